@@ -1,0 +1,51 @@
+# Shared build rules: every src/ folder is one static library made of the
+# sources found in it, and every tests/ folder turns each tst_*.cpp into one
+# CTest case. Globbing keeps the folders independent of each other.
+
+set(VUZ_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+if(VUZ_WERROR)
+  list(APPEND VUZ_WARNINGS -Werror)
+endif()
+
+if(VUZ_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# vuz_library(<target> [DEPS <targets>...])
+function(vuz_library name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${srcs} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${VUZ_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${A_DEPS})
+endfunction()
+
+# vuz_tests(DEPS <targets>... [TIMEOUT <s>] [LABELS <labels>...])
+# One executable and one test per tst_<name>.cpp in the calling folder.
+function(vuz_tests)
+  cmake_parse_arguments(A "" "TIMEOUT" "DEPS;LABELS" ${ARGN})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
+  endif()
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+  file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/helper_*.cpp
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(src ${tests})
+    get_filename_component(base ${src} NAME_WE)
+    string(REPLACE "tst_" "" base ${base})
+    set(target ${folder}_${base})
+    add_executable(${target} ${src} ${helpers})
+    target_compile_options(${target} PRIVATE ${VUZ_WARNINGS})
+    target_link_libraries(${target} PRIVATE ${A_DEPS} vuz_testsupport Qt6::Test)
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES
+      TIMEOUT ${A_TIMEOUT}
+      LABELS "${folder};${A_LABELS}"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VUZ_RESOURCES=${PROJECT_SOURCE_DIR}/resources")
+  endforeach()
+endfunction()

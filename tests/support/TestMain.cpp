@@ -1,0 +1,34 @@
+#include "support/TestMain.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdlib>
+
+namespace vuztest {
+
+void prepareEnvironment() {
+    static QTemporaryDir home(QDir::tempPath() + "/vuz-test-XXXXXX");
+    qputenv("VUZ_HOME", home.path().toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+QString fixture(const QString& relative) {
+#ifdef VUZ_SOURCE_DIR
+    return QStringLiteral(VUZ_SOURCE_DIR) + "/tests/fixtures/" + relative;
+#else
+    return relative;
+#endif
+}
+
+QString screenshotDir() {
+#ifdef VUZ_BUILD_DIR
+    QString dir = QStringLiteral(VUZ_BUILD_DIR) + "/screenshots";
+#else
+    QString dir = QDir::tempPath() + "/vuz-screenshots";
+#endif
+    QDir().mkpath(dir);
+    return dir;
+}
+
+} // namespace vuztest

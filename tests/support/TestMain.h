@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QApplication>
+#include <QTest>
+
+namespace vuztest {
+
+// Gives the process its own empty app home (VUZ_HOME) and the offscreen
+// platform before anything reads them; the folder is removed at exit.
+void prepareEnvironment();
+
+// Path of a file under tests/fixtures.
+QString fixture(const QString& relative);
+
+// Folder under the build tree where tests leave screenshots for people to look at.
+QString screenshotDir();
+
+} // namespace vuztest
+
+#define VUZ_TEST_MAIN(TestObject)                                                                  \
+    int main(int argc, char** argv) {                                                              \
+        vuztest::prepareEnvironment();                                                             \
+        QApplication app(argc, argv);                                                              \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
+        TestObject tc;                                                                             \
+        return QTest::qExec(&tc, argc, argv);                                                      \
+    }
