@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+
+namespace platform {
+
+// Every fixed interval of the app (timers, delayed calls, polls, retry sleeps)
+// goes through here, so a test can run a 60 s timer at once or fast.
+class Timing {
+public:
+    // Milliseconds the app should really wait for a nominal interval.
+    static int ms(int nominalMs);
+    static int seconds(double nominalSeconds) { return ms(int(nominalSeconds * 1000.0 + 0.5)); }
+
+    // 1.0 by default (or VUZ_TIME_SCALE); 0 makes every interval fire at the next turn of
+    // the event loop.
+    static void setScale(double scale);
+    static double scale();
+};
+
+// Calls fn on the main (GUI) thread: at once when already there, else queued.
+void runOnMain(std::function<void()> fn);
+
+// Calls fn on the main thread after nominalMs (scaled by Timing). When context
+// is given and destroyed first, the call is dropped.
+void runAfter(int nominalMs, QObject* context, std::function<void()> fn);
+
+// A repeating timer on the main thread with a nominal interval.
+QTimer* makeRepeatingTimer(int nominalMs, QObject* parent, std::function<void()> onTick);
+
+} // namespace platform
