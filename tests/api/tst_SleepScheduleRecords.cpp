@@ -226,6 +226,5 @@ private slots:
     }
 };
 
-
 VUZ_TEST_MAIN(TestSleepScheduleRecords)
 #include "tst_SleepScheduleRecords.moc"

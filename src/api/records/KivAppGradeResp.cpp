@@ -18,6 +18,11 @@ QString dataText(const QByteArray& data) {
     return data.isNull() ? QStringLiteral("(null)")
                          : QStringLiteral("<%1>").arg(QString::fromLatin1(data.toHex(' ')));
 }
+// The element's text, "" for an empty element (never without a value).
+QString elementText(QXmlStreamReader& reader) {
+    const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+    return text.isNull() ? QStringLiteral("") : text;
+}
 } // namespace
 
 KivAppGradeResp::KivAppGradeResp(const QVariantMap& dic)
@@ -60,7 +65,7 @@ std::optional<KivAppGradeResp> KivAppGradeResp::parseXml(const QByteArray& data)
             field = &KivAppGradeResp::desc;
 
         if (field) {
-            grade.*field = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+            grade.*field = elementText(reader);
         } else {
             logLine(QStringLiteral("Unknown tag: %1").arg(name));
             reader.skipCurrentElement();

@@ -20,6 +20,11 @@ QString dataText(const QByteArray& data) {
 }
 
 const QString kNoAnswerYet = QStringLiteral("未答复");
+// The element's text, "" for an empty element (never without a value).
+QString elementText(QXmlStreamReader& reader) {
+    const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+    return text.isNull() ? QStringLiteral("") : text;
+}
 } // namespace
 
 KivFeedBackIssueResp::KivFeedBackIssueResp(const QVariantMap& dic)
@@ -66,7 +71,7 @@ std::optional<KivFeedBackIssueResp> KivFeedBackIssueResp::parseXml(QXmlStreamRea
             field = &KivFeedBackIssueResp::issueHuiFuTime;
 
         if (field) {
-            item.*field = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+            item.*field = elementText(reader);
         } else {
             logLine(QStringLiteral("unknown tag: %1").arg(name));
             reader.skipCurrentElement();
