@@ -5,6 +5,7 @@
 #include "api/records/KivLoginRequest.h"
 #include "api/records/KivloginResp.h"
 #include "api/records/UserInfoReq.h"
+#include "core/WeLog.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,6 +21,22 @@ QByteArray bodyJson(const QVariantMap& body) {
 QByteArray normalized(const char* json) {
     return QJsonDocument::fromJson(json).toJson(QJsonDocument::Compact);
 }
+
+// Collects the messages (without the file and line prefix) logged while it lives.
+class LogLines {
+public:
+    LogLines() {
+        WeLog::setSink([this](const QString& line) {
+            const qsizetype cut = line.indexOf(QLatin1String("] "));
+            m_lines.append(cut < 0 ? line : line.mid(cut + 2));
+        });
+    }
+    ~LogLines() { WeLog::setSink(nullptr); }
+    QStringList lines() const { return m_lines; }
+
+private:
+    QStringList m_lines;
+};
 
 // "~" marks a field without a value.
 QString shown(const QString& s) {
@@ -147,15 +164,15 @@ private slots:
             <other/>
           </list><ignored><problem><problemClass>c</problemClass><problem>p</problem></problem>
           </ignored></r>)";
-        QTest::ignoreMessage(QtInfoMsg, "unknown tag: extra");
-        QTest::ignoreMessage(QtInfoMsg, "Unknown tag: other");
+        LogLines log;
         const auto items = KivFeedBackIssueResp::parseXmlData(xml);
+        QCOMPARE(log.lines(), (QStringList{"unknown tag: extra", "Unknown tag: other"}));
         QVERIFY(items.has_value());
         QCOMPARE(items->size(), 1);
         QCOMPARE(items->first().description(), QString("[wifi,slow,ok,(null),(null)]"));
 
-        QTest::ignoreMessage(QtInfoMsg, "invalid param. data: <>");
         QVERIFY(!KivFeedBackIssueResp::parseXmlData(QByteArray("")).has_value());
+        QCOMPARE(log.lines().last(), QString("invalid param. data: <>"));
         QVERIFY(!KivFeedBackIssueResp::parseXmlData("<r><list><problem>").has_value());
         QCOMPARE(KivFeedBackIssueResp::parseXmlData("<r/>")->size(), 0);
     }
@@ -193,9 +210,12 @@ private slots:
         QFETCH(QByteArray, xml);
         QFETCH(bool, hasRecord);
         QFETCH(QString, description);
-        if (QByteArray(QTest::currentDataTag()) == "known and unknown children")
-            QTest::ignoreMessage(QtInfoMsg, "Unknown tag: channel");
+        LogLines log;
         const auto grade = KivAppGradeResp::parseXml(xml);
+        // Only children of other names are logged.
+        const bool unknownChild =
+            QByteArray(QTest::currentDataTag()) == "known and unknown children";
+        QCOMPARE(log.lines(), unknownChild ? QStringList{"Unknown tag: channel"} : QStringList{});
         QCOMPARE(grade.has_value(), hasRecord);
         if (grade) {
             QCOMPARE(grade->description(), description);
@@ -204,10 +224,11 @@ private slots:
     }
 
     void versionFileWithoutBytes() {
-        QTest::ignoreMessage(QtInfoMsg, "invalid param. data: <>");
+        LogLines log;
         QVERIFY(!KivAppGradeResp::parseXml(QByteArray("")).has_value());
-        QTest::ignoreMessage(QtInfoMsg, "invalid param. data: (null)");
         QVERIFY(!KivAppGradeResp::parseXml(QByteArray()).has_value());
+        QCOMPARE(log.lines(),
+                 (QStringList{"invalid param. data: <>", "invalid param. data: (null)"}));
     }
 
     void versionRecordFromDictionary() {

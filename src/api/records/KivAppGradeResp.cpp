@@ -1,15 +1,11 @@
 #include "api/records/KivAppGradeResp.h"
 
 #include "api/records/RecordValue.h"
+#include "core/WeLog.h"
 
-#include <QDebug>
 #include <QXmlStreamReader>
 
 namespace {
-void logLine(const QString& line) {
-    qInfo().noquote() << line;
-}
-
 QString shown(const QString& s) {
     return s.isNull() ? QStringLiteral("(null)") : s;
 }
@@ -18,6 +14,7 @@ QString dataText(const QByteArray& data) {
     return data.isNull() ? QStringLiteral("(null)")
                          : QStringLiteral("<%1>").arg(QString::fromLatin1(data.toHex(' ')));
 }
+
 // The element's text, "" for an empty element (never without a value).
 QString elementText(QXmlStreamReader& reader) {
     const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
@@ -40,7 +37,7 @@ QString KivAppGradeResp::description() const {
 
 std::optional<KivAppGradeResp> KivAppGradeResp::parseXml(const QByteArray& data) {
     if (data.isEmpty()) {
-        logLine(QStringLiteral("invalid param. data: %1").arg(dataText(data)));
+        WELOG("invalid param. data: %1", dataText(data));
         return std::nullopt;
     }
     QXmlStreamReader reader(data);
@@ -67,7 +64,7 @@ std::optional<KivAppGradeResp> KivAppGradeResp::parseXml(const QByteArray& data)
         if (field) {
             grade.*field = elementText(reader);
         } else {
-            logLine(QStringLiteral("Unknown tag: %1").arg(name));
+            WELOG("Unknown tag: %1", name);
             reader.skipCurrentElement();
         }
     }

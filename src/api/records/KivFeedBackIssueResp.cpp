@@ -1,15 +1,11 @@
 #include "api/records/KivFeedBackIssueResp.h"
 
 #include "api/records/RecordValue.h"
+#include "core/WeLog.h"
 
-#include <QDebug>
 #include <QXmlStreamReader>
 
 namespace {
-void logLine(const QString& line) {
-    qInfo().noquote() << line;
-}
-
 QString shown(const QString& s) {
     return s.isNull() ? QStringLiteral("(null)") : s;
 }
@@ -19,7 +15,9 @@ QString dataText(const QByteArray& data) {
                          : QStringLiteral("<%1>").arg(QString::fromLatin1(data.toHex(' ')));
 }
 
+// Shown until the maker answers.
 const QString kNoAnswerYet = QStringLiteral("未答复");
+
 // The element's text, "" for an empty element (never without a value).
 QString elementText(QXmlStreamReader& reader) {
     const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
@@ -73,7 +71,7 @@ std::optional<KivFeedBackIssueResp> KivFeedBackIssueResp::parseXml(QXmlStreamRea
         if (field) {
             item.*field = elementText(reader);
         } else {
-            logLine(QStringLiteral("unknown tag: %1").arg(name));
+            WELOG("unknown tag: %1", name);
             reader.skipCurrentElement();
         }
     }
@@ -86,7 +84,7 @@ std::optional<KivFeedBackIssueResp> KivFeedBackIssueResp::parseXml(QXmlStreamRea
 std::optional<QList<KivFeedBackIssueResp>>
 KivFeedBackIssueResp::parseXmlData(const QByteArray& data) {
     if (data.isEmpty()) {
-        logLine(QStringLiteral("invalid param. data: %1").arg(dataText(data)));
+        WELOG("invalid param. data: %1", dataText(data));
         return std::nullopt;
     }
     QXmlStreamReader reader(data);
@@ -104,7 +102,7 @@ KivFeedBackIssueResp::parseXmlData(const QByteArray& data) {
                 if (auto item = parseXml(reader))
                     items.append(*item);
             } else {
-                logLine(QStringLiteral("Unknown tag: %1").arg(reader.name().toString()));
+                WELOG("Unknown tag: %1", reader.name().toString());
                 reader.skipCurrentElement();
             }
         }
