@@ -26,6 +26,26 @@ public:
 
     // ---- Digests, query parameters, substrings (XolUtilsDigest.cpp) ----
 
+    // MD5 of the text's UTF-8 bytes as 32 lower-case hex digits; null for a
+    // null or empty text.
+    static QString calcMD5forString(const QString& text);
+    // Percent-encodes every UTF-8 byte except A-Z a-z 0-9 - . _ ~ as "%XX"
+    // (upper-case hex); a null or empty text is returned unchanged.
+    static QString urlEncodedString(const QString& text);
+    // Adds the query parameter name=value to the URL text, or replaces the value
+    // of its first occurrence. The value is percent-encoded (null counts as ""),
+    // the name is not. A null or empty URL or name returns the URL unchanged.
+    static QString setURL(const QString& url, const QString& name, const QString& value);
+    // Case-sensitive substring test. An empty part is never contained; a null
+    // text is taken as containing any part.
+    static bool isContainsString(const QString& text, const QString& sub);
+    // Triple-DES in ECB mode with PKCS7 padding, keyed by the first 24 UTF-8
+    // bytes of the key text. Operation 1 deciphers Base64 text to UTF-8 text,
+    // any other value enciphers UTF-8 text to Base64. Null for a key text of
+    // fewer than 24 bytes or deciphered bytes that are not UTF-8; "" when the
+    // cipher fails. Not interchangeable with the transport cipher (AESCrypt).
+    static QString TripleDES(const QString& text, int encryptOrDecrypt, const QString& key);
+
     // ---- end of digests ----
 
 

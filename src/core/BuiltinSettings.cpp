@@ -1,0 +1,110 @@
+#include "core/BuiltinSettings.h"
+
+#include <QtDebug>
+
+namespace {
+
+QString text(const char* variable, const char* builtin) {
+    const QString env = qEnvironmentVariable(variable);
+    return env.isEmpty() ? QString::fromUtf8(builtin) : env;
+}
+
+int number(const char* variable, int builtin, int min, int max) {
+    const QString env = qEnvironmentVariable(variable);
+    if (env.isEmpty())
+        return builtin;
+    bool ok = false;
+    const int n = env.trimmed().toInt(&ok);
+    if (!ok || n < min || n > max) {
+        qWarning("%s=%s is not usable; using %d", variable, qPrintable(env), builtin);
+        return builtin;
+    }
+    return n;
+}
+
+int port(const char* variable, int builtin) {
+    return number(variable, builtin, 1, 65535);
+}
+
+} // namespace
+
+QString BuiltinSettings::cloudHost() {
+    return text("VUZ_CLOUD_HOST", "cloud.vuzavuruz.net");
+}
+
+int BuiltinSettings::cloudHttpsPort() {
+    return port("VUZ_CLOUD_HTTPS_PORT", 8443);
+}
+
+int BuiltinSettings::cloudHttpPort() {
+    return port("VUZ_CLOUD_HTTP_PORT", 80);
+}
+
+QString BuiltinSettings::discoveryHost() {
+    return text("VUZ_DISCOVERY_HOST", "router.vuzavuruz.net");
+}
+
+int BuiltinSettings::discoveryPort() {
+    return port("VUZ_DISCOVERY_PORT", 1025);
+}
+
+int BuiltinSettings::fileRelayDataPort() {
+    return port("VUZ_FILE_RELAY_PORT", 80);
+}
+
+QString BuiltinSettings::storeLookupUrlChinese() {
+    return text("VUZ_STORE_LOOKUP_CN", "https://store.vuzavuruz.net/cn/lookup");
+}
+
+QString BuiltinSettings::storeLookupUrlEnglish() {
+    return text("VUZ_STORE_LOOKUP", "https://store.vuzavuruz.net/lookup");
+}
+
+QString BuiltinSettings::appStoreId() {
+    return text("VUZ_STORE_APP_ID", "1052736418");
+}
+
+QString BuiltinSettings::appStorePageUrl() {
+    return text("VUZ_STORE_PAGE", "https://store.vuzavuruz.net/app/id1052736418");
+}
+
+QString BuiltinSettings::partnerAppStoreId() {
+    return text("VUZ_PARTNER_STORE_ID", "1044120371");
+}
+
+QString BuiltinSettings::partnerPageUrl() {
+    return text("VUZ_PARTNER_PAGE", "https://partner-video.vuzavuruz.net/");
+}
+
+QString BuiltinSettings::partnerUrlScheme() {
+    return text("VUZ_PARTNER_SCHEME", "partnerplayer://");
+}
+
+QString BuiltinSettings::statisticsKey() {
+    return text("VUZ_STATS_KEY", "5f3c2a91d7e04b6c8a1e2f70");
+}
+
+QByteArray BuiltinSettings::cipherKeyString() {
+    const QByteArray env = qgetenv("VUZ_CIPHER_KEY");
+    return env.isEmpty() ? QByteArrayLiteral("Vz7#kR2q!Lm9@Tx4$Pw8&Hn3*Jd6^Bf1Q") : env;
+}
+
+QByteArray BuiltinSettings::cipherIv() {
+    static const QByteArray builtin = QByteArrayLiteral("20483617");
+    const QByteArray env = qgetenv("VUZ_CIPHER_IV");
+    if (env.isEmpty())
+        return builtin;
+    if (env.size() != 8) {
+        qWarning("VUZ_CIPHER_IV must be 8 bytes; using the built-in vector");
+        return builtin;
+    }
+    return env;
+}
+
+QString BuiltinSettings::extraCaFile() {
+    return qEnvironmentVariable("VUZ_EXTRA_CA");
+}
+
+int BuiltinSettings::networkTimeoutSeconds() {
+    return number("VUZ_NET_TIMEOUT", 15, 1, 3600);
+}

@@ -1,0 +1,185 @@
+#include "core/WeLog.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QtDebug>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+std::recursive_mutex& lineLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+struct SinkHolder {
+    QMutex mutex;
+    std::shared_ptr<WeLog::Sink> sink;
+};
+
+SinkHolder& sinkHolder() {
+    static SinkHolder holder;
+    return holder;
+}
+
+void deliver(const QString& line) {
+    std::shared_ptr<WeLog::Sink> sink;
+    {
+        QMutexLocker lock(&sinkHolder().mutex);
+        sink = sinkHolder().sink;
+    }
+    if (sink && *sink)
+        (*sink)(line);
+    else
+        qInfo().noquote() << line;
+}
+
+QString lastComponent(const char* path) {
+    if (!path)
+        return QString();
+    const QString full = QString::fromUtf8(path);
+    const qsizetype cut = std::max(full.lastIndexOf(u'/'), full.lastIndexOf(u'\\'));
+    return cut < 0 ? full : full.mid(cut + 1);
+}
+
+} // namespace
+
+void WeLog::output(const char* path, int lineNumber, const QString& message) {
+    std::lock_guard<std::recursive_mutex> lock(lineLock());
+    deliver(
+        QStringLiteral("%1[%2] %3").arg(lastComponent(path), QString::number(lineNumber), message));
+}
+
+void WeLog::writeSystemLog(const QString& line) {
+    deliver(line);
+}
+
+void WeLog::setSink(Sink sink) {
+    QMutexLocker lock(&sinkHolder().mutex);
+    sinkHolder().sink = sink ? std::make_shared<Sink>(std::move(sink)) : nullptr;
+}
+
+QString WeLog::logText(const QVariant& v) {
+    const int type = v.metaType().id();
+    if (type == QMetaType::QVariantMap || type == QMetaType::QVariantList ||
+        type == QMetaType::QVariantHash || type == QMetaType::QStringList) {
+        return QString::fromUtf8(QJsonDocument::fromVariant(v).toJson(QJsonDocument::Compact));
+    }
+    if (type == QMetaType::QByteArray)
+        return QString::fromUtf8(v.toByteArray());
+    return v.toString();
+}
+
+// ---- masking ----
+
+bool WeLog::isSecretName(const QString& name) {
+    const QString n = name.trimmed().toLower();
+    if (n.isEmpty())
+        return false;
+    static const char* const parts[] = {"password",      "passwd",     "pwd",
+                                        "token",         "secret",     "cookie",
+                                        "authorization", "credential", "hasloginaccount"};
+    for (const char* part : parts) {
+        if (n.contains(QLatin1String(part)))
+            return true;
+    }
+    return n == QLatin1String("vcode") || n.endsWith(QLatin1String("key"));
+}
+
+QVariant WeLog::maskValue(const QVariant& value) {
+    switch (value.metaType().id()) {
+    case QMetaType::QVariantMap:
+        return maskMap(value.toMap());
+    case QMetaType::QVariantHash: {
+        QVariantMap map;
+        const QVariantHash hash = value.toHash();
+        for (auto it = hash.cbegin(); it != hash.cend(); ++it)
+            map.insert(it.key(), it.value());
+        return maskMap(map);
+    }
+    case QMetaType::QVariantList: {
+        QVariantList out;
+        for (const QVariant& item : value.toList())
+            out.append(maskValue(item));
+        return out;
+    }
+    default:
+        return value;
+    }
+}
+
+QVariantMap WeLog::maskMap(const QVariantMap& map) {
+    QVariantMap out;
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        out.insert(it.key(),
+                   isSecretName(it.key()) ? QVariant(maskedValue()) : maskValue(it.value()));
+    return out;
+}
+
+QString WeLog::maskHeaders(const QList<std::pair<QByteArray, QByteArray>>& headers) {
+    QStringList parts;
+    for (const auto& [name, value] : headers) {
+        const QString key = QString::fromUtf8(name);
+        parts.append(key + QStringLiteral(": ") +
+                     (isSecretName(key) ? maskedValue() : QString::fromUtf8(value)));
+    }
+    return u'{' + parts.join(QStringLiteral(", ")) + u'}';
+}
+
+QString WeLog::maskText(const QString& text) {
+    if (text.isEmpty())
+        return text;
+    const QString trimmed = text.trimmed();
+    if (trimmed.startsWith(u'{') || trimmed.startsWith(u'[')) {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(trimmed.toUtf8(), &error);
+        if (error.error == QJsonParseError::NoError && !doc.isNull()) {
+            const QVariant masked = maskValue(doc.toVariant());
+            return QString::fromUtf8(
+                QJsonDocument::fromVariant(masked).toJson(QJsonDocument::Compact));
+        }
+    }
+
+    // Not JSON (or broken JSON): mask by pattern. Quoted names first
+    // ("name": "value" or "name": 123), then bare name=value / name: value,
+    // which covers query strings, form bodies, header lines and dumps.
+    static const QRegularExpression quoted(
+        QStringLiteral(R"re("((?:[^"\\]|\\.)+)"\s*:\s*("(?:[^"\\]|\\.)*"|[^,}\]\s]+))re"));
+    static const QRegularExpression bare(QStringLiteral(
+        R"re((?<![\w"\-])([A-Za-z][\w\-]*)(\s*[=:]\s*)("(?:[^"\\]|\\.)*"|(?:(?:Bearer|Basic)\s+)?[^\s&;,"}\]]*))re"));
+
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    auto it = quoted.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (!isSecretName(m.captured(1)))
+            continue;
+        out += QStringView(text).mid(from, m.capturedStart(2) - from);
+        out += m.captured(2).startsWith(u'"') ? u'"' + maskedValue() + u'"' : maskedValue();
+        from = m.capturedEnd(2);
+    }
+    out += QStringView(text).mid(from);
+
+    QString result;
+    result.reserve(out.size());
+    from = 0;
+    auto it2 = bare.globalMatch(out);
+    while (it2.hasNext()) {
+        const QRegularExpressionMatch m = it2.next();
+        const QString value = m.captured(3);
+        if (!isSecretName(m.captured(1)) || value.isEmpty() || value == maskedValue() ||
+            value == u'"' + maskedValue() + u'"')
+            continue;
+        result += QStringView(out).mid(from, m.capturedStart(3) - from);
+        result += m.captured(3).startsWith(u'"') ? u'"' + maskedValue() + u'"' : maskedValue();
+        from = m.capturedEnd(3);
+    }
+    result += QStringView(out).mid(from);
+    return result;
+}

@@ -1,0 +1,399 @@
+#include "support/TestMain.h"
+
+#include "core/Env.h"
+#include "platform/NetworkMonitor.h"
+#include "platform/SecureStore.h"
+#include "platform/UserDefaults.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <thread>
+#include <vector>
+
+using platform::NetworkMonitor;
+
+namespace {
+
+// A clock the test moves by hand.
+qint64 g_now = 1000000;
+
+void signIn(const QString& account, const QVariant& ttl = QVariant()) {
+    Env& env = Env::sharedEnv();
+    env.updateObject(account, "current_login_account");
+    if (account == "admin") {
+        env.updateObject("admin-tok", "admin_access_token");
+        env.updateObject(ttl, "admin_ttl");
+    } else {
+        env.updateObject("cloud-tok", "ridIrur_access_token");
+        env.updateObject(ttl, "ridIrur_ttl");
+        env.updateObject("c2Vzc2lvbmtleTEyMzQ1Njc4", "secret_key");
+    }
+}
+
+QByteArray defaultsFile() {
+    QFile f(platform::UserDefaults::standard().filePath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestEnv : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        platform::SecureStore::useInMemoryBackend(true);
+        Env::setClockForTesting([] { return g_now; });
+    }
+    void init() {
+        Env::sharedEnv().clearEnv();
+        NetworkMonitor::instance().setType(NetworkMonitor::WiFi);
+    }
+
+    void truthRule_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("bool true") << QVariant(true) << true;
+        QTest::newRow("bool false") << QVariant(false) << false;
+        QTest::newRow("int 0") << QVariant(0) << false;
+        QTest::newRow("int 5") << QVariant(5) << true;
+        QTest::newRow("double 0.5") << QVariant(0.5) << true;
+        QTest::newRow("float 0") << QVariant(0.0f) << false;
+        QTest::newRow("\"0\"") << QVariant("0") << false;
+        QTest::newRow("\"1\"") << QVariant("1") << true;
+        QTest::newRow("\"YES\"") << QVariant("YES") << true;
+        QTest::newRow("\"yes\"") << QVariant("yes") << true;
+        QTest::newRow("\"true\"") << QVariant("true") << true;
+        QTest::newRow("\"T\"") << QVariant("T") << true;
+        QTest::newRow("\"NO\"") << QVariant("NO") << false;
+        QTest::newRow("\"false\"") << QVariant("false") << false;
+        QTest::newRow("empty text") << QVariant("") << false;
+        QTest::newRow("space sign zeros") << QVariant("  +007") << true;
+        QTest::newRow("\"-1\"") << QVariant("-1") << true;
+        QTest::newRow("\"00\"") << QVariant("00") << false;
+        QTest::newRow("\"0x1\"") << QVariant("0x1") << false;
+        QTest::newRow("list") << QVariant(QStringList{"1"}) << false;
+        QTest::newRow("missing") << QVariant() << false;
+    }
+    void truthRule() {
+        QFETCH(QVariant, value);
+        QFETCH(bool, expected);
+        Env& env = Env::sharedEnv();
+        env.updateObject(value, "flag");
+        QCOMPARE(env.getBoolForKey("flag"), expected);
+    }
+
+    void valueStore() {
+        Env& env = Env::sharedEnv();
+        QVERIFY(env.updateObject("x", "k"));
+        QCOMPARE(env.getValueForKey("k").toString(), QStringLiteral("x"));
+        QVERIFY(env.updateObject(QVariant(), "k")); // no value removes
+        QVERIFY(!env.getValueForKey("k").isValid());
+        QVERIFY(!env.getBoolForKey("k"));
+
+        QVERIFY(env.updateBool(true, "b"));
+        QCOMPARE(env.getValueForKey("b").metaType().id(), QMetaType::Bool);
+        QVERIFY(env.updateFloat(2.5f, "f"));
+        QCOMPARE(env.getValueForKey("f").toFloat(), 2.5f);
+        QVERIFY(env.removeItemForKey("f"));
+        QVERIFY(!env.getValueForKey("f").isValid());
+
+        QVERIFY(!env.updateObject("x", ""));
+        QVERIFY(!env.getValueForKey("").isValid());
+
+        QVERIFY(env.setDic({{"a", "1"}, {"secret_key", "s"}, {"current_login_password", "pw"}}));
+        QCOMPARE(env.getValueForKey("a").toString(), QStringLiteral("1"));
+        QCOMPARE(env.getValueForKey("secret_key").toString(), QStringLiteral("s"));
+        QCOMPARE(env.getValueForKey("current_login_password").toString(), QStringLiteral("pw"));
+
+        env.clearEnv();
+        for (const char* key : {"a", "b", "secret_key", "current_login_password"})
+            QVERIFY2(!env.getValueForKey(key).isValid(), key);
+    }
+
+    // Passwords go to the secure store, the session stays in memory: neither
+    // ever reaches the settings file.
+    void secretsNeverInTheSettingsFile() {
+        signIn("user1", 3600);
+        Env& env = Env::sharedEnv();
+        env.updateObject("hunter2", "current_login_password");
+        env.saveLoginedUserAccount({"user1|hunter2"});
+        env.updateObject("AA:BB", "discoveryRouter"); // forces a write of the file
+        const QByteArray file = defaultsFile();
+        QVERIFY(!file.isEmpty());
+        for (const char* secret : {"hunter2", "cloud-tok", "c2Vzc2lvbmtleTEy"})
+            QVERIFY2(!file.contains(secret), secret);
+        QVERIFY(!file.contains(QStringLiteral("hunter2").toUtf8()));
+        QCOMPARE(platform::SecureStore::value("current_login_password"), QStringLiteral("hunter2"));
+    }
+
+    void stringArrays() {
+        const QString key = "arr";
+        QVERIFY(Env::getArray(key).isEmpty());
+        Env::addStringInArray("a", key);
+        Env::addStringInArray("b", key);
+        Env::addStringInArray("a", key);
+        Env::addStringInArray(QString(), key);
+        QCOMPARE(Env::getArray(key), QStringList({"a", "b"}));
+        Env::addStringInArray("", key);
+        QVERIFY(!Env::isStringInArray("", key));
+        QVERIFY(Env::isStringInArray("b", key));
+        QVERIFY(!Env::isStringInArray("B", key));
+
+        Env::sharedEnv().updateObject(QStringList{"x", "y", "x"}, key);
+        Env::removeStringInArray("x", key);
+        QCOMPARE(Env::getArray(key), QStringList{"y"});
+        Env::removeStringInArray("zz", key);
+        QCOMPARE(Env::getArray(key), QStringList{"y"});
+
+        Env::sharedEnv().updateObject("not a list", key);
+        QVERIFY(Env::getArray(key).isEmpty());
+    }
+
+    void concurrentArrayAddsLoseNothing() {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([t] {
+                for (int i = 0; i < 40; ++i)
+                    Env::addStringInArray(QStringLiteral("%1-%2").arg(t).arg(i), "shared");
+            });
+        }
+        for (auto& th : threads)
+            th.join();
+        QCOMPARE(Env::getArray("shared").size(), 160);
+    }
+
+    // A token expires ttl seconds after it was stored; no positive lifetime
+    // means no expiry.
+    void tokenLifetimes_data() {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QVariant>("ttl");
+        QTest::addColumn<qint64>("elapsedMs");
+        QTest::addColumn<bool>("expired");
+        for (const QString account : {"admin", "user1"}) {
+            auto row = [&](const char* name) -> QTestData& {
+                return QTest::addRow("%s %s", qPrintable(account), name) << account;
+            };
+            row("no ttl") << QVariant() << qint64(1e12) << false;
+            row("ttl 0") << QVariant(0) << qint64(1e12) << false;
+            row("negative ttl") << QVariant(-5) << qint64(1e12) << false;
+            row("text without digits") << QVariant("abc") << qint64(1e12) << false;
+            row("just before") << QVariant(3600) << qint64(3599999) << false;
+            row("at the lifetime") << QVariant(3600) << qint64(3600000) << true;
+            row("text ttl") << QVariant(" 60s") << qint64(61000) << true;
+            row("fractional ttl") << QVariant(7200.9) << qint64(7200000) << true;
+        }
+    }
+    void tokenLifetimes() {
+        QFETCH(QString, account);
+        QFETCH(QVariant, ttl);
+        QFETCH(qint64, elapsedMs);
+        QFETCH(bool, expired);
+        Env& env = Env::sharedEnv();
+        env.updateObject("AA:BB", "ridIrur_bind_router_mac_address");
+        signIn(account, ttl);
+        const bool admin = account == "admin";
+        QVERIFY(!env.token().isEmpty());
+
+        g_now += elapsedMs;
+        QCOMPARE(admin ? env.isAdminTokenExpired() : env.isRidIrurTokenExpired(), expired);
+        QCOMPARE(env.token().isNull(), expired);
+        QCOMPARE(env.getValueForKey(admin ? "admin_ttl" : "ridIrur_ttl").isValid(),
+                 !expired && ttl.isValid());
+        if (!admin) {
+            QCOMPARE(env.getValueForKey("secret_key").isValid(), !expired);
+            QCOMPARE(env.getValueForKey("ridIrur_bind_router_mac_address").isValid(), !expired);
+        }
+    }
+
+    void renewedTokenGetsANewLifetime() {
+        Env& env = Env::sharedEnv();
+        signIn("admin", 100);
+        g_now += 90000;
+        env.updateObject("admin-tok-2", "admin_access_token");
+        g_now += 90000;
+        QCOMPARE(env.token(), QStringLiteral("admin-tok-2"));
+    }
+
+    void tokenFollowsTheAccount() {
+        Env& env = Env::sharedEnv();
+        env.updateObject("cloud-tok", "ridIrur_access_token");
+        env.updateObject("admin-tok", "admin_access_token");
+        QCOMPARE(env.token(), QStringLiteral("cloud-tok")); // no account: the cloud branch
+        env.updateObject("admin", "current_login_account");
+        QVERIFY(env.isAdmin());
+        QCOMPARE(env.token(), QStringLiteral("admin-tok"));
+    }
+
+    void isRemoteMode_data() {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<bool>("token");
+        QTest::addColumn<QString>("bound");
+        QTest::addColumn<QString>("discovered");
+        QTest::addColumn<bool>("remote");
+        QTest::newRow("no token") << "user1" << false << "AA"
+                                  << "BB" << false;
+        QTest::newRow("admin, other router found") << "admin" << true << "AA"
+                                                   << "BB" << false;
+        QTest::newRow("no bound router") << "user1" << true << QString() << "AA" << true;
+        QTest::newRow("nothing discovered") << "user1" << true << "AA" << QString() << true;
+        QTest::newRow("bound router at home") << "user1" << true << "AA:bb"
+                                              << "AA:bb" << false;
+        QTest::newRow("differs in case only") << "user1" << true << "AA:bb"
+                                              << "aa:BB" << true;
+        QTest::newRow("no account, at home") << QString() << true << "AA"
+                                             << "AA" << false;
+    }
+    void isRemoteMode() {
+        QFETCH(QString, account);
+        QFETCH(bool, token);
+        QFETCH(QString, bound);
+        QFETCH(QString, discovered);
+        QFETCH(bool, remote);
+        Env& env = Env::sharedEnv();
+        env.updateObject(account.isNull() ? QVariant() : QVariant(account),
+                         "current_login_account");
+        if (token) {
+            env.updateObject("admin-tok", "admin_access_token");
+            env.updateObject("cloud-tok", "ridIrur_access_token");
+        }
+        env.updateObject(bound.isNull() ? QVariant() : QVariant(bound),
+                         "ridIrur_bind_router_mac_address");
+        env.updateObject(discovered.isNull() ? QVariant() : QVariant(discovered),
+                         "discoveryRouter");
+        QCOMPARE(env.isRemoteMode(), remote);
+    }
+
+    void networkTypeAndSignedIn_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("logined");
+        QTest::addColumn<bool>("discoveryKept");
+        QTest::newRow("none") << 0 << QStringLiteral("无网络") << false << true;
+        QTest::newRow("2G") << 1 << "2G" << true << false;
+        QTest::newRow("3G") << 2 << "3G" << true << false;
+        QTest::newRow("4G") << 3 << "4G" << true << false;
+        QTest::newRow("code 4") << 4 << "" << false << true;
+        QTest::newRow("wifi") << 5 << "WIFI" << true << true;
+        QTest::newRow("no indicator") << int(NetworkMonitor::NoIndicator) << "" << false << true;
+    }
+    void networkTypeAndSignedIn() {
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        QFETCH(bool, logined);
+        QFETCH(bool, discoveryKept);
+        Env& env = Env::sharedEnv();
+        signIn("user1");
+        env.updateObject("AA", "discoveryRouter");
+        NetworkMonitor::instance().setType(code);
+        QCOMPARE(env.isLogined(), logined);
+        QCOMPARE(env.getValueForKey("discoveryRouter").isValid(), discoveryKept);
+        QCOMPARE(env.getNetWorkStates(), text);
+
+        env.clearToken();
+        QVERIFY(!env.isLogined());
+    }
+
+    void clearTokenKeepsTheOtherRole() {
+        Env& env = Env::sharedEnv();
+        signIn("user1", 60);
+        env.updateObject("AA", "ridIrur_bind_router_mac_address");
+        signIn("admin", 60);
+        env.updateObject("pw", "current_login_password");
+        env.clearToken();
+        QVERIFY(!env.getValueForKey("admin_access_token").isValid());
+        QVERIFY(!env.getValueForKey("admin_ttl").isValid());
+        QCOMPARE(env.getValueForKey("ridIrur_access_token").toString(),
+                 QStringLiteral("cloud-tok"));
+        QVERIFY(env.getValueForKey("secret_key").isValid());
+        QVERIFY(env.getValueForKey("ridIrur_bind_router_mac_address").isValid());
+        QCOMPARE(env.getValueForKey("current_login_account").toString(), QStringLiteral("admin"));
+        QCOMPARE(env.getValueForKey("current_login_password").toString(), QStringLiteral("pw"));
+
+        signIn("admin", 60);
+        env.updateObject("user1", "current_login_account");
+        env.clearToken();
+        for (const char* key : {"ridIrur_access_token", "ridIrur_ttl", "secret_key",
+                                "ridIrur_bind_router_mac_address"})
+            QVERIFY2(!env.getValueForKey(key).isValid(), key);
+        QVERIFY(env.getValueForKey("admin_access_token").isValid());
+    }
+
+    void clearAccountInfo_data() {
+        QTest::addColumn<QString>("account");
+        QTest::newRow("administrator") << "admin";
+        QTest::newRow("cloud user") << "user1";
+        QTest::newRow("no account") << QString();
+    }
+    void clearAccountInfo() {
+        QFETCH(QString, account);
+        Env& env = Env::sharedEnv();
+        signIn("user1");
+        signIn("admin");
+        env.updateObject(account.isNull() ? QVariant() : QVariant(account),
+                         "current_login_account");
+        env.setDic({{"current_login_password", "pw"},
+                    {"ridIrur_bind_router_mac_address", "AA"},
+                    {"ridIrur_bind_router_online", "1"},
+                    {"ridIrur_portrait_id", "p"},
+                    {"discoveryRouter", "AA"}});
+        env.saveLoginedUserAccount({"user1|pw"});
+
+        env.clearAccountInfo();
+        QCOMPARE(env.getValueForKey("current_user_has_logout").toString(), QStringLiteral("1"));
+        for (const char* key :
+             {"current_login_account", "current_login_password", "discoveryRouter"})
+            QVERIFY2(!env.getValueForKey(key).isValid(), key);
+        QCOMPARE(env.getLoginedUserAccounts(), QStringList{"user1|pw"});
+        const bool admin = account == "admin";
+        QCOMPARE(env.getValueForKey("admin_access_token").isValid(), !admin);
+        for (const char* key :
+             {"ridIrur_access_token", "secret_key", "ridIrur_bind_router_mac_address",
+              "ridIrur_bind_router_online", "ridIrur_portrait_id"})
+            QVERIFY2(env.getValueForKey(key).isValid() == admin, key);
+    }
+
+    // Remembered accounts carry passwords: they round-trip through the secure
+    // store, the real Secret Service included (run under scripts/with-keyring).
+    void rememberedAccounts_data() {
+        QTest::addColumn<bool>("inMemory");
+        QTest::newRow("in memory") << true;
+        QTest::newRow("secret service") << false;
+    }
+    void rememberedAccounts() {
+        QFETCH(bool, inMemory);
+        if (!inMemory && qEnvironmentVariableIsEmpty("GNOME_KEYRING_CONTROL"))
+            QSKIP("no Secret Service on this session bus");
+        platform::SecureStore::useInMemoryBackend(inMemory);
+        Env& env = Env::sharedEnv();
+        const QStringList accounts{QStringLiteral("13800000000|p\u00e4ss|word"), "user@x.org|pw2"};
+        env.saveLoginedUserAccount(accounts);
+        env.updateObject("current", "current_login_password");
+        QCOMPARE(env.getLoginedUserAccounts(), accounts);
+        QCOMPARE(env.getValueForKey("hasLoginAccount").toStringList(), accounts);
+        QCOMPARE(env.getValueForKey("current_login_password").toString(),
+                 QStringLiteral("current"));
+        QVERIFY(!defaultsFile().contains("pw2"));
+        env.clearAllLoginedUserAccount();
+        QVERIFY(env.getLoginedUserAccounts().isEmpty());
+        QVERIFY(!env.getValueForKey("hasLoginAccount").isValid());
+        env.removeItemForKey("current_login_password");
+        QVERIFY(!env.getValueForKey("current_login_password").isValid());
+        platform::SecureStore::useInMemoryBackend(true);
+    }
+
+    void languageFlagAndAssetNames() {
+        QVERIFY(Env::isEnglish());
+        Env::setIsEnglish(false);
+        QVERIFY(!Env::isEnglish());
+        Env::setIsEnglish(true);
+
+        QCOMPARE(Env::buildAssetPhotoNameWith("assets-library://asset/asset.PNG?id=1A2B&ext=PNG"),
+                 QStringLiteral("1A2B.PNG"));
+        QVERIFY(QRegularExpression(R"(^\d+\.\d{6}\.JPEG$)")
+                    .match(Env::buildAssetPhotoNameWith(QString()))
+                    .hasMatch());
+    }
+};
+
+VUZ_TEST_MAIN(TestEnv)
+#include "tst_Env.moc"

@@ -1,0 +1,131 @@
+#include "support/TestMain.h"
+
+#include "LogCapture.h"
+#include "core/WeLog.h"
+
+#include <atomic>
+#include <thread>
+
+class TestWeLog : public QObject {
+    Q_OBJECT
+private slots:
+    void lineFormat_data() {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("folders dropped") << QByteArray("/src/core/Env.cpp") << 42
+                                         << QStringLiteral("hello") << "Env.cpp[42] hello";
+        QTest::newRow("no folder")
+            << QByteArray("Env.cpp") << 3 << QStringLiteral("x") << "Env.cpp[3] x";
+        QTest::newRow("empty path") << QByteArray("") << 5 << QStringLiteral("m") << "[5] m";
+        QTest::newRow("negative line")
+            << QByteArray("a/b.cpp") << -7 << QStringLiteral("n") << "b.cpp[-7] n";
+        QTest::newRow("line breaks kept")
+            << QByteArray("a.cpp") << 1 << QStringLiteral("two\nlines") << "a.cpp[1] two\nlines";
+        QTest::newRow("utf-8 path")
+            << QByteArray("/x/\xe4\xb8\xad.cpp") << 9 << QStringLiteral("\u6587")
+            << QStringLiteral("\u4e2d.cpp[9] \u6587");
+    }
+    void lineFormat() {
+        QFETCH(QByteArray, path);
+        QFETCH(int, line);
+        QFETCH(QString, message);
+        QFETCH(QString, expected);
+        LogCapture log;
+        WeLog::output(path.constData(), line, message);
+        QCOMPARE(log.lines(), QStringList{expected});
+    }
+
+    void argumentsFillPlaceholdersInOnePass() {
+        LogCapture log;
+        const int line = __LINE__ + 1;
+        WELOG("setBackupArea:%1 isBackup:%2", QStringLiteral("%2"), true);
+        QCOMPARE(
+            log.lines(),
+            QStringList{QStringLiteral("tst_WeLog.cpp[%1] setBackupArea:%2 isBackup:1").arg(line)});
+    }
+
+    // Lines of concurrent callers never overlap, and a sink that logs again
+    // from inside a line does not block on the lock.
+    void oneLineAtATimeAndReentrant() {
+        std::atomic<int> inside{0};
+        std::atomic<bool> overlapped{false};
+        std::atomic<int> count{0};
+        thread_local bool nested = false;
+        WeLog::setSink([&](const QString&) {
+            count.fetch_add(1);
+            if (nested)
+                return; // the line logged from inside a line
+            if (inside.fetch_add(1) != 0)
+                overlapped = true;
+            std::this_thread::yield();
+            nested = true;
+            WeLog::output("inner.cpp", 1, QStringLiteral("from inside"));
+            nested = false;
+            inside.fetch_sub(1);
+        });
+        auto work = [] {
+            for (int i = 0; i < 300; ++i)
+                WeLog::output(__FILE__, i, QStringLiteral("line"));
+        };
+        std::thread a(work), b(work);
+        a.join();
+        b.join();
+        WeLog::setSink(nullptr);
+        QVERIFY(!overlapped);
+        QCOMPARE(count.load(), 2 * 300 * 2);
+    }
+
+    void maskText_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("json object")
+            << R"({"access_token":"abc123","method":"router_status","password":"p@ss"})"
+            << R"({"access_token":"***","method":"router_status","password":"***"})";
+        QTest::newRow("nested json")
+            << R"({"message":{"list":[{"admin_password":"x1","ttl":7200}],"secret_key":"k"}})"
+            << R"({"message":{"list":[{"admin_password":"***","ttl":7200}],"secret_key":"***"}})";
+        QTest::newRow("query string") << "a=1&access_token=tok9&b=2"
+                                      << "a=1&access_token=***&b=2";
+        QTest::newRow("header lines") << "access_token: tok7\nmethod: login"
+                                      << "access_token: ***\nmethod: login";
+        QTest::newRow("broken json") << R"({"password":"pw1","x":)"
+                                     << R"({"password":"***","x":)";
+        QTest::newRow("dictionary dump") << "{ secret_key = s3cr3t; ttl = 7200; }"
+                                         << "{ secret_key = ***; ttl = 7200; }";
+        QTest::newRow("bearer") << "Authorization: Bearer xyz"
+                                << "Authorization: ***";
+        QTest::newRow("quoted after bare name") << R"(secret_key = "abc def")"
+                                                << R"(secret_key = "***")";
+        QTest::newRow("remembered accounts") << R"({"hasLoginAccount":["u1|pw"]})"
+                                             << R"({"hasLoginAccount":"***"})";
+        QTest::newRow("nothing secret") << "error_code=0 router_mac: AA"
+                                        << "error_code=0 router_mac: AA";
+    }
+    void maskText() {
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        QCOMPARE(WeLog::maskText(input), expected);
+    }
+
+    void maskMapAndHeaders() {
+        const QVariantMap body{{"account", "u1"},
+                               {"old_password", "a"},
+                               {"new_password", "b"},
+                               {"list", QVariantList{QVariantMap{{"vcode", "1234"}, {"x", 1}}}}};
+        const QVariantMap masked = WeLog::maskMap(body);
+        QCOMPARE(masked.value("account").toString(), QStringLiteral("u1"));
+        QCOMPARE(masked.value("old_password").toString(), WeLog::maskedValue());
+        QCOMPARE(masked.value("new_password").toString(), WeLog::maskedValue());
+        const QVariantMap item = masked.value("list").toList().value(0).toMap();
+        QCOMPARE(item.value("vcode").toString(), WeLog::maskedValue());
+        QCOMPARE(item.value("x").toInt(), 1);
+
+        QCOMPARE(WeLog::maskHeaders({{"method", "login"}, {"access_token", "tok"}}),
+                 QStringLiteral("{method: login, access_token: ***}"));
+    }
+};
+
+VUZ_TEST_MAIN(TestWeLog)
+#include "tst_WeLog.moc"
