@@ -1,6 +1,7 @@
 #include "core/XmlWriter.h"
 
-#include <QDebug>
+#include "core/WeLog.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -114,6 +115,6 @@ bool XmlWriter::flush() {
     if (!m_oData)
         return false;
     m_oData->append(bytes);
-    qDebug().noquote() << "flush xml:" << QString::fromUtf8(*m_oData);
+    WeLog::writeSystemLog(QStringLiteral("flush xml: ") + QString::fromUtf8(*m_oData));
     return true;
 }

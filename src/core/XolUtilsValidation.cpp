@@ -1,5 +1,8 @@
 #include "core/XolUtils.h"
 
+#include "core/WeLog.h"
+#include "platform/SecureStore.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QGuiApplication>
@@ -25,10 +28,6 @@ bool matchesWhole(const QString& text, const QString& pattern) {
 QString lookUpText(const QString& key, const QString& table) {
     Q_UNUSED(table);
     return key;
-}
-
-void logLine(const QString& line) {
-    qInfo().noquote() << line;
 }
 
 // ---- A number scanner that skips white space and line ends ----
@@ -375,8 +374,9 @@ QString XolUtils::replaceURL(const QString& url, const QString& lastFileName) {
 }
 
 void XolUtils::clearCookiesForUrl(const QString& url) {
-    if (url.isEmpty())
-        return;
+    // The platform's HTTP clients keep no shared cookie store yet, so there is
+    // nothing to clear for any address.
+    Q_UNUSED(url);
 }
 
 // ---- Digests and the password encoding ----
@@ -425,20 +425,33 @@ QString XolUtils::xolPasswordDec(const QString& encoded) {
 // ---- Identity and device ----
 
 QString XolUtils::UUIDString() {
-    return QString();
+    // Kept for the process too, so the text stays the same even when the
+    // secure store cannot be written.
+    static std::mutex mutex;
+    static QString cached;
+    std::lock_guard lock(mutex);
+    if (!cached.isEmpty())
+        return cached;
+    QString id = platform::SecureStore::value(kDeviceIdKey);
+    if (id.isEmpty()) {
+        id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        platform::SecureStore::setValue(kDeviceIdKey, id);
+    }
+    cached = id;
+    return cached;
 }
 
 QString XolUtils::getMacAddress() {
     QString error;
     const QByteArray bytes = macBytes(&error);
     if (bytes.size() != 6) {
-        logLine(QStringLiteral("Error: ") + error);
+        WELOG("Error: %1", error);
         return {};
     }
     const QString mac =
         QString::asprintf("%02X:%02X:%02X:%02X:%02X:%02X", uchar(bytes[0]), uchar(bytes[1]),
                           uchar(bytes[2]), uchar(bytes[3]), uchar(bytes[4]), uchar(bytes[5]));
-    logLine(QStringLiteral("Mac Address: ") + mac);
+    WELOG("Mac Address: %1", mac);
     return mac;
 }
 
@@ -446,7 +459,7 @@ QString XolUtils::macaddress() {
     QString error;
     const QByteArray bytes = macBytes(&error);
     if (bytes.size() != 6) {
-        qInfo().noquote() << "Error:" << error;
+        WeLog::writeSystemLog(QStringLiteral("macaddress: ") + error);
         return {};
     }
     return QString::fromLatin1(bytes.toHex().toUpper());

@@ -2,6 +2,8 @@
 
 #include "core/XolUtils.h"
 
+#include "platform/SecureStore.h"
+
 #include <QRegularExpression>
 
 class TestXolUtilsValidation : public QObject {
@@ -189,6 +191,14 @@ private slots:
             QSKIP("this machine has no interface with a hardware address");
         QVERIFY(QRegularExpression("^([0-9A-F]{2}:){5}[0-9A-F]{2}$").match(mac).hasMatch());
         QCOMPARE(XolUtils::macaddress(), QString(mac).remove(':'));
+    }
+
+    void deviceIdentifierIsKeptInTheSecureStore() {
+        platform::SecureStore::useInMemoryBackend(true);
+        const QString id = XolUtils::UUIDString();
+        QVERIFY(QRegularExpression("^[0-9A-F-]{36}$").match(id).hasMatch());
+        QCOMPARE(XolUtils::UUIDString(), id);
+        QCOMPARE(platform::SecureStore::value("device_identifier"), id);
     }
 
     void randomStaysBelowLimit() {
