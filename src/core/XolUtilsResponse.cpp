@@ -104,10 +104,13 @@ Decoded openCompressed(const platform::HttpRequest& request) {
     }
     const auto zipped =
         QByteArray::fromBase64Encoding(object->value(kResponse).toString().toLatin1());
-    const QByteArray inflated = zipped ? AESCrypt::zlibDecompressed(*zipped) : QByteArray();
-    const auto json = inflated.isEmpty() ? QByteArray::FromBase64Result{}
-                                         : QByteArray::fromBase64Encoding(inflated.trimmed());
-    const auto text = json ? strictUtf8(*json) : std::nullopt;
+    if (!zipped) {
+        out.unreadable = true;
+        return out;
+    }
+    const QByteArray inflated = AESCrypt::zlibDecompressed(*zipped);
+    const auto json = QByteArray::fromBase64Encoding(inflated.trimmed());
+    const auto text = !inflated.isNull() && json ? strictUtf8(*json) : std::nullopt;
     if (!text) {
         out.unreadable = true;
         return out;
