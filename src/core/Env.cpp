@@ -1,10 +1,18 @@
 #include "core/Env.h"
 
+#include "core/HomeServices.h"
+#include "core/ShellServices.h"
+#include "core/WeLog.h"
+#include "platform/AppPaths.h"
 #include "platform/NetworkMonitor.h"
 #include "platform/SecureStore.h"
 #include "platform/UserDefaults.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <atomic>
@@ -470,6 +478,467 @@ QString Env::buildAssetPhotoNameWith(const QString& assetUrl) {
 
 QWidget* Env::keyWindow() const {
     return nullptr;
+}
+
+// ---- router state ----
+
+namespace {
+
+// A value of an answer as text: numbers in decimal, booleans as 1 or 0;
+// null when absent (a JSON null counts as absent).
+QString answerText(const QVariant& v) {
+    if (isRemoval(v))
+        return QString();
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (d == double(qint64(d)) && d > -9.0e15 && d < 9.0e15)
+            return QString::number(qint64(d));
+        return QString::number(d, 'g', 15);
+    }
+    default:
+        return v.toString();
+    }
+}
+
+Env::TextLookup& textLookup() {
+    static Env::TextLookup lookup;
+    return lookup;
+}
+std::mutex& textLookupMutex() {
+    static std::mutex m;
+    return m;
+}
+
+const QString kBackupRouters = QStringLiteral("backupRouterAndAccountArray");
+const QString kBackupAreas = QStringLiteral("backupAlbumAreasArray");
+const QString kBackupParams = QStringLiteral("backupRouterAndAccountParams");
+const QString kBackupProgress = QStringLiteral("backupAlbumAreasProgress");
+const QString kNotBackedBefore = QStringLiteral("is_not_back_before");
+
+} // namespace
+
+void Env::updateRouterBaseStatus(const QVariantMap& answer) {
+    auto text = [&answer](const char* key) {
+        return answerText(answer.value(QLatin1String(key))).toUpper();
+    };
+    const QString has5g = text("has_5g");
+    const QString hasDisk = text("has_disk");
+    const QString hasWan = text("has_wan");
+    const QString model = text("model");
+
+    // Only an explicit "0" says no; a missing field leaves the router capable.
+    updateBool(has5g != QStringLiteral("0"), QStringLiteral("has_5g"));
+    updateBool(hasWan != QStringLiteral("0"), QStringLiteral("has_wan"));
+    updateBool(hasDisk != QStringLiteral("0"), QStringLiteral("has_disk"));
+    updateObject(model.isNull() ? QVariant() : QVariant(model), QStringLiteral("model"));
+    const bool diskOrUsb = getBoolForKey(QStringLiteral("has_disk")) ||
+                           getValueForKey(QStringLiteral("usb_id")).isValid();
+    updateBool(diskOrUsb, QStringLiteral("has_disk_or_usb"));
+}
+
+void Env::clearRouterStatus() {
+    QVariantMap removals;
+    for (const char* key :
+         {"has_wan", "beingSleep", "wifipwd_2G_error", "wifipwd_5G_error", "router_network_error",
+          "unreachable_error", "config_error", "router_name", "discoveryRouter", "sysentry",
+          "file_entry", "has_config", "old_version", "router_id", "new_version",
+          "beingCopyFilePath", "beingMoveFilePath", "model"})
+        removals.insert(QLatin1String(key), QVariant());
+    UserDefaults::standard().setValues(removals);
+}
+
+QString Env::getConnecteddMac() {
+    const QString key = isRemoteMode() ? kBindMac : kDiscoveryRouter;
+    const QVariant mac = getValueForKey(key);
+    return mac.isValid() ? mac.toString() : QString();
+}
+
+// ---- album backup settings ----
+
+QString Env::routerKey(const QString& base, const QString& mac, const QString& third) {
+    return base + u'_' + mac + u'_' + third;
+}
+
+QString Env::cameraRollName() const {
+    TextLookup lookup;
+    {
+        std::lock_guard<std::mutex> lock(textLookupMutex());
+        lookup = textLookup();
+    }
+    if (lookup) {
+        const QString text =
+            lookup(QStringLiteral("album_backup_camera_film"), QStringLiteral("Localizable"));
+        if (!text.isEmpty())
+            return text;
+    }
+    return isEnglish() ? QStringLiteral("Camera Roll") : QStringLiteral("相机胶卷");
+}
+
+void Env::setTextLookup(TextLookup lookup) {
+    std::lock_guard<std::mutex> lock(textLookupMutex());
+    textLookup() = std::move(lookup);
+}
+
+bool Env::isAutoBackupAlbum() {
+    const QString mac = getConnecteddMac();
+    if (mac.isEmpty())
+        return false;
+    return isStringInArray(routerKey(kBackupRouters, mac, QString()), kBackupRouters);
+}
+
+void Env::turnOnAutoBackupAlbum() {
+    const QString mac = getConnecteddMac();
+    if (!mac.isEmpty())
+        addStringInArray(routerKey(kBackupRouters, mac, QString()), kBackupRouters);
+}
+
+void Env::turnOffAutoBackupAlbum() {
+    const QString mac = getConnecteddMac();
+    if (!mac.isEmpty())
+        removeStringInArray(routerKey(kBackupRouters, mac, QString()), kBackupRouters);
+}
+
+QStringList Env::getBackupArea() {
+    const QString mac = getConnecteddMac();
+    if (mac.isEmpty())
+        return QStringList();
+    const QString areas = routerKey(kBackupAreas, mac, QString());
+    const QString params = routerKey(kBackupParams, mac, QString());
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    // The camera roll is chosen once per router; after the user deselects
+    // every album it is not chosen again.
+    if (getArray(areas).isEmpty() && !isStringInArray(kNotBackedBefore, params)) {
+        addStringInArray(cameraRollName(), areas);
+        addStringInArray(kNotBackedBefore, params);
+    }
+    return getArray(areas);
+}
+
+bool Env::isBackupGroup(const QString& album) {
+    const QString mac = getConnecteddMac();
+    if (mac.isEmpty())
+        return false;
+    return isStringInArray(album, routerKey(kBackupAreas, mac, QString()));
+}
+
+void Env::setBackupArea(const QString& album, bool isBackup) {
+    const QString mac = getConnecteddMac();
+    if (mac.isEmpty())
+        return;
+    WELOG("setBackupArea:%1 isBackup:%2", album, isBackup);
+    const QString areas = routerKey(kBackupAreas, mac, QString());
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    const bool chosen = isStringInArray(album, areas);
+    if (isBackup && !chosen)
+        addStringInArray(album, areas);
+    else if (!isBackup && chosen)
+        removeStringInArray(album, areas);
+}
+
+QString Env::backupAreaString() {
+    return getBackupArea().join(QStringLiteral(", "));
+}
+
+void Env::setBackupAreaProgress(const QString& album, const QString& photoName) {
+    const QString mac = getConnecteddMac();
+    if (mac.isEmpty())
+        return;
+    const QString key = routerKey(kBackupProgress, mac, album);
+    WELOG("setBackupAreaProgress:%1", key);
+    addStringInArray(photoName, key);
+}
+
+QStringList Env::getBackupAreaProgress(const QString& album) {
+    const QString mac = getConnecteddMac();
+    if (mac.isEmpty())
+        return QStringList();
+    return getArray(routerKey(kBackupProgress, mac, album));
+}
+
+// ---- forwarders ----
+
+int Env::routerStatusCode() {
+    HomeServices* home = ShellServices::current().homePage();
+    return home ? home->getRouterStatusCode() : 0;
+}
+
+void Env::updateUserStatusMark() {
+    if (HomeServices* home = ShellServices::current().homePage())
+        home->updateUserStatusMark();
+}
+
+void Env::setCanSkipMainView(bool canSkip) {
+    if (HomeServices* home = ShellServices::current().homePage())
+        home->setCanSkipMainView(canSkip);
+}
+
+bool Env::getCanSkipMainView() {
+    HomeServices* home = ShellServices::current().homePage();
+    return home ? home->getCanSkipMainView() : false;
+}
+
+void Env::updateMainPageInfo() {
+    if (HomeServices* home = ShellServices::current().homePage())
+        home->updateMainPageInfo();
+}
+
+void Env::loadRouterStatusInfo() {
+    if (HomeServices* home = ShellServices::current().homePage())
+        home->loadRouterStatusInfo();
+}
+
+void Env::doAutoLogin() {
+    ShellServices::current().doAutoLogin();
+}
+
+void Env::userLogOut() {
+    ShellServices::current().userLogOut();
+}
+
+// ---- per-account folders ----
+
+namespace {
+
+const QString kDownloadDir = QStringLiteral("download");
+const QString kOnlineReadDir = QStringLiteral("onlineBrowserDir");
+// The folder used while no account is stored. "~" never survives the account
+// encoding at the start of a name, so no account can map here.
+const QString kNoAccountDir = QStringLiteral("~anonymous");
+constexpr qsizetype kMaxComponent = 200;
+constexpr qsizetype kKeptPrefix = 160;
+
+quint64 dirSize(const QString& folder) {
+    quint64 total = 0;
+    QDirIterator it(folder,
+                    QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        // A dot-named entry is skipped itself, but a dot folder's contents count.
+        if (info.fileName().startsWith(u'.') || info.isDir())
+            continue;
+        total += quint64(std::max<qint64>(0, info.size()));
+    }
+    return total;
+}
+
+} // namespace
+
+QString Env::accountFolderName(const QString& account) {
+    if (account.isEmpty())
+        return QString();
+    const QByteArray utf8 = account.toUtf8();
+    QString out;
+    out.reserve(utf8.size());
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8.at(i));
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '@' || c == '+' ||
+                           (c == '.' && i > 0);
+        if (plain)
+            out += QChar(c);
+        else
+            out += QStringLiteral("%%1").arg(c, 2, 16, QChar(u'0')).toUpper();
+    }
+    if (out.size() > kMaxComponent) {
+        out = out.left(kKeptPrefix) + u'~' +
+              QString::fromLatin1(QCryptographicHash::hash(utf8, QCryptographicHash::Md5).toHex());
+    }
+    return out;
+}
+
+QString Env::accountDir() const {
+    const QString name = accountFolderName(getValueForKey(kAccount).toString());
+    return platform::AppPaths::documents() + u'/' + (name.isEmpty() ? kNoAccountDir : name);
+}
+
+bool Env::createUserFileDirectory() {
+    // mkpath treats an existing folder as success, so two threads may race here.
+    const QString dir = accountDir();
+    QDir().mkpath(dir);
+    QDir().mkpath(dir + u'/' + kDownloadDir);
+    QDir().mkpath(dir + u'/' + kOnlineReadDir);
+    return true;
+}
+
+QString Env::getAppFolderPrefix() const {
+    return platform::AppPaths::documents();
+}
+
+QString Env::getUserDownloadFolderComponent() const {
+    const QString name = accountFolderName(getValueForKey(kAccount).toString());
+    return name.isEmpty() ? QString() : u'/' + name + u'/' + kDownloadDir;
+}
+
+QString Env::getUserOnlineReadFolderComponent() const {
+    const QString name = accountFolderName(getValueForKey(kAccount).toString());
+    return name.isEmpty() ? QString() : u'/' + name + u'/' + kOnlineReadDir;
+}
+
+QString Env::getUserDownloadFolder() {
+    const QString path = accountDir() + u'/' + kDownloadDir;
+    if (!QFileInfo(path).isDir())
+        createUserFileDirectory();
+    return path;
+}
+
+QString Env::getUserOnlineReadFolder() {
+    const QString path = accountDir() + u'/' + kOnlineReadDir;
+    if (!QFileInfo(path).isDir())
+        createUserFileDirectory();
+    return path;
+}
+
+QString Env::DbPath() const {
+    const QString dir = accountDir();
+    return dir + u'/' + QFileInfo(dir).fileName() + QStringLiteral(".sqllite");
+}
+
+QStringList Env::getFileListWithPath(const QString& folder) {
+    QStringList out;
+    const QDir dir(folder);
+    const auto common = QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Dirs | common, QDir::Name))
+        out.append(info.absoluteFilePath());
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | common, QDir::Name))
+        out.append(info.absoluteFilePath());
+    return out;
+}
+
+float Env::getCacheSize() {
+    if (accountFolderName(getValueForKey(kAccount).toString()).isEmpty())
+        return 0.0f;
+    return float(double(dirSize(accountDir() + u'/' + kDownloadDir)) / 1024.0);
+}
+
+void Env::clearCache() {
+    if (accountFolderName(getValueForKey(kAccount).toString()).isEmpty())
+        return;
+    QDir(accountDir() + u'/' + kDownloadDir).removeRecursively();
+}
+
+// ---- file kinds and icons ----
+
+const QStringList& Env::videoExtensions() {
+    static const QStringList list{
+        ".3g2",  ".3gp",  ".3gp2", ".3gpp", ".amv",  ".asf", ".avi",  ".divx",  ".drc",   ".dv",
+        ".f4v",  ".flv",  ".gvi",  ".gxf",  ".m1v",  ".m2v", ".m2t",  ".m2ts",  ".m4v",   ".mkv",
+        ".mov",  ".mp2",  ".mp2v", ".mp4",  ".mp4v", ".mpe", ".mpeg", ".mpeg1", ".mpeg2", ".mpeg4",
+        ".mpg",  ".mpv2", ".mts",  ".mtv",  ".mxf",  ".mxg", ".nsv",  ".nuv",   ".ogm",   ".ogv",
+        ".ogx",  ".ps",   ".rec",  ".rm",   ".rmvb", ".tod", ".ts",   ".tts",   ".vob",   ".vro",
+        ".webm", ".wm",   ".wmv",  ".wtv",  ".xesc"};
+    return list;
+}
+
+const QStringList& Env::audioExtensions() {
+    static const QStringList list{
+        ".3ga", ".a52", ".aac", ".ac3", ".adt",  ".adts", ".aif", ".aifc", ".aiff", ".amr",  ".aob",
+        ".ape", ".awb", ".caf", ".dts", ".flac", ".it",   ".m4a", ".m4p",  ".mid",  ".mka",  ".mlp",
+        ".mod", ".mpa", ".mp1", ".mp2", ".mp3",  ".mpc",  ".oga", ".ogg",  ".oma",  ".opus", ".ra",
+        ".ram", ".rmi", ".s3m", ".voc", ".vqf",  ".w64",  ".wav", ".wma",  ".wv",   ".xa",   ".xm"};
+    return list;
+}
+
+const QStringList& Env::documentExtensions() {
+    static const QStringList list{".txt", ".doc", ".docx", ".pdf",  ".pcb", ".njx",
+                                  ".pm5", ".ppt", ".pptx", ".xlsx", ".xls", ".mpp",
+                                  ".pub", ".xml", ".log",  ".ini",  ".lrc"};
+    return list;
+}
+
+const QStringList& Env::pictureExtensions() {
+    static const QStringList list{".jpg", ".jpeg", ".png", ".gif",
+                                  ".tif", ".tiff", ".bmp", ".wbmp"};
+    return list;
+}
+
+bool Env::isSepcificFile(const QString& path, const QString& ext) {
+    if (path.isEmpty() || ext.isEmpty())
+        return false;
+    return path.toLower().endsWith(ext);
+}
+
+bool Env::isSepcificFile(const QString& path, const QStringList& exts) {
+    for (const QString& ext : exts) {
+        if (isSepcificFile(path, ext))
+            return true;
+    }
+    return false;
+}
+
+bool Env::isVideoFilePath(const QString& path) {
+    return isSepcificFile(path, videoExtensions());
+}
+
+bool Env::isAudioFilePath(const QString& path) {
+    return isSepcificFile(path, audioExtensions());
+}
+
+bool Env::isDocumentFilePath(const QString& path) {
+    return isSepcificFile(path, documentExtensions());
+}
+
+bool Env::isPictureFilePath(const QString& path) {
+    return isSepcificFile(path, pictureExtensions());
+}
+
+QString Env::getIconByFilePath(const QString& path) {
+    struct Rule {
+        QStringList exts;
+        const char* icon;
+    };
+    static const Rule first[] = {{{".mp3"}, "file_icon_mp3.png"}, {{".wma"}, "file_icon_wma.png"},
+                                 {{".wav"}, "file_icon_wav.png"}, {{".mid"}, "file_icon_mid.png"},
+                                 {{".zip"}, "file_icon_zip.png"}, {{".rar"}, "file_icon_rar.png"}};
+    static const Rule last[] = {
+        {{".txt", ".log", ".xml", ".ini", ".lrc"}, "file_icon_txt.png"},
+        {{".doc", ".docx", ".ppt", ".pptx", ".xls", ".xlsx"}, "file_icon_office.png"},
+        {{".pdf"}, "file_icon_pdf.png"},
+        {{".mtz"}, "file_icon_theme.png"}};
+    for (const Rule& rule : first) {
+        if (isSepcificFile(path, rule.exts))
+            return QLatin1String(rule.icon);
+    }
+    if (isVideoFilePath(path))
+        return QStringLiteral("file_icon_video.png");
+    if (isPictureFilePath(path))
+        return QStringLiteral("file_icon_picture.png");
+    for (const Rule& rule : last) {
+        if (isSepcificFile(path, rule.exts))
+            return QLatin1String(rule.icon);
+    }
+    return QStringLiteral("file_icon_default.png");
+}
+
+// ---- versions ----
+
+int Env::upgradeCompare(const QString& first, const QString& second) {
+    if (first.isEmpty() || second.isEmpty())
+        return 0;
+    // Date-like versions ("20150101") read as "2015.01.01". Both sides get the
+    // same reading so that two such versions compare by their numbers.
+    auto reading = [](const QString& v) {
+        if (v.contains(u'.') || v.size() < 4)
+            return v;
+        return v.left(v.size() - 4) + u'.' + v.mid(v.size() - 4, 2) + u'.' + v.right(2);
+    };
+    const QStringList a = reading(first).split(u'.');
+    const QStringList b = reading(second).split(u'.');
+    const qsizetype n = std::max(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const qint64 x = i < a.size() ? leadingInteger(a.at(i)) : 0;
+        const qint64 y = i < b.size() ? leadingInteger(b.at(i)) : 0;
+        if (x != y)
+            return x > y ? -1 : 1;
+    }
+    if (a.size() != b.size())
+        return a.size() > b.size() ? -1 : 1;
+    return 0;
 }
 
 void Env::setClockForTesting(std::function<qint64()> now) {

@@ -7,6 +7,7 @@
 #include <QVariantMap>
 #include <functional>
 #include <mutex>
+#include <type_traits>
 
 class QWidget;
 namespace platform {
@@ -108,11 +109,136 @@ public:
     // The key window; null until the UI kit provides windows.
     QWidget* keyWindow() const;
 
+    // ---- router state ----
+
+    // Capability flags from a "router_base_info" answer; an empty map stands
+    // for no answer (every flag true, no model).
+    void updateRouterBaseStatus(const QVariantMap& answer);
+    // Removes the cached router state (at start-up, before discovery).
+    void clearRouterStatus();
+    // MAC of the router in use: the bound one in remote mode, else the
+    // discovered one; null when none.
+    QString getConnecteddMac();
+
+    // ---- album backup settings of the router in use ----
+    // Without a MAC of the router in use, tests answer false, readers an empty
+    // list and writers change nothing.
+
+    // The per-router key "<base>_<mac>_<third>".
+    static QString routerKey(const QString& base, const QString& mac, const QString& third);
+    bool isAutoBackupAlbum();
+    void turnOnAutoBackupAlbum();
+    void turnOffAutoBackupAlbum();
+    // The chosen albums; the first read for a router chooses the camera roll.
+    QStringList getBackupArea();
+    bool isBackupGroup(const QString& album);
+    void setBackupArea(const QString& album, bool isBackup);
+    // The chosen albums joined with ", ".
+    QString backupAreaString();
+    void setBackupAreaProgress(const QString& album, const QString& photoName);
+    QStringList getBackupAreaProgress(const QString& album);
+
+    // Looks up a localised text (key, table). The app installs the string-table
+    // lookup at start-up; without one the camera roll gets its built-in names.
+    using TextLookup = std::function<QString(const QString& key, const QString& table)>;
+    static void setTextLookup(TextLookup lookup);
+
+    // ---- forwarders to the home page and the app shell (main thread) ----
+    // Before the shell registers, or before the main frame exists, they do
+    // nothing and answer 0 or false.
+
+    int routerStatusCode();
+    void updateUserStatusMark();
+    void setCanSkipMainView(bool canSkip);
+    bool getCanSkipMainView();
+    void updateMainPageInfo();
+    void loadRouterStatusInfo();
+    void doAutoLogin();
+    void userLogOut();
+
+    // ---- per-account folders ----
+    // An account name becomes a folder name only through accountFolderName.
+    // Without an account the folders and the database lie in a folder of their
+    // own that no account name can map to.
+
+    // Creates the account, download and online-read folders; always true.
+    bool createUserFileDirectory();
+    // The documents folder.
+    QString getAppFolderPrefix() const;
+    // "/<account>/download" and "/<account>/onlineBrowserDir"; null without an
+    // account.
+    QString getUserDownloadFolderComponent() const;
+    QString getUserOnlineReadFolderComponent() const;
+    // Full paths; the folders are created when missing.
+    QString getUserDownloadFolder();
+    QString getUserOnlineReadFolder();
+    // <documents>/<account>/<account>.sqllite; creates nothing.
+    QString DbPath() const;
+    // Full paths of the direct subfolders, then of the direct files.
+    static QStringList getFileListWithPath(const QString& folder);
+    // Size of the download folder in KiB; 0 without an account.
+    float getCacheSize();
+    // Removes the download folder; nothing without an account.
+    void clearCache();
+
+    // One safe path component for an account name: ASCII letters, digits and
+    // "-_@+" stay, "." stays except in front, every other byte of the UTF-8
+    // form becomes "%XX"; very long names are cut and get a digest. Null for an
+    // empty name.
+    static QString accountFolderName(const QString& account);
+
+    // ---- file kinds and icons ----
+
+    // The lower-cased path ends with the extension (given in lower case).
+    static bool isSepcificFile(const QString& path, const QString& ext);
+    static bool isSepcificFile(const QString& path, const QStringList& exts);
+    static bool isVideoFilePath(const QString& path);
+    static bool isAudioFilePath(const QString& path);
+    static bool isDocumentFilePath(const QString& path);
+    static bool isPictureFilePath(const QString& path);
+    // The same tests on a file entry of the router's storage (its `path`).
+    template <typename Entry> static bool isVideoFile(const Entry& e) {
+        return isVideoFilePath(entryPath(e));
+    }
+    template <typename Entry> static bool isAudioFile(const Entry& e) {
+        return isAudioFilePath(entryPath(e));
+    }
+    template <typename Entry> static bool isDocumentFile(const Entry& e) {
+        return isDocumentFilePath(entryPath(e));
+    }
+    template <typename Entry> static bool isPictureFile(const Entry& e) {
+        return isPictureFilePath(entryPath(e));
+    }
+    // Name of the icon image for a path.
+    static QString getIconByFilePath(const QString& path);
+
+    static const QStringList& videoExtensions();
+    static const QStringList& audioExtensions();
+    static const QStringList& documentExtensions();
+    static const QStringList& pictureExtensions();
+
+    // ---- versions ----
+
+    // -1 when the first version is newer, 1 when older, 0 when equal or either
+    // is empty. Parts are compared as numbers, missing parts as 0; only then
+    // does the longer one count as newer. A dot-less text of four or more
+    // characters reads as "<rest>.<2>.<2>" (date-like versions).
+    static int upgradeCompare(const QString& first, const QString& second);
+
     // Tests: replaces the clock of the token lifetimes (milliseconds on any
     // monotonic scale); null restores the steady clock.
     static void setClockForTesting(std::function<qint64()> nowMs);
 
 private:
+    template <typename Entry> static QString entryPath(const Entry& e) {
+        if constexpr (std::is_pointer_v<Entry>)
+            return e ? QString(e->path) : QString();
+        else
+            return e.path;
+    }
+    QString accountDir() const;
+    QString cameraRollName() const;
+
     Env() = default;
     Env(const Env&) = delete;
     Env& operator=(const Env&) = delete;

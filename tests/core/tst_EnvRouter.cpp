@@ -1,0 +1,227 @@
+#include "support/TestMain.h"
+
+#include "LogCapture.h"
+#include "core/Env.h"
+#include "core/HomeServices.h"
+#include "core/ShellServices.h"
+#include "platform/SecureStore.h"
+#include "platform/UserDefaults.h"
+
+namespace {
+
+class FakeHome : public HomeServices {
+public:
+    int getRouterStatusCode() const override { return 7; }
+    void updateUserStatusMark() override { calls << "mark"; }
+    void setCanSkipMainView(bool canSkip) override { skip = canSkip; }
+    bool getCanSkipMainView() const override { return skip; }
+    void updateMainPageInfo() override { calls << "info"; }
+    void loadRouterStatusInfo() override { calls << "status"; }
+    QStringList calls;
+    bool skip = false;
+};
+
+class FakeShell : public ShellServices {
+public:
+    HomeServices* homePage() override { return home; }
+    void doAutoLogin() override { calls << "autologin"; }
+    void userLogOut() override { calls << "logout"; }
+    HomeServices* home = nullptr;
+    QStringList calls;
+};
+
+void atHomeWith(const QString& mac) {
+    Env::sharedEnv().updateObject(mac, "discoveryRouter");
+}
+
+} // namespace
+
+class TestEnvRouter : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        platform::SecureStore::useInMemoryBackend(true);
+        Env::setTextLookup([](const QString& key, const QString& table) {
+            return key == "album_backup_camera_film" && table == "Localizable"
+                       ? QStringLiteral("Camera Roll")
+                       : key;
+        });
+    }
+    void init() { Env::sharedEnv().clearEnv(); }
+
+    void updateRouterBaseStatus_data() {
+        QTest::addColumn<QVariantMap>("answer");
+        QTest::addColumn<bool>("usb");
+        QTest::addColumn<bool>("has5g");
+        QTest::addColumn<bool>("hasDisk");
+        QTest::addColumn<bool>("diskOrUsb");
+        QTest::addColumn<QVariant>("model");
+        QTest::newRow("no answer") << QVariantMap{} << false << true << true << true << QVariant();
+        QTest::newRow("number 0") << QVariantMap{{"has_5g", 0}, {"has_disk", 0.0}} << false << false
+                                  << false << false << QVariant();
+        QTest::newRow("json false") << QVariantMap{{"has_5g", false}, {"has_disk", "0"}} << true
+                                    << false << false << true << QVariant();
+        QTest::newRow("text false is true") << QVariantMap{{"has_5g", "false"}, {"model", "zt3"}}
+                                            << false << true << true << true << QVariant("ZT3");
+        QTest::newRow("number model") << QVariantMap{{"model", 3.0}, {"has_disk", 1}} << false
+                                      << true << true << true << QVariant("3");
+        QTest::newRow("null model") << QVariantMap{{"model", QVariant::fromValue(nullptr)}} << false
+                                    << true << true << true << QVariant();
+    }
+    void updateRouterBaseStatus() {
+        QFETCH(QVariantMap, answer);
+        QFETCH(bool, usb);
+        QFETCH(bool, has5g);
+        QFETCH(bool, hasDisk);
+        QFETCH(bool, diskOrUsb);
+        QFETCH(QVariant, model);
+        Env& env = Env::sharedEnv();
+        env.updateObject("OLD", "model");
+        if (usb)
+            env.updateObject("usb-1", "usb_id");
+        env.updateRouterBaseStatus(answer);
+        QCOMPARE(env.getValueForKey("has_5g"), QVariant(has5g));
+        QCOMPARE(env.getValueForKey("has_wan"), QVariant(true));
+        QCOMPARE(env.getValueForKey("has_disk"), QVariant(hasDisk));
+        QCOMPARE(env.getValueForKey("has_disk_or_usb"), QVariant(diskOrUsb));
+        QCOMPARE(env.getValueForKey("model"), model);
+    }
+
+    void clearRouterStatusKeepsCapabilities() {
+        Env& env = Env::sharedEnv();
+        const QStringList cleared{"has_wan",
+                                  "beingSleep",
+                                  "wifipwd_2G_error",
+                                  "wifipwd_5G_error",
+                                  "router_network_error",
+                                  "unreachable_error",
+                                  "config_error",
+                                  "router_name",
+                                  "discoveryRouter",
+                                  "sysentry",
+                                  "file_entry",
+                                  "has_config",
+                                  "old_version",
+                                  "router_id",
+                                  "new_version",
+                                  "beingCopyFilePath",
+                                  "beingMoveFilePath",
+                                  "model"};
+        const QStringList kept{
+            "has_5g",       "has_disk",           "has_disk_or_usb",      "usb_id",
+            "terminal_mac", "router_store_error", "discovery_router_name"};
+        for (const QString& key : cleared + kept)
+            env.updateObject("1", key);
+        env.clearRouterStatus();
+        for (const QString& key : cleared)
+            QVERIFY2(!env.getValueForKey(key).isValid(), qPrintable(key));
+        for (const QString& key : kept)
+            QVERIFY2(env.getValueForKey(key).isValid(), qPrintable(key));
+    }
+
+    void routerInUse() {
+        Env& env = Env::sharedEnv();
+        QVERIFY(env.getConnecteddMac().isNull());
+        atHomeWith("AA:01");
+        QCOMPARE(env.getConnecteddMac(), QStringLiteral("AA:01"));
+        // A cloud user away from the bound router works on the bound one.
+        env.setDic(
+            {{"current_login_account", "user1"}, {"ridIrur_bind_router_mac_address", "BB:02"}});
+        env.updateObject("tok", "ridIrur_access_token");
+        QCOMPARE(env.getConnecteddMac(), QStringLiteral("BB:02"));
+    }
+
+    void backupSettingsPerRouter() {
+        Env& env = Env::sharedEnv();
+        atHomeWith("AA:01");
+        QCOMPARE(env.getBackupArea(), QStringList{"Camera Roll"});
+        QCOMPARE(Env::getArray("backupAlbumAreasArray_AA:01_"), QStringList{"Camera Roll"});
+        QCOMPARE(Env::getArray("backupRouterAndAccountParams_AA:01_"),
+                 QStringList{"is_not_back_before"});
+
+        {
+            LogCapture log;
+            env.setBackupArea("Camera Roll", false);
+            QCOMPARE(log.lines().size(), 1);
+            QVERIFY(log.lines().first().endsWith("setBackupArea:Camera Roll isBackup:0"));
+        }
+        QVERIFY(env.getBackupArea().isEmpty()); // deselected for good: not chosen again
+        env.setBackupArea("A", true);
+        env.setBackupArea("B", true);
+        env.setBackupArea("A", true);
+        QVERIFY(env.isBackupGroup("A"));
+        QCOMPARE(env.backupAreaString(), QStringLiteral("A, B"));
+
+        QVERIFY(!env.isAutoBackupAlbum());
+        env.turnOnAutoBackupAlbum();
+        QVERIFY(env.isAutoBackupAlbum());
+        QCOMPARE(Env::getArray("backupRouterAndAccountArray"),
+                 QStringList{"backupRouterAndAccountArray_AA:01_"});
+
+        env.setBackupAreaProgress("A", "1.JPG");
+        env.setBackupAreaProgress("A", "1.JPG");
+        env.setBackupAreaProgress("A", "2.JPG");
+        QCOMPARE(Env::getArray("backupAlbumAreasProgress_AA:01_A"),
+                 QStringList({"1.JPG", "2.JPG"}));
+
+        // A second router keeps its own choice, marker, progress and switch.
+        atHomeWith("CC:03");
+        QVERIFY(!env.isAutoBackupAlbum());
+        QVERIFY(!env.isBackupGroup("A"));
+        QVERIFY(env.getBackupAreaProgress("A").isEmpty());
+        QCOMPARE(env.getBackupArea(), QStringList{"Camera Roll"});
+        env.turnOnAutoBackupAlbum();
+
+        atHomeWith("AA:01");
+        env.turnOffAutoBackupAlbum();
+        QVERIFY(!env.isAutoBackupAlbum());
+        QCOMPARE(env.getBackupAreaProgress("A"), QStringList({"1.JPG", "2.JPG"}));
+        QCOMPARE(Env::getArray("backupRouterAndAccountArray"),
+                 QStringList{"backupRouterAndAccountArray_CC:03_"});
+    }
+
+    void backupSettingsWithoutRouter() {
+        Env& env = Env::sharedEnv();
+        QVERIFY(env.getBackupArea().isEmpty());
+        env.setBackupArea("A", true);
+        env.turnOnAutoBackupAlbum();
+        env.setBackupAreaProgress("A", "1.JPG");
+        QVERIFY(!env.isAutoBackupAlbum());
+        QVERIFY(!env.isBackupGroup("A"));
+        QVERIFY(env.getBackupAreaProgress("A").isEmpty());
+        QCOMPARE(env.backupAreaString(), QString(""));
+        QVERIFY(platform::UserDefaults::standard().keys().isEmpty());
+    }
+
+    void forwarders() {
+        Env& env = Env::sharedEnv();
+        // Nothing registered: nothing happens, answers are 0 and false.
+        QCOMPARE(env.routerStatusCode(), 0);
+        QVERIFY(!env.getCanSkipMainView());
+        env.updateMainPageInfo();
+        env.doAutoLogin();
+
+        FakeShell shell;
+        ShellServices::registerImplementation(&shell);
+        env.doAutoLogin();
+        env.userLogOut();
+        QCOMPARE(shell.calls, QStringList({"autologin", "logout"}));
+        QCOMPARE(env.routerStatusCode(), 0); // no main frame yet
+        env.setCanSkipMainView(true);
+
+        FakeHome home;
+        shell.home = &home;
+        QCOMPARE(env.routerStatusCode(), 7);
+        env.setCanSkipMainView(true);
+        QVERIFY(env.getCanSkipMainView());
+        env.updateUserStatusMark();
+        env.updateMainPageInfo();
+        env.loadRouterStatusInfo();
+        QCOMPARE(home.calls, QStringList({"mark", "info", "status"}));
+        ShellServices::registerImplementation(nullptr);
+        QCOMPARE(env.routerStatusCode(), 0);
+    }
+};
+
+VUZ_TEST_MAIN(TestEnvRouter)
+#include "tst_EnvRouter.moc"
