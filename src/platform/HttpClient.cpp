@@ -70,7 +70,11 @@ bool buildNetworkRequest(const HttpRequest& request, QNetworkRequest& out) {
     bool askedEncoding = false;
     for (auto it = request.requestHeaders.cbegin(); it != request.requestHeaders.cend(); ++it) {
         const QByteArray name = it.key().toUtf8();
-        net.setRawHeader(name, it.value().toString().toUtf8());
+        QByteArray value = it.value().toString().toUtf8();
+        // A null value would erase the header; an empty one is still sent.
+        if (value.isNull())
+            value = QByteArray("");
+        net.setRawHeader(name, value);
         if (name.compare("Accept-Encoding", Qt::CaseInsensitive) == 0)
             askedEncoding = true;
     }
@@ -169,7 +173,8 @@ void HttpTask::clearHandlers() {
 
 void HttpTask::cancel() {
     clearHandlers();
-    if (reply_ && !done_)
+    // A reply that has ended but not yet been handed out needs no abort.
+    if (reply_ && !done_ && !reply_->isFinished())
         reply_->abort();
 }
 
