@@ -1,0 +1,123 @@
+#include "sim/SimCloud.h"
+
+#include <QRandomGenerator>
+#include <QUuid>
+
+namespace sim {
+
+SimCloud::SimCloud(std::recursive_mutex& lock)
+    : lock_(lock) {
+    addDefaultCalls();
+}
+
+void SimCloud::setAccountCall(const QString& path, Handler handler, bool preSession) {
+    std::lock_guard guard(lock_);
+    accountCalls_.insert(path, Call{std::move(handler), preSession});
+}
+
+bool SimCloud::isPreSessionCall(const QString& path) const {
+    std::lock_guard guard(lock_);
+    auto it = accountCalls_.constFind(path);
+    return it != accountCalls_.cend() && it->preSession;
+}
+
+std::optional<SimAnswer> SimCloud::runAccountCall(const QString& path, const SimCall& call) {
+    std::lock_guard guard(lock_);
+    auto it = accountCalls_.constFind(path);
+    if (it == accountCalls_.cend())
+        return std::nullopt;
+    if (!it->preSession && !sessions.contains(call.token))
+        return SimAnswer::error(QString::fromLatin1(kCodeBadToken));
+    return it->handler(call);
+}
+
+void SimCloud::setPlainCall(const QString& path, Handler handler) {
+    std::lock_guard guard(lock_);
+    plainCalls_.insert(path, std::move(handler));
+}
+
+std::optional<SimAnswer> SimCloud::runPlainCall(const QString& path, const SimCall& call) {
+    std::lock_guard guard(lock_);
+    auto it = plainCalls_.constFind(path);
+    if (it == plainCalls_.cend())
+        return std::nullopt;
+    return (*it)(call);
+}
+
+void SimCloud::addAccount(const QString& name, const Account& data) {
+    std::lock_guard guard(lock_);
+    accounts.insert(name, data);
+}
+
+QString SimCloud::openSession(const QString& name) {
+    std::lock_guard guard(lock_);
+    QByteArray key(24, '\0');
+    for (auto& byte : key)
+        byte = char(QRandomGenerator::global()->bounded(256));
+    const QString token = QUuid::createUuid().toString(QUuid::Id128);
+    sessions.insert(token, Session{name, QString::fromLatin1(key.toBase64())});
+    return token;
+}
+
+std::optional<SimCloud::Session> SimCloud::session(const QString& token) const {
+    std::lock_guard guard(lock_);
+    auto it = sessions.constFind(token);
+    if (it == sessions.cend())
+        return std::nullopt;
+    return *it;
+}
+
+std::optional<SimCloud::Account> SimCloud::account(const QString& name) const {
+    std::lock_guard guard(lock_);
+    auto it = accounts.constFind(name);
+    if (it == accounts.cend())
+        return std::nullopt;
+    return *it;
+}
+
+void SimCloud::closeSession(const QString& token) {
+    std::lock_guard guard(lock_);
+    sessions.remove(token);
+}
+
+void SimCloud::addDefaultCalls() {
+    setAccountCall(
+        QStringLiteral("login/login.do"),
+        [this](const SimCall& call) {
+            const QString name = call.body.value("account").toString();
+            auto it = accounts.constFind(name);
+            if (it == accounts.cend() || it->password != call.body.value("password").toString()) {
+                SimAnswer refused = SimAnswer::error(QString::fromLatin1(kCodeWrongPassword));
+                refused.httpStatus = 400;
+                return refused;
+            }
+            const QString token = openSession(name);
+            QVariantMap fields{{"access_token", token},
+                               {"secret_key", sessions.value(token).secretKey},
+                               {"ttl", "86400"},
+                               {"router_mac", it->boundMac},
+                               {"router_name", it->routerName},
+                               {"router_online", routerOnline ? "1" : "0"},
+                               {"portrait_id", it->portraitId}};
+            return SimAnswer::ok(fields);
+        },
+        true);
+    setAccountCall(QStringLiteral("login/logout.do"), [this](const SimCall& call) {
+        closeSession(call.token);
+        return SimAnswer::ok();
+    });
+    setAccountCall(QStringLiteral("user/bind/router_list.do"), [this](const SimCall& call) {
+        const Session s = sessions.value(call.token);
+        const Account a = accounts.value(s.account);
+        QVariantList list;
+        if (!a.boundMac.isEmpty()) {
+            list.append(QVariantMap{{"device_id", "D0001"},
+                                    {"mac", a.boundMac},
+                                    {"device_name", a.routerName},
+                                    {"is_relate", "1"}});
+        }
+        return SimAnswer::ok({{"list", list}});
+    });
+}
+
+} // namespace sim

@@ -1,0 +1,156 @@
+#include "sim/SimRouter.h"
+
+#include <QCryptographicHash>
+#include <QUuid>
+
+namespace sim {
+
+namespace {
+
+QString flag(bool value) {
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString md5Hex(const QString& text) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+} // namespace
+
+SimRouter::SimRouter(std::recursive_mutex& lock)
+    : lock_(lock) {
+    addDefaultCommands();
+}
+
+void SimRouter::setCommand(RouterService service, const QString& name, Handler handler,
+                           bool needsToken) {
+    std::lock_guard guard(lock_);
+    commands_.insert({int(service), name}, Command{std::move(handler), needsToken});
+}
+
+void SimRouter::removeCommand(RouterService service, const QString& name) {
+    std::lock_guard guard(lock_);
+    commands_.remove({int(service), name});
+}
+
+bool SimRouter::hasCommand(RouterService service, const QString& name) const {
+    std::lock_guard guard(lock_);
+    return commands_.contains({int(service), name});
+}
+
+std::optional<RouterService> SimRouter::relayedService(const QString& name) const {
+    for (RouterService service :
+         {RouterService::Router, RouterService::File, RouterService::User}) {
+        if (hasCommand(service, name))
+            return service;
+    }
+    return std::nullopt;
+}
+
+bool SimRouter::isLiveToken(const QString& token) const {
+    std::lock_guard guard(lock_);
+    if (token.isEmpty())
+        return false;
+    if (adminTokens.contains(token))
+        return true;
+    return acceptsForeignToken && acceptsForeignToken(token);
+}
+
+QString SimRouter::newAdminToken() {
+    std::lock_guard guard(lock_);
+    const QString token = QUuid::createUuid().toString(QUuid::Id128);
+    adminTokens.insert(token);
+    return token;
+}
+
+SimAnswer SimRouter::run(RouterService service, const SimCall& call) {
+    std::lock_guard guard(lock_);
+    auto it = commands_.constFind({int(service), call.command});
+    if (it == commands_.cend())
+        return SimAnswer::error(QString::fromLatin1(kCodeUnknownCommand));
+    if (it->needsToken && !isLiveToken(call.token))
+        return SimAnswer::error(QString::fromLatin1(kCodeBadToken));
+    return it->handler(call);
+}
+
+void SimRouter::addDefaultCommands() {
+    auto discovery = [this](const SimCall&) {
+        return SimAnswer::ok({{"name", name},
+                              {"router_name", routerName},
+                              {"sysentry", sysentry},
+                              {"terminal_mac", terminalMac},
+                              {"file_entry", fileEntry},
+                              {"has_config", flag(hasConfig)},
+                              {"router_id", routerId},
+                              {"mac", mac},
+                              {"has_wan", flag(hasWan)}});
+    };
+    auto netType = [](const SimCall&) { return SimAnswer::ok({{"netType", "dhcp"}}); };
+    setCommand(RouterService::Discovery, QStringLiteral("discovery"), discovery, false);
+    setCommand(RouterService::Discovery, QStringLiteral("nettype_detect"), netType, false);
+    setCommand(RouterService::Router, QStringLiteral("nettype_detect"), netType);
+
+    setCommand(
+        RouterService::User, QStringLiteral("login_p"),
+        [this](const SimCall& call) {
+            if (call.body.value("password").toString() != md5Hex(adminPassword))
+                return SimAnswer::error(QString::fromLatin1(kCodeWrongPassword));
+            return SimAnswer::ok({{"access_token", newAdminToken()}, {"ttl", "86400"}});
+        },
+        false);
+    setCommand(RouterService::User, QStringLiteral("logout"), [this](const SimCall& call) {
+        adminTokens.remove(call.token);
+        return SimAnswer::ok();
+    });
+
+    setCommand(RouterService::Router, QStringLiteral("router_status"), [this](const SimCall&) {
+        return SimAnswer::ok({{"name", name},
+                              {"router_name", routerName},
+                              {"connect_terminal", "3"},
+                              {"run_time", "3600"},
+                              {"upload_speed", "12"},
+                              {"download_speed", "345"},
+                              {"old_version", firmwareVersion},
+                              {"new_version", ""},
+                              {"usb_id", ""},
+                              {"platform_language", "CN"},
+                              {"sleep_status", "0"},
+                              {"password_24g_flag", "1"},
+                              {"password_5g_flag", "1"},
+                              {"network_status", "1"},
+                              {"wan_link", "1"},
+                              {"store_status", "1"},
+                              {"has_config", flag(hasConfig)},
+                              {"mac", mac}});
+    });
+    setCommand(RouterService::Router, QStringLiteral("router_base_info"), [this](const SimCall&) {
+        return SimAnswer::ok({{"has_5g", "1"},
+                              {"has_wan", flag(hasWan)},
+                              {"has_disk", "1"},
+                              {"model", model},
+                              {"usb_id", ""},
+                              {"name", name},
+                              {"router_name", routerName},
+                              {"version", firmwareVersion}});
+    });
+    setCommand(RouterService::Router, QStringLiteral("update_router_name"),
+               [this](const SimCall& call) {
+                   const QString newName = call.body.value("router_name").toString();
+                   if (!newName.isEmpty())
+                       routerName = newName;
+                   return SimAnswer::ok();
+               });
+    // The first-time setup runs before any session exists.
+    setCommand(
+        RouterService::Router, QStringLiteral("router_init_config"),
+        [this](const SimCall& call) {
+            if (!call.relayed && !call.token.isEmpty() && !isLiveToken(call.token))
+                return SimAnswer::error(QString::fromLatin1(kCodeBadToken));
+            hasConfig = true;
+            return SimAnswer::ok();
+        },
+        false);
+}
+
+} // namespace sim

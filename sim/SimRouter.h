@@ -1,0 +1,75 @@
+#pragma once
+
+#include "sim/SimTypes.h"
+
+#include <QMap>
+#include <QSet>
+#include <mutex>
+#include <optional>
+
+namespace sim {
+
+// The three local services of the router, plus the discovery listener.
+enum class RouterService { Discovery, User, Router, File };
+
+// A router's identity, state and command table. Commands are keyed by the
+// service and the command name (the "method" header); the relay looks a name
+// up in the router, file and user services, in that order. Every call runs
+// under the simulator's lock.
+class SimRouter {
+public:
+    using Handler = std::function<SimAnswer(const SimCall&)>;
+
+    // Codes the simulated router answers with.
+    static constexpr const char* kCodeBadToken = "31221";
+    static constexpr const char* kCodeWrongPassword = "31004";
+    static constexpr const char* kCodeUnknownCommand = "31001";
+
+    explicit SimRouter(std::recursive_mutex& lock);
+
+    // Adds or replaces a command. Commands that need a token refuse calls whose
+    // token is not a live session (code kCodeBadToken).
+    void setCommand(RouterService service, const QString& name, Handler handler,
+                    bool needsToken = true);
+    void removeCommand(RouterService service, const QString& name);
+    bool hasCommand(RouterService service, const QString& name) const;
+    // The service whose table answers a relayed command name.
+    std::optional<RouterService> relayedService(const QString& name) const;
+
+    // Runs a command as the router would answer it.
+    SimAnswer run(RouterService service, const SimCall& call);
+
+    // ---- identity and state ----
+    QString name = QStringLiteral("VuzRouter");
+    QString routerName = QStringLiteral("Demo router");
+    QString mac = QStringLiteral("AA:BB:CC:00:11:22");
+    QString routerId = QStringLiteral("R0001");
+    QString terminalMac = QStringLiteral("02:00:00:00:00:01");
+    QString adminPassword = QStringLiteral("admin123");
+    QString model = QStringLiteral("VZ-1");
+    QString firmwareVersion = QStringLiteral("1.0.0");
+    bool hasConfig = true;
+    bool hasWan = true;
+    // Where discovery tells the app to find the services (host:port).
+    QString sysentry;
+    QString fileEntry;
+    // Live administrator tokens.
+    QSet<QString> adminTokens;
+    // Decides whether a token from elsewhere (a cloud session) is accepted.
+    std::function<bool(const QString&)> acceptsForeignToken;
+
+    bool isLiveToken(const QString& token) const;
+    QString newAdminToken();
+
+private:
+    struct Command {
+        Handler handler;
+        bool needsToken = true;
+    };
+    void addDefaultCommands();
+
+    std::recursive_mutex& lock_;
+    QMap<QPair<int, QString>, Command> commands_;
+};
+
+} // namespace sim

@@ -1,0 +1,490 @@
+#include "sim/Simulator.h"
+
+#include "sim/TestCa.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <httplib.h>
+#include <zlib.h>
+
+#include <thread>
+
+namespace sim {
+
+namespace {
+
+constexpr const char* kJsonType = "application/json";
+const QString kLocalPrefix = QStringLiteral("/fcloud/1.0/");
+
+QString str(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+std::string toStd(const QByteArray& bytes) {
+    return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+QByteArray jsonText(const QVariantMap& map) {
+    return QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact);
+}
+
+std::optional<QVariantMap> jsonObject(const QByteArray& text) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return doc.object().toVariantMap();
+}
+
+QByteArray zlibCompress(const QByteArray& data) {
+    uLongf size = compressBound(uLong(data.size()));
+    QByteArray out(int(size), '\0');
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                  reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size()),
+                  Z_DEFAULT_COMPRESSION) != Z_OK)
+        return QByteArray();
+    out.resize(int(size));
+    return out;
+}
+
+ReceivedRequest received(Service service, const httplib::Request& req) {
+    ReceivedRequest r;
+    r.service = service;
+    r.verb = str(req.method);
+    r.path = str(req.path);
+    const auto question = req.target.find('?');
+    if (question != std::string::npos)
+        r.query = str(req.target.substr(question + 1));
+    for (const auto& [name, value] : req.headers)
+        r.headers.append({str(name), str(value)});
+    r.body = QByteArray::fromStdString(req.body);
+    r.command = str(req.get_header_value("method"));
+    if (r.command.isEmpty())
+        r.command = QString();
+    return r;
+}
+
+// Lets the status line and headers go out, then closes the connection before
+// the body: the client sees a broken answer.
+void dropConnection(httplib::Response& res) {
+    res.status = 200;
+    res.set_content_provider(64, "text/plain",
+                             [](size_t, size_t, httplib::DataSink&) { return false; });
+}
+
+void writeJson(httplib::Response& res, const QVariantMap& map, int status = 200) {
+    res.status = status;
+    res.set_content(toStd(jsonText(map)), kJsonType);
+}
+
+void writeAnswer(httplib::Response& res, const SimAnswer& answer) {
+    if (answer.isRaw) {
+        res.status = answer.httpStatus;
+        res.set_content(toStd(answer.raw), toStd(answer.contentType));
+        return;
+    }
+    writeJson(res, answer.json, answer.httpStatus);
+}
+
+RouterService routerServiceFor(Service listener, const QString& path) {
+    if (listener == Service::Discovery)
+        return RouterService::Discovery;
+    const QString leaf = path.mid(kLocalPrefix.size());
+    if (leaf == QLatin1String("user"))
+        return RouterService::User;
+    if (leaf == QLatin1String("file"))
+        return RouterService::File;
+    return RouterService::Router;
+}
+
+void applyAnswerFault(const std::optional<Fault>& fault, SimAnswer& answer) {
+    if (!fault)
+        return;
+    if (!fault->errorCode.isEmpty())
+        answer = SimAnswer::error(fault->errorCode);
+    if (fault->httpStatus > 0)
+        answer.httpStatus = fault->httpStatus;
+}
+
+} // namespace
+
+struct Simulator::Listener {
+    std::unique_ptr<httplib::Server> server;
+    std::thread thread;
+};
+
+Simulator::Simulator()
+    : router_(stateLock_)
+    , cloud_(stateLock_)
+    , compressedRelayCommands_{QStringLiteral("filelist")} {
+    router_.acceptsForeignToken = [this](const QString& token) {
+        return cloud_.session(token).has_value();
+    };
+}
+
+Simulator::~Simulator() {
+    stop();
+}
+
+QString Simulator::caFile() const {
+    return caFile_;
+}
+
+void Simulator::setCompressedRelayCommands(const QSet<QString>& commands) {
+    std::lock_guard guard(stateLock_);
+    compressedRelayCommands_ = commands;
+}
+
+QList<QPair<QString, QString>> Simulator::environment() const {
+    return {
+        {QStringLiteral("VUZ_DISCOVERY_HOST"), config_.host},
+        {QStringLiteral("VUZ_DISCOVERY_PORT"), QString::number(discoveryPort_)},
+        {QStringLiteral("VUZ_CLOUD_HOST"), config_.host},
+        {QStringLiteral("VUZ_CLOUD_HTTPS_PORT"), QString::number(cloudHttpsPort_)},
+        {QStringLiteral("VUZ_CLOUD_HTTP_PORT"), QString::number(cloudHttpPort_)},
+        {QStringLiteral("VUZ_EXTRA_CA"), caFile_},
+    };
+}
+
+bool Simulator::start(const SimConfig& config) {
+    stop();
+    config_ = config;
+    error_.clear();
+    {
+        std::lock_guard lock(stopMutex_);
+        stopping_ = false;
+    }
+    cipher_ = std::make_unique<SimCipher>(config.cipherKeyString, config.cipherIv);
+
+    QString certFolder = config.certFolder;
+    if (certFolder.isEmpty()) {
+        tempCertDir_ = std::make_unique<QTemporaryDir>();
+        certFolder = tempCertDir_->path();
+    }
+    TestCa ca;
+    if (!ca.generate(certFolder)) {
+        error_ = ca.error();
+        return false;
+    }
+    caFile_ = ca.caFile();
+
+    auto make = [](std::unique_ptr<httplib::Server> server) {
+        auto listener = std::make_unique<Listener>();
+        listener->server = std::move(server);
+        return listener;
+    };
+    discovery_ = make(std::make_unique<httplib::Server>());
+    routerHttp_ = make(std::make_unique<httplib::Server>());
+    cloudHttps_ =
+        make(std::make_unique<httplib::SSLServer>(ca.serverCertFile().toLocal8Bit().constData(),
+                                                  ca.serverKeyFile().toLocal8Bit().constData()));
+    cloudHttp_ = make(std::make_unique<httplib::Server>());
+
+    installRouterRoutes(*discovery_->server, Service::Discovery);
+    installRouterRoutes(*routerHttp_->server, Service::RouterLocal);
+    installCloudHttpsRoutes(*cloudHttps_->server);
+    installCloudHttpRoutes(*cloudHttp_->server);
+
+    struct Plan {
+        Listener* listener;
+        int wanted;
+        int* port;
+    };
+    const Plan plans[] = {{discovery_.get(), config.discoveryPort, &discoveryPort_},
+                          {routerHttp_.get(), config.routerPort, &routerPort_},
+                          {cloudHttps_.get(), config.cloudHttpsPort, &cloudHttpsPort_},
+                          {cloudHttp_.get(), config.cloudHttpPort, &cloudHttpPort_}};
+    for (const Plan& plan : plans) {
+        httplib::Server& server = *plan.listener->server;
+        if (!server.is_valid()) {
+            error_ = QStringLiteral("a server could not be set up");
+            stop();
+            return false;
+        }
+        server.set_keep_alive_max_count(1);
+        server.set_read_timeout(5, 0);
+        const std::string host = config.host.toStdString();
+        int bound = -1;
+        if (plan.wanted == 0)
+            bound = server.bind_to_any_port(host);
+        else if (server.bind_to_port(host, plan.wanted))
+            bound = plan.wanted;
+        if (bound <= 0) {
+            error_ = QStringLiteral("cannot listen on %1:%2").arg(config.host).arg(plan.wanted);
+            stop();
+            return false;
+        }
+        *plan.port = bound;
+        plan.listener->thread = std::thread([&server] { server.listen_after_bind(); });
+    }
+    // Binding happened above, so connections queue up even before the loops run;
+    // still wait for them so that stop() never races a loop that has not begun.
+    for (const Plan& plan : plans) {
+        while (!plan.listener->server->is_running())
+            std::this_thread::yield();
+    }
+
+    {
+        std::lock_guard guard(stateLock_);
+        const QString entry = QStringLiteral("%1:%2").arg(config.host).arg(routerPort_);
+        router_.sysentry = entry;
+        router_.fileEntry = entry;
+    }
+    running_ = true;
+    return true;
+}
+
+void Simulator::stop() {
+    {
+        std::lock_guard lock(stopMutex_);
+        stopping_ = true;
+    }
+    stopCv_.notify_all();
+    for (auto* listener : {&discovery_, &routerHttp_, &cloudHttps_, &cloudHttp_}) {
+        if (!*listener)
+            continue;
+        (*listener)->server->stop();
+        if ((*listener)->thread.joinable())
+            (*listener)->thread.join();
+        listener->reset();
+    }
+    running_ = false;
+}
+
+bool Simulator::waitUnlessStopping(int ms) {
+    std::unique_lock lock(stopMutex_);
+    return !stopCv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping_; });
+}
+
+bool Simulator::applyFaultBeforeAnswer(const std::optional<Fault>& fault, httplib::Response& res) {
+    if (!fault)
+        return false;
+    if (fault->delayMs > 0 && !waitUnlessStopping(fault->delayMs)) {
+        dropConnection(res);
+        return true;
+    }
+    if (fault->drop) {
+        dropConnection(res);
+        return true;
+    }
+    return false;
+}
+
+void Simulator::installRouterRoutes(httplib::Server& server, Service service) {
+    auto handler = [this, service](const httplib::Request& req, httplib::Response& res) {
+        handleLocal(service, req, res);
+    };
+    server.Get(".*", handler);
+    server.Post(".*", handler);
+}
+
+void Simulator::installCloudHttpsRoutes(httplib::Server& server) {
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+        if (str(req.path) == QLatin1String(SimCloud::kRelayPath))
+            handleRelay(req, res);
+        else
+            handleAccount(req, res);
+    };
+    server.Get(".*", handler);
+    server.Post(".*", handler);
+}
+
+void Simulator::installCloudHttpRoutes(httplib::Server& server) {
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+        handlePlainCloud(req, res);
+    };
+    server.Get(".*", handler);
+    server.Post(".*", handler);
+}
+
+void Simulator::handleLocal(Service service, const httplib::Request& req, httplib::Response& res) {
+    ReceivedRequest r = received(service, req);
+    log_.add(r);
+    const auto fault = faults_.take({r.command, r.path});
+    if (applyFaultBeforeAnswer(fault, res))
+        return;
+    const bool knownPath =
+        service == Service::Discovery
+            ? r.path == QLatin1String("/fcloud/1.0/router")
+            : (r.path == kLocalPrefix + "user" || r.path == kLocalPrefix + "router" ||
+               r.path == kLocalPrefix + "file");
+    if (!knownPath) {
+        res.status = 404;
+        return;
+    }
+    SimCall call;
+    call.command = r.command;
+    call.rawBody = r.body;
+    call.token = r.header(QStringLiteral("access_token"));
+    call.taskIdHeader = r.header(QStringLiteral("task_id"));
+    if (!r.body.isEmpty())
+        call.body = jsonObject(r.body).value_or(QVariantMap());
+    SimAnswer answer = router_.run(routerServiceFor(service, r.path), call);
+    applyAnswerFault(fault, answer);
+    writeAnswer(res, answer);
+}
+
+void Simulator::handleRelay(const httplib::Request& req, httplib::Response& res) {
+    ReceivedRequest r = received(Service::CloudHttps, req);
+    const QString token = r.header(QStringLiteral("access_token"));
+    const auto session = cloud_.session(token);
+    const QString key = session ? session->secretKey : QString();
+    auto sealed = [&](const QVariantMap& map, int status = 200) {
+        res.status = status;
+        res.set_content(toStd(cipher_->seal(jsonText(map), key)), "text/plain");
+    };
+
+    const auto opened = cipher_->open(r.body, key);
+    std::optional<QVariantMap> envelope;
+    if (opened) {
+        r.openedBody = QString::fromUtf8(*opened);
+        envelope = jsonObject(*opened);
+    }
+    const QVariantMap message =
+        envelope ? envelope->value(QStringLiteral("message")).toMap() : QVariantMap();
+    r.command = message.value(QStringLiteral("method")).toString();
+    log_.add(r);
+
+    const auto fault = faults_.take({r.command, r.path});
+    if (applyFaultBeforeAnswer(fault, res))
+        return;
+    if (fault && !fault->relayErrorCode.isEmpty()) {
+        sealed({{"error_code", fault->relayErrorCode}},
+               fault->httpStatus > 0 ? fault->httpStatus : 200);
+        return;
+    }
+    if (!session) {
+        sealed({{"error_code", SimCloud::kCodeBadToken}});
+        return;
+    }
+    if (!envelope || message.isEmpty()) {
+        sealed({{"error_code", SimCloud::kCodeBadMessage}}, 400);
+        return;
+    }
+    if (message.value(QStringLiteral("access_token")).toString() != token) {
+        sealed({{"error_code", SimCloud::kCodeBadToken}});
+        return;
+    }
+    QString boundMac;
+    bool online = false;
+    bool compressed = false;
+    QString routerMac;
+    {
+        std::lock_guard guard(stateLock_);
+        boundMac = cloud_.accounts.value(session->account).boundMac;
+        online = cloud_.routerOnline;
+        compressed = compressedRelayCommands_.contains(r.command);
+        routerMac = router_.mac;
+    }
+    if (boundMac.isEmpty() || boundMac != routerMac) {
+        sealed({{"error_code", SimCloud::kCodeNotBound}});
+        return;
+    }
+    if (!online) {
+        sealed({{"error_code", SimCloud::kCodeRouterUnreachable}});
+        return;
+    }
+
+    SimCall call;
+    call.command = r.command;
+    call.body = message;
+    call.token = token;
+    call.relayed = true;
+    const auto service = router_.relayedService(r.command);
+    SimAnswer answer = service
+                           ? router_.run(*service, call)
+                           : SimAnswer::error(QString::fromLatin1(SimRouter::kCodeUnknownCommand));
+    applyAnswerFault(fault, answer);
+    const QByteArray inner = answer.isRaw ? answer.raw : jsonText(answer.json);
+    const int status = answer.httpStatus;
+
+    if (compressed) {
+        const QByteArray packed = zlibCompress(inner.toBase64()).toBase64();
+        res.status = status;
+        res.set_header("X-encrypt", "false");
+        res.set_content(toStd(jsonText({{"error_code", "0"}, {"response", packed}})), kJsonType);
+        return;
+    }
+    sealed({{"error_code", "0"}, {"response", QString::fromLatin1(inner.toBase64())}}, status);
+}
+
+void Simulator::handleAccount(const httplib::Request& req, httplib::Response& res) {
+    ReceivedRequest r = received(Service::CloudHttps, req);
+    const QString root = QString::fromLatin1(SimCloud::kAccountRoot);
+    const QString path = r.path.startsWith(root) ? r.path.mid(root.size()) : QString();
+    r.command = path;
+    const bool preSession = !path.isEmpty() && cloud_.isPreSessionCall(path);
+    const QString token = r.header(QStringLiteral("access_token"));
+    const auto session = preSession ? std::nullopt : cloud_.session(token);
+    const QString key = session ? session->secretKey : QString();
+    std::optional<QVariantMap> body;
+    if (!r.body.isEmpty()) {
+        if (const auto opened = cipher_->open(r.body, key)) {
+            r.openedBody = QString::fromUtf8(*opened);
+            body = jsonObject(*opened);
+        }
+    }
+    log_.add(r);
+
+    auto sealed = [&](const QVariantMap& map, int status) {
+        res.status = status;
+        res.set_content(toStd(cipher_->seal(jsonText(map), key)), "text/plain");
+    };
+    const auto fault = faults_.take({path, r.path});
+    if (applyFaultBeforeAnswer(fault, res))
+        return;
+    if (fault && !fault->relayErrorCode.isEmpty()) {
+        sealed({{"error_code", fault->relayErrorCode}},
+               fault->httpStatus > 0 ? fault->httpStatus : (preSession ? 400 : 200));
+        return;
+    }
+    if (path.isEmpty()) {
+        res.status = 404;
+        return;
+    }
+    if (!r.body.isEmpty() && !body) {
+        sealed({{"error_code", SimCloud::kCodeBadMessage}}, 400);
+        return;
+    }
+    SimCall call;
+    call.command = path;
+    call.body = body.value_or(QVariantMap());
+    call.rawBody = r.body;
+    call.token = token;
+    auto answer = cloud_.runAccountCall(path, call);
+    if (!answer) {
+        res.status = 404;
+        return;
+    }
+    applyAnswerFault(fault, *answer);
+    if (answer->isRaw) {
+        writeAnswer(res, *answer);
+        return;
+    }
+    sealed(answer->json, answer->httpStatus);
+}
+
+void Simulator::handlePlainCloud(const httplib::Request& req, httplib::Response& res) {
+    ReceivedRequest r = received(Service::CloudHttp, req);
+    r.command = r.path;
+    log_.add(r);
+    const auto fault = faults_.take({r.path});
+    if (applyFaultBeforeAnswer(fault, res))
+        return;
+    SimCall call;
+    call.command = r.path;
+    call.rawBody = r.body;
+    call.body = jsonObject(r.body).value_or(QVariantMap());
+    call.token = r.header(QStringLiteral("access_token"));
+    auto answer = cloud_.runPlainCall(r.path, call);
+    if (!answer) {
+        res.status = 404;
+        return;
+    }
+    applyAnswerFault(fault, *answer);
+    writeAnswer(res, *answer);
+}
+
+} // namespace sim

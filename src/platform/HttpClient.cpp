@@ -1,0 +1,284 @@
+#include "platform/HttpClient.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QMutex>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QThread>
+#include <QTimer>
+
+namespace platform {
+
+namespace {
+
+QMutex& caMutex() {
+    static QMutex mutex;
+    return mutex;
+}
+
+QString& extraCaPathRef() {
+    static QString path;
+    return path;
+}
+
+// Loading the system store costs a scan of a few hundred files; done once.
+const QList<QSslCertificate>& systemCertificates() {
+    static const QList<QSslCertificate> certificates = QSslConfiguration::systemCaCertificates();
+    return certificates;
+}
+
+QSslConfiguration sslConfiguration() {
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    QList<QSslCertificate> authorities;
+    QString extraPath;
+    {
+        QMutexLocker lock(&caMutex());
+        authorities = systemCertificates();
+        extraPath = extraCaPathRef();
+    }
+    if (!extraPath.isEmpty()) {
+        const QList<QSslCertificate> extra = QSslCertificate::fromPath(extraPath, QSsl::Pem);
+        if (extra.isEmpty())
+            qWarning("HttpClient: no certificate in the extra authority file %s",
+                     qPrintable(extraPath));
+        authorities += extra;
+    }
+    // Replacing the list turns off the on-demand loading of the system store, which
+    // is why the system authorities are listed explicitly.
+    config.setCaCertificates(authorities);
+    config.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    return config;
+}
+
+bool isSafeHeaderText(const QByteArray& text) {
+    for (char c : text) {
+        if (c == '\r' || c == '\n' || c == '\0')
+            return false;
+    }
+    return true;
+}
+
+bool buildNetworkRequest(const HttpRequest& request, QNetworkRequest& out) {
+    if (!HttpClient::isSendable(request))
+        return false;
+    QNetworkRequest net(request.url);
+    bool askedEncoding = false;
+    for (auto it = request.requestHeaders.cbegin(); it != request.requestHeaders.cend(); ++it) {
+        const QByteArray name = it.key().toUtf8();
+        net.setRawHeader(name, it.value().toString().toUtf8());
+        if (name.compare("Accept-Encoding", Qt::CaseInsensitive) == 0)
+            askedEncoding = true;
+    }
+    // Answers come uncompressed unless the issuer asks otherwise.
+    if (!askedEncoding)
+        net.setRawHeader("Accept-Encoding", "identity");
+    net.setPriority(QNetworkRequest::HighPriority);
+    net.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    // A redirect must not carry the session headers to another host.
+    net.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                     QNetworkRequest::SameOriginRedirectPolicy);
+    if (request.url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
+        net.setSslConfiguration(sslConfiguration());
+    out = net;
+    return true;
+}
+
+QNetworkReply* send(QNetworkAccessManager& manager, const HttpRequest& request,
+                    const QNetworkRequest& net) {
+    if (request.verb == "GET" && request.body.isNull())
+        return manager.get(net);
+    if (request.verb == "HEAD")
+        return manager.head(net);
+    // A custom verb keeps the manager from inventing a content type for the body.
+    return manager.sendCustomRequest(net, request.verb, request.body);
+}
+
+bool isHttpAnswer(QNetworkReply* reply, int status) {
+    if (status <= 0)
+        return false;
+    const auto error = reply->error();
+    if (error == QNetworkReply::NoError)
+        return true;
+    // Content and server errors are HTTP answers with an error status; everything
+    // else (connection, TLS, proxy, broken protocol) means no answer arrived.
+    return (error >= QNetworkReply::ContentAccessDenied &&
+            error <= QNetworkReply::UnknownContentError) ||
+           (error >= QNetworkReply::InternalServerError &&
+            error <= QNetworkReply::UnknownServerError);
+}
+
+QNetworkAccessManager* mainManager() {
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager) {
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+        manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    }
+    return manager;
+}
+
+} // namespace
+
+// ---- HttpTask ----
+
+HttpTask::HttpTask(HttpRequest request, QObject* parent)
+    : QObject(parent)
+    , request_(std::move(request)) {}
+
+HttpTask::~HttpTask() {
+    onAnswer_ = nullptr;
+    onFailure_ = nullptr;
+    if (reply_) {
+        reply_->disconnect(this);
+        reply_->abort();
+        reply_->deleteLater();
+    }
+}
+
+void HttpTask::attach(QNetworkReply* reply) {
+    reply_ = reply;
+    if (request_.timeoutMs > 0) {
+        idleTimer_ = new QTimer(this);
+        idleTimer_->setSingleShot(true);
+        idleTimer_->setInterval(request_.timeoutMs);
+        connect(idleTimer_, &QTimer::timeout, this, &HttpTask::onIdleTimeout);
+        auto restart = [this] {
+            if (idleTimer_ && !done_)
+                idleTimer_->start();
+        };
+        connect(reply, &QNetworkReply::downloadProgress, this, restart);
+        connect(reply, &QNetworkReply::uploadProgress, this, restart);
+        idleTimer_->start();
+    }
+    connect(reply, &QNetworkReply::finished, this, &HttpTask::onReplyFinished);
+}
+
+void HttpTask::setHandlers(Handler onAnswer, Handler onFailure) {
+    onAnswer_ = std::move(onAnswer);
+    onFailure_ = std::move(onFailure);
+}
+
+void HttpTask::clearHandlers() {
+    onAnswer_ = nullptr;
+    onFailure_ = nullptr;
+}
+
+void HttpTask::cancel() {
+    clearHandlers();
+    if (reply_ && !done_)
+        reply_->abort();
+}
+
+void HttpTask::onIdleTimeout() {
+    if (done_ || !reply_)
+        return;
+    request_.timedOut = true;
+    reply_->abort();
+}
+
+void HttpTask::onReplyFinished() {
+    if (done_ || !reply_)
+        return;
+    done_ = true;
+    if (idleTimer_)
+        idleTimer_->stop();
+    QNetworkReply* reply = reply_;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool answered = !request_.timedOut && isHttpAnswer(reply, status);
+    if (answered) {
+        request_.statusCode = status;
+        request_.responseData = reply->readAll();
+        request_.responseHeaders = reply->rawHeaderPairs();
+    } else {
+        request_.statusCode = 0;
+        request_.errorString =
+            request_.timedOut ? QStringLiteral("The request timed out") : reply->errorString();
+    }
+    reply_ = nullptr;
+    reply->deleteLater();
+
+    Handler handler = answered ? std::move(onAnswer_) : std::move(onFailure_);
+    clearHandlers();
+    if (handler)
+        handler(request_);
+    if (selfDeleting_)
+        deleteLater();
+}
+
+// ---- HttpClient ----
+
+bool HttpClient::isSendable(const HttpRequest& request) {
+    const QUrl& url = request.url;
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return false;
+    if (request.verb.isEmpty() || !isSafeHeaderText(request.verb) || request.verb.contains(' '))
+        return false;
+    for (auto it = request.requestHeaders.cbegin(); it != request.requestHeaders.cend(); ++it) {
+        const QByteArray name = it.key().toUtf8();
+        if (name.isEmpty() || name.contains(':') || name.contains(' ') || !isSafeHeaderText(name) ||
+            !isSafeHeaderText(it.value().toString().toUtf8()))
+            return false;
+    }
+    return true;
+}
+
+HttpTask* HttpClient::start(const HttpRequest& request, HttpTask::Handler onAnswer,
+                            HttpTask::Handler onFailure) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        qWarning("HttpClient::start outside the main thread");
+        return nullptr;
+    }
+    QNetworkRequest net;
+    if (!buildNetworkRequest(request, net))
+        return nullptr;
+    QNetworkAccessManager* manager = mainManager();
+    auto* task = new HttpTask(request, manager);
+    task->selfDeleting_ = true;
+    task->setHandlers(std::move(onAnswer), std::move(onFailure));
+    task->attach(send(*manager, request, net));
+    return task;
+}
+
+HttpRequest HttpClient::perform(const HttpRequest& request) {
+    HttpRequest result = request;
+    QNetworkRequest net;
+    if (!buildNetworkRequest(request, net)) {
+        result.errorString = QStringLiteral("The request cannot be sent");
+        return result;
+    }
+    // A manager of its own per call: it lives and dies on the calling thread, which
+    // may be a pooled worker that outlives the application object.
+    QNetworkAccessManager manager;
+    manager.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    QEventLoop loop;
+    HttpTask task(request, nullptr);
+    auto done = [&result, &loop](const HttpRequest& finished) {
+        result = finished;
+        loop.quit();
+    };
+    task.setHandlers(done, done);
+    task.attach(send(manager, request, net));
+    if (!task.isDone())
+        loop.exec();
+    return result;
+}
+
+void HttpClient::setExtraCaFile(const QString& path) {
+    QMutexLocker lock(&caMutex());
+    extraCaPathRef() = path;
+}
+
+QString HttpClient::extraCaFile() {
+    QMutexLocker lock(&caMutex());
+    return extraCaPathRef();
+}
+
+} // namespace platform
