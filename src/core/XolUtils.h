@@ -7,6 +7,10 @@
 // Class-method helpers used everywhere. Never instantiated; absent or empty
 // input gives a fixed value (null, "", false or the input) instead of failing.
 // The implementation is split by theme over several XolUtils*.cpp files.
+namespace platform {
+struct HttpRequest;
+}
+
 class XolUtils {
 public:
     XolUtils() = delete;
@@ -37,6 +41,28 @@ public:
 
 
     // ---- Answer decoding and error-code reactions (XolUtilsResponse.cpp) ----
+
+    // The answer's text. Local commands and plain cloud calls (tags 2000-2999,
+    // and the administrator's unbinding 1004, which the router sends plain) come
+    // as they are; every other answer is opened with the session key (the
+    // built-in key without one) and a relay's "response" is unwrapped. The
+    // relay's compressed form (answer header "X-encrypt: false") is inflated.
+    // Null when an answer cannot be opened; a non-200 answer that carries no
+    // "error_code" comes back raw.
+    static QString handleResponseString(const platform::HttpRequest& request);
+    // The answer's "error_code" as text (a JSON number as its decimal text);
+    // null when the answer is no JSON object or holds no code.
+    static QString getResponseError(const platform::HttpRequest& request);
+    // True when the answer is an error: it carries a code other than "0", or it
+    // should be JSON and could not be opened or read. Runs the app-wide
+    // reactions to a code and shows its "ErrorCodes" text where they say so (or
+    // when showError is set). A success clears the router-unreachable flag.
+    // Main thread only.
+    static bool handleResponseError(const platform::HttpRequest& request, bool showError);
+    // Opens the login screen.
+    static void popToLogIn();
+    // The delay between a forced log-out and the login screen.
+    static constexpr int kPopToLogInDelayMs = 500;
 
     // ---- end of answer decoding ----
 

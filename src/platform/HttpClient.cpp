@@ -26,21 +26,17 @@ QString& extraCaPathRef() {
     return path;
 }
 
-// Loading the system store costs a scan of a few hundred files; done once.
-const QList<QSslCertificate>& systemCertificates() {
-    static const QList<QSslCertificate> certificates = QSslConfiguration::systemCaCertificates();
-    return certificates;
-}
-
+// Built once per extra-authority path: the system store is a scan of a few
+// hundred files.
 QSslConfiguration sslConfiguration() {
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    QList<QSslCertificate> authorities;
-    QString extraPath;
-    {
-        QMutexLocker lock(&caMutex());
-        authorities = systemCertificates();
-        extraPath = extraCaPathRef();
-    }
+    static QSslConfiguration cached;
+    static QString cachedFor;
+    static bool built = false;
+    QMutexLocker lock(&caMutex());
+    const QString extraPath = extraCaPathRef();
+    if (built && cachedFor == extraPath)
+        return cached;
+    QList<QSslCertificate> authorities = QSslConfiguration::systemCaCertificates();
     if (!extraPath.isEmpty()) {
         const QList<QSslCertificate> extra = QSslCertificate::fromPath(extraPath, QSsl::Pem);
         if (extra.isEmpty())
@@ -48,11 +44,15 @@ QSslConfiguration sslConfiguration() {
                      qPrintable(extraPath));
         authorities += extra;
     }
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
     // Replacing the list turns off the on-demand loading of the system store, which
     // is why the system authorities are listed explicitly.
     config.setCaCertificates(authorities);
     config.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    return config;
+    cached = config;
+    cachedFor = extraPath;
+    built = true;
+    return cached;
 }
 
 bool isSafeHeaderText(const QByteArray& text) {
@@ -70,7 +70,11 @@ bool buildNetworkRequest(const HttpRequest& request, QNetworkRequest& out) {
     bool askedEncoding = false;
     for (auto it = request.requestHeaders.cbegin(); it != request.requestHeaders.cend(); ++it) {
         const QByteArray name = it.key().toUtf8();
-        net.setRawHeader(name, it.value().toString().toUtf8());
+        QByteArray value = it.value().toString().toUtf8();
+        // A null value would erase the header; an empty one is still sent.
+        if (value.isNull())
+            value = QByteArray("");
+        net.setRawHeader(name, value);
         if (name.compare("Accept-Encoding", Qt::CaseInsensitive) == 0)
             askedEncoding = true;
     }
@@ -169,7 +173,8 @@ void HttpTask::clearHandlers() {
 
 void HttpTask::cancel() {
     clearHandlers();
-    if (reply_ && !done_)
+    // A reply that has ended but not yet been handed out needs no abort.
+    if (reply_ && !done_ && !reply_->isFinished())
         reply_->abort();
 }
 

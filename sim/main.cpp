@@ -1,0 +1,85 @@
+// Runs the simulated router and cloud with a demo router and account until
+// interrupted, and prints the settings the app needs to reach them.
+
+#include "core/BuiltinSettings.h"
+#include "sim/Simulator.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+
+#include <csignal>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vuzavuruz-sim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Simulated router and cloud on loopback for the VuzAvuruz app."));
+    parser.addHelpOption();
+    const QCommandLineOption discoveryPort(QStringLiteral("discovery-port"),
+                                           QStringLiteral("Discovery port (0: any free)."),
+                                           QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption routerPort(QStringLiteral("router-port"),
+                                        QStringLiteral("Router services port (0: any free)."),
+                                        QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption httpsPort(QStringLiteral("cloud-https-port"),
+                                       QStringLiteral("Cloud HTTPS port (0: any free)."),
+                                       QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption httpPort(QStringLiteral("cloud-http-port"),
+                                      QStringLiteral("Cloud HTTP port (0: any free)."),
+                                      QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption certDir(QStringLiteral("cert-dir"),
+                                     QStringLiteral("Folder for the test authority (default: a "
+                                                    "temporary folder)."),
+                                     QStringLiteral("folder"));
+    parser.addOptions({discoveryPort, routerPort, httpsPort, httpPort, certDir});
+    parser.process(app);
+
+    // Block the stop signals before any server thread starts, so that only
+    // sigwait below receives them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    sim::SimConfig config;
+    config.discoveryPort = parser.value(discoveryPort).toInt();
+    config.routerPort = parser.value(routerPort).toInt();
+    config.cloudHttpsPort = parser.value(httpsPort).toInt();
+    config.cloudHttpPort = parser.value(httpPort).toInt();
+    if (parser.isSet(certDir))
+        config.certFolder = QDir(parser.value(certDir)).absolutePath();
+    config.cipherKeyString = BuiltinSettings::cipherKeyString();
+    config.cipherIv = BuiltinSettings::cipherIv();
+
+    sim::Simulator simulator;
+    if (!simulator.start(config)) {
+        std::fprintf(stderr, "vuzavuruz-sim: %s\n", qPrintable(simulator.error()));
+        return 1;
+    }
+    {
+        std::lock_guard guard(simulator.stateLock());
+        sim::SimCloud::Account demo;
+        demo.password = QStringLiteral("demo1234");
+        demo.boundMac = simulator.router().mac;
+        demo.routerName = simulator.router().routerName;
+        demo.nickname = QStringLiteral("Demo");
+        simulator.cloud().addAccount(QStringLiteral("demo@example.com"), demo);
+    }
+
+    for (const auto& [name, value] : simulator.environment())
+        std::printf("%s=%s\n", qPrintable(name), qPrintable(value));
+    std::printf("# router administrator password: %s\n",
+                qPrintable(simulator.router().adminPassword));
+    std::printf("# cloud account: demo@example.com (password as the app sends it: demo1234)\n");
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    simulator.stop();
+    return 0;
+}

@@ -1,0 +1,298 @@
+#include "core/XolUtils.h"
+
+#include "core/Env.h"
+#include "core/HomeServices.h"
+#include "core/ShellServices.h"
+#include "core/WeLog.h"
+#include "core/crypto/AESCrypt.h"
+#include "platform/HttpRequest.h"
+#include "platform/Timing.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringDecoder>
+#include <cmath>
+
+#if __has_include("platform/ui/Localized.h")
+#include "platform/ui/Localized.h"
+#define VUZ_HAS_LOCALIZED 1
+#endif
+
+namespace {
+
+const QString kErrorCode = QStringLiteral("error_code");
+const QString kResponse = QStringLiteral("response");
+const QString kUnreachable = QStringLiteral("unreachable_error");
+
+// Answers that come plain: the router's local services and the plain cloud
+// calls, and the administrator's unbinding, which the router answers itself.
+bool isPlainTag(qint64 tag) {
+    return (tag >= 2000 && tag <= 2999) || tag == 1004;
+}
+
+// Answers whose callers read bytes or only the HTTP status, so that a body
+// that is no JSON says nothing about success: the verification picture, the
+// administrator's unbinding, thumbnails, portraits, router-app logos and the
+// version file.
+bool isBytesTag(qint64 tag) {
+    switch (tag) {
+    case 1004:
+    case 1006:
+    case 2038:
+    case 2039:
+    case 2076:
+    case 3059:
+    case 3075:
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct Decoded {
+    QString text;
+    // The answer should have been opened (deciphered or inflated) and was not.
+    bool unreadable = false;
+};
+
+std::optional<QVariantMap> jsonObject(const QString& text) {
+    if (text.isEmpty())
+        return std::nullopt;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    if (!doc.isObject())
+        return std::nullopt;
+    return doc.object().toVariantMap();
+}
+
+bool isJsonDocument(const QString& text) {
+    if (text.isEmpty())
+        return false;
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    return error.error == QJsonParseError::NoError && (doc.isObject() || doc.isArray());
+}
+
+std::optional<QString> strictUtf8(const QByteArray& bytes) {
+    auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+QString maskedRequestHeaders(const platform::HttpRequest& request) {
+    QList<std::pair<QByteArray, QByteArray>> pairs;
+    for (auto it = request.requestHeaders.cbegin(); it != request.requestHeaders.cend(); ++it)
+        pairs.append({it.key().toUtf8(), it.value().toString().toUtf8()});
+    return WeLog::maskHeaders(pairs);
+}
+
+// The relay's compressed file lists: a plain object whose "response" is Base64
+// of zlib data that inflates to Base64 of the router's JSON text.
+Decoded openCompressed(const platform::HttpRequest& request) {
+    Decoded out;
+    const QString raw = request.responseString();
+    const auto object = jsonObject(raw);
+    if (!object) {
+        out.unreadable = true;
+        return out;
+    }
+    if (!object->contains(kResponse)) {
+        out.text = raw;
+        return out;
+    }
+    const auto zipped =
+        QByteArray::fromBase64Encoding(object->value(kResponse).toString().toLatin1());
+    if (!zipped) {
+        out.unreadable = true;
+        return out;
+    }
+    const QByteArray inflated = AESCrypt::zlibDecompressed(*zipped);
+    const auto json = QByteArray::fromBase64Encoding(inflated.trimmed());
+    const auto text = !inflated.isNull() && json ? strictUtf8(*json) : std::nullopt;
+    if (!text) {
+        out.unreadable = true;
+        return out;
+    }
+    out.text = *text;
+    return out;
+}
+
+Decoded openSealed(const platform::HttpRequest& request) {
+    Decoded out;
+    const QString raw = request.responseString();
+    const QString key = Env::sharedEnv().getValueForKey(QStringLiteral("secret_key")).toString();
+    const QString opened = AESCrypt::decrypt(raw, key);
+    // The cipher writes nothing for text it cannot open.
+    const bool openedOk = !opened.isNull() && !(opened.isEmpty() && !raw.isEmpty());
+    const auto object = openedOk ? jsonObject(opened) : std::nullopt;
+    bool carriesCode = false;
+    if (object && object->contains(kResponse)) {
+        const QVariantMap unwrapped = AESCrypt::decryptResp(*object);
+        carriesCode = unwrapped.contains(kErrorCode);
+        if (unwrapped.contains(kResponse))
+            out.text = unwrapped.value(kResponse).toString();
+        else
+            out.unreadable = true;
+    } else {
+        carriesCode = object && object->contains(kErrorCode);
+        if (openedOk)
+            out.text = opened;
+        else
+            out.unreadable = true;
+    }
+    // What a failing server sent is worth more to the caller than nothing.
+    if (request.statusCode != 200 && !carriesCode)
+        out.text = raw;
+    return out;
+}
+
+Decoded decode(const platform::HttpRequest& request) {
+    if (isPlainTag(request.tag)) {
+        const QString text = request.responseString();
+        WELOG("handleResponseString requestHeaders:%1 local responseString:%2",
+              maskedRequestHeaders(request), WeLog::maskText(text));
+        return Decoded{text, false};
+    }
+    const Decoded out = request.responseHeader("X-encrypt") == "false" ? openCompressed(request)
+                                                                       : openSealed(request);
+    WELOG("handleResponseString requestHeaders:%1 remote responseString:%2",
+          maskedRequestHeaders(request), WeLog::maskText(out.text));
+    return out;
+}
+
+QString codeText(const QVariant& value) {
+    switch (value.metaType().id()) {
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Double: {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 1e15)
+            return QString::number(qint64(d));
+        return QString::number(d);
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return value.toString();
+    default:
+        return QString();
+    }
+}
+
+QString codeOf(const QString& text) {
+    const auto object = jsonObject(text);
+    if (!object || !object->contains(kErrorCode))
+        return QString();
+    return codeText(object->value(kErrorCode));
+}
+
+// The integer value of a code: its leading digits (after blanks and a sign).
+qint64 codeValue(const QString& code) {
+    const QString t = code.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+        negative = t[i++] == u'-';
+    qint64 value = 0;
+    for (; i < t.size() && t[i].isDigit() && value < (qint64(1) << 50); ++i)
+        value = value * 10 + t[i].digitValue();
+    return negative ? -value : value;
+}
+
+QString errorText(const QString& code) {
+#ifdef VUZ_HAS_LOCALIZED
+    const QString text = platform::localized(code, QStringLiteral("ErrorCodes"));
+    return text.isEmpty() ? code : text;
+#else
+    return code;
+#endif
+}
+
+bool canSkipMainView() {
+    HomeServices* home = ShellServices::current().homePage();
+    return home && home->getCanSkipMainView();
+}
+
+void setCanSkipMainView(bool canSkip) {
+    if (HomeServices* home = ShellServices::current().homePage())
+        home->setCanSkipMainView(canSkip);
+}
+
+void logCode(const QString& code) {
+    if (!code.isNull() && code != QLatin1String("0"))
+        WELOG("getResponseError error_code:%1", code);
+}
+
+} // namespace
+
+QString XolUtils::handleResponseString(const platform::HttpRequest& request) {
+    return decode(request).text;
+}
+
+QString XolUtils::getResponseError(const platform::HttpRequest& request) {
+    const QString code = codeOf(decode(request).text);
+    logCode(code);
+    return code;
+}
+
+bool XolUtils::handleResponseError(const platform::HttpRequest& request, bool showError) {
+    const Decoded decoded = decode(request);
+    const QString code = codeOf(decoded.text);
+    logCode(code);
+    Env& env = Env::sharedEnv();
+
+    if (code.isNull() || code == QLatin1String("0")) {
+        // An answer that should be JSON but could not be opened or read proves
+        // nothing: neither success nor a reachable router.
+        const bool judged = code == QLatin1String("0") || isBytesTag(request.tag) ||
+                            (!decoded.unreadable && isJsonDocument(decoded.text));
+        if (!judged) {
+            WELOG("handleResponseError tag:%1 status:%2 answer could not be read", request.tag,
+                  request.statusCode);
+            return true;
+        }
+        env.updateBool(false, kUnreachable);
+        return false;
+    }
+
+    ShellServices& shell = ShellServices::current();
+    switch (codeValue(code)) {
+    case 31221:
+        shell.userLogOut();
+        shell.showToastMessage(errorText(code));
+        if (!canSkipMainView())
+            platform::runAfter(kPopToLogInDelayMs, nullptr, [] { XolUtils::popToLogIn(); });
+        setCanSkipMainView(true);
+        break;
+    case 31028:
+        env.updateBool(true, kUnreachable);
+        if (showError)
+            shell.showToastMessage(errorText(code));
+        break;
+    case 31223:
+        env.removeItemForKey(QStringLiteral("discoveryRouter"));
+        break;
+    case 31053:
+    case 31044:
+        if (!env.token().isEmpty())
+            shell.doAutoLogin();
+        break;
+    case 31029:
+        env.removeItemForKey(QStringLiteral("ridIrur_bind_router_mac_address"));
+        break;
+    default:
+        if (showError)
+            shell.showToastMessage(errorText(code));
+        break;
+    }
+    return true;
+}
+
+void XolUtils::popToLogIn() {
+    ShellServices::current().pushToLogInView();
+}

@@ -1,0 +1,232 @@
+#pragma once
+
+// Shared pieces of the API tests: the simulator with the app pointed at it,
+// sign-in states, a recording callback object, a peer that never answers and
+// recording fakes of the shell and home page.
+
+#include "api/ConnectionDelegate.h"
+#include "core/BuiltinSettings.h"
+#include "core/Env.h"
+#include "core/HomeServices.h"
+#include "core/ShellServices.h"
+#include "platform/HttpClient.h"
+#include "platform/HttpRequest.h"
+#include "platform/NetworkMonitor.h"
+#include "platform/SecureStore.h"
+#include "sim/Simulator.h"
+
+#include <QList>
+#include <QObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace apitest {
+
+// Records every callback; says it implements networkNotAvailable only when asked to.
+class RecordingDelegate : public QObject, public ConnectionDelegate {
+public:
+    explicit RecordingDelegate(bool implementsNoNetwork = true)
+        : implementsNoNetwork_(implementsNoNetwork) {}
+
+    void connectionSucessed(const platform::HttpRequest& request) override {
+        answers.append(request);
+    }
+    void connectionFailed(const platform::HttpRequest& request) override {
+        failures.append(request);
+    }
+    void networkNotAvailable() override { ++noNetwork; }
+    bool implementsNetworkNotAvailable() const override { return implementsNoNetwork_; }
+
+    int finished() const { return int(answers.size() + failures.size()); }
+    QList<qint64> answeredTags() const {
+        QList<qint64> tags;
+        for (const auto& r : answers)
+            tags.append(r.tag);
+        return tags;
+    }
+    QList<qint64> failedTags() const {
+        QList<qint64> tags;
+        for (const auto& r : failures)
+            tags.append(r.tag);
+        return tags;
+    }
+
+    QList<platform::HttpRequest> answers;
+    QList<platform::HttpRequest> failures;
+    int noNetwork = 0;
+
+private:
+    bool implementsNoNetwork_;
+};
+
+// Accepts connections and never answers: requests to it stay in flight.
+class SilentPeer : public QTcpServer {
+public:
+    SilentPeer() {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection())
+                socket->setParent(this);
+        });
+        listen(QHostAddress::LocalHost);
+    }
+    QString url(const QString& path = QStringLiteral("/fcloud/1.0/router")) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path);
+    }
+};
+
+// Records the raw bytes of the first request on each connection and answers
+// every request with an empty JSON object.
+class RawPeer : public QTcpServer {
+public:
+    RawPeer() {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    received += socket->readAll();
+                    const qsizetype end = received.indexOf("\r\n\r\n");
+                    if (end < 0)
+                        return;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n"
+                                  "Connection: close\r\n\r\n{}");
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+        listen(QHostAddress::LocalHost);
+    }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(serverPort()); }
+    // The header lines of what arrived.
+    QList<QByteArray> headerLines() const {
+        const qsizetype end = received.indexOf("\r\n\r\n");
+        return received.left(end < 0 ? received.size() : end).split('\n');
+    }
+
+    QByteArray received;
+};
+
+// Distinct loopback ports that refuse connections: requests to them fail at
+// once, each on a connection of its own.
+inline QStringList refusingUrls(int n) {
+    QList<QTcpServer*> probes;
+    QStringList urls;
+    for (int i = 0; i < n; ++i) {
+        auto* probe = new QTcpServer;
+        probe->listen(QHostAddress::LocalHost);
+        urls.append(
+            QStringLiteral("http://127.0.0.1:%1/fcloud/1.0/router").arg(probe->serverPort()));
+        probes.append(probe);
+    }
+    qDeleteAll(probes);
+    return urls;
+}
+
+// The simulator, started with the app's cipher values, and the app's settings
+// pointed at it.
+class SimHarness {
+public:
+    bool start() {
+        platform::SecureStore::useInMemoryBackend(true);
+        sim::SimConfig config;
+        config.cipherKeyString = BuiltinSettings::cipherKeyString();
+        config.cipherIv = BuiltinSettings::cipherIv();
+        if (!sim.start(config))
+            return false;
+        for (const auto& [name, value] : sim.environment())
+            qputenv(name.toUtf8().constData(), value.toUtf8());
+        platform::HttpClient::setExtraCaFile(sim.caFile());
+        {
+            std::lock_guard guard(sim.stateLock());
+            sim::SimCloud::Account account;
+            account.password = QStringLiteral("pw");
+            account.boundMac = sim.router().mac;
+            account.routerName = sim.router().routerName;
+            sim.cloud().addAccount(cloudAccount(), account);
+        }
+        return true;
+    }
+
+    static QString cloudAccount() { return QStringLiteral("user@example.com"); }
+    QString routerAddress() const { return QStringLiteral("127.0.0.1:%1").arg(sim.routerPort()); }
+
+    // A fresh store: no one signed in, Wi-Fi, the router discovered.
+    void resetEnv() {
+        Env::sharedEnv().clearEnv();
+        platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::WiFi);
+        Env& env = Env::sharedEnv();
+        env.updateObject(routerAddress(), QStringLiteral("sysentry"));
+        env.updateObject(routerAddress(), QStringLiteral("file_entry"));
+        sim.log().clear();
+        sim.faults().clear();
+    }
+
+    // The router's administrator, signed in on the local network.
+    QString signInAdmin() {
+        const QString token = sim.router().newAdminToken();
+        Env& env = Env::sharedEnv();
+        env.updateObject(QStringLiteral("admin"), QStringLiteral("current_login_account"));
+        env.updateObject(token, QStringLiteral("admin_access_token"));
+        return token;
+    }
+
+    // A cloud user with a live session; on the bound router's network when
+    // atHome, else reaching it through the relay.
+    QString signInCloud(bool atHome) {
+        const QString token = sim.cloud().openSession(cloudAccount());
+        const QString key = sim.cloud().session(token)->secretKey;
+        Env& env = Env::sharedEnv();
+        env.updateObject(cloudAccount(), QStringLiteral("current_login_account"));
+        env.updateObject(token, QStringLiteral("ridIrur_access_token"));
+        env.updateObject(key, QStringLiteral("secret_key"));
+        env.updateObject(sim.router().mac, QStringLiteral("ridIrur_bind_router_mac_address"));
+        if (atHome)
+            env.updateObject(sim.router().mac, QStringLiteral("discoveryRouter"));
+        else
+            env.removeItemForKey(QStringLiteral("discoveryRouter"));
+        return token;
+    }
+
+    sim::Simulator sim;
+};
+
+// The home page's skippable flag.
+class FakeHome : public HomeServices {
+public:
+    int getRouterStatusCode() const override { return 0; }
+    void updateUserStatusMark() override {}
+    void setCanSkipMainView(bool canSkip) override { canSkip_ = canSkip; }
+    bool getCanSkipMainView() const override { return canSkip_; }
+    void updateMainPageInfo() override {}
+    void loadRouterStatusInfo() override {}
+
+    bool canSkip_ = false;
+};
+
+// Records what the error reactions ask of the shell; registers itself while alive.
+class RecordingShell : public ShellServices {
+public:
+    explicit RecordingShell(bool withHome = true) {
+        if (withHome)
+            home_ = &home;
+        ShellServices::registerImplementation(this);
+    }
+    ~RecordingShell() override { ShellServices::registerImplementation(nullptr); }
+
+    HomeServices* homePage() override { return home_; }
+    void doAutoLogin() override { ++autoLogins; }
+    void userLogOut() override { ++logOuts; }
+    void showToastMessage(const QString& text) override { toasts.append(text); }
+    void pushToLogInView() override { ++loginPushes; }
+
+    FakeHome home;
+    QStringList toasts;
+    int autoLogins = 0;
+    int logOuts = 0;
+    int loginPushes = 0;
+
+private:
+    HomeServices* home_ = nullptr;
+};
+
+} // namespace apitest
