@@ -1,0 +1,16 @@
+#pragma once
+
+#include "shell/ShellFeatures.h"
+
+// The application's side of the shell's feature factory: the home page, the
+// settings menu, the login screen, the setup wizard, the transfer database and
+// the album backup engine of the feature subsystems.
+class AppFeatureFactory : public ShellFeatures {
+public:
+    platform::ViewController* makeHomePage(QObject* parent) override;
+    platform::ViewController* makeSettingsMenu() override;
+    platform::ViewController* makeLoginScreen() override;
+    platform::ViewController* makeSetupWizard() override;
+    void openTransferDatabase() override;
+    AlbumBackupService* albumBackupManager() override;
+};

@@ -1,0 +1,440 @@
+#include "shell/AppDelegate.h"
+
+#include "api/VuzAvuruzApi.h"
+#include "api/records/KivLoginRequest.h"
+#include "core/BuiltinSettings.h"
+#include "core/Env.h"
+#include "core/HomeServices.h"
+#include "core/WeLog.h"
+#include "core/XolUtils.h"
+#include "platform/NetworkMonitor.h"
+#include "platform/Timing.h"
+#include "platform/UserDefaults.h"
+#include "platform/ui/Localized.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+#include "shell/KivFirstGuideForZT3ViewController.h"
+#include "shell/KivFirstGuideViewController.h"
+#include "shell/KivInitSettingGuideVC.h"
+#include "shell/KivLaunchViewController.h"
+#include "shell/KivLoginSession.h"
+#include "shell/KivNavigationController.h"
+#include "shell/KivRazAvIvUIOps.h"
+#include "shell/KivSideNavController.h"
+#include "shell/ShellFeatures.h"
+#include "shell/UsageStatistics.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kAdmin = QStringLiteral("admin");
+const QString kIgnoreFirstGuide = QStringLiteral("isIgnoreFirstGuide");
+const QString kPreAppVersion = QStringLiteral("preAPPVersion");
+const QString kSaveFailed = QStringLiteral("save router info fail");
+const QString kStatisticsChannel = QStringLiteral("VuzAvuruz");
+constexpr int kStatisticsReportPolicy = 1;
+
+QVariantMap jsonObject(const QString& text) {
+    return QJsonDocument::fromJson(text.toUtf8()).toVariant().toMap();
+}
+
+// A text read as a whole number the lenient way: leading white space, an
+// optional sign and the digits that follow; 0 when there are none.
+int leadingInt(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?\\d+)"));
+    const auto match = number.match(text);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+// A stored value, absent for a missing one.
+QVariant present(const QVariantMap& map, const char* key) {
+    const QVariant v = map.value(QLatin1String(key));
+    return v.isNull() ? QVariant() : v;
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(std::unique_ptr<ShellFeatures> features, QObject* parent)
+    : QObject(parent)
+    , m_features(std::move(features)) {
+    Q_ASSERT(m_features);
+}
+
+AppDelegate::~AppDelegate() {
+    if (m_registered && &ShellServices::current() == this)
+        ShellServices::registerImplementation(nullptr);
+    if (platform::Application::shared().delegate() == this)
+        platform::Application::shared().setDelegate(nullptr);
+    // The window's root may be our navigation controller: take it out first.
+    if (m_window) {
+        m_window->setRootViewController(nullptr);
+        delete m_window.data();
+    }
+    delete m_nav.data();
+}
+
+AppDelegate* AppDelegate::shared() {
+    return dynamic_cast<AppDelegate*>(platform::Application::shared().delegate());
+}
+
+platform::Window* AppDelegate::window() const {
+    return m_window;
+}
+
+KivNavigationController* AppDelegate::nav() const {
+    return m_nav;
+}
+
+KivSideNavController* AppDelegate::sideNavCtl() const {
+    return m_sideNavCtl;
+}
+
+platform::ViewController* AppDelegate::mainView() const {
+    return m_mainView;
+}
+
+QString AppDelegate::appVersion() {
+    return QCoreApplication::applicationVersion();
+}
+
+// ---- life cycle ----
+
+bool AppDelegate::willFinishLaunching() {
+    ShellServices::registerImplementation(this);
+    m_registered = true;
+    Env::setTextLookup(
+        [](const QString& key, const QString& table) { return platform::localized(key, table); });
+
+    Env& env = Env::sharedEnv();
+    WeLog::output(__FILE__, __LINE__, QStringLiteral("iOS Version:%1 network:%2"),
+                  QString::number(platform::kSystemVersion, 'f', 1), env.getNetWorkStates());
+    env.clearToken();
+    env.clearRouterStatus();
+    if (platform::kSystemVersion >= 7.0)
+        platform::Application::shared().setStatusBarHidden(false);
+
+    if (!m_window)
+        setWindow(new platform::Window);
+    auto* launch = new KivLaunchViewController;
+    // Loading the view decides the language before any request is built.
+    platform::setFrame(launch->view(), platform::bounds(m_window));
+    makeKeyRoot(launch);
+
+    setCanSkipMainView(true);
+    env.updateRouterBaseStatus(QVariantMap());
+    loadNetData();
+
+    m_albumBackupManager = m_features->albumBackupManager();
+    platform::runAfter(kFirstBackupPassDelayMs, this, [this] {
+        if (m_albumBackupManager)
+            m_albumBackupManager->startBackupAlbum();
+    });
+
+    if (env.getValueForKey(QStringLiteral("current_login_account")).toString() != kAdmin)
+        doAutoLogin();
+
+    platform::runAfter(kLaunchTimeoutMs, this, [this] { doLaunch(); });
+
+    connect(&platform::NetworkMonitor::instance(), &platform::NetworkMonitor::typeChanged, this,
+            [this](int) { networkChanged(); });
+    return true;
+}
+
+bool AppDelegate::didFinishLaunching() {
+    platform::Application::shared().setStatusBarLight(true);
+    UsageStatistics::startWithAppkey(BuiltinSettings::statisticsKey(), kStatisticsReportPolicy,
+                                     kStatisticsChannel);
+    return true;
+}
+
+void AppDelegate::willEnterForeground() {
+    if (m_albumBackupManager)
+        m_albumBackupManager->refreshBackupCount();
+}
+
+void AppDelegate::willTerminate() {
+    Env::sharedEnv().clearToken();
+}
+
+void AppDelegate::networkChanged() {
+    Env& env = Env::sharedEnv();
+    if (env.getValueForKey(QStringLiteral("discoveryRouter")).isValid())
+        env.removeItemForKey(QStringLiteral("discoveryRouter"));
+}
+
+// ---- home page ----
+
+platform::ViewController* AppDelegate::homePageController() {
+    if (!m_mainView)
+        m_mainView = m_features->makeHomePage(this);
+    return m_mainView;
+}
+
+HomeServices* AppDelegate::homeServices() {
+    return dynamic_cast<HomeServices*>(homePageController());
+}
+
+void AppDelegate::setCanSkipMainView(bool canSkip) {
+    if (HomeServices* home = homeServices())
+        home->setCanSkipMainView(canSkip);
+}
+
+HomeServices* AppDelegate::homePage() {
+    return m_sideNavCtl ? dynamic_cast<HomeServices*>(m_sideNavCtl->rootVC()) : nullptr;
+}
+
+// ---- window ----
+
+void AppDelegate::setWindow(platform::Window* window) {
+    platform::Window* old = m_window;
+    m_window = window;
+    if (old && old != window) {
+        // Screens that outlive the window (our navigation controller) leave it
+        // before it goes; the ones it owns go with it.
+        old->setRootViewController(nullptr);
+        old->hide();
+        old->deleteLater();
+    }
+}
+
+void AppDelegate::makeKeyRoot(platform::ViewController* controller) {
+    m_window->setRootViewController(controller);
+    m_window->makeKeyAndVisible();
+}
+
+bool AppDelegate::isFirstRunGuideDue() {
+    platform::UserDefaults& defaults = platform::UserDefaults::standard();
+    const bool dismissed = Env::truthOf(defaults.value(kIgnoreFirstGuide));
+    const QString current = appVersion();
+    const QVariant stored = defaults.value(kPreAppVersion);
+    // The version is stored before it is used, so it counts once per version.
+    defaults.setValue(kPreAppVersion, current);
+    return !dismissed || !stored.isValid() || Env::upgradeCompare(current, stored.toString()) == -1;
+}
+
+void AppDelegate::doLaunch() {
+    HomeServices* home = homeServices();
+    if (!home || !home->getCanSkipMainView())
+        return;
+    setCanSkipMainView(false);
+    setWindow(new platform::Window);
+
+    if (isFirstRunGuideDue()) {
+        platform::ViewController* guide;
+        if (Env::isEnglish())
+            guide = new KivFirstGuideViewController;
+        else
+            guide = new KivFirstGuideForZT3ViewController;
+        platform::setFrame(guide->view(), platform::bounds(m_window));
+        makeKeyRoot(guide);
+    } else {
+        showMainView();
+    }
+    m_features->openTransferDatabase();
+}
+
+void AppDelegate::showMainView() {
+    platform::ViewController* home = homePageController();
+    auto* side = new KivSideNavController(home);
+    side->setRightVC(m_features->makeSettingsMenu());
+    auto* nav = new KivNavigationController(side, this);
+    if (Env::sharedEnv().token().isEmpty())
+        nav->pushViewController(m_features->makeLoginScreen(), false);
+
+    QPointer<KivNavigationController> old = m_nav;
+    m_nav = nav;
+    m_sideNavCtl = side;
+    if (!m_window)
+        setWindow(new platform::Window);
+    makeKeyRoot(nav);
+    if (old && old != nav)
+        old->deleteLater();
+}
+
+// ---- requests ----
+
+VuzAvuruzApi* AppDelegate::ensureApi() {
+    if (!m_api) {
+        m_api = new VuzAvuruzApi(this);
+        m_api->setCallBack(this);
+    }
+    return m_api;
+}
+
+void AppDelegate::loadNetData() {
+    ensureApi()->discoveryRouter();
+}
+
+bool AppDelegate::sendCloudLogin(const KivLoginRequest& req) {
+    return ensureApi()->preSessionPostWithPath(QStringLiteral("login/login.do"),
+                                               KivLoginRequest::createLoginReqDict(req),
+                                               int(kTagCloudLogin));
+}
+
+void AppDelegate::userLogOut() {
+    VuzAvuruzApi* api = ensureApi();
+    Env& env = Env::sharedEnv();
+    if (!env.token().isEmpty()) {
+        if (env.isAdmin())
+            api->adminUserLogout();
+        else
+            api->remoteGetWithUrl(
+                VuzAvuruzApi::cloudHttpsUrl(QLatin1String(VuzAvuruzApi::kAccountServiceRoot) +
+                                            QStringLiteral("login/logout.do")),
+                int(kTagCloudLogout));
+    }
+    env.clearToken();
+}
+
+void AppDelegate::doAutoLogin() {
+    Env& env = Env::sharedEnv();
+    const QString account = env.getValueForKey(QStringLiteral("current_login_account")).toString();
+    const QString password =
+        env.getValueForKey(QStringLiteral("current_login_password")).toString();
+    const QString terminalMac = env.getValueForKey(QStringLiteral("terminal_mac")).toString();
+
+    userLogOut();
+    if (account.isEmpty() || password.isEmpty())
+        return;
+    if (account != kAdmin) {
+        KivLoginRequest req;
+        req.account = account;
+        req.password = XolUtils::xolPasswordEnc(password);
+        req.ttype = QStringLiteral("PHONE");
+        req.ostype = QStringLiteral("IOS");
+        req.osversion = QStringLiteral("ios") + QString::number(platform::kSystemVersion, 'f', 1);
+        req.t_company = QStringLiteral("apple");
+        req.deviceId = XolUtils::UUIDString();
+        req.mac = terminalMac;
+        sendCloudLogin(req);
+    } else {
+        // The router expects the lower-case hex MD5 of the password.
+        ensureApi()->adminUserLoginWithPwd(XolUtils::calcMD5forString(password),
+                                           XolUtils::UUIDString(), terminalMac);
+    }
+}
+
+void AppDelegate::showToastMessage(const QString& text) {
+    KivRazAvIvUIOps::showToastMessage(text);
+}
+
+void AppDelegate::pushToLogInView() {
+    KivRazAvIvUIOps::pushToLogInView();
+}
+
+// ---- answers ----
+
+void AppDelegate::connectionSucessed(const platform::HttpRequest& request) {
+    switch (request.tag) {
+    case kTagDiscovery:
+        discoveryAnswer(request);
+        break;
+    case kTagCloudLogin:
+        cloudLoginAnswer(request);
+        break;
+    case kTagAdminLogin:
+        adminLoginAnswer(request);
+        break;
+    case kTagAdminLogout:
+    case kTagCloudLogout:
+        logoutAnswer(request);
+        break;
+    default:
+        break;
+    }
+}
+
+void AppDelegate::connectionFailed(const platform::HttpRequest& request) {
+    if (request.tag == kTagAdminLogin || request.tag == kTagCloudLogin)
+        Env::sharedEnv().clearToken();
+}
+
+void AppDelegate::networkNotAvailable() {
+    doLaunch();
+}
+
+void AppDelegate::discoveryAnswer(const platform::HttpRequest& request) {
+    if (request.statusCode != 200)
+        return;
+    const QString text = request.responseString();
+    WeLog::output(__FILE__, __LINE__, QStringLiteral("connectionSucessed %1"), text);
+    const QVariantMap answer = jsonObject(text);
+
+    Env& env = Env::sharedEnv();
+    env.updateObject(present(answer, "name"), QStringLiteral("discovery_initName"));
+    env.updateObject(present(answer, "router_name"), QStringLiteral("discovery_router_name"));
+    const QVariant hasWan = present(answer, "has_wan");
+    env.updateObject(hasWan.isValid() ? hasWan : QVariant(QStringLiteral("1")),
+                     QStringLiteral("discory_has_wan"));
+    const QVariant terminalMac = present(answer, "terminal_mac");
+    if (terminalMac.isValid())
+        env.updateObject(terminalMac, QStringLiteral("terminal_mac"));
+    const QString mac = KivLoginSession::valueText(present(answer, "mac"));
+    if (!mac.isNull()) {
+        const QVariant known = env.getValueForKey(QStringLiteral("discoveryRouter"));
+        // The backup folder belongs to the router it was made for.
+        if (known.isValid() && known.toString() != mac)
+            env.removeItemForKey(QStringLiteral("backupAlbumPath"));
+        env.updateObject(mac, QStringLiteral("discoveryRouter"));
+    }
+    env.updateObject(present(answer, "file_entry"), QStringLiteral("file_entry"));
+    const QString hasConfig = KivLoginSession::valueText(present(answer, "has_config"));
+    env.updateObject(hasConfig.isNull() ? QVariant() : QVariant(hasConfig),
+                     QStringLiteral("has_config"));
+    env.updateObject(present(answer, "sysentry"), QStringLiteral("sysentry"));
+    if (!env.updateObject(present(answer, "router_id"), QStringLiteral("router_id")))
+        WeLog::output(__FILE__, __LINE__, kSaveFailed);
+
+    if (leadingInt(hasConfig) != 1) {
+        if (env.isRemoteMode()) {
+            env.clearToken();
+            return;
+        }
+        const QString storedHasWan =
+            KivLoginSession::valueText(env.getValueForKey(QStringLiteral("discory_has_wan")));
+        env.updateBool(storedHasWan != QStringLiteral("0"), QStringLiteral("has_wan"));
+        setCanSkipMainView(false);
+        auto* welcome = new KivInitSettingGuideVC;
+        if (!m_window)
+            setWindow(new platform::Window);
+        platform::setFrame(welcome->view(), platform::bounds(m_window));
+        makeKeyRoot(welcome);
+        return;
+    }
+    if (env.getValueForKey(QStringLiteral("current_login_account")).toString() == kAdmin)
+        doAutoLogin();
+}
+
+void AppDelegate::cloudLoginAnswer(const platform::HttpRequest& request) {
+    if (request.statusCode != 200)
+        Env::sharedEnv().clearToken();
+    const auto result = KivLoginSession::storeCloudSession(
+        KivLoginSession::openCloudAnswer(request.responseString()));
+    if (result.stored && !result.flushed)
+        WeLog::output(__FILE__, __LINE__, kSaveFailed);
+    doLaunch();
+}
+
+void AppDelegate::adminLoginAnswer(const platform::HttpRequest& request) {
+    if (request.statusCode != 200) {
+        Env::sharedEnv().clearToken();
+        return;
+    }
+    const auto result = KivLoginSession::storeAdminSession(jsonObject(request.responseString()));
+    if (result.stored && !result.flushed)
+        WeLog::output(__FILE__, __LINE__, kSaveFailed);
+    doLaunch();
+}
+
+void AppDelegate::logoutAnswer(const platform::HttpRequest& request) {
+    // The sign-out already ended its session locally when it was sent. A late
+    // answer must not end a session made after it (doAutoLogin signs out and
+    // in at once), so it clears only while no other session is in place.
+    Env& env = Env::sharedEnv();
+    const QString current = env.token();
+    if (current.isEmpty() || current == request.requestHeader(QStringLiteral("access_token")))
+        env.clearToken();
+}

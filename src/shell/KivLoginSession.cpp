@@ -1,0 +1,94 @@
+#include "shell/KivLoginSession.h"
+
+#include "core/Env.h"
+#include "core/crypto/AESCrypt.h"
+#include "platform/ui/ImageCache.h"
+
+#include <QJsonDocument>
+
+namespace {
+
+QVariant present(const QVariantMap& map, const char* key) {
+    const QVariant v = map.value(QLatin1String(key));
+    return v.isNull() ? QVariant() : v;
+}
+
+} // namespace
+
+QString KivLoginSession::valueText(const QVariant& v) {
+    if (!v.isValid() || v.isNull())
+        return QString();
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (d == double(qint64(d)) && d > -9.0e15 && d < 9.0e15)
+            return QString::number(qint64(d));
+        return QString::number(d, 'g', 15);
+    }
+    default:
+        return v.toString();
+    }
+}
+
+QVariantMap KivLoginSession::openCloudAnswer(const QString& text) {
+    // The opened text carries the token and the key: it is never logged.
+    const QString opened = AESCrypt::decrypt(text);
+    if (opened.isEmpty())
+        return {};
+    const QJsonDocument doc = QJsonDocument::fromJson(opened.toUtf8());
+    return doc.isObject() ? doc.toVariant().toMap() : QVariantMap();
+}
+
+KivLoginSession::Result KivLoginSession::storeCloudSession(const QVariantMap& answer) {
+    Result result;
+    const QString token = valueText(present(answer, "access_token"));
+    if (token.isEmpty())
+        return result;
+    Env& env = Env::sharedEnv();
+    bool saved = env.updateObject(token, QStringLiteral("ridIrur_access_token"));
+    saved = env.updateObject(present(answer, "ttl"), QStringLiteral("ridIrur_ttl"));
+    // The session key is kept as the bytes of its text, the form the cipher takes.
+    saved = env.updateObject(valueText(present(answer, "secret_key")).toUtf8(),
+                             QStringLiteral("secret_key"));
+    saved = env.updateObject(QStringLiteral("0"), QStringLiteral("current_user_has_logout"));
+    const QVariant routerMac = present(answer, "router_mac");
+    if (routerMac.isValid())
+        saved = env.updateObject(routerMac, QStringLiteral("ridIrur_bind_router_mac_address"));
+    const QVariant routerName = present(answer, "router_name");
+    if (routerName.isValid())
+        saved = env.updateObject(routerName, QStringLiteral("router_name"));
+    const QVariant online = present(answer, "router_online");
+    if (online.isValid())
+        saved = env.updateObject(online, QStringLiteral("ridIrur_bind_router_online"));
+    const QVariant portrait = present(answer, "portrait_id");
+    if (portrait.isValid()) {
+        const QString newId = valueText(portrait);
+        const QString oldId = valueText(env.getValueForKey(QStringLiteral("ridIrur_portrait_id")));
+        if (oldId.isEmpty()) {
+            saved = env.updateObject(newId, QStringLiteral("ridIrur_portrait_id"));
+        } else if (oldId != newId) {
+            // The cached portrait belongs to the old id.
+            platform::ImageCache::shared().removeImage(oldId);
+            saved = env.updateObject(newId, QStringLiteral("ridIrur_portrait_id"));
+        }
+    }
+    result.stored = true;
+    result.flushed = saved;
+    return result;
+}
+
+KivLoginSession::Result KivLoginSession::storeAdminSession(const QVariantMap& answer) {
+    Result result;
+    const QString token = valueText(present(answer, "access_token"));
+    if (token.isEmpty())
+        return result;
+    Env& env = Env::sharedEnv();
+    bool saved = env.updateObject(token, QStringLiteral("admin_access_token"));
+    saved = env.updateObject(present(answer, "ttl"), QStringLiteral("admin_ttl"));
+    saved = env.updateObject(QStringLiteral("0"), QStringLiteral("current_user_has_logout"));
+    result.stored = true;
+    result.flushed = saved;
+    return result;
+}

@@ -1,0 +1,30 @@
+#include "shell/UsageStatistics.h"
+
+#include "core/WeLog.h"
+#include "platform/UserDefaults.h"
+
+#include <atomic>
+
+namespace {
+const QString kLaunchCountKey = QStringLiteral("usageStatisticsLaunchCount");
+std::atomic<bool> g_started{false};
+} // namespace
+
+void UsageStatistics::startWithAppkey(const QString& appKey, int reportPolicy,
+                                      const QString& channelId) {
+    if (g_started.exchange(true))
+        return;
+    (void)appKey;
+    platform::UserDefaults& defaults = platform::UserDefaults::standard();
+    defaults.setValue(kLaunchCountKey, launchCount() + 1);
+    WeLog::output(__FILE__, __LINE__, QStringLiteral("usage statistics: channel %1 policy %2"),
+                  channelId, reportPolicy);
+}
+
+bool UsageStatistics::isStarted() {
+    return g_started.load();
+}
+
+int UsageStatistics::launchCount() {
+    return platform::UserDefaults::standard().value(kLaunchCountKey).toInt();
+}

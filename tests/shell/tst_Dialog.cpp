@@ -1,0 +1,189 @@
+#include "support/TestMain.h"
+
+#include "platform/Timing.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+#include "shell/Dialog.h"
+#include "shell/KivRazAvIvUIOps.h"
+#include "shell/ProgressHudView.h"
+
+#include <QPointer>
+
+using namespace platform;
+
+namespace {
+
+// A screen with a button in its middle, where overlays and toasts land.
+class Screen : public ViewController {
+public:
+    QPointer<Button> button;
+    int clicks = 0;
+
+protected:
+    void loadView() override {
+        ViewController::loadView();
+        button = new Button(view());
+        setFrame(button, QRectF(100, 250, 120, 44));
+        QObject::connect(button, &Button::clicked, [this] { ++clicks; });
+    }
+};
+
+QList<ProgressHudView*> hudsIn(QWidget* w) {
+    QList<ProgressHudView*> result;
+    for (QWidget* child : subviews(w))
+        if (auto* hud = qobject_cast<ProgressHudView*>(child))
+            result.append(hud);
+    return result;
+}
+
+void settle() {
+    // Hides and removals run at the next turns of the event loop.
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+} // namespace
+
+class TestDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { Timing::setScale(0); }
+
+    void overlayCoversAndTakesTouches() {
+        Window window;
+        auto* screen = new Screen;
+        window.setRootViewController(screen);
+        window.makeKeyAndVisible();
+        Dialog dialog;
+        dialog.showProgress(screen, QStringLiteral("Upgrading"));
+        ProgressHudView* hud = dialog.progressView();
+        QVERIFY(hud);
+        QCOMPARE(frame(hud), bounds(screen->view()));
+        QCOMPARE(hud->labelText(), QStringLiteral("Upgrading"));
+        // The box: spinner and label within a 20-point margin, in the middle.
+        QCOMPARE(hud->boxFrame().center(), bounds(screen->view()).center());
+
+        QTest::mouseClick(hud, Qt::LeftButton, {}, QPoint(160, 272));
+        QCOMPARE(screen->clicks, 0);
+
+        dialog.hideProgress();
+        settle();
+        QVERIFY(!dialog.progressView());
+        QVERIFY(hudsIn(screen->view()).isEmpty());
+        QTest::mouseClick(screen->button, Qt::LeftButton);
+        QCOMPARE(screen->clicks, 1);
+    }
+
+    void oneOverlayAtATime() {
+        Screen screen;
+        Dialog dialog;
+        dialog.showProgressInView(screen.view());
+        ProgressHudView* first = dialog.progressView();
+        dialog.showProgressInView(screen.view());
+        QCOMPARE(dialog.progressView(), first);
+        QCOMPARE(hudsIn(screen.view()).size(), 1);
+        dialog.closeProgress();
+        QVERIFY(!dialog.progressView());
+        settle();
+        QVERIFY(hudsIn(screen.view()).isEmpty());
+        dialog.showProgressInView(screen.view());
+        QVERIFY(dialog.progressView());
+        QVERIFY(dialog.progressView() != first);
+
+        // A second overlay before the first was answered replaces it at once,
+        // and one hide leaves none behind.
+        dialog.showProgress(&screen);
+        dialog.showProgress(&screen);
+        settle();
+        QCOMPARE(hudsIn(screen.view()).size(), 1);
+        dialog.hideProgress();
+        settle();
+        QVERIFY(hudsIn(screen.view()).isEmpty());
+    }
+
+    // An older overlay's hidden report never takes a newer one away.
+    void lateHiddenReportKeepsTheNewOverlay() {
+        Timing::setScale(0.01);
+        Screen screen;
+        Dialog dialog;
+        dialog.showProgressInView(screen.view());
+        dialog.hideProgress(); // fading out
+        QPointer<ProgressHudView> fading = dialog.progressView();
+        dialog.showProgress(&screen);
+        QPointer<ProgressHudView> fresh = dialog.progressView();
+        QVERIFY(fresh && fresh != fading);
+        QTRY_VERIFY(fading.isNull());
+        QCOMPARE(dialog.progressView(), fresh.data());
+        QVERIFY(fresh->isShowing());
+    }
+
+    void hideWithoutOverlayDoesNothing() {
+        Dialog dialog;
+        dialog.hideProgress();
+        dialog.closeProgress();
+        QVERIFY(!dialog.progressView());
+    }
+
+    void toastsStackAndLetTouchesThrough() {
+        Window window;
+        auto* screen = new Screen;
+        auto* nav = new NavigationController(screen);
+        window.setRootViewController(nav);
+        window.makeKeyAndVisible();
+        Timing::setScale(0.01);
+
+        QPointer<ProgressHudView> first = Dialog::toastCenter(QStringLiteral("one"));
+        QPointer<ProgressHudView> second = Dialog::toastCenter(QStringLiteral("two"));
+        QVERIFY(first && second);
+        QCOMPARE(superview(first), &window);
+        // Not queued: both show, the second on top, 55 points above the middle.
+        QVERIFY(first->isShowing() && second->isShowing());
+        QCOMPARE(subviews(&window).indexOf(second) > subviews(&window).indexOf(first), true);
+        QCOMPARE(second->boxFrame().center().y(), 568.0 / 2 - 55);
+        QCOMPARE(second->margin(), 10.0);
+
+        // The button beneath still takes its tap.
+        QTest::mouseClick(screen->button, Qt::LeftButton);
+        QCOMPARE(screen->clicks, 1);
+
+        // A toast over the window stays above screens pushed or presented meanwhile.
+        nav->pushViewController(new Screen, false);
+        screen->presentViewController(new Screen, false);
+        const auto order = subviews(&window);
+        QVERIFY(order.indexOf(second) > order.indexOf(nav->view()));
+        QVERIFY(order.indexOf(second) > order.indexOf(screen->presentedViewController()->view()));
+
+        // Each leaves on its own.
+        QTRY_VERIFY_WITH_TIMEOUT(first.isNull() && second.isNull(), 5000);
+    }
+
+    void toastOnScreenGoesWithTheScreen() {
+        auto* screen = new Screen;
+        screen->view();
+        ProgressHudView* toast = Dialog::toast(screen, QStringLiteral("saved"));
+        QVERIFY(toast);
+        QCOMPARE(superview(toast), screen->view());
+        QCOMPARE(toast->boxFrame().center().y(), 568.0 / 2 - 50);
+        QPointer<ProgressHudView> guard(toast);
+        delete screen;
+        QVERIFY(guard.isNull());
+    }
+
+    // Before the main frame exists the facade moves nothing.
+    void facadeBeforeMainFrame() {
+        QVERIFY(!KivRazAvIvUIOps::sideNavIsRootView());
+        KivRazAvIvUIOps::sideNavToRight();
+        QPointer<ViewController> orphan = new ViewController;
+        KivRazAvIvUIOps::pushToViewController(orphan);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(orphan.isNull());
+        KivRazAvIvUIOps::pushToLogInView();
+    }
+};
+
+VUZ_TEST_MAIN(TestDialog)
+#include "tst_Dialog.moc"
