@@ -59,13 +59,14 @@ void KivMainViewController::loadView() {
     m_statusLbl->setFont(platform::boldSystemFont(17));
     m_statusLbl->setTextColor(QColor(10, 120, 194));
     m_statusLbl->setTextAlignment(Qt::AlignHCenter);
-    platform::setFrame(m_statusLbl, QRectF(12, 22, w - 2 * kCardInset - 24, 24));
+    m_statusLbl->setNumberOfLines(2);
+    platform::setFrame(m_statusLbl, QRectF(12, 14, w - 2 * kCardInset - 24, 46));
     m_detailLbl = new platform::Label(card);
     m_detailLbl->setFont(platform::systemFont(14));
     m_detailLbl->setTextColor(QColor(91, 107, 122));
     m_detailLbl->setTextAlignment(Qt::AlignHCenter);
     m_detailLbl->setNumberOfLines(2);
-    platform::setFrame(m_detailLbl, QRectF(12, 54, w - 2 * kCardInset - 24, 40));
+    platform::setFrame(m_detailLbl, QRectF(12, 62, w - 2 * kCardInset - 24, 36));
     setView(root);
 }
 
