@@ -1,4 +1,5 @@
 #include "app/AppFeatureFactory.h"
+#include "app/FirstFrameReport.h"
 #include "shell/AppDelegate.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@ int main(int argc, char** argv) {
     // once start-up has settled, then quits.
     return platform::Application::main(argc, argv, [] {
         QCoreApplication::setApplicationVersion(QStringLiteral(VUZ_APP_VERSION));
+        FirstFrameReport::installIfAsked();
         return std::make_unique<AppDelegate>(std::make_unique<AppFeatureFactory>());
     });
 }
