@@ -570,7 +570,8 @@ QString Env::cameraRollName() const {
         lookup = textLookup();
     }
     if (lookup) {
-        const QString text = lookup(QStringLiteral("album_backup_camera_film"), QString());
+        const QString text =
+            lookup(QStringLiteral("album_backup_camera_film"), QStringLiteral("Localizable"));
         if (!text.isEmpty())
             return text;
     }

@@ -41,8 +41,10 @@ class TestEnvRouter : public QObject {
 private slots:
     void initTestCase() {
         platform::SecureStore::useInMemoryBackend(true);
-        Env::setTextLookup([](const QString& key, const QString&) {
-            return key == "album_backup_camera_film" ? QStringLiteral("Camera Roll") : key;
+        Env::setTextLookup([](const QString& key, const QString& table) {
+            return key == "album_backup_camera_film" && table == "Localizable"
+                       ? QStringLiteral("Camera Roll")
+                       : key;
         });
     }
     void init() { Env::sharedEnv().clearEnv(); }

@@ -1,0 +1,64 @@
+#include "api/records/KivFileListResp.h"
+
+#include "api/records/RecordValue.h"
+
+#include <QDataStream>
+
+namespace {
+QString shown(const QString& s) {
+    return s.isNull() ? QStringLiteral("(null)") : s;
+}
+} // namespace
+
+KivFileListResp::KivFileListResp()
+    : path("")
+    , ctime("")
+    , mtime("")
+    , size("")
+    , isdir("")
+    , file_number("") {}
+
+KivFileListResp::KivFileListResp(const QVariantMap& dic)
+    : path(records::plainTextAt(dic, "path"))
+    , ctime(records::plainTextAt(dic, "ctime"))
+    , mtime(records::plainTextAt(dic, "mtime"))
+    , size(records::plainTextAt(dic, "size"))
+    , isdir(records::plainTextAt(dic, "isdir"))
+    , file_number(records::plainTextAt(dic, "file_number"))
+    , isSelect(false) {}
+
+KivFileListResp::KivFileListResp(QDataStream& coder) {
+    QVariantMap archive;
+    coder >> archive;
+    if (coder.status() != QDataStream::Ok)
+        return;
+    path = records::plainTextAt(archive, "path");
+    ctime = records::plainTextAt(archive, "ctime");
+    mtime = records::plainTextAt(archive, "mtime");
+    size = records::plainTextAt(archive, "size");
+    isdir = records::plainTextAt(archive, "isdir");
+    file_number = records::plainTextAt(archive, "file_number");
+    isSelect = archive.value("isSelect").toInt() != 0;
+}
+
+QString KivFileListResp::description() const {
+    return QStringLiteral("%1,%2,%3,%4,%5,%6,%7")
+        .arg(shown(path), shown(ctime), shown(mtime), shown(size), shown(isdir), shown(file_number),
+             QString::number(isSelect ? 1 : 0));
+}
+
+void KivFileListResp::encodeWithCoder(QDataStream& coder) const {
+    QVariantMap archive;
+    auto put = [&](const char* key, const QString& value) {
+        if (!value.isNull())
+            archive.insert(QLatin1String(key), value);
+    };
+    put("path", path);
+    put("ctime", ctime);
+    put("mtime", mtime);
+    put("size", size);
+    put("isdir", isdir);
+    put("file_number", file_number);
+    archive.insert("isSelect", isSelect ? 1 : 0);
+    coder << archive;
+}

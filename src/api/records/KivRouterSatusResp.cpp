@@ -1,0 +1,41 @@
+#include "api/records/KivRouterSatusResp.h"
+
+#include "api/records/RecordValue.h"
+
+KivRouterSatusResp::KivRouterSatusResp()
+    : name("")
+    , model("")
+    , version("")
+    , store("")
+    , free("")
+    , run_time("")
+    , connect_terminal("")
+    , network_status("")
+    , upload_speed("")
+    , download_speed("")
+    , total_download("")
+    , total_upload("")
+    , lan_ip("")
+    , wan_ip("")
+    , has_5g("")
+    , has_disk("")
+    , has_wan("") {}
+
+KivRouterSatusResp::KivRouterSatusResp(const QVariantMap& dic)
+    : name(records::plainTextAt(dic, "name"))
+    , model(records::plainTextAt(dic, "model"))
+    , version(records::plainTextAt(dic, "version"))
+    , store(records::plainTextAt(dic, "store"))
+    , free(records::plainTextAt(dic, "free"))
+    , run_time(records::plainTextAt(dic, "run_time"))
+    , connect_terminal(records::plainTextAt(dic, "connect_terminal"))
+    , network_status(records::plainTextAt(dic, "network_status"))
+    , upload_speed(records::plainTextAt(dic, "upload_speed"))
+    , download_speed(records::plainTextAt(dic, "download_speed"))
+    , total_download(records::plainTextAt(dic, "total_download"))
+    , total_upload(records::plainTextAt(dic, "total_upload"))
+    , lan_ip(records::plainTextAt(dic, "lan_ip"))
+    , wan_ip(records::plainTextAt(dic, "wan_ip"))
+    , has_5g(records::plainTextAt(dic, "has_5g"))
+    , has_disk(records::plainTextAt(dic, "has_disk"))
+    , has_wan(records::plainTextAt(dic, "has_wan")) {}
