@@ -124,6 +124,8 @@ QString widgetText(const QWidget* widget, const char* first, const char* second)
 
 constexpr double kMaxMeasuredHeight = 1024.0;
 
+// The string tables are not reachable from here yet; a missing text reads as
+// its key, as the tables themselves answer for an unknown key.
 QString lookUpText(const QString& key, const QString& table) {
     Q_UNUSED(table);
     return key;
