@@ -16,14 +16,13 @@
 
 class QFont;
 class QWidget;
+namespace platform {
+struct HttpRequest; // the finished request that answer decoding reads
+}
 
 // Class-method helpers used everywhere. Never instantiated; absent or empty
 // input gives a fixed value (null, "", false or the input) instead of failing.
 // The implementation is split by theme over several XolUtils*.cpp files.
-namespace platform {
-struct HttpRequest;
-}
-
 class XolUtils {
 public:
     XolUtils() = delete;
