@@ -26,21 +26,17 @@ QString& extraCaPathRef() {
     return path;
 }
 
-// Loading the system store costs a scan of a few hundred files; done once.
-const QList<QSslCertificate>& systemCertificates() {
-    static const QList<QSslCertificate> certificates = QSslConfiguration::systemCaCertificates();
-    return certificates;
-}
-
+// Built once per extra-authority path: the system store is a scan of a few
+// hundred files.
 QSslConfiguration sslConfiguration() {
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    QList<QSslCertificate> authorities;
-    QString extraPath;
-    {
-        QMutexLocker lock(&caMutex());
-        authorities = systemCertificates();
-        extraPath = extraCaPathRef();
-    }
+    static QSslConfiguration cached;
+    static QString cachedFor;
+    static bool built = false;
+    QMutexLocker lock(&caMutex());
+    const QString extraPath = extraCaPathRef();
+    if (built && cachedFor == extraPath)
+        return cached;
+    QList<QSslCertificate> authorities = QSslConfiguration::systemCaCertificates();
     if (!extraPath.isEmpty()) {
         const QList<QSslCertificate> extra = QSslCertificate::fromPath(extraPath, QSsl::Pem);
         if (extra.isEmpty())
@@ -48,11 +44,15 @@ QSslConfiguration sslConfiguration() {
                      qPrintable(extraPath));
         authorities += extra;
     }
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
     // Replacing the list turns off the on-demand loading of the system store, which
     // is why the system authorities are listed explicitly.
     config.setCaCertificates(authorities);
     config.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    return config;
+    cached = config;
+    cachedFor = extraPath;
+    built = true;
+    return cached;
 }
 
 bool isSafeHeaderText(const QByteArray& text) {

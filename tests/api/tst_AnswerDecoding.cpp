@@ -1,0 +1,340 @@
+#include "support/TestMain.h"
+
+#include "ApiTestSupport.h"
+#include "api/VuzAvuruzApi.h"
+#include "core/WeLog.h"
+#include "core/XolUtils.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <zlib.h>
+
+using apitest::RecordingDelegate;
+using apitest::RecordingShell;
+using platform::HttpRequest;
+
+Q_DECLARE_METATYPE(platform::HttpRequest)
+
+namespace {
+
+const QString kUnreachable = QStringLiteral("unreachable_error");
+const QByteArray kInner = R"({"error_code":"0","name":"x"})";
+
+QByteArray json(const QVariantMap& map) {
+    return QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact);
+}
+
+HttpRequest answer(qint64 tag, int status, const QByteArray& body,
+                   const QList<QPair<QByteArray, QByteArray>>& headers = {}) {
+    HttpRequest r;
+    r.tag = tag;
+    r.statusCode = status;
+    r.responseData = body;
+    r.responseHeaders = headers;
+    r.requestHeaders = {{"access_token", "tok-secret-123"}, {"method", "router_status"}};
+    return r;
+}
+
+QByteArray zlib(const QByteArray& data) {
+    uLongf size = compressBound(uLong(data.size()));
+    QByteArray out(int(size), '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+              reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size()), 9);
+    out.resize(int(size));
+    return out;
+}
+
+// The relay's compressed form of a router answer.
+QByteArray compressed(const QByteArray& inner) {
+    return json({{"error_code", "0"}, {"response", zlib(inner.toBase64()).toBase64()}});
+}
+
+const QList<QPair<QByteArray, QByteArray>> kPlainForm{{"X-encrypt", "false"}};
+
+} // namespace
+
+class TestAnswerDecoding : public QObject {
+    Q_OBJECT
+
+    apitest::SimHarness harness_;
+    // The session key of the answers built here (24 bytes of key material).
+    const QString kKey = QStringLiteral("c2Vzc2lvbi1rZXktZm9yLXRoZS10ZXN0cw==");
+
+    // Sealed as the cloud seals: with the session key, or the built-in one.
+    QByteArray sealed(const QVariantMap& map, bool withSessionKey = true) const {
+        return harness_.sim.cipher().seal(json(map), withSessionKey ? kKey : QString());
+    }
+    QByteArray relayed(const QByteArray& inner, const QVariant& outerCode = "0") const {
+        QVariantMap outer{{"response", QString::fromLatin1(inner.toBase64())}};
+        if (outerCode.isValid())
+            outer.insert("error_code", outerCode);
+        return sealed(outer);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY2(harness_.start(), qPrintable(harness_.sim.error())); }
+    void init() {
+        harness_.resetEnv();
+        harness_.signInCloud(false);
+        Env::sharedEnv().updateObject(kKey, "secret_key");
+    }
+    void cleanup() { WeLog::setSink(nullptr); }
+
+    void answerText_data() {
+        QTest::addColumn<HttpRequest>("request");
+        QTest::addColumn<QString>("text");
+
+        const QByteArray binary("\x00\x00\x00\x01\xff\xd8", 6);
+        QTest::newRow("local as it came")
+            << answer(2005, 200, " {\"a\": 1} ") << QStringLiteral(" {\"a\": 1} ");
+        QTest::newRow("local error status as it came")
+            << answer(2049, 500, "oops") << QStringLiteral("oops");
+        QTest::newRow("local empty") << answer(2005, 200, "") << QStringLiteral("");
+        QTest::newRow("unbinding answered plain by the router")
+            << answer(1004, 200, R"({"error_code":"0"})") << R"({"error_code":"0"})";
+        QTest::newRow("relay unwrapped") << answer(3003, 200, relayed(kInner)) << QString(kInner);
+        QTest::newRow("relay without its own code")
+            << answer(3003, 200, relayed(kInner, QVariant())) << QString(kInner);
+        QTest::newRow("relay's own code, no response")
+            << answer(3003, 200, sealed({{"error_code", "31028"}})) << R"({"error_code":"31028"})";
+        QTest::newRow("cloud account answer")
+            << answer(3056, 200, sealed({{"error_code", "0"}, {"nickname", "N"}}))
+            << R"({"error_code":"0","nickname":"N"})";
+        QTest::newRow("status 500 without a code comes raw")
+            << answer(3003, 500, "Internal Server Error") << "Internal Server Error";
+        QTest::newRow("status 500 with a code is opened")
+            << answer(3003, 500, sealed({{"error_code", "31001"}})) << R"({"error_code":"31001"})";
+        QTest::newRow("cannot be opened") << answer(3003, 200, "bm90IHNlYWxlZA==") << QString();
+        QTest::newRow("wrong key")
+            << answer(3003, 200, sealed({{"error_code", "0"}}, false)) << QString();
+        QTest::newRow("compressed list")
+            << answer(3036, 200, compressed(kInner), kPlainForm) << QString(kInner);
+        QTest::newRow("compressed, damaged")
+            << answer(3036, 200, json({{"response", "AAAA"}}), kPlainForm) << QString();
+        QTest::newRow("compressed form with the relay's code only")
+            << answer(3036, 200, R"({"error_code":"31028"})", kPlainForm)
+            << R"({"error_code":"31028"})";
+        QTest::newRow("bytes") << answer(2039, 200, binary) << QString::fromUtf8(binary);
+    }
+    void answerText() {
+        QFETCH(HttpRequest, request);
+        QFETCH(QString, text);
+        const QString got = XolUtils::handleResponseString(request);
+        QCOMPARE(got, text);
+        QCOMPARE(got.isNull(), text.isNull());
+    }
+
+    void preSessionAnswersUseTheBuiltinKey() {
+        Env::sharedEnv().removeItemForKey("secret_key");
+        const HttpRequest r = answer(1003, 200, sealed({{"access_token", "t"}}, false));
+        QCOMPARE(XolUtils::handleResponseString(r), QStringLiteral(R"({"access_token":"t"})"));
+    }
+
+    void codeForms_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("text") << QByteArray(R"({"error_code":"31029"})") << "31029";
+        QTest::newRow("number") << QByteArray(R"({"error_code":31029})") << "31029";
+        QTest::newRow("zero") << QByteArray(R"({"error_code":0})") << "0";
+        QTest::newRow("absent") << QByteArray(R"({"name":"x"})") << QString();
+        QTest::newRow("array") << QByteArray(R"([{"error_code":"1"}])") << QString();
+        QTest::newRow("not json") << QByteArray("<html>") << QString();
+    }
+    void codeForms() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, code);
+        const QString got = XolUtils::getResponseError(answer(2005, 200, body));
+        QCOMPARE(got, code);
+        QCOMPARE(got.isNull(), code.isNull());
+    }
+
+    void errorReactions_data() {
+        QTest::addColumn<QVariant>("code");
+        QTest::addColumn<bool>("showError");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("isError");
+        QTest::addColumn<int>("toasts");
+        QTest::addColumn<bool>("unreachable");
+        QTest::addColumn<bool>("discoveredKept");
+        QTest::addColumn<bool>("boundKept");
+        QTest::addColumn<int>("autoLogins");
+        QTest::addColumn<int>("logOuts");
+        QTest::addColumn<int>("loginPushes");
+
+        QTest::newRow("success clears the flag")
+            << QVariant("0") << true << true << false << 0 << false << true << true << 0 << 0 << 0;
+        QTest::newRow("no code is success")
+            << QVariant() << true << true << false << 0 << false << true << true << 0 << 0 << 0;
+        QTest::newRow("31221 always shown, logs out, opens login")
+            << QVariant("31221") << false << true << true << 1 << true << true << true << 0 << 1
+            << 1;
+        QTest::newRow("31028 silent") << QVariant("31028") << false << true << true << 0 << true
+                                      << true << true << 0 << 0 << 0;
+        QTest::newRow("31028 shown") << QVariant("31028") << true << true << true << 1 << true
+                                     << true << true << 0 << 0 << 0;
+        QTest::newRow("31223 forgets the discovered router")
+            << QVariant("31223") << true << true << true << 0 << true << false << true << 0 << 0
+            << 0;
+        QTest::newRow("31053 signs in again") << QVariant("31053") << true << true << true << 0
+                                              << true << true << true << 1 << 0 << 0;
+        QTest::newRow("31044 signs in again") << QVariant("31044") << true << true << true << 0
+                                              << true << true << true << 1 << 0 << 0;
+        QTest::newRow("31044 without a session does nothing")
+            << QVariant("31044") << true << false << true << 0 << true << true << true << 0 << 0
+            << 0;
+        QTest::newRow("31029 as a number forgets the bound router")
+            << QVariant(31029) << true << true << true << 0 << true << true << false << 0 << 0 << 0;
+        QTest::newRow("other code shown") << QVariant("40000") << true << true << true << 1 << true
+                                          << true << true << 0 << 0 << 0;
+        QTest::newRow("other code silent") << QVariant("40000") << false << true << true << 0
+                                           << true << true << true << 0 << 0 << 0;
+    }
+    void errorReactions() {
+        QFETCH(QVariant, code);
+        QFETCH(bool, showError);
+        QFETCH(bool, signedIn);
+        QFETCH(bool, isError);
+        QFETCH(int, toasts);
+        QFETCH(bool, unreachable);
+        QFETCH(bool, discoveredKept);
+        QFETCH(bool, boundKept);
+        QFETCH(int, autoLogins);
+        QFETCH(int, logOuts);
+        QFETCH(int, loginPushes);
+
+        RecordingShell shell;
+        Env& env = Env::sharedEnv();
+        env.updateObject(harness_.sim.router().mac, "discoveryRouter");
+        env.updateBool(true, kUnreachable);
+        if (!signedIn) {
+            env.clearToken();
+            env.updateObject(harness_.sim.router().mac, "ridIrur_bind_router_mac_address");
+        }
+        QVariantMap body{{"name", "x"}};
+        if (code.isValid())
+            body.insert("error_code", code);
+
+        QCOMPARE(XolUtils::handleResponseError(answer(2005, 200, json(body)), showError), isError);
+        QCOMPARE(shell.toasts.size(), toasts);
+        if (toasts == 1 && code.toString() == "40000")
+            QCOMPARE(shell.toasts.first(), QStringLiteral("40000"));
+        QCOMPARE(env.getBoolForKey(kUnreachable), unreachable);
+        QCOMPARE(env.getValueForKey("discoveryRouter").isValid(), discoveredKept);
+        QCOMPARE(env.getValueForKey("ridIrur_bind_router_mac_address").isValid(), boundKept);
+        QCOMPARE(shell.autoLogins, autoLogins);
+        QCOMPARE(shell.logOuts, logOuts);
+        // The login screen comes later, never at once.
+        QCOMPARE(shell.loginPushes, 0);
+        if (loginPushes > 0)
+            QTRY_COMPARE(shell.loginPushes, loginPushes);
+        QCOMPARE(shell.home.canSkip_, code.toString() == "31221");
+    }
+
+    void forcedLogOutOpensTheLoginScreenOnce_data() {
+        QTest::addColumn<bool>("mainFrameBuilt");
+        QTest::addColumn<int>("loginPushes");
+        QTest::newRow("home page present") << true << 1;
+        // Before the main frame the flag cannot be set, so each code schedules it.
+        QTest::newRow("no main frame yet") << false << 2;
+    }
+    void forcedLogOutOpensTheLoginScreenOnce() {
+        QFETCH(bool, mainFrameBuilt);
+        QFETCH(int, loginPushes);
+        RecordingShell shell(mainFrameBuilt);
+        const HttpRequest r = answer(2005, 200, R"({"error_code":"31221"})");
+        QVERIFY(XolUtils::handleResponseError(r, false));
+        QVERIFY(XolUtils::handleResponseError(r, false));
+        QCOMPARE(shell.logOuts, 2);
+        QCOMPARE(shell.toasts.size(), 2);
+        QTRY_COMPARE(shell.loginPushes, loginPushes);
+        QTest::qWait(2 * XolUtils::kPopToLogInDelayMs);
+        QCOMPARE(shell.loginPushes, loginPushes);
+    }
+
+    void unreadableAnswersAreNeitherSuccessNorReachability_data() {
+        QTest::addColumn<HttpRequest>("request");
+        QTest::addColumn<bool>("isError");
+        QTest::newRow("relayed, cannot be opened") << answer(3003, 200, "bm90IHNlYWxlZA==") << true;
+        QTest::newRow("relayed, wrong key")
+            << answer(3003, 200, sealed({{"error_code", "0"}}, false)) << true;
+        QTest::newRow("relayed, error page")
+            << answer(3003, 502, "<html>Bad gateway</html>") << true;
+        QTest::newRow("compressed, damaged")
+            << answer(3036, 200, json({{"response", "AAAA"}}), kPlainForm) << true;
+        QTest::newRow("local, not json") << answer(2005, 200, "<html>") << true;
+        QTest::newRow("local, empty") << answer(2005, 200, "") << true;
+        QTest::newRow("local, error page") << answer(2005, 404, "Not Found") << true;
+        QTest::newRow("thumbnails are bytes")
+            << answer(2039, 200, QByteArray("\x00\x00\x00\x01\x00", 5)) << false;
+        QTest::newRow("portrait is bytes") << answer(2076, 200, "\xff\xd8\xff") << false;
+        QTest::newRow("unbinding is read by its status") << answer(1004, 200, "") << false;
+    }
+    void unreadableAnswersAreNeitherSuccessNorReachability() {
+        QFETCH(HttpRequest, request);
+        QFETCH(bool, isError);
+        RecordingShell shell;
+        Env::sharedEnv().updateBool(true, kUnreachable);
+        QCOMPARE(XolUtils::handleResponseError(request, true), isError);
+        QCOMPARE(Env::sharedEnv().getBoolForKey(kUnreachable), isError);
+        QVERIFY(shell.toasts.isEmpty());
+        QCOMPARE(shell.logOuts + shell.autoLogins, 0);
+    }
+
+    void decodingLogsMaskSecrets() {
+        QStringList lines;
+        WeLog::setSink([&lines](const QString& line) { lines.append(line); });
+        XolUtils::handleResponseString(
+            answer(2011, 200, R"({"error_code":"0","password24g":"wifi-pass-9"})"));
+        XolUtils::handleResponseString(
+            answer(3011, 200, relayed(R"({"error_code":"0","password24g":"wifi-pass-9"})")));
+        const QString all = lines.join('\n');
+        QCOMPARE(lines.filter("handleResponseString").size(), 2);
+        QVERIFY(!all.contains("tok-secret-123"));
+        QVERIFY(!all.contains("wifi-pass-9"));
+    }
+
+    void relayedAnswersFromTheSimulator() {
+        harness_.signInCloud(false);
+        RecordingShell shell;
+        harness_.sim.router().setCommand(
+            sim::RouterService::File, "filelist", [](const sim::SimCall& call) {
+                return sim::SimAnswer::ok(
+                    {{"list", QVariantList{QVariantMap{{"path", call.body.value("path")}}}},
+                     {"offset", "1"}});
+            });
+        VuzAvuruzApi api;
+        RecordingDelegate delegate;
+        api.setCallBack(&delegate);
+        QVERIFY(api.ctrlGetWithMethod("router_status", 2005, 3003));
+        QVERIFY(api.filePostWithMethod("filelist", {{"path", "/data"}}, 2029, 3036));
+        QTRY_COMPARE(delegate.finished(), 2);
+        QCOMPARE(delegate.answers.size(), 2);
+        for (const HttpRequest& r : delegate.answers) {
+            QVERIFY(!XolUtils::handleResponseError(r, true));
+            const QVariantMap got =
+                QJsonDocument::fromJson(XolUtils::handleResponseString(r).toUtf8())
+                    .object()
+                    .toVariantMap();
+            if (r.tag == 3003) {
+                QVERIFY(r.responseHeader("X-encrypt").isNull());
+                QCOMPARE(got.value("router_name").toString(), harness_.sim.router().routerName);
+            } else {
+                QCOMPARE(r.tag, qint64(3036));
+                QCOMPARE(r.responseHeader("x-encrypt"), QByteArray("false"));
+                QCOMPARE(got.value("list").toList().first().toMap().value("path").toString(),
+                         QStringLiteral("/data"));
+            }
+        }
+
+        // The relay cannot reach the router.
+        harness_.sim.faults().set("router_status", sim::Fault::relayCode("31028").once());
+        QVERIFY(api.ctrlGetWithMethod("router_status", 2005, 3003));
+        QTRY_COMPARE(delegate.finished(), 3);
+        QVERIFY(XolUtils::handleResponseError(delegate.answers.last(), false));
+        QVERIFY(Env::sharedEnv().getBoolForKey(kUnreachable));
+        QVERIFY(shell.toasts.isEmpty());
+    }
+};
+
+VUZ_TEST_MAIN(TestAnswerDecoding)
+#include "tst_AnswerDecoding.moc"
