@@ -1,5 +1,6 @@
 #include "sim/Simulator.h"
 
+#include "sim/SimRouterCommands.h"
 #include "sim/TestCa.h"
 
 #include <QJsonDocument>
@@ -122,6 +123,7 @@ Simulator::Simulator()
     router_.acceptsForeignToken = [this](const QString& token) {
         return cloud_.session(token).has_value();
     };
+    installRouterCommands(router_, &cloud_);
 }
 
 Simulator::~Simulator() {

@@ -7,6 +7,13 @@
 #include <optional>
 #include <utility>
 
+class KivAppControlReq;
+class KivAppListResp;
+class KivRouterInitSetReq;
+class KivStaticipSetReq;
+class KivTerminalSetReq;
+class KivWiFiSettingReq;
+
 // The API client: one operation per router command or cloud call, standing
 // on the envelopes below. Each envelope reads the session, the mode and the
 // addresses from Env at the moment of the call, and returns true when the
@@ -83,6 +90,81 @@ public:
                             int remoteTag);
     bool filePostWithMethod(const QString& method, const QVariantMap& bodyDic, int tag,
                             int remoteTag);
+
+    // ---- router commands ----
+    // Each returns true when its request was handed to the transport. The
+    // answer arrives with the local tag, or with the relay tag when the
+    // command went through the cloud relay.
+
+    // The administrator's session and discovery. Log-in, log-out and binding
+    // always go to the router's user service on the local network.
+    // pwd: the password's lower-case MD5 hex; sent without a session token.
+    bool adminUserLoginWithPwd(const QString& pwd, const QString& deviceId, const QString& mac);
+    bool adminUserLogout();
+    // adminPwd: the administrator password's MD5 hex; null leaves it out.
+    bool adminUserToBindWithAccount(const QString& account, const QString& adminPwd);
+    // Takes the typed texts; only their MD5 hex digests are sent.
+    bool AdminUserchangePwdWithOldPwd(const QString& oldPwd, const QString& newPwd);
+    // Sent with or without a session, in every mode.
+    bool discoveryRouter();
+
+    // Status, system actions, speed test, firmware, name and lamp.
+    bool getRouterState();
+    bool getRouterBaseInfo();
+    bool formatRouterDisk();
+    bool restartRouter();
+    bool shutdownRouter();
+    // The factory reset.
+    bool restoreRouter();
+    bool routerWakeUp();
+    bool routerSleep();
+    // "1" starts a new test, "0" asks for the state of the running one.
+    bool checkRouterSpeed(const QString& startNewCheck);
+    bool getUpgradeInfo();
+    bool romDownload();
+    bool romDownloadCancel();
+    bool romDownloadProgress(const QString& version);
+    bool upgradeRouterWithVer(const QString& version);
+    bool modifyRouterName(const QString& routerName);
+    // "0" switches the lamp on, "1" off. The value also stays in the client's
+    // user info under "close_led", for this and every later request.
+    bool indicatingLampControl(const QString& closeLed);
+
+    // Wi-Fi, WAN, first-time setup and guest Wi-Fi.
+    bool getWiFiInfo();
+    bool wifiConfigWith(const KivWiFiSettingReq& req);
+    bool getNetWorkInfo();
+    bool dialConfigWith(const QString& account, const QString& pwd, const QString& dns,
+                        const QString& dns_b, const QString& isDefinedDns);
+    bool staticipConfigWith(const KivStaticipSetReq& req);
+    bool dynamicipConfig(const QString& dns, const QString& dns_b, const QString& isDefinedDns);
+    // On the local network a discovery GET without a token; the relay otherwise.
+    bool getNetTypeDetect();
+    // On the local network sent with an empty token, also while signed in.
+    bool routerInitConfigWith(const KivRouterInitSetReq& req);
+    bool getGuestWiFiInfo();
+    bool setGuestWiFi(const QVariantMap& dic);
+
+    // Wi-Fi health, connected devices and router apps.
+    bool getHealthInfo();
+    bool setHealthMode(const QVariantMap& dic);
+    bool setHealthLed(const QVariantMap& dic);
+    // The three sleep-item commands share one tag pair.
+    bool healthSleepItemAdd(const QVariantMap& dic);
+    bool healthSleepItemModify(const QVariantMap& dic);
+    bool healthSleepItemDelete(const QVariantMap& dic);
+    bool queryTerminalInfo();
+    bool terminalConfigWith(const KivTerminalSetReq& req);
+    bool getTerminalBlackList();
+    // enable: "1" puts the device on the block list, "0" takes it off.
+    bool setTerminalBlack(const QString& mac, const QString& enable);
+    bool getAppListInfo();
+    bool appControl(const KivAppControlReq& req);
+    bool appSetup(const KivAppListResp& app);
+    bool cloudAppDownload(const KivAppListResp& app, bool isFastSetup);
+    bool AppCancelDownload(const KivAppListResp& app, bool isFastSetup);
+    bool appCancelSetup(const KivAppListResp& app);
+    bool appSetupProgress(const KivAppListResp& app, bool isFastSetup);
 
 protected:
     // The relay POST of an already built message (the token and method added).

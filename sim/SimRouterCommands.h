@@ -1,0 +1,107 @@
+#pragma once
+
+#include "sim/SimRouter.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+namespace sim {
+
+class SimCloud;
+
+// The demo router's settings and live data behind its commands. Changes made
+// by commands stay for the life of the state, so screens can be driven end to
+// end (a new router name shows in the next status, a blocked device leaves the
+// device list). The router's identity (names, MAC, firmware version, the
+// configured flag) stays in SimRouter. Handlers run under the simulator's
+// lock; a test that reads or changes the state takes Simulator::stateLock().
+struct SimRouterState {
+    // Codes of the demo router beyond SimRouter's own.
+    static constexpr const char* kCodeBadArgument = "31005";
+    static constexpr const char* kCodeNoSuchItem = "31006";
+    static constexpr const char* kCodeOldPasswordWrong = "31049";
+    static constexpr const char* kCodeNotAdministrator = "31007";
+
+    SimRouterState();
+
+    // The administrator password as the app sends it (lower-case MD5 hex);
+    // none until set up or changed, then SimRouter::adminPassword counts.
+    std::optional<QString> adminDigest;
+    // Accounts bound through "bind".
+    QStringList boundAccounts;
+
+    // Wi-Fi.
+    QString name24g;
+    QString password24g;
+    QString name5g;
+    QString password5g;
+    QString enableWifi24 = QStringLiteral("1");
+    QString enableWifi5 = QStringLiteral("1");
+    // The "network_info" answer (WAN).
+    QVariantMap network;
+    // The "get_guest_wifi" answer.
+    QVariantMap guestWifi;
+
+    // Wi-Fi health.
+    QString intensity = QStringLiteral("0");
+    QString enableSleep = QStringLiteral("1");
+    // Items with "id", "enable", "start_h", "start_m", "end_h", "end_m", "repeat_day".
+    QList<QVariantMap> sleepItems;
+    int nextSleepId = 1;
+
+    // Connected devices and the block list, entries as "terminal_status" gives them.
+    QList<QVariantMap> terminals;
+    QList<QVariantMap> blocked;
+    QString canBlacklist = QStringLiteral("1");
+
+    // Installed apps, entries as "app_info" gives them.
+    QList<QVariantMap> apps;
+    // One app being downloaded or set up, by app id.
+    struct AppJob {
+        QString version;
+        QString pkgPath;
+        int stage = 0; // 0 download, 1 installation
+        int percent = 0;
+    };
+    QMap<QString, AppJob> appJobs;
+
+    // Firmware: the newest version the router can fetch and the download's
+    // progress (-1: none running).
+    QString latestFirmware = QStringLiteral("1.1.0");
+    int firmwarePercent = -1;
+
+    // Speed test: polls answered since the start (-1: none running).
+    int speedPolls = -1;
+
+    QString ledClosed = QStringLiteral("0");
+    QString sleepStatus = QStringLiteral("0");
+    QDateTime bootTime;
+
+    // System actions the router was asked for.
+    int restarts = 0;
+    int shutdowns = 0;
+    int factoryResets = 0;
+    int diskFormats = 0;
+    int upgrades = 0;
+
+    // Progress steps of the simulated jobs, in percent per poll.
+    static constexpr int kFirmwareStep = 25;
+    static constexpr int kAppStep = 50;
+    // Speed-test polls before the measurement is over.
+    static constexpr int kSpeedPolls = 3;
+};
+
+// Installs the router's own commands (administrator session, status, system
+// actions, firmware, Wi-Fi, WAN, setup, guest Wi-Fi, Wi-Fi health, devices,
+// apps) on the router, bound to a fresh demo state that it returns. With a
+// cloud, binding an account on the router binds it in the cloud as well.
+// Calling it again replaces the commands and starts from a fresh state.
+std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimCloud* cloud = nullptr);
+
+} // namespace sim
