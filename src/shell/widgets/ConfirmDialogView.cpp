@@ -1,0 +1,457 @@
+#include "shell/widgets/ConfirmDialogView.h"
+
+#include "shell/widgets/StateButton.h"
+#include "shell/widgets/ViewAnimation.h"
+#include "shell/widgets/WidgetSupport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <memory>
+
+namespace {
+constexpr qreal kContentWidth = 260.0;
+constexpr qreal kContentHeight = 105.0;
+constexpr qreal kButtonRowHeight = 50.0;
+constexpr qreal kSeparatorHeight = 1.0;
+constexpr qreal kButtonSeparatorWidth = 1.2;
+constexpr qreal kCornerRadius = 7.0;
+constexpr qreal kBackdropAlpha = 0.4;
+constexpr qreal kShowScale = 1.3;
+constexpr qreal kShowOpacity = 0.5;
+constexpr qreal kCloseScale = 0.6;
+constexpr qreal kShadowOpacity = 0.1;
+constexpr qreal kShadowRadius = 12.0;
+constexpr QPointF kShadowOffset(-6.0, -6.0);
+constexpr float kMessageLimitShare = 0.4f;
+constexpr float kMessageLimitFloor = 100.0f;
+constexpr qreal kMessageTopToContentBottom = 45.0;
+
+const QColor kLineGrey(198, 198, 198);
+
+// The box: a vertical grey gradient with rounded corners, a thin border, the
+// separator line over the button row and the lines between the buttons.
+class ConfirmDialogBox : public QWidget {
+public:
+    ConfirmDialogBox(qreal buttonHeight, qreal separatorHeight, int buttonCount, QWidget* parent)
+        : QWidget(parent)
+        , m_buttonHeight(buttonHeight)
+        , m_separatorHeight(separatorHeight)
+        , m_buttonCount(buttonCount) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QSizeF size = WidgetSupport::frame(this).size();
+        const QRectF bounds(QPointF(0, 0), size);
+
+        QLinearGradient gradient(bounds.topLeft(), bounds.bottomLeft());
+        gradient.setColorAt(0.0, QColor(238, 238, 238));
+        gradient.setColorAt(0.5, QColor(243, 243, 243));
+        gradient.setColorAt(1.0, QColor(238, 238, 238));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(gradient);
+        painter.drawRoundedRect(bounds, kCornerRadius, kCornerRadius);
+
+        // The border lies inside the bounds, as a layer border does.
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(kLineGrey, 1.0));
+        painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius - 0.5,
+                                kCornerRadius - 0.5);
+
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kLineGrey);
+        const qreal rowTop = size.height() - m_buttonHeight;
+        if (m_separatorHeight > 0)
+            painter.drawRect(
+                QRectF(0, rowTop - m_separatorHeight, size.width(), m_separatorHeight));
+        if (m_buttonCount > 0) {
+            const qreal width = size.width() / m_buttonCount;
+            for (int i = 1; i < m_buttonCount; ++i)
+                painter.drawRect(QRectF(i * width, rowTop, kButtonSeparatorWidth, m_buttonHeight));
+        }
+    }
+
+private:
+    qreal m_buttonHeight;
+    qreal m_separatorHeight;
+    int m_buttonCount;
+};
+
+// Alpha of a rounded rectangle blurred by about the shadow radius: three box
+// blurs (sliding sums along rows, then columns) approximate the Gaussian a
+// layer shadow uses.
+void boxBlurLine(uchar* line, int count, int stride, int radius, std::vector<int>& scratch) {
+    scratch.assign(size_t(count), 0);
+    for (int i = 0; i < count; ++i)
+        scratch[size_t(i)] = line[i * stride];
+    const int window = 2 * radius + 1;
+    int sum = 0;
+    for (int k = -radius; k <= radius; ++k)
+        sum += (k >= 0 && k < count) ? scratch[size_t(k)] : 0;
+    for (int i = 0; i < count; ++i) {
+        line[i * stride] = uchar(sum / window);
+        const int out = i - radius;
+        const int in = i + radius + 1;
+        if (out >= 0)
+            sum -= scratch[size_t(out)];
+        if (in < count)
+            sum += scratch[size_t(in)];
+    }
+}
+
+QPixmap blurredShadow(const QSizeF& size) {
+    const int margin = int(kShadowRadius * 2);
+    QImage mask(QSize(int(size.width()) + 2 * margin, int(size.height()) + 2 * margin),
+                QImage::Format_Alpha8);
+    mask.fill(Qt::transparent);
+    {
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawRoundedRect(QRectF(QPointF(margin, margin), size), kCornerRadius,
+                                kCornerRadius);
+    }
+    const int w = mask.width();
+    const int h = mask.height();
+    const int stride = int(mask.bytesPerLine());
+    const int radius = int(kShadowRadius / 2);
+    std::vector<int> scratch;
+    uchar* bits = mask.bits();
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < h; ++y)
+            boxBlurLine(bits + y * stride, w, 1, radius, scratch);
+        for (int x = 0; x < w; ++x)
+            boxBlurLine(bits + x, h, stride, radius, scratch);
+    }
+    QImage shadow(mask.size(), QImage::Format_ARGB32_Premultiplied);
+    shadow.fill(Qt::black);
+    {
+        QPainter painter(&shadow);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.drawImage(0, 0, mask);
+    }
+    return QPixmap::fromImage(shadow);
+}
+} // namespace
+
+ConfirmDialogView::ConfirmDialogView()
+    : QWidget(nullptr) {
+    const QSizeF screen = WidgetSupport::mainScreenSize();
+    WidgetSupport::setFrame(this, QRectF(QPointF(0, 0), screen));
+    m_delegate = this;
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+ConfirmDialogView::ConfirmDialogView(QWidget* parentView)
+    : ConfirmDialogView() {
+    if (parentView)
+        setGeometry(parentView->geometry());
+    setParentView(parentView);
+}
+
+ConfirmDialogView::~ConfirmDialogView() = default;
+
+void ConfirmDialogView::setParentView(QWidget* view) {
+    m_parentView = view;
+    if (view && parentWidget() != view) {
+        const QRect frame = geometry();
+        setParent(view);
+        setGeometry(frame);
+        hide();
+    }
+}
+
+void ConfirmDialogView::setContainerView(QWidget* view) {
+    m_containerView = view;
+}
+
+void ConfirmDialogView::createContentView() {
+    if (m_containerView)
+        return;
+    auto* content = new QWidget(this);
+    content->hide();
+    WidgetSupport::setFrame(content, QRectF(0, 0, kContentWidth, kContentHeight));
+
+    auto* title = new QLabel(content);
+    WidgetSupport::setFrame(title, QRectF(0, 10, kContentWidth, 30));
+    title->setFont(WidgetSupport::systemFont(17, true));
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
+
+    auto* message = new QTextEdit(content);
+    WidgetSupport::setFrame(message, QRectF(10, 40, 240, 65));
+    message->setReadOnly(true);
+    message->setTextInteractionFlags(Qt::NoTextInteraction);
+    message->setFrameShape(QFrame::NoFrame);
+    message->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    message->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    message->setFont(WidgetSupport::systemFont(15));
+    message->setAlignment(Qt::AlignLeft);
+    message->setStyleSheet(QStringLiteral("QTextEdit { color: black; background: transparent; }"));
+    message->viewport()->setAutoFillBackground(false);
+
+    m_containerView = content;
+    m_titleView = title;
+    m_contentView = message;
+}
+
+QSizeF ConfirmDialogView::countDialogSize() const {
+    const QSizeF content = WidgetSupport::frame(m_containerView).size();
+    return QSizeF(content.width(), content.height() + m_buttonHeight + m_buttonSpacerHeight);
+}
+
+QSizeF ConfirmDialogView::countScreenSize() {
+    const bool hasButtons = !m_buttonTitles.isEmpty();
+    m_buttonHeight = hasButtons ? kButtonRowHeight : 0.0;
+    m_buttonSpacerHeight = hasButtons ? kSeparatorHeight : 0.0;
+    // The phone stands upright on this platform, so width and height never swap.
+    return WidgetSupport::mainScreenSize();
+}
+
+QWidget* ConfirmDialogView::createContainerView() {
+    if (!m_containerView)
+        createContentView();
+    const QSizeF screen = countScreenSize();
+    const QSizeF size = countDialogSize();
+    WidgetSupport::setFrame(this, QRectF(QPointF(0, 0), screen));
+
+    auto* box = new ConfirmDialogBox(m_buttonHeight, m_buttonSpacerHeight,
+                                     int(m_buttonTitles.size()), this);
+    WidgetSupport::setFrame(box, QRectF((screen.width() - size.width()) / 2,
+                                        (screen.height() - size.height()) / 2, size.width(),
+                                        size.height()));
+    m_shadow = blurredShadow(size);
+
+    const QRectF contentFrame = WidgetSupport::frame(m_containerView);
+    m_containerView->setParent(box);
+    WidgetSupport::setFrame(m_containerView, contentFrame);
+    m_containerView->show();
+
+    addButtonsToView(box);
+    return box;
+}
+
+void ConfirmDialogView::addButtonsToView(QWidget* box) {
+    m_buttons.clear();
+    if (m_buttonTitles.isEmpty())
+        return;
+    const QSizeF size = WidgetSupport::frame(box).size();
+    const qreal width = size.width() / m_buttonTitles.size();
+    for (int i = 0; i < m_buttonTitles.size(); ++i) {
+        auto* button = new StateButton(box);
+        WidgetSupport::setFrame(
+            button, QRectF(i * width, size.height() - m_buttonHeight, width, m_buttonHeight));
+        button->setProperty("tag", i);
+        button->setTitle(m_buttonTitles.at(i));
+        button->setTitleColor(QColor::fromRgbF(0.0f, 0.5f, 1.0f, 1.0f), StateButton::Normal);
+        button->setTitleColor(QColor::fromRgbF(0.2f, 0.2f, 0.2f, 0.5f), StateButton::Highlighted);
+        button->setTitleFont(WidgetSupport::systemFont(16, true));
+        connect(button, &QAbstractButton::clicked, this,
+                [this, button] { confirmDialogButtonTouchUpInside(button); });
+        m_buttons.append(button);
+    }
+}
+
+void ConfirmDialogView::applyMotionEffects() {
+    // No tilt sensor drives the views on this platform: the box stays still.
+}
+
+void ConfirmDialogView::show() {
+    createContentView();
+    QWidget* box = createContainerView();
+    m_dialogView = box;
+    if (m_useMotionEffects)
+        applyMotionEffects();
+
+    m_backdropAlpha = 0.0;
+    setBoxLook(kShowScale, kShowOpacity);
+    box->hide();
+    m_drawSnapshot = true;
+
+    if (m_parentView) {
+        if (parentWidget() != m_parentView)
+            setParent(m_parentView);
+        setGeometry(QRect(QPoint(0, 0), geometry().size()));
+    } else {
+        qInfo().noquote() << "alert view add";
+        QWidget* window = firstWindow();
+        if (window)
+            setParent(window);
+        setGeometry(QRect(QPoint(0, 0), geometry().size()));
+    }
+    raise();
+    QWidget::show();
+    m_boxSnapshot = box->grab();
+
+    if (m_animation)
+        m_animation->interrupt();
+    m_animation = ViewAnimation::animate(
+        this, kAnimationMs, ViewAnimation::easeInEaseOut(),
+        [this, box = QPointer<QWidget>(box)](qreal t) {
+            m_backdropAlpha = kBackdropAlpha * t;
+            if (box)
+                m_boxSnapshot = box->grab();
+            setBoxLook(kShowScale + (1.0 - kShowScale) * t,
+                       kShowOpacity + (1.0 - kShowOpacity) * t);
+        },
+        [this, box = QPointer<QWidget>(box)](bool) {
+            m_drawSnapshot = false;
+            if (box && box == m_dialogView)
+                box->show();
+            update();
+        });
+}
+
+void ConfirmDialogView::show(const QString& title, const QString& content) {
+    createContentView();
+    if (m_titleView)
+        m_titleView->setText(title);
+    if (m_contentView) {
+        m_contentView->setPlainText(content);
+        const QRectF frame = WidgetSupport::frame(m_contentView);
+        std::unique_ptr<QTextDocument> document(m_contentView->document()->clone());
+        document->setTextWidth(frame.width());
+        float height = float(document->size().height());
+        const float limit = kMessageLimitShare * float(WidgetSupport::mainScreenSize().height());
+        if (height > limit && limit > kMessageLimitFloor)
+            height = limit;
+        if (height > float(frame.height())) {
+            const QRectF content = WidgetSupport::frame(m_containerView);
+            WidgetSupport::setFrame(
+                m_containerView,
+                QRectF(content.topLeft(),
+                       QSizeF(content.width(), double(height) + kMessageTopToContentBottom)));
+            WidgetSupport::setFrame(m_contentView,
+                                    QRectF(frame.topLeft(), QSizeF(frame.width(), double(height))));
+        }
+    }
+    show();
+}
+
+void ConfirmDialogView::close() {
+    if (m_animation)
+        m_animation->interrupt();
+    if (m_moveAnimation)
+        m_moveAnimation->interrupt();
+    QPointer<QWidget> box = m_dialogView;
+    if (box) {
+        m_boxSnapshot = box->grab();
+        box->hide();
+    }
+    m_drawSnapshot = true;
+    setBoxLook(1.0, 1.0);
+    const qreal startAlpha = m_backdropAlpha;
+    m_animation = ViewAnimation::animate(
+        this, kAnimationMs, ViewAnimation::easeInEaseOut(),
+        [this, startAlpha](qreal t) {
+            m_backdropAlpha = startAlpha * (1.0 - t);
+            setBoxLook(1.0 + (kCloseScale - 1.0) * t, 1.0 - t);
+        },
+        [this](bool) {
+            const auto children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+            for (QWidget* child : children)
+                child->deleteLater();
+            hide();
+            deleteLater();
+        });
+}
+
+void ConfirmDialogView::confirmDialogButtonTouchUpInside(StateButton* button) {
+    const int index = button ? button->property("tag").toInt() : 0;
+    if (m_delegate)
+        m_delegate->confirmDialogButtonTouchUpInside(this, index);
+    if (m_onButtonTouchUpInside)
+        m_onButtonTouchUpInside(this, index);
+}
+
+void ConfirmDialogView::confirmDialogButtonTouchUpInside(ConfirmDialogView* dialog,
+                                                         int clickedButtonAtIndex) {
+    qInfo().noquote() << QStringLiteral("Button Clicked! %1, %2")
+                             .arg(clickedButtonAtIndex)
+                             .arg(dialog ? dialog->property("tag").toInt() : 0);
+    close();
+}
+
+void ConfirmDialogView::deviceOrientationDidChange() {
+    // With a parent view the dialog turns with its parent. Without one it would
+    // turn the box to the status bar; the status bar here is always upright.
+}
+
+void ConfirmDialogView::keyboardWillShow(const QRectF& keyboardBeginFrame) {
+    if (!m_dialogView)
+        return;
+    const QSizeF screen = countScreenSize();
+    const QSizeF box = WidgetSupport::frame(m_dialogView).size();
+    moveBox(QPointF((screen.width() - box.width()) / 2,
+                    (screen.height() - keyboardBeginFrame.height() - box.height()) / 2));
+}
+
+void ConfirmDialogView::keyboardWillHide() {
+    if (!m_dialogView)
+        return;
+    const QSizeF screen = countScreenSize();
+    const QSizeF box = WidgetSupport::frame(m_dialogView).size();
+    moveBox(QPointF((screen.width() - box.width()) / 2, (screen.height() - box.height()) / 2));
+}
+
+bool ConfirmDialogView::isAnimating() const {
+    return m_animation && m_animation->isRunning();
+}
+
+void ConfirmDialogView::moveBox(const QPointF& topLeft) {
+    if (m_moveAnimation)
+        m_moveAnimation->interrupt();
+    QPointer<QWidget> box = m_dialogView;
+    const QRectF from = WidgetSupport::frame(box);
+    m_moveAnimation = ViewAnimation::animate(
+        this, kAnimationMs, ViewAnimation::easeInEaseOut(), [this, box, from, topLeft](qreal t) {
+            if (!box)
+                return;
+            const QPointF at = from.topLeft() + (topLeft - from.topLeft()) * t;
+            WidgetSupport::setFrame(box, QRectF(at, from.size()));
+            update();
+        });
+}
+
+void ConfirmDialogView::setBoxLook(qreal scale, qreal opacity) {
+    m_boxScale = scale;
+    m_boxOpacity = opacity;
+    update();
+}
+
+QWidget* ConfirmDialogView::firstWindow() const {
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window != this && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+void ConfirmDialogView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, float(m_backdropAlpha)));
+    if (!m_dialogView)
+        return;
+    const QRectF box = QRectF(m_dialogView->geometry());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(box.center());
+    painter.scale(m_boxScale, m_boxScale);
+    painter.translate(-box.center());
+
+    painter.setOpacity(kShadowOpacity * m_boxOpacity);
+    const qreal margin = kShadowRadius * 2;
+    painter.drawPixmap(box.topLeft() + kShadowOffset - QPointF(margin, margin), m_shadow);
+
+    if (m_drawSnapshot && !m_boxSnapshot.isNull()) {
+        painter.setOpacity(m_boxOpacity);
+        painter.drawPixmap(box, m_boxSnapshot, QRectF(m_boxSnapshot.rect()));
+    }
+}
