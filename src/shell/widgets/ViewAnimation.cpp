@@ -51,6 +51,9 @@ ViewAnimation* ViewAnimation::animate(QObject* owner, int nominalMs, const QEasi
             self->m_step(v.toReal());
     });
     connect(self->m_animation, &QVariantAnimation::finished, self, [self] { self->finish(true); });
+    // The first frame shows the start at once, before the animation timer ticks.
+    if (self->m_step)
+        self->m_step(0.0);
     self->m_animation->start();
     return self;
 }

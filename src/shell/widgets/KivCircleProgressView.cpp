@@ -1,0 +1,195 @@
+#include "shell/widgets/KivCircleProgressView.h"
+
+#include "shell/widgets/ViewAnimation.h"
+#include "shell/widgets/WidgetSupport.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <cmath>
+
+namespace {
+const QColor kRingBlue(0, 160, 233);
+constexpr float kDefaultProgressArcWidth = 1.2f;
+constexpr double kDefaultDuration = 0.5;
+// Degrees on the painter's dial: 90 is 12 o'clock, negative sweeps run clockwise.
+constexpr qreal kTwelveOClock = 90.0;
+} // namespace
+
+KivCircleProgressView::KivCircleProgressView(const QRectF& frame, QWidget* parent)
+    : QWidget(parent) {
+    WidgetSupport::setFrame(this, frame);
+    setUp();
+}
+
+void KivCircleProgressView::setUp() {
+    m_delegate = nullptr;
+    m_currentProgress = 0.0;
+    m_lastProgress = 0.0;
+    m_animated = true;
+    m_progressColor = kRingBlue;
+    m_wrapperColor = m_progressColor;
+    m_duration = kDefaultDuration;
+    m_progressArcWidth = double(kDefaultProgressArcWidth);
+    m_wrapperArcWidth = 1.0;
+}
+
+void KivCircleProgressView::setBackgroundColor(const QColor& color) {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, color);
+    setPalette(pal);
+    setAutoFillBackground(color.alpha() > 0);
+}
+
+void KivCircleProgressView::setProgress(double progress, bool animated) {
+    m_currentProgress = std::max(0.0, std::min(progress, 1.0));
+    m_animated = animated;
+    if (progress == 0.0) {
+        ShapeLayer& layer = shapeLayerRef();
+        layer.speed = 1.0;
+        if (layer.strokeEndAnimation)
+            layer.strokeEndAnimation->resume();
+    }
+    setNeedsLayout();
+}
+
+void KivCircleProgressView::setProgressDuration(double progress, double seconds) {
+    m_duration = seconds;
+    setProgress(progress, true);
+}
+
+void KivCircleProgressView::pause() {
+    if (m_currentProgress == 0.0)
+        return;
+    ShapeLayer& layer = shapeLayerRef();
+    layer.speed = 0.0;
+    if (layer.strokeEndAnimation)
+        layer.strokeEndAnimation->pause();
+}
+
+void KivCircleProgressView::resume() {
+    ShapeLayer& layer = shapeLayerRef();
+    if (layer.speed != 0.0)
+        return;
+    layer.speed = 1.0;
+    if (layer.strokeEndAnimation)
+        layer.strokeEndAnimation->resume();
+}
+
+namespace {
+QPainterPath arcPath(const QRectF& circle, qreal sweep) {
+    QPainterPath path;
+    path.arcMoveTo(circle, kTwelveOClock);
+    path.arcTo(circle, kTwelveOClock, sweep);
+    return path;
+}
+} // namespace
+
+QRectF KivCircleProgressView::progressCircle() const {
+    const QSizeF size = WidgetSupport::frame(this).size();
+    const QPointF centre(size.width() / 2, size.height() / 2);
+    const qreal radius = std::min(centre.x(), centre.y()) - m_progressArcWidth / 2;
+    return QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
+}
+
+QPainterPath KivCircleProgressView::progressPath() const {
+    return arcPath(progressCircle(), -360.0 * m_currentProgress);
+}
+
+KivCircleProgressView::ShapeLayer& KivCircleProgressView::shapeLayerRef() {
+    if (!m_shapeLayer) {
+        m_shapeLayer = std::make_unique<ShapeLayer>();
+        m_shapeLayer->lineWidth = m_progressArcWidth;
+    }
+    m_shapeLayer->strokeColor = m_progressColor;
+    return *m_shapeLayer;
+}
+
+void KivCircleProgressView::refreshShapeLayer() {
+    ShapeLayer& layer = shapeLayerRef();
+    layer.path = progressPath();
+    layer.arcCircle = progressCircle();
+    layer.arcSweep = -360.0 * m_currentProgress;
+    if (m_currentProgress != m_lastProgress && m_animated && m_currentProgress != 0.0) {
+        // A new stroke animation replaces the running one, which stops unfinished.
+        if (layer.strokeEndAnimation)
+            layer.strokeEndAnimation->interrupt();
+        const qreal from = m_lastProgress / m_currentProgress;
+        AnimationDelegate* delegate = m_delegate;
+        ViewAnimation* animation = ViewAnimation::animate(
+            this, int(std::lround(m_duration * 1000.0)), ViewAnimation::linear(),
+            [this, from](qreal t) {
+                if (m_shapeLayer)
+                    m_shapeLayer->presentedStrokeEnd = from + (1.0 - from) * t;
+                update();
+            },
+            [this, delegate](bool finished) {
+                if (m_shapeLayer)
+                    m_shapeLayer->presentedStrokeEnd = 1.0;
+                update();
+                if (delegate)
+                    delegate->animationDidStop(this, finished);
+            });
+        layer.strokeEndAnimation = animation;
+        if (layer.speed == 0.0)
+            animation->pause();
+        if (delegate)
+            delegate->animationDidStart(animation);
+    }
+    m_lastProgress = m_currentProgress;
+    update();
+}
+
+QRectF KivCircleProgressView::wrapperCircleRect(const QRectF& drawn) const {
+    const qreal d = m_wrapperArcWidth + 0.5;
+    const QRectF inset = drawn.adjusted(d, d, -d, -d);
+    const qreal side = std::min(inset.right(), inset.bottom());
+    QRectF square(0, 0, side, side);
+    square.moveCenter(inset.center());
+    return square;
+}
+
+void KivCircleProgressView::setNeedsLayout() {
+    if (m_layoutPosted)
+        return;
+    m_layoutPosted = true;
+    QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+}
+
+void KivCircleProgressView::layoutSubviews() {
+    m_layoutPosted = false;
+    refreshShapeLayer();
+}
+
+bool KivCircleProgressView::event(QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest && m_layoutPosted) {
+        layoutSubviews();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void KivCircleProgressView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutSubviews();
+}
+
+void KivCircleProgressView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds(QPointF(0, 0), WidgetSupport::frame(this).size());
+    painter.setPen(QPen(m_wrapperColor, m_wrapperArcWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(wrapperCircleRect(bounds));
+
+    if (!m_shapeLayer || m_shapeLayer->arcSweep == 0.0)
+        return;
+    // Stroke only the presented share of the arc, from its start.
+    const QPainterPath shown =
+        arcPath(m_shapeLayer->arcCircle,
+                m_shapeLayer->arcSweep * std::min(1.0, m_shapeLayer->presentedStrokeEnd));
+    QPen pen(m_shapeLayer->strokeColor, m_shapeLayer->lineWidth);
+    pen.setJoinStyle(Qt::BevelJoin);
+    pen.setCapStyle(Qt::FlatCap);
+    painter.setPen(pen);
+    painter.drawPath(shown);
+}
