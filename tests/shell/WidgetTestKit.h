@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Timing.h"
-#include "shell/widgets/WidgetSupport.h"
+#include "platform/ui/View.h"
 
 #include <QApplication>
 #include <QTest>
@@ -44,8 +44,7 @@ inline void dragOn(QWidget* root, QPoint from, QPoint to, int steps, int stepMs,
 class Screen : public QWidget {
 public:
     Screen() {
-        const QSizeF size = WidgetSupport::mainScreenSize();
-        resize(int(size.width()), int(size.height()));
+        resize(int(platform::kScreenWidth), int(platform::kScreenHeight));
         setAutoFillBackground(true);
         QPalette pal = palette();
         pal.setColor(QPalette::Window, Qt::white);

@@ -3,7 +3,6 @@
 #include "WidgetTestKit.h"
 #include "shell/widgets/CheckBoxView.h"
 #include "shell/widgets/ConfirmDialogView.h"
-#include "shell/widgets/StateButton.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -13,6 +12,20 @@ using namespace widgettest;
 namespace {
 
 const QString kLongMessage = QString("The transfer list will forget these files. ").repeated(30);
+
+// The dialog on a phone with another screen height.
+class DialogOnScreen : public ConfirmDialogView {
+public:
+    explicit DialogOnScreen(double screenHeight)
+        : m_height(screenHeight) {}
+    QSizeF countScreenSize() override {
+        ConfirmDialogView::countScreenSize();
+        return QSizeF(320, m_height);
+    }
+
+private:
+    double m_height;
+};
 
 // A screen that confirms with the dialog, as the transfer list does.
 class ConfirmingScreen : public Screen, public ConfirmDialogViewDelegate {
@@ -25,8 +38,8 @@ public:
             dialog->close();
     }
 
-    ConfirmDialogView* ask(const QString& message) {
-        auto* dialog = new ConfirmDialogView;
+    ConfirmDialogView* ask(const QString& message, double screenHeight = 568) {
+        auto* dialog = new DialogOnScreen(screenHeight);
         dialog->setParentView(this);
         dialog->setDelegate(this);
         dialog->setButtonTitles({"prompt_cancel_text", "prompt_confirm_text"});
@@ -41,7 +54,6 @@ class TestConfirmDialogView : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { instantAnimations(); }
-    void cleanup() { WidgetSupport::setMainScreenSize(QSizeF(320, 568)); }
 
     void noticeClosesWithItsOneButton() {
         Screen screen;
@@ -51,7 +63,7 @@ private slots:
         dialog->show("file_attribute", "Size: 3 KB");
         QCOMPARE(dialog->buttons().size(), 1);
         QCOMPARE(dialog->buttons().first()->title(), QString("Close"));
-        QCOMPARE(WidgetSupport::frame(dialog->buttons().first()), QRectF(0, 106, 260, 50));
+        QCOMPARE(platform::frame(dialog->buttons().first()), QRectF(0, 106, 260, 50));
         QTRY_VERIFY(!dialog->isAnimating());
         QCOMPARE(dialog->backdropAlpha(), 0.4);
         QVERIFY(dialog->dialogView()->isVisible());
@@ -83,8 +95,8 @@ private slots:
         dialog->setButtonTitles(titles);
         dialog->show("t", "m");
         QList<QRectF> actual;
-        for (StateButton* button : dialog->buttons())
-            actual << WidgetSupport::frame(button);
+        for (platform::Button* button : dialog->buttons())
+            actual << platform::frame(button);
         QCOMPARE(actual, frames);
         QCOMPARE(dialog->buttonHeight(), 50.0);
         QCOMPARE(dialog->buttonSpacerHeight(), 1.0);
@@ -145,12 +157,11 @@ private slots:
         QFETCH(qreal, screenHeight);
         QFETCH(QString, message);
         QFETCH(bool, limited);
-        WidgetSupport::setMainScreenSize(QSizeF(320, screenHeight));
         ConfirmingScreen screen;
-        auto* dialog = screen.ask(message);
-        const QRectF text = WidgetSupport::frame(dialog->contentView());
-        const QRectF content = WidgetSupport::frame(dialog->containerView());
-        const QRectF box = WidgetSupport::frame(dialog->dialogView());
+        auto* dialog = screen.ask(message, screenHeight);
+        const QRectF text = platform::frame(dialog->contentView());
+        const QRectF content = platform::frame(dialog->containerView());
+        const QRectF box = platform::frame(dialog->dialogView());
         const float limit = 0.4f * float(screenHeight);
 
         if (message.size() < 20) {
@@ -165,7 +176,7 @@ private slots:
         }
         QCOMPARE(box.size(), QSizeF(260, content.height() + 51));
         QCOMPARE(box.topLeft(), QPointF(30, (screenHeight - box.height()) / 2));
-        QCOMPARE(WidgetSupport::frame(dialog), QRectF(0, 0, 320, screenHeight));
+        QCOMPARE(platform::frame(dialog), QRectF(0, 0, 320, screenHeight));
     }
 
     void withoutTitlesThereIsNoButtonRow() {
@@ -175,7 +186,7 @@ private slots:
         dialog->setButtonTitles({});
         dialog->show("t", "m");
         QVERIFY(dialog->buttons().isEmpty());
-        QCOMPARE(WidgetSupport::frame(dialog->dialogView()).size(), QSizeF(260, 105));
+        QCOMPARE(platform::frame(dialog->dialogView()).size(), QSizeF(260, 105));
         dialog->close();
         QTRY_VERIFY(dialog.isNull());
     }
@@ -197,13 +208,13 @@ private slots:
         auto* dialog = screen.ask("Name?");
         dialog->keyboardWillShow(QRectF(0, 568, 320, 216));
         QCoreApplication::processEvents();
-        QCOMPARE(WidgetSupport::frame(dialog->dialogView()).topLeft(),
+        QCOMPARE(platform::frame(dialog->dialogView()).topLeft(),
                  QPointF(30, (568 - 216 - 156) / 2));
         dialog->keyboardWillHide();
-        QCOMPARE(WidgetSupport::frame(dialog->dialogView()).topLeft(), QPointF(30, 206));
+        QCOMPARE(platform::frame(dialog->dialogView()).topLeft(), QPointF(30, 206));
         // Turning the device leaves a dialog with a parent view as it is.
         dialog->deviceOrientationDidChange();
-        QCOMPARE(WidgetSupport::frame(dialog->dialogView()).topLeft(), QPointF(30, 206));
+        QCOMPARE(platform::frame(dialog->dialogView()).topLeft(), QPointF(30, 206));
     }
 
     void withoutParentItJoinsTheFirstWindow() {

@@ -2,10 +2,9 @@
 
 #include "WidgetTestKit.h"
 #include "shell/widgets/CheckBoxView.h"
-#include "shell/widgets/ImageView.h"
 #include "shell/widgets/JovDeleteButton.h"
 
-#include <QLineEdit>
+#include "platform/ui/TextField.h"
 #include <QMouseEvent>
 
 using namespace widgettest;
@@ -32,8 +31,8 @@ public:
 
 class ClearListener : public jovDeleteButtonDelegate {
 public:
-    QList<QLineEdit*> cleared;
-    void OnDeleteBtnClick(QLineEdit* field) override { cleared << field; }
+    QList<platform::TextField*> cleared;
+    void OnDeleteBtnClick(platform::TextField* field) override { cleared << field; }
 };
 
 } // namespace
@@ -55,8 +54,8 @@ private slots:
         QFETCH(qreal, height);
         QFETCH(QRectF, imageFrame);
         CheckBoxView box(QRectF(0, 0, 80, height), false);
-        QCOMPARE(box.imageViewFrameForCheckBoxImage(QPixmap()), imageFrame);
-        QCOMPARE(WidgetSupport::frame(box.checkBoxImageView()), imageFrame);
+        QCOMPARE(box.imageViewFrameForCheckBoxImage(QImage()), imageFrame);
+        QCOMPARE(platform::frame(box.checkBoxImageView()), imageFrame);
     }
 
     // A 20 x 20 box at (100, 100): the finger may lift up to 10 points around it.
@@ -79,9 +78,9 @@ private slots:
         QVERIFY(screen.showActive());
 
         QTest::mousePress(box, Qt::LeftButton, {}, QPoint(10, 10));
-        QCOMPARE(box->alpha(), 0.8f);
+        QCOMPARE(platform::alpha(box), double(0.8f));
         QTest::mouseRelease(box, Qt::LeftButton, {}, box->mapFromParent(lift));
-        QCOMPARE(box->alpha(), 1.0);
+        QCOMPARE(platform::alpha(box), 1.0);
         QCOMPARE(box->checked(), toggles);
         QCOMPARE(target.seen, toggles ? QList<bool>{true} : QList<bool>{});
         QCOMPARE(box->checkBoxImageView()->image().cacheKey(),
@@ -133,7 +132,7 @@ private slots:
         QVERIFY(screen.showActive());
         QTest::mousePress(box, Qt::LeftButton, {}, QPoint(10, 10));
         box->hide();
-        QCOMPARE(box->alpha(), 1.0);
+        QCOMPARE(platform::alpha(box), 1.0);
         box->show();
         QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(10, 10));
         QVERIFY(!box->checked());
@@ -155,20 +154,20 @@ private slots:
         QFETCH(float, offset);
         QFETCH(QRectF, button);
         QWidget parent;
-        auto* edit = new QLineEdit(&parent);
-        WidgetSupport::setFrame(edit, field);
+        auto* edit = new platform::TextField(&parent);
+        platform::setFrame(edit, field);
         auto* clear = new JovDeleteButton(edit, &parent, offset);
-        QCOMPARE(WidgetSupport::frame(clear), button);
+        QCOMPARE(platform::frame(clear), button);
         QCOMPARE(clear->parentWidget(), &parent);
         QCOMPARE(clear->textField(), edit);
     }
 
     void clearButtonShowsExactlyWhileItsFieldIsEdited() {
         Screen screen;
-        auto* account = new QLineEdit(&screen);
-        WidgetSupport::setFrame(account, QRectF(20, 100, 280, 40));
-        auto* other = new QLineEdit(&screen);
-        WidgetSupport::setFrame(other, QRectF(20, 160, 280, 40));
+        auto* account = new platform::TextField(&screen);
+        platform::setFrame(account, QRectF(20, 100, 280, 40));
+        auto* other = new platform::TextField(&screen);
+        platform::setFrame(other, QRectF(20, 160, 280, 40));
         auto* clear = new JovDeleteButton(account, &screen);
         QVERIFY(screen.showActive());
         QVERIFY(clear->isHidden());
@@ -189,8 +188,8 @@ private slots:
 
     void tapOnClearButtonEmptiesTheFieldAndKeepsFocus() {
         Screen screen;
-        auto* account = new QLineEdit(&screen);
-        WidgetSupport::setFrame(account, QRectF(20, 100, 280, 40));
+        auto* account = new platform::TextField(&screen);
+        platform::setFrame(account, QRectF(20, 100, 280, 40));
         auto* clear = new JovDeleteButton(account, &screen);
         ClearListener listener;
         clear->setDelegate(&listener);
@@ -203,7 +202,7 @@ private slots:
         QCOMPARE(account->text(), QString());
         QVERIFY(account->hasFocus());
         QVERIFY(clear->isHidden());
-        QCOMPARE(listener.cleared, QList<QLineEdit*>{account});
+        QCOMPARE(listener.cleared, QList<platform::TextField*>{account});
 
         QTest::keyClick(account, Qt::Key_B);
         QVERIFY(!clear->isHidden());
@@ -211,8 +210,8 @@ private slots:
 
     void clearButtonWithoutDelegateStillClears() {
         Screen screen;
-        auto* field = new QLineEdit(&screen);
-        WidgetSupport::setFrame(field, QRectF(20, 100, 280, 40));
+        auto* field = new platform::TextField(&screen);
+        platform::setFrame(field, QRectF(20, 100, 280, 40));
         auto* clear = new JovDeleteButton(field, &screen);
         QVERIFY(screen.showActive());
         field->setFocus();

@@ -3,7 +3,6 @@
 #include "WidgetTestKit.h"
 #include "shell/widgets/KivCircleProgressView.h"
 #include "shell/widgets/KivTaskProgressView.h"
-#include "shell/widgets/StateButton.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -202,11 +201,11 @@ private slots:
         KivTaskProgressView overlay(QRectF(QPointF(0, 0), screen));
         const qreal w = screen.width();
         const qreal h = screen.height();
-        QCOMPARE(WidgetSupport::frame(overlay.blackBg()), QRectF(0, 0, w, h));
-        QCOMPARE(WidgetSupport::frame(overlay.barView()), QRectF(0, h - 55, w, 55));
-        QCOMPARE(WidgetSupport::frame(overlay.cirProgView()), QRectF(7, 13, 28, 28));
-        QCOMPARE(WidgetSupport::frame(overlay.statusLbl()), QRectF(38, 19, 210, 17));
-        QCOMPARE(WidgetSupport::frame(overlay.cancelButton()), QRectF(w - 58, 12, 50, 30));
+        QCOMPARE(platform::frame(overlay.blackBg()), QRectF(0, 0, w, h));
+        QCOMPARE(platform::frame(overlay.barView()), QRectF(0, h - 55, w, 55));
+        QCOMPARE(platform::frame(overlay.cirProgView()), QRectF(7, 13, 28, 28));
+        QCOMPARE(platform::frame(overlay.statusLbl()), QRectF(38, 19, 210, 17));
+        QCOMPARE(platform::frame(overlay.cancelButton()), QRectF(w - 58, 12, 50, 30));
         QCOMPARE(overlay.cancelButton()->title(), QString("取消"));
         QVERIFY(!overlay.isFinished());
     }

@@ -5,8 +5,8 @@
 #include "shell/widgets/ConfirmDialogView.h"
 #include "shell/widgets/JovDeleteButton.h"
 
+#include "platform/ui/TextField.h"
 #include <QLabel>
-#include <QLineEdit>
 
 using namespace widgettest;
 
@@ -25,8 +25,8 @@ private slots:
 
     void confirmationDialog() {
         Screen screen;
-        auto* field = new QLineEdit(&screen);
-        WidgetSupport::setFrame(field, QRectF(20, 100, 280, 40));
+        auto* field = new platform::TextField(&screen);
+        platform::setFrame(field, QRectF(20, 100, 280, 40));
         field->setText("holiday-photos");
         new JovDeleteButton(field, &screen);
         QVERIFY(screen.showActive());

@@ -1,26 +1,31 @@
 #include "shell/widgets/CheckBoxView.h"
 
-#include "shell/widgets/ImageView.h"
-#include "shell/widgets/WidgetSupport.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/View.h"
 
 #include <QCoreApplication>
-#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 
 namespace {
 constexpr float kImageSide = 20.0f;
-constexpr qreal kHitMargin = 10.0;
+constexpr double kHitMargin = 10.0;
 constexpr float kPressedAlpha = 0.8f;
+
+// A rectangle holds its left and top edges but not its right and bottom ones.
+bool holds(const QRectF& area, const QPointF& point) {
+    return point.x() >= area.left() && point.x() < area.right() && point.y() >= area.top() &&
+           point.y() < area.bottom();
+}
 } // namespace
 
 CheckBoxView::CheckBoxView(const QRectF& frame, bool checked, QWidget* parent)
     : QWidget(parent)
     , m_checked(checked) {
-    WidgetSupport::setFrame(this, frame);
-    setAttribute(Qt::WA_NoSystemBackground);
-    const QPixmap picture = checkBoxImageForChecked(m_checked);
-    m_checkBoxImageView = new ImageView(picture, this);
-    WidgetSupport::setFrame(m_checkBoxImageView, imageViewFrameForCheckBoxImage(picture));
+    platform::setFrame(this, frame);
+    const QImage picture = checkBoxImageForChecked(m_checked);
+    m_checkBoxImageView = new platform::ImageView(picture, this);
+    platform::setFrame(m_checkBoxImageView, imageViewFrameForCheckBoxImage(picture));
 }
 
 void CheckBoxView::setChecked(bool checked) {
@@ -33,18 +38,18 @@ void CheckBoxView::setStateChangedTarget(QObject* target, Selector selector) {
     m_stateChangedSelector = std::move(selector);
 }
 
-QPixmap CheckBoxView::checkBoxImageForChecked(bool checked) {
-    return WidgetSupport::imageNamed(
-        QStringLiteral("选择（") +
-        (checked ? QStringLiteral("选中.png") : QStringLiteral("非选中.png")));
+QImage CheckBoxView::checkBoxImageForChecked(bool checked) {
+    return platform::imageNamed(QStringLiteral("选择（") + (checked
+                                                                ? QStringLiteral("选中.png")
+                                                                : QStringLiteral("非选中.png")));
 }
 
-QRectF CheckBoxView::imageViewFrameForCheckBoxImage(const QPixmap&) const {
-    const float h = float(WidgetSupport::frame(this).height());
+QRectF CheckBoxView::imageViewFrameForCheckBoxImage(const QImage&) const {
+    const float h = float(platform::frame(this).height());
     if (h <= kImageSide)
-        return QRectF(0, 0, h, h);
+        return QRectF(0, 0, double(h), double(h));
     const float d = (h - kImageSide) / 2.0f;
-    return QRectF(d, d, kImageSide, kImageSide);
+    return QRectF(double(d), double(d), double(kImageSide), double(kImageSide));
 }
 
 void CheckBoxView::updateCheckBoxImage() {
@@ -55,12 +60,20 @@ void CheckBoxView::touchesCancelled() {
     if (!m_touching)
         return;
     m_touching = false;
-    setAlpha(1.0);
+    platform::setAlpha(this, 1.0);
+}
+
+bool CheckBoxView::event(QEvent* event) {
+    if (event->type() == platform::touchCancelEventType()) {
+        touchesCancelled();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void CheckBoxView::mousePressEvent(QMouseEvent* event) {
     m_touching = true;
-    setAlpha(double(kPressedAlpha));
+    platform::setAlpha(this, double(kPressedAlpha));
     passToParent(event);
     event->accept();
 }
@@ -71,12 +84,12 @@ void CheckBoxView::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     m_touching = false;
-    setAlpha(1.0);
+    platform::setAlpha(this, 1.0);
     if (parentWidget()) {
         const QPointF location = mapToParent(event->position());
         const QRectF hitArea =
-            WidgetSupport::frame(this).adjusted(-kHitMargin, -kHitMargin, kHitMargin, kHitMargin);
-        if (hitArea.contains(location)) {
+            platform::frame(this).adjusted(-kHitMargin, -kHitMargin, kHitMargin, kHitMargin);
+        if (holds(hitArea, location)) {
             m_checked = !m_checked;
             updateCheckBoxImage();
             if (m_delegate && m_stateChangedSelector)
@@ -98,25 +111,13 @@ void CheckBoxView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-void CheckBoxView::setAlpha(qreal alpha) {
-    m_alpha = alpha;
-    if (alpha >= 1.0) {
-        setGraphicsEffect(nullptr);
-        return;
-    }
-    auto* effect = new QGraphicsOpacityEffect(this);
-    effect->setOpacity(alpha);
-    setGraphicsEffect(effect);
-}
-
 void CheckBoxView::passToParent(QMouseEvent* event) {
     QWidget* parent = parentWidget();
     if (!parent)
         return;
-    const QPointF local = mapToParent(event->position());
-    QMouseEvent forwarded(event->type(), local, event->scenePosition(), event->globalPosition(),
-                          event->button(), event->buttons(), event->modifiers(),
-                          event->pointingDevice());
+    QMouseEvent forwarded(event->type(), mapToParent(event->position()), event->scenePosition(),
+                          event->globalPosition(), event->button(), event->buttons(),
+                          event->modifiers(), event->pointingDevice());
     forwarded.setTimestamp(event->timestamp());
     QCoreApplication::sendEvent(parent, &forwarded);
 }

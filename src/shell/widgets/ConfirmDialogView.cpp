@@ -1,35 +1,31 @@
 #include "shell/widgets/ConfirmDialogView.h"
 
-#include "shell/widgets/StateButton.h"
-#include "shell/widgets/ViewAnimation.h"
-#include "shell/widgets/WidgetSupport.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/View.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextDocument>
-#include <QTextEdit>
-#include <memory>
 
 namespace {
-constexpr qreal kContentWidth = 260.0;
-constexpr qreal kContentHeight = 105.0;
-constexpr qreal kButtonRowHeight = 50.0;
-constexpr qreal kSeparatorHeight = 1.0;
-constexpr qreal kButtonSeparatorWidth = 1.2;
-constexpr qreal kCornerRadius = 7.0;
-constexpr qreal kBackdropAlpha = 0.4;
-constexpr qreal kShowScale = 1.3;
-constexpr qreal kShowOpacity = 0.5;
-constexpr qreal kCloseScale = 0.6;
-constexpr qreal kShadowOpacity = 0.1;
-constexpr qreal kShadowRadius = 12.0;
+constexpr double kContentWidth = 260.0;
+constexpr double kContentHeight = 105.0;
+constexpr double kButtonRowHeight = 50.0;
+constexpr double kSeparatorHeight = 1.0;
+constexpr double kButtonSeparatorWidth = 1.2;
+constexpr double kCornerRadius = 7.0;
+constexpr double kBackdropAlpha = 0.4;
+constexpr double kShowScale = 1.3;
+constexpr double kShowOpacity = 0.5;
+constexpr double kCloseScale = 0.6;
+constexpr double kShadowOpacity = 0.1;
+constexpr double kShadowRadius = 12.0;
 constexpr QPointF kShadowOffset(-6.0, -6.0);
 constexpr float kMessageLimitShare = 0.4f;
 constexpr float kMessageLimitFloor = 100.0f;
-constexpr qreal kMessageTopToContentBottom = 45.0;
+constexpr double kMessageToAreaBottom = 45.0;
 
 const QColor kLineGrey(198, 198, 198);
 
@@ -37,7 +33,7 @@ const QColor kLineGrey(198, 198, 198);
 // separator line over the button row and the lines between the buttons.
 class ConfirmDialogBox : public QWidget {
 public:
-    ConfirmDialogBox(qreal buttonHeight, qreal separatorHeight, int buttonCount, QWidget* parent)
+    ConfirmDialogBox(double buttonHeight, double separatorHeight, int buttonCount, QWidget* parent)
         : QWidget(parent)
         , m_buttonHeight(buttonHeight)
         , m_separatorHeight(separatorHeight)
@@ -47,7 +43,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QSizeF size = WidgetSupport::frame(this).size();
+        const QSizeF size = platform::frame(this).size();
         const QRectF bounds(QPointF(0, 0), size);
 
         QLinearGradient gradient(bounds.topLeft(), bounds.bottomLeft());
@@ -66,22 +62,32 @@ protected:
 
         painter.setPen(Qt::NoPen);
         painter.setBrush(kLineGrey);
-        const qreal rowTop = size.height() - m_buttonHeight;
+        const double rowTop = size.height() - m_buttonHeight;
         if (m_separatorHeight > 0)
             painter.drawRect(
                 QRectF(0, rowTop - m_separatorHeight, size.width(), m_separatorHeight));
         if (m_buttonCount > 0) {
-            const qreal width = size.width() / m_buttonCount;
+            const double width = size.width() / m_buttonCount;
             for (int i = 1; i < m_buttonCount; ++i)
                 painter.drawRect(QRectF(i * width, rowTop, kButtonSeparatorWidth, m_buttonHeight));
         }
     }
 
 private:
-    qreal m_buttonHeight;
-    qreal m_separatorHeight;
+    double m_buttonHeight;
+    double m_separatorHeight;
     int m_buttonCount;
 };
+
+// The height a text view needs for its whole text at a width.
+double messageHeight(platform::TextView* view, double width) {
+    QTextDocument document;
+    document.setDefaultFont(view->font());
+    document.setDocumentMargin(view->document()->documentMargin());
+    document.setPlainText(view->text());
+    document.setTextWidth(width);
+    return document.size().height();
+}
 
 // Alpha of a rounded rectangle blurred by about the shadow radius: three box
 // blurs (sliding sums along rows, then columns) approximate the Gaussian a
@@ -143,16 +149,14 @@ QPixmap blurredShadow(const QSizeF& size) {
 
 ConfirmDialogView::ConfirmDialogView()
     : QWidget(nullptr) {
-    const QSizeF screen = WidgetSupport::mainScreenSize();
-    WidgetSupport::setFrame(this, QRectF(QPointF(0, 0), screen));
+    platform::setFrame(this, QRectF(0, 0, platform::kScreenWidth, platform::kScreenHeight));
     m_delegate = this;
-    setAttribute(Qt::WA_TranslucentBackground);
 }
 
 ConfirmDialogView::ConfirmDialogView(QWidget* parentView)
     : ConfirmDialogView() {
     if (parentView)
-        setGeometry(parentView->geometry());
+        platform::setFrame(this, platform::frame(parentView));
     setParentView(parentView);
 }
 
@@ -160,10 +164,11 @@ ConfirmDialogView::~ConfirmDialogView() = default;
 
 void ConfirmDialogView::setParentView(QWidget* view) {
     m_parentView = view;
+    // Held by the parent view from now on, hidden until shown.
     if (view && parentWidget() != view) {
-        const QRect frame = geometry();
+        const QRectF frame = platform::frame(this);
         setParent(view);
-        setGeometry(frame);
+        platform::setFrame(this, frame);
         hide();
     }
 }
@@ -177,24 +182,26 @@ void ConfirmDialogView::createContentView() {
         return;
     auto* content = new QWidget(this);
     content->hide();
-    WidgetSupport::setFrame(content, QRectF(0, 0, kContentWidth, kContentHeight));
+    platform::setFrame(content, QRectF(0, 0, kContentWidth, kContentHeight));
 
-    auto* title = new QLabel(content);
-    WidgetSupport::setFrame(title, QRectF(0, 10, kContentWidth, 30));
-    title->setFont(WidgetSupport::systemFont(17, true));
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
+    auto* title = new platform::Label(content);
+    platform::setFrame(title, QRectF(0, 10, kContentWidth, 30));
+    title->setFont(platform::boldSystemFont(17));
+    title->setTextColor(Qt::black);
+    title->setTextAlignment(Qt::AlignHCenter);
+    title->setNumberOfLines(1);
 
-    auto* message = new QTextEdit(content);
-    WidgetSupport::setFrame(message, QRectF(10, 40, 240, 65));
-    message->setReadOnly(true);
-    message->setTextInteractionFlags(Qt::NoTextInteraction);
-    message->setFrameShape(QFrame::NoFrame);
+    auto* message = new platform::TextView(content);
+    platform::setFrame(message, QRectF(10, 40, 240, 65));
+    message->setEditable(false);
+    message->setSelectable(false);
     message->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     message->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    message->setFont(WidgetSupport::systemFont(15));
-    message->setAlignment(Qt::AlignLeft);
-    message->setStyleSheet(QStringLiteral("QTextEdit { color: black; background: transparent; }"));
+    message->setFont(platform::systemFont(15));
+    message->setTextColor(Qt::black);
+    QPalette pal = message->palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    message->setPalette(pal);
     message->viewport()->setAutoFillBackground(false);
 
     m_containerView = content;
@@ -203,7 +210,7 @@ void ConfirmDialogView::createContentView() {
 }
 
 QSizeF ConfirmDialogView::countDialogSize() const {
-    const QSizeF content = WidgetSupport::frame(m_containerView).size();
+    const QSizeF content = platform::frame(m_containerView).size();
     return QSizeF(content.width(), content.height() + m_buttonHeight + m_buttonSpacerHeight);
 }
 
@@ -212,7 +219,7 @@ QSizeF ConfirmDialogView::countScreenSize() {
     m_buttonHeight = hasButtons ? kButtonRowHeight : 0.0;
     m_buttonSpacerHeight = hasButtons ? kSeparatorHeight : 0.0;
     // The phone stands upright on this platform, so width and height never swap.
-    return WidgetSupport::mainScreenSize();
+    return QSizeF(platform::kScreenWidth, platform::kScreenHeight);
 }
 
 QWidget* ConfirmDialogView::createContainerView() {
@@ -220,18 +227,18 @@ QWidget* ConfirmDialogView::createContainerView() {
         createContentView();
     const QSizeF screen = countScreenSize();
     const QSizeF size = countDialogSize();
-    WidgetSupport::setFrame(this, QRectF(QPointF(0, 0), screen));
+    platform::setFrame(this, QRectF(QPointF(0, 0), screen));
 
     auto* box = new ConfirmDialogBox(m_buttonHeight, m_buttonSpacerHeight,
                                      int(m_buttonTitles.size()), this);
-    WidgetSupport::setFrame(box, QRectF((screen.width() - size.width()) / 2,
-                                        (screen.height() - size.height()) / 2, size.width(),
-                                        size.height()));
+    platform::setFrame(box,
+                       QRectF((screen.width() - size.width()) / 2,
+                              (screen.height() - size.height()) / 2, size.width(), size.height()));
     m_shadow = blurredShadow(size);
 
-    const QRectF contentFrame = WidgetSupport::frame(m_containerView);
+    const QRectF contentFrame = platform::frame(m_containerView);
     m_containerView->setParent(box);
-    WidgetSupport::setFrame(m_containerView, contentFrame);
+    platform::setFrame(m_containerView, contentFrame);
     m_containerView->show();
 
     addButtonsToView(box);
@@ -242,25 +249,27 @@ void ConfirmDialogView::addButtonsToView(QWidget* box) {
     m_buttons.clear();
     if (m_buttonTitles.isEmpty())
         return;
-    const QSizeF size = WidgetSupport::frame(box).size();
-    const qreal width = size.width() / m_buttonTitles.size();
+    const QSizeF size = platform::frame(box).size();
+    const double width = size.width() / double(m_buttonTitles.size());
     for (int i = 0; i < m_buttonTitles.size(); ++i) {
-        auto* button = new StateButton(box);
-        WidgetSupport::setFrame(
+        auto* button = new platform::Button(platform::Button::Type::Custom, box);
+        platform::setFrame(
             button, QRectF(i * width, size.height() - m_buttonHeight, width, m_buttonHeight));
-        button->setProperty("tag", i);
+        platform::setTag(button, i);
         button->setTitle(m_buttonTitles.at(i));
-        button->setTitleColor(QColor::fromRgbF(0.0f, 0.5f, 1.0f, 1.0f), StateButton::Normal);
-        button->setTitleColor(QColor::fromRgbF(0.2f, 0.2f, 0.2f, 0.5f), StateButton::Highlighted);
-        button->setTitleFont(WidgetSupport::systemFont(16, true));
-        connect(button, &QAbstractButton::clicked, this,
+        button->setTitleColor(QColor::fromRgbF(0.0f, 0.5f, 1.0f, 1.0f), platform::Button::Normal);
+        button->setTitleColor(QColor::fromRgbF(0.2f, 0.2f, 0.2f, 0.5f),
+                              platform::Button::Highlighted);
+        button->setTitleFont(platform::boldSystemFont(16));
+        button->setCornerRadius(kCornerRadius);
+        connect(button, &platform::Button::touchUpInside, this,
                 [this, button] { confirmDialogButtonTouchUpInside(button); });
         m_buttons.append(button);
     }
 }
 
 void ConfirmDialogView::applyMotionEffects() {
-    // No tilt sensor drives the views on this platform: the box stays still.
+    // No tilt sensor moves views on this platform: the box stays still.
 }
 
 void ConfirmDialogView::show() {
@@ -275,36 +284,34 @@ void ConfirmDialogView::show() {
     box->hide();
     m_drawSnapshot = true;
 
-    if (m_parentView) {
-        if (parentWidget() != m_parentView)
-            setParent(m_parentView);
-        setGeometry(QRect(QPoint(0, 0), geometry().size()));
-    } else {
+    QWidget* host = m_parentView.data();
+    if (!host) {
         qInfo().noquote() << "alert view add";
-        QWidget* window = firstWindow();
-        if (window)
-            setParent(window);
-        setGeometry(QRect(QPoint(0, 0), geometry().size()));
+        host = firstWindow();
     }
-    raise();
+    const QRectF frame(QPointF(0, 0), platform::frame(this).size());
+    if (host)
+        platform::addSubview(host, this);
+    platform::setFrame(this, frame);
     QWidget::show();
     m_boxSnapshot = box->grab();
 
-    if (m_animation)
-        m_animation->interrupt();
-    m_animation = ViewAnimation::animate(
-        this, kAnimationMs, ViewAnimation::easeInEaseOut(),
-        [this, box = QPointer<QWidget>(box)](qreal t) {
+    m_animating = true;
+    QPointer<QWidget> shownBox = box;
+    platform::animate(
+        this, QStringLiteral("dialog"), kAnimationSeconds,
+        [this, shownBox](double t) {
             m_backdropAlpha = kBackdropAlpha * t;
-            if (box)
-                m_boxSnapshot = box->grab();
+            if (shownBox)
+                m_boxSnapshot = shownBox->grab();
             setBoxLook(kShowScale + (1.0 - kShowScale) * t,
                        kShowOpacity + (1.0 - kShowOpacity) * t);
         },
-        [this, box = QPointer<QWidget>(box)](bool) {
+        [this, shownBox](bool) {
+            m_animating = false;
             m_drawSnapshot = false;
-            if (box && box == m_dialogView)
-                box->show();
+            if (shownBox && shownBox == m_dialogView)
+                shownBox->show();
             update();
         });
 }
@@ -314,32 +321,26 @@ void ConfirmDialogView::show(const QString& title, const QString& content) {
     if (m_titleView)
         m_titleView->setText(title);
     if (m_contentView) {
-        m_contentView->setPlainText(content);
-        const QRectF frame = WidgetSupport::frame(m_contentView);
-        std::unique_ptr<QTextDocument> document(m_contentView->document()->clone());
-        document->setTextWidth(frame.width());
-        float height = float(document->size().height());
-        const float limit = kMessageLimitShare * float(WidgetSupport::mainScreenSize().height());
+        m_contentView->setText(content);
+        const QRectF frame = platform::frame(m_contentView);
+        float height = float(messageHeight(m_contentView, frame.width()));
+        const float limit = kMessageLimitShare * float(countScreenSize().height());
         if (height > limit && limit > kMessageLimitFloor)
             height = limit;
         if (height > float(frame.height())) {
-            const QRectF content = WidgetSupport::frame(m_containerView);
-            WidgetSupport::setFrame(
-                m_containerView,
-                QRectF(content.topLeft(),
-                       QSizeF(content.width(), double(height) + kMessageTopToContentBottom)));
-            WidgetSupport::setFrame(m_contentView,
-                                    QRectF(frame.topLeft(), QSizeF(frame.width(), double(height))));
+            const QRectF area = platform::frame(m_containerView);
+            platform::setFrame(m_containerView,
+                               QRectF(area.topLeft(),
+                                      QSizeF(area.width(), double(height) + kMessageToAreaBottom)));
+            platform::setFrame(m_contentView,
+                               QRectF(frame.topLeft(), QSizeF(frame.width(), double(height))));
         }
     }
     show();
 }
 
 void ConfirmDialogView::close() {
-    if (m_animation)
-        m_animation->interrupt();
-    if (m_moveAnimation)
-        m_moveAnimation->interrupt();
+    platform::removeAnimations(this);
     QPointer<QWidget> box = m_dialogView;
     if (box) {
         m_boxSnapshot = box->grab();
@@ -347,26 +348,26 @@ void ConfirmDialogView::close() {
     }
     m_drawSnapshot = true;
     setBoxLook(1.0, 1.0);
-    const qreal startAlpha = m_backdropAlpha;
-    m_animation = ViewAnimation::animate(
-        this, kAnimationMs, ViewAnimation::easeInEaseOut(),
-        [this, startAlpha](qreal t) {
+    const double startAlpha = m_backdropAlpha;
+    m_animating = true;
+    platform::animate(
+        this, QStringLiteral("dialog"), kAnimationSeconds,
+        [this, startAlpha](double t) {
             m_backdropAlpha = startAlpha * (1.0 - t);
             setBoxLook(1.0 + (kCloseScale - 1.0) * t, 1.0 - t);
         },
         [this](bool) {
-            const auto children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-            for (QWidget* child : children)
-                child->deleteLater();
-            hide();
-            deleteLater();
+            m_animating = false;
+            for (QWidget* child : platform::subviews(this))
+                platform::removeFromSuperview(child);
+            platform::removeFromSuperview(this);
         });
 }
 
-void ConfirmDialogView::confirmDialogButtonTouchUpInside(StateButton* button) {
-    const int index = button ? button->property("tag").toInt() : 0;
-    if (m_delegate)
-        m_delegate->confirmDialogButtonTouchUpInside(this, index);
+void ConfirmDialogView::confirmDialogButtonTouchUpInside(platform::Button* button) {
+    const int index = platform::tag(button);
+    if (ConfirmDialogViewDelegate* delegate = m_delegate.get())
+        delegate->confirmDialogButtonTouchUpInside(this, index);
     if (m_onButtonTouchUpInside)
         m_onButtonTouchUpInside(this, index);
 }
@@ -375,20 +376,20 @@ void ConfirmDialogView::confirmDialogButtonTouchUpInside(ConfirmDialogView* dial
                                                          int clickedButtonAtIndex) {
     qInfo().noquote() << QStringLiteral("Button Clicked! %1, %2")
                              .arg(clickedButtonAtIndex)
-                             .arg(dialog ? dialog->property("tag").toInt() : 0);
+                             .arg(platform::tag(dialog));
     close();
 }
 
 void ConfirmDialogView::deviceOrientationDidChange() {
     // With a parent view the dialog turns with its parent. Without one it would
-    // turn the box to the status bar; the status bar here is always upright.
+    // turn the box to the status bar; the status bar here always stands upright.
 }
 
 void ConfirmDialogView::keyboardWillShow(const QRectF& keyboardBeginFrame) {
     if (!m_dialogView)
         return;
     const QSizeF screen = countScreenSize();
-    const QSizeF box = WidgetSupport::frame(m_dialogView).size();
+    const QSizeF box = platform::frame(m_dialogView).size();
     moveBox(QPointF((screen.width() - box.width()) / 2,
                     (screen.height() - keyboardBeginFrame.height() - box.height()) / 2));
 }
@@ -397,30 +398,17 @@ void ConfirmDialogView::keyboardWillHide() {
     if (!m_dialogView)
         return;
     const QSizeF screen = countScreenSize();
-    const QSizeF box = WidgetSupport::frame(m_dialogView).size();
+    const QSizeF box = platform::frame(m_dialogView).size();
     moveBox(QPointF((screen.width() - box.width()) / 2, (screen.height() - box.height()) / 2));
 }
 
-bool ConfirmDialogView::isAnimating() const {
-    return m_animation && m_animation->isRunning();
-}
-
 void ConfirmDialogView::moveBox(const QPointF& topLeft) {
-    if (m_moveAnimation)
-        m_moveAnimation->interrupt();
-    QPointer<QWidget> box = m_dialogView;
-    const QRectF from = WidgetSupport::frame(box);
-    m_moveAnimation = ViewAnimation::animate(
-        this, kAnimationMs, ViewAnimation::easeInEaseOut(), [this, box, from, topLeft](qreal t) {
-            if (!box)
-                return;
-            const QPointF at = from.topLeft() + (topLeft - from.topLeft()) * t;
-            WidgetSupport::setFrame(box, QRectF(at, from.size()));
-            update();
-        });
+    QWidget* box = m_dialogView;
+    const QRectF to(topLeft, platform::frame(box).size());
+    platform::animateFrame(box, to, kAnimationSeconds, [this](bool) { update(); });
 }
 
-void ConfirmDialogView::setBoxLook(qreal scale, qreal opacity) {
+void ConfirmDialogView::setBoxLook(double scale, double opacity) {
     m_boxScale = scale;
     m_boxOpacity = opacity;
     update();
@@ -447,7 +435,7 @@ void ConfirmDialogView::paintEvent(QPaintEvent*) {
     painter.translate(-box.center());
 
     painter.setOpacity(kShadowOpacity * m_boxOpacity);
-    const qreal margin = kShadowRadius * 2;
+    const double margin = kShadowRadius * 2;
     painter.drawPixmap(box.topLeft() + kShadowOffset - QPointF(margin, margin), m_shadow);
 
     if (m_drawSnapshot && !m_boxSnapshot.isNull()) {

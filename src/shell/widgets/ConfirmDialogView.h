@@ -1,5 +1,10 @@
 #pragma once
 
+#include "platform/ui/Button.h"
+#include "platform/ui/DelegateRef.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextView.h"
+
 #include <QPixmap>
 #include <QPointer>
 #include <QStringList>
@@ -7,10 +12,6 @@
 #include <functional>
 
 class ConfirmDialogView;
-#include <QLabel>
-#include <QTextEdit>
-class StateButton;
-class ViewAnimation;
 
 // Hears which button of a confirmation dialog was pressed (the index of its
 // title). A delegate set by a caller replaces the built-in close, so it closes
@@ -31,7 +32,7 @@ class ConfirmDialogView : public QWidget, public ConfirmDialogViewDelegate {
 public:
     using ButtonCallback = std::function<void(ConfirmDialogView* dialog, int buttonIndex)>;
 
-    static constexpr int kAnimationMs = 200;
+    static constexpr double kAnimationSeconds = 0.2;
 
     ConfirmDialogView();
     explicit ConfirmDialogView(QWidget* parentView);
@@ -42,7 +43,7 @@ public:
     void close();
 
     // The action of every button.
-    void confirmDialogButtonTouchUpInside(StateButton* button);
+    void confirmDialogButtonTouchUpInside(platform::Button* button);
     // The built-in delegate: logs the press and closes.
     void confirmDialogButtonTouchUpInside(ConfirmDialogView* dialog,
                                           int clickedButtonAtIndex) override;
@@ -52,7 +53,9 @@ public:
     QWidget* createContainerView();
     void addButtonsToView(QWidget* box);
     QSizeF countDialogSize() const;
-    QSizeF countScreenSize();
+    // The main screen's size (upright). Virtual so that a test can stand the
+    // dialog on another screen.
+    virtual QSizeF countScreenSize();
     void applyMotionEffects();
 
     // Platform notifications. This platform never turns; a keyboard frame is in points.
@@ -73,26 +76,26 @@ public:
     void setOnButtonTouchUpInside(ButtonCallback callback) {
         m_onButtonTouchUpInside = std::move(callback);
     }
-    QLabel* titleView() const { return m_titleView; }
-    QTextEdit* contentView() const { return m_contentView; }
-    ConfirmDialogViewDelegate* delegate() const { return m_delegate; }
+    platform::Label* titleView() const { return m_titleView; }
+    platform::TextView* contentView() const { return m_contentView; }
+    ConfirmDialogViewDelegate* delegate() const { return m_delegate.get(); }
     void setDelegate(ConfirmDialogViewDelegate* delegate) { m_delegate = delegate; }
     QStringList buttonTitles() const { return m_buttonTitles; }
     void setButtonTitles(const QStringList& titles) { m_buttonTitles = titles; }
 
     // The buttons of the box shown now, left to right.
-    QList<StateButton*> buttons() const { return m_buttons; }
-    qreal buttonHeight() const { return m_buttonHeight; }
-    qreal buttonSpacerHeight() const { return m_buttonSpacerHeight; }
+    QList<platform::Button*> buttons() const { return m_buttons; }
+    double buttonHeight() const { return m_buttonHeight; }
+    double buttonSpacerHeight() const { return m_buttonSpacerHeight; }
     // Backdrop black alpha (0.4 once shown).
-    qreal backdropAlpha() const { return m_backdropAlpha; }
-    bool isAnimating() const;
+    double backdropAlpha() const { return m_backdropAlpha; }
+    bool isAnimating() const { return m_animating; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void setBoxLook(qreal scale, qreal opacity);
+    void setBoxLook(double scale, double opacity);
     void moveBox(const QPointF& topLeft);
     QWidget* firstWindow() const;
 
@@ -101,22 +104,21 @@ private:
     QPointer<QWidget> m_containerView;
     QPointer<QWidget> m_dialogView;
     ButtonCallback m_onButtonTouchUpInside;
-    QPointer<QLabel> m_titleView;
-    QPointer<QTextEdit> m_contentView;
-    ConfirmDialogViewDelegate* m_delegate = nullptr;
+    QPointer<platform::Label> m_titleView;
+    QPointer<platform::TextView> m_contentView;
+    platform::DelegateRef<ConfirmDialogViewDelegate> m_delegate;
     QStringList m_buttonTitles{QStringLiteral("Close")};
-    QList<StateButton*> m_buttons;
+    QList<platform::Button*> m_buttons;
 
-    qreal m_buttonHeight = 0.0;
-    qreal m_buttonSpacerHeight = 0.0;
+    double m_buttonHeight = 0.0;
+    double m_buttonSpacerHeight = 0.0;
 
     // While the box scales and fades it is drawn from a snapshot by the backdrop.
-    qreal m_backdropAlpha = 0.0;
-    qreal m_boxScale = 1.0;
-    qreal m_boxOpacity = 1.0;
+    double m_backdropAlpha = 0.0;
+    double m_boxScale = 1.0;
+    double m_boxOpacity = 1.0;
     bool m_drawSnapshot = false;
     QPixmap m_boxSnapshot;
     QPixmap m_shadow;
-    QPointer<ViewAnimation> m_animation;
-    QPointer<ViewAnimation> m_moveAnimation;
+    bool m_animating = false;
 };

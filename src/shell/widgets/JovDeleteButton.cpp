@@ -1,28 +1,30 @@
 #include "shell/widgets/JovDeleteButton.h"
 
-#include "shell/widgets/WidgetSupport.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/View.h"
 
-#include <QApplication>
-#include <QLineEdit>
-
-JovDeleteButton::JovDeleteButton(QLineEdit* textField, QWidget* parentView, float xOffset)
-    : StateButton(parentView)
+JovDeleteButton::JovDeleteButton(platform::TextField* textField, QWidget* parentView, float xOffset)
+    : platform::Button(Type::Custom, nullptr)
     , m_textField(textField) {
-    setFocusPolicy(Qt::NoFocus);
     if (textField) {
-        const QRectF field = WidgetSupport::frame(textField);
+        const QRectF field = platform::frame(textField);
         const float x = float(field.x()) + float(field.width()) - xOffset;
         const float y = float(field.y()) + (float(field.height()) - float(kHeight)) / 2.0f;
-        WidgetSupport::setFrame(this, QRectF(x, y, kWidth, kHeight));
+        platform::setFrame(this, QRectF(double(x), double(y), kWidth, kHeight));
     }
-    setBackgroundImage(WidgetSupport::imageNamed(QStringLiteral("delete_button")));
-    connect(this, &QAbstractButton::clicked, this, &JovDeleteButton::onDeleteBtnClick);
+    setBackgroundImage(platform::imageNamed(QStringLiteral("delete_button")));
+    platform::addSubview(parentView, this);
+    connect(this, &platform::Button::touchUpInside, this, &JovDeleteButton::onDeleteBtnClick);
 
-    // Beginning and ending an edit is a change of the keyboard focus; a typed
-    // character is a user edit of the field. Text set in code is no edit.
-    connect(qApp, &QApplication::focusChanged, this, [this] { setShowHidden(); });
-    if (textField)
-        connect(textField, &QLineEdit::textEdited, this, [this] { setShowHidden(); });
+    // Every field's begin, change and end re-evaluate the button, whichever
+    // field it was: only its own field's editing state counts.
+    auto& notifications = platform::TextFieldNotifications::instance();
+    connect(&notifications, &platform::TextFieldNotifications::textDidChange, this,
+            [this] { setShowHidden(); });
+    connect(&notifications, &platform::TextFieldNotifications::textDidBeginEditing, this,
+            [this] { setShowHidden(); });
+    connect(&notifications, &platform::TextFieldNotifications::textDidEndEditing, this,
+            [this] { setShowHidden(); });
     setShowHidden();
 }
 
@@ -31,14 +33,13 @@ void JovDeleteButton::showOrHide(bool hidden) {
 }
 
 void JovDeleteButton::setShowHidden() {
-    const bool editing = m_textField && m_textField->hasFocus();
-    setHidden(!editing);
+    setHidden(!(m_textField && m_textField->isEditing()));
 }
 
 void JovDeleteButton::onDeleteBtnClick() {
     if (m_textField)
         m_textField->setText(QString());
     setHidden(true);
-    if (m_delegate)
-        m_delegate->OnDeleteBtnClick(m_textField);
+    if (jovDeleteButtonDelegate* delegate = m_delegate.get())
+        delegate->OnDeleteBtnClick(m_textField);
 }

@@ -1,10 +1,12 @@
 #include "shell/widgets/KivCircleProgressView.h"
 
-#include "shell/widgets/ViewAnimation.h"
-#include "shell/widgets/WidgetSupport.h"
+#include "platform/Timing.h"
+#include "platform/ui/View.h"
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <QTimer>
+#include <QVariantAnimation>
 #include <cmath>
 
 namespace {
@@ -17,7 +19,7 @@ constexpr qreal kTwelveOClock = 90.0;
 
 KivCircleProgressView::KivCircleProgressView(const QRectF& frame, QWidget* parent)
     : QWidget(parent) {
-    WidgetSupport::setFrame(this, frame);
+    platform::setFrame(this, frame);
     setUp();
 }
 
@@ -46,7 +48,8 @@ void KivCircleProgressView::setProgress(double progress, bool animated) {
     if (progress == 0.0) {
         ShapeLayer& layer = shapeLayerRef();
         layer.speed = 1.0;
-        if (layer.strokeEndAnimation)
+        if (layer.strokeEndAnimation &&
+            layer.strokeEndAnimation->state() == QAbstractAnimation::Paused)
             layer.strokeEndAnimation->resume();
     }
     setNeedsLayout();
@@ -62,7 +65,8 @@ void KivCircleProgressView::pause() {
         return;
     ShapeLayer& layer = shapeLayerRef();
     layer.speed = 0.0;
-    if (layer.strokeEndAnimation)
+    if (layer.strokeEndAnimation &&
+        layer.strokeEndAnimation->state() == QAbstractAnimation::Running)
         layer.strokeEndAnimation->pause();
 }
 
@@ -71,7 +75,7 @@ void KivCircleProgressView::resume() {
     if (layer.speed != 0.0)
         return;
     layer.speed = 1.0;
-    if (layer.strokeEndAnimation)
+    if (layer.strokeEndAnimation && layer.strokeEndAnimation->state() == QAbstractAnimation::Paused)
         layer.strokeEndAnimation->resume();
 }
 
@@ -85,7 +89,7 @@ QPainterPath arcPath(const QRectF& circle, qreal sweep) {
 } // namespace
 
 QRectF KivCircleProgressView::progressCircle() const {
-    const QSizeF size = WidgetSupport::frame(this).size();
+    const QSizeF size = platform::frame(this).size();
     const QPointF centre(size.width() / 2, size.height() / 2);
     const qreal radius = std::min(centre.x(), centre.y()) - m_progressArcWidth / 2;
     return QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
@@ -109,34 +113,60 @@ void KivCircleProgressView::refreshShapeLayer() {
     layer.path = progressPath();
     layer.arcCircle = progressCircle();
     layer.arcSweep = -360.0 * m_currentProgress;
-    if (m_currentProgress != m_lastProgress && m_animated && m_currentProgress != 0.0) {
-        // A new stroke animation replaces the running one, which stops unfinished.
-        if (layer.strokeEndAnimation)
-            layer.strokeEndAnimation->interrupt();
-        const qreal from = m_lastProgress / m_currentProgress;
-        AnimationDelegate* delegate = m_delegate;
-        ViewAnimation* animation = ViewAnimation::animate(
-            this, int(std::lround(m_duration * 1000.0)), ViewAnimation::linear(),
-            [this, from](qreal t) {
-                if (m_shapeLayer)
-                    m_shapeLayer->presentedStrokeEnd = from + (1.0 - from) * t;
-                update();
-            },
-            [this, delegate](bool finished) {
-                if (m_shapeLayer)
-                    m_shapeLayer->presentedStrokeEnd = 1.0;
-                update();
-                if (delegate)
-                    delegate->animationDidStop(this, finished);
-            });
-        layer.strokeEndAnimation = animation;
-        if (layer.speed == 0.0)
-            animation->pause();
-        if (delegate)
-            delegate->animationDidStart(animation);
-    }
+    if (m_currentProgress != m_lastProgress && m_animated && m_currentProgress != 0.0)
+        addStrokeEndAnimation(m_lastProgress / m_currentProgress);
     m_lastProgress = m_currentProgress;
     update();
+}
+
+void KivCircleProgressView::addStrokeEndAnimation(double from) {
+    ShapeLayer& layer = shapeLayerRef();
+    // The new stroke animation replaces the running one, which stops unfinished.
+    if (QVariantAnimation* running = layer.strokeEndAnimation) {
+        running->stop();
+        strokeEndAnimationStopped(running, false);
+    }
+    auto* animation = new QVariantAnimation(this);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setEasingCurve(QEasingCurve::Linear);
+    const int ms = platform::Timing::ms(int(std::lround(m_duration * 1000.0)));
+    animation->setDuration(std::max(ms, 1));
+    connect(animation, &QVariantAnimation::valueChanged, this, [this, from](const QVariant& v) {
+        if (m_shapeLayer)
+            m_shapeLayer->presentedStrokeEnd = from + (1.0 - from) * v.toDouble();
+        update();
+    });
+    connect(animation, &QVariantAnimation::finished, this,
+            [this, animation] { strokeEndAnimationStopped(animation, true); });
+    layer.strokeEndAnimation = animation;
+    layer.strokeEndDelegate = m_delegate;
+    layer.presentedStrokeEnd = from;
+    if (m_delegate)
+        m_delegate->animationDidStart(animation);
+    if (ms <= 0) {
+        // Scaled to nothing: the arc shows whole now and the animation ends at the next turn.
+        layer.presentedStrokeEnd = 1.0;
+        QTimer::singleShot(0, animation,
+                           [this, animation] { strokeEndAnimationStopped(animation, true); });
+        return;
+    }
+    animation->start();
+    if (layer.speed == 0.0)
+        animation->pause();
+}
+
+void KivCircleProgressView::strokeEndAnimationStopped(QVariantAnimation* animation, bool finished) {
+    if (!m_shapeLayer || m_shapeLayer->strokeEndAnimation != animation)
+        return;
+    AnimationDelegate* delegate = m_shapeLayer->strokeEndDelegate;
+    m_shapeLayer->strokeEndAnimation = nullptr;
+    m_shapeLayer->strokeEndDelegate = nullptr;
+    m_shapeLayer->presentedStrokeEnd = 1.0;
+    animation->deleteLater();
+    update();
+    if (delegate)
+        delegate->animationDidStop(animation, finished);
 }
 
 QRectF KivCircleProgressView::wrapperCircleRect(const QRectF& drawn) const {
@@ -176,7 +206,7 @@ void KivCircleProgressView::resizeEvent(QResizeEvent* event) {
 void KivCircleProgressView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds(QPointF(0, 0), WidgetSupport::frame(this).size());
+    const QRectF bounds(QPointF(0, 0), platform::frame(this).size());
     painter.setPen(QPen(m_wrapperColor, m_wrapperArcWidth));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(wrapperCircleRect(bounds));

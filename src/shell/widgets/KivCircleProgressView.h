@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class ViewAnimation;
+class QVariantAnimation;
 
 // A small progress ring: a thin full circle with a progress arc over it from
 // 12 o'clock clockwise. A growing progress grows the arc from its old end to
@@ -36,7 +36,9 @@ public:
         qreal speed = 1.0;
         // Share of the path stroked now (1 unless a stroke animation runs).
         qreal presentedStrokeEnd = 1.0;
-        QPointer<ViewAnimation> strokeEndAnimation;
+        QPointer<QVariantAnimation> strokeEndAnimation;
+        // The delegate handed to that animation when it was added.
+        AnimationDelegate* strokeEndDelegate = nullptr;
     };
 
     explicit KivCircleProgressView(const QRectF& frame, QWidget* parent = nullptr);
@@ -82,6 +84,8 @@ protected:
 private:
     void layoutSubviews();
     QRectF progressCircle() const;
+    void addStrokeEndAnimation(double from);
+    void strokeEndAnimationStopped(QVariantAnimation* animation, bool finished);
     void setNeedsLayout();
     ShapeLayer& shapeLayerRef();
 

@@ -1,32 +1,24 @@
 #include "shell/widgets/KivTaskProgressView.h"
 
-#include "shell/widgets/StateButton.h"
-#include "shell/widgets/WidgetSupport.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/View.h"
 
 namespace {
 const QColor kRingBlue(0, 160, 233);
-
-QWidget* colouredView(const QColor& color, QWidget* parent) {
-    auto* view = new QWidget(parent);
-    QPalette pal = view->palette();
-    pal.setColor(QPalette::Window, color);
-    view->setPalette(pal);
-    view->setAutoFillBackground(true);
-    return view;
-}
+constexpr double kRingGap = 3.0;
 } // namespace
 
 KivTaskProgressView::KivTaskProgressView(const QRectF& frame, QWidget* parent)
     : QWidget(parent) {
-    WidgetSupport::setFrame(this, frame);
-    const qreal w = frame.width();
-    const qreal h = frame.height();
+    platform::setFrame(this, frame);
+    const double w = frame.width();
+    const double h = frame.height();
 
-    m_blackBg = colouredView(QColor::fromRgbF(0, 0, 0, 0.3f), this);
-    WidgetSupport::setFrame(m_blackBg, QRectF(0, 0, w, h));
+    m_blackBg = new platform::View(QRectF(0, 0, w, h), this);
+    m_blackBg->setBackgroundColor(platform::rgb(0, 0, 0, 0.3));
 
-    m_barView = colouredView(Qt::white, m_blackBg);
-    WidgetSupport::setFrame(m_barView, QRectF(0, h - kBarHeight, w, kBarHeight));
+    m_barView = new platform::View(QRectF(0, h - kBarHeight, w, kBarHeight), m_blackBg);
+    m_barView->setBackgroundColor(Qt::white);
 
     m_cirProgView = new KivCircleProgressView(QRectF(7, 13, 28, 28), m_barView);
     m_cirProgView->setBackgroundColor(Qt::white);
@@ -34,33 +26,31 @@ KivTaskProgressView::KivTaskProgressView(const QRectF& frame, QWidget* parent)
     m_cirProgView->setProgressColor(kRingBlue);
     m_cirProgView->setDelegate(this);
 
-    const QRectF ring = WidgetSupport::frame(m_cirProgView);
-    m_statusLbl = new QLabel(m_barView);
-    WidgetSupport::setFrame(m_statusLbl, QRectF(ring.x() + ring.width() + 3, 19, 210, 17));
-    m_statusLbl->setFont(WidgetSupport::systemFont(12));
-    m_statusLbl->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
-    m_statusLbl->setWordWrap(true);
+    const QRectF ring = platform::frame(m_cirProgView);
+    m_statusLbl = new platform::Label(m_barView);
+    platform::setFrame(m_statusLbl, QRectF(ring.x() + ring.width() + kRingGap, 19, 210, 17));
+    m_statusLbl->setFont(platform::systemFont(12));
+    m_statusLbl->setTextColor(Qt::black);
+    m_statusLbl->setNumberOfLines(0);
 
-    m_cancelButton = new StateButton(m_barView);
-    WidgetSupport::setFrame(m_cancelButton, QRectF(w - 8 - 50, 12, 50, 30));
-    m_cancelButton->setTitleFont(WidgetSupport::systemFont(14));
+    m_cancelButton = new platform::Button(platform::Button::Type::Custom, m_barView);
+    platform::setFrame(m_cancelButton, QRectF(w - 8 - 50, 12, 50, 30));
+    m_cancelButton->setTitleFont(platform::systemFont(14));
     m_cancelButton->setTitleColor(Qt::white);
     m_cancelButton->setTitle(QStringLiteral("取消"));
-    const QPixmap face = WidgetSupport::imageNamed(QStringLiteral("按钮.png"));
-    m_cancelButton->setBackgroundImage(face, StateButton::Normal);
-    m_cancelButton->setBackgroundImage(face, StateButton::Highlighted);
-    connect(m_cancelButton, &QAbstractButton::clicked, this,
+    const QImage face = platform::imageNamed(QStringLiteral("按钮.png"));
+    m_cancelButton->setBackgroundImage(face, platform::Button::Normal);
+    m_cancelButton->setBackgroundImage(face, platform::Button::Highlighted);
+    connect(m_cancelButton, &platform::Button::touchUpInside, this,
             &KivTaskProgressView::onCancelButtonClick);
 
     m_isFinished = false;
 }
 
 void KivTaskProgressView::onCancelButtonClick() {
-    hide();
-    setParent(nullptr);
-    deleteLater();
-    if (m_delegate)
-        m_delegate->onTaskProgressViewDidCancelButtonClick();
+    platform::removeFromSuperview(this);
+    if (KivTaskProgressViewDelegate* delegate = m_delegate.get())
+        delegate->onTaskProgressViewDidCancelButtonClick();
 }
 
 void KivTaskProgressView::animationDidStart(QObject*) {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/ui/Button.h"
+#include "platform/ui/DelegateRef.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
 #include "shell/widgets/KivCircleProgressView.h"
 
-#include <QLabel>
-#include <QPointer>
 #include <QWidget>
-
-class StateButton;
 
 // Told when the user cancels the router task; the overlay is gone by then.
 class KivTaskProgressViewDelegate {
@@ -22,19 +22,19 @@ public:
 class KivTaskProgressView : public QWidget, public KivCircleProgressView::AnimationDelegate {
     Q_OBJECT
 public:
-    static constexpr qreal kBarHeight = 55.0;
+    static constexpr double kBarHeight = 55.0;
 
     explicit KivTaskProgressView(const QRectF& frame, QWidget* parent = nullptr);
 
-    QWidget* blackBg() const { return m_blackBg; }
-    QWidget* barView() const { return m_barView; }
+    platform::View* blackBg() const { return m_blackBg; }
+    platform::View* barView() const { return m_barView; }
     bool isFinished() const { return m_isFinished; }
     void setIsFinished(bool finished) { m_isFinished = finished; }
     KivCircleProgressView* cirProgView() const { return m_cirProgView; }
-    QLabel* statusLbl() const { return m_statusLbl; }
-    KivTaskProgressViewDelegate* delegate() const { return m_delegate; }
+    platform::Label* statusLbl() const { return m_statusLbl; }
+    KivTaskProgressViewDelegate* delegate() const { return m_delegate.get(); }
     void setDelegate(KivTaskProgressViewDelegate* delegate) { m_delegate = delegate; }
-    StateButton* cancelButton() const { return m_cancelButton; }
+    platform::Button* cancelButton() const { return m_cancelButton; }
 
     void onCancelButtonClick();
 
@@ -42,11 +42,11 @@ public:
     void animationDidStop(QObject* animation, bool finished) override;
 
 private:
-    QWidget* m_blackBg = nullptr;
-    QWidget* m_barView = nullptr;
+    platform::View* m_blackBg = nullptr;
+    platform::View* m_barView = nullptr;
     bool m_isFinished = false;
     KivCircleProgressView* m_cirProgView = nullptr;
-    QLabel* m_statusLbl = nullptr;
-    KivTaskProgressViewDelegate* m_delegate = nullptr;
-    StateButton* m_cancelButton = nullptr;
+    platform::Label* m_statusLbl = nullptr;
+    platform::DelegateRef<KivTaskProgressViewDelegate> m_delegate;
+    platform::Button* m_cancelButton = nullptr;
 };
