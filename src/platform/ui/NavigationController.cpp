@@ -59,6 +59,7 @@ void NavigationController::placeTop() {
     QWidget* host = view();
     QWidget* tv = top->view();
     addSubview(host, tv);
+    tv->show();
     setFrame(tv, bounds(host));
     for (const auto& vc : m_stack)
         if (vc && vc != top && vc->isViewLoaded())
@@ -197,6 +198,7 @@ void NavigationController::transition(const QList<ViewController*>& newStack, bo
 
     if (newView) {
         addSubview(host, newView);
+        newView->show();
         if (!isPush && oldView)
             oldView->raise();
         setFrame(newView,

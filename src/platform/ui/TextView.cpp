@@ -13,6 +13,8 @@ TextView::TextView(QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setFont(systemFont(14));
     setTabChangesFocus(true);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(this, &QPlainTextEdit::textChanged, this, &TextView::contentChanged);
 }
 

@@ -107,7 +107,6 @@ void Window::setRootViewController(ViewController* controller) {
 void Window::makeKeyAndVisible() {
     Application::shared().setKeyWindow(this);
     show();
-    raise();
     activateWindow();
 }
 
