@@ -46,8 +46,11 @@ public:
     Screen() {
         resize(int(platform::kScreenWidth), int(platform::kScreenHeight));
         setAutoFillBackground(true);
+        setBackground(Qt::white);
+    }
+    void setBackground(const QColor& color) {
         QPalette pal = palette();
-        pal.setColor(QPalette::Window, Qt::white);
+        pal.setColor(QPalette::Window, color);
         setPalette(pal);
     }
     bool showActive() {

@@ -1,17 +1,21 @@
 #include "support/TestMain.h"
 
 #include "WidgetTestKit.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screenshot.h"
 #include "platform/ui/TextField.h"
 #include "shell/widgets/CheckBoxView.h"
 #include "shell/widgets/ConfirmDialogView.h"
+#include "shell/widgets/HorizontalScroller.h"
 #include "shell/widgets/JovDeleteButton.h"
 #include "shell/widgets/KivCircleButton.h"
 #include "shell/widgets/KivCircleProgressView.h"
 #include "shell/widgets/KivDialogView.h"
 #include "shell/widgets/KivSwitch.h"
 #include "shell/widgets/KivTaskProgressView.h"
+#include "shell/widgets/PopMsgViews.h"
+#include "shell/widgets/quzView.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -52,6 +56,22 @@ QImage portrait(const QString& initials, QColor from, QColor to) {
     return image;
 }
 
+// Thumbnails of a holiday album, drawn.
+class Album : public HorizontalScrollerDelegate {
+public:
+    long numberOfViewsForHorizontalScroller(HorizontalScroller*) override { return 12; }
+    QWidget* horizontalScrollerViewAtIndex(HorizontalScroller*, int index) override {
+        const QColor from = QColor::fromHsv((200 + index * 29) % 360, 110, 235);
+        const QColor to = QColor::fromHsv((220 + index * 29) % 360, 170, 150);
+        auto* view = new platform::ImageView(portrait(QString::number(index + 1), from, to));
+        return view;
+    }
+    void horizontalScrollerClickedViewAtIndex(HorizontalScroller*, int) override {}
+    std::optional<long> initialViewIndexForHorizontalScroller(HorizontalScroller*) override {
+        return 3;
+    }
+};
+
 } // namespace
 
 // Lays the common widgets out on phone screens and saves pictures of them for
@@ -69,7 +89,7 @@ private slots:
 
     void controls() {
         Screen screen;
-        screen.setStyleSheet("background: rgb(239, 239, 244);");
+        screen.setBackground(QColor(239, 239, 244));
 
         caption(&screen, 24, "Check boxes");
         new CheckBoxView(QRectF(10, 44, 44, 44), true, &screen);
@@ -148,6 +168,36 @@ private slots:
         dialog->setTitle("Restart router", "Restart the router now?", 1, false);
         QVERIFY(screen.showActive());
         save(screen, "kiv_dialog");
+    }
+
+    void thumbnailStripAndMessages() {
+        Screen screen;
+        screen.setBackground(QColor(24, 24, 28));
+        auto* picture = new platform::ImageView(
+            portrait("4", QColor::fromHsv(287, 110, 235), QColor::fromHsv(307, 170, 150)), &screen);
+        platform::setFrame(picture, QRectF(20, 90, 280, 280));
+        Album album;
+        auto* strip = new HorizontalScroller(QRectF(0, 460, 320, 64));
+        strip->setDelegate(&album);
+        platform::addSubview(&screen, strip);
+        new quzView(QRectF(128, 460, 64, 64), &screen);
+        PopMsgViews top(&screen);
+        top.showPopMsg("Photo 4 of 12", PopMsgViews::kForever, PopMsgViews::kTop);
+        PopMsgViews centre(&screen);
+        centre.showPopMsg("Saved to the router's disk", PopMsgViews::kForever,
+                          PopMsgViews::kCentre);
+        QVERIFY(screen.showActive());
+        save(screen, "thumbnail_strip");
+    }
+
+    void progressOverAView() {
+        Screen screen;
+        line(&screen, QRectF(20, 100, 280, 40), "Loading the folder");
+        PopMsgViews pop(&screen);
+        pop.showProgress(platform::ActivityIndicator::Style::Gray);
+        pop.showPopMsg("Still loading, please wait", PopMsgViews::kForever, PopMsgViews::kBottom);
+        QVERIFY(screen.showActive());
+        save(screen, "popmsg_progress");
     }
 
     void taskOverlay() {
