@@ -66,6 +66,37 @@ private slots:
             Screenshot::save(&window, vuztest::screenshotDir() + "/platform_gallery_detail.png"));
     }
 
+    void screenshotOption_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("error");
+        QTest::newRow("none") << QStringList{"app"} << "" << Screenshot::kDefaultSettleMs << false;
+        QTest::newRow("file") << QStringList{"app", "--screenshot", "/tmp/a.png"} << "/tmp/a.png"
+                              << Screenshot::kDefaultSettleMs << false;
+        QTest::newRow("joined") << QStringList{"app", "--screenshot=b.png"} << "b.png"
+                                << Screenshot::kDefaultSettleMs << false;
+        QTest::newRow("delay") << QStringList{"app", "--screenshot-delay", "7000", "--screenshot",
+                                              "c.png"}
+                               << "c.png" << 7000 << false;
+        QTest::newRow("missing file") << QStringList{"app", "--screenshot"} << "" << 0 << true;
+        QTest::newRow("bad delay") << QStringList{"app", "--screenshot-delay", "soon"} << "" << 0
+                                   << true;
+    }
+
+    void screenshotOption() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, file);
+        QFETCH(int, delayMs);
+        QFETCH(bool, error);
+        const auto request = Screenshot::requestFromArguments(args);
+        QCOMPARE(!request.error.isEmpty(), error);
+        if (error)
+            return;
+        QCOMPARE(request.file, file);
+        QCOMPARE(request.delayMs, delayMs);
+    }
+
 private:
     static void setLanguageEnglish(bool english);
 };

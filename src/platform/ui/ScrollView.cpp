@@ -266,6 +266,7 @@ void ScrollView::panned(GestureRecognizer*) {
 
 void ScrollView::settle(const QPointF& velocity) {
     QPointF target = clamp(m_offset);
+    const bool bounceBack = !m_paging && target != m_offset;
     double seconds = kAnimationSeconds;
     if (m_paging) {
         const double pw = std::max(1, width());
@@ -305,8 +306,8 @@ void ScrollView::settle(const QPointF& velocity) {
     emit didEndDragging(willDecelerate);
     if (!guard || !willDecelerate)
         return;
-    // The drag's end may have moved things (a refresh header changing the inset).
-    target = m_paging ? target : clamp(target);
+    // The drag's end may have moved the edges (a refresh header growing the inset).
+    target = bounceBack ? clamp(m_offset) : m_paging ? target : clamp(target);
     if (ScrollViewDelegate* d = m_delegate.get())
         d->scrollViewWillBeginDecelerating(this);
     if (guard)
