@@ -1,7 +1,9 @@
 #include "shell/widgets/ConfirmDialogView.h"
 
 #include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 #include <QApplication>
 #include <QLinearGradient>
@@ -289,9 +291,11 @@ void ConfirmDialogView::show() {
         qInfo().noquote() << "alert view add";
         host = firstWindow();
     }
+    // With no window at all there is nothing to show in; the dialog stays hidden.
+    if (!host)
+        return;
     const QRectF frame(QPointF(0, 0), platform::frame(this).size());
-    if (host)
-        platform::addSubview(host, this);
+    platform::addSubview(host, this);
     platform::setFrame(this, frame);
     QWidget::show();
     m_boxSnapshot = box->grab();
@@ -415,8 +419,13 @@ void ConfirmDialogView::setBoxLook(double scale, double opacity) {
 }
 
 QWidget* ConfirmDialogView::firstWindow() const {
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget* window : windows) {
+    for (platform::Window* window : platform::Application::shared().windows()) {
+        if (window)
+            return window;
+    }
+    // Screens shown outside the application's windows (as in tests): the first visible one.
+    const auto widgets = QApplication::topLevelWidgets();
+    for (QWidget* window : widgets) {
         if (window != this && window->isVisible())
             return window;
     }

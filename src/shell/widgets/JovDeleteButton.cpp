@@ -4,7 +4,7 @@
 #include "platform/ui/View.h"
 
 JovDeleteButton::JovDeleteButton(platform::TextField* textField, QWidget* parentView, float xOffset)
-    : platform::Button(Type::Custom, nullptr)
+    : platform::Button(Type::Custom, parentView)
     , m_textField(textField) {
     if (textField) {
         const QRectF field = platform::frame(textField);
@@ -29,11 +29,13 @@ JovDeleteButton::JovDeleteButton(platform::TextField* textField, QWidget* parent
 }
 
 void JovDeleteButton::showOrHide(bool hidden) {
-    setHidden(hidden);
+    // Without a parent view the button would become a window of its own.
+    if (parentWidget())
+        setHidden(hidden);
 }
 
 void JovDeleteButton::setShowHidden() {
-    setHidden(!(m_textField && m_textField->isEditing()));
+    showOrHide(!(m_textField && m_textField->isEditing()));
 }
 
 void JovDeleteButton::onDeleteBtnClick() {
