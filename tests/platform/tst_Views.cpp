@@ -139,6 +139,12 @@ private slots:
         QCOMPARE(scroll->zoomScale(), 3.0);
         scroll->setZoomScale(1);
         QCOMPARE(scroll->contentOffset(), QPointF(0, 0));
+
+        // A new picture of another size zooms from its own size.
+        setFrame(picture, QRectF(0, 0, 320, 240));
+        scroll->setContentSize(QSizeF(320, 240));
+        scroll->setZoomScale(2);
+        QCOMPARE(frame(picture).size(), QSizeF(640, 480));
     }
 
     void labelMeasures() {
