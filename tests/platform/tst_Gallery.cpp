@@ -1,6 +1,7 @@
 #include "support/TestMain.h"
 
 #include "platform/Timing.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Gallery.h"
@@ -49,6 +50,11 @@ private slots:
         alert->show();
         QVERIFY(Screenshot::save(&window, dir + "/platform_gallery_alert.png"));
         alert->pressButton(0);
+
+        auto* sheet = new ActionSheet("Photo", nullptr, "Cancel", "Delete", {"Camera", "Album"});
+        sheet->showInView(zh->view());
+        QVERIFY(Screenshot::save(&window, dir + "/platform_gallery_sheet.png"));
+        sheet->pressButton(sheet->cancelButtonIndex());
     }
 
     void rowTapPushesAndBackPops() {
@@ -80,8 +86,8 @@ private slots:
                                               "c.png"}
                                << "c.png" << 7000 << false;
         QTest::newRow("missing file") << QStringList{"app", "--screenshot"} << "" << 0 << true;
-        QTest::newRow("bad delay") << QStringList{"app", "--screenshot-delay", "soon"} << "" << 0
-                                   << true;
+        QTest::newRow("bad delay")
+            << QStringList{"app", "--screenshot-delay", "soon"} << "" << 0 << true;
     }
 
     void screenshotOption() {

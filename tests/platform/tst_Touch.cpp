@@ -55,7 +55,8 @@ private slots:
         b->setImage(picked, Button::Selected);
         b->setTitle("Go");
         QStringList events;
-        connect(b, &Button::touchDown, [&] { events << "down:" + b->currentImage().pixelColor(0, 0).name(); });
+        connect(b, &Button::touchDown,
+                [&] { events << "down:" + b->currentImage().pixelColor(0, 0).name(); });
         connect(b, &Button::touchDragExit, [&] { events << "exit"; });
         connect(b, &Button::touchDragEnter, [&] { events << "enter"; });
         connect(b, &Button::touchUpInside, [&] { events << "upInside"; });
@@ -95,7 +96,8 @@ private slots:
         setFrame(area, QRectF(0, 100, 320, 300));
         area->show();
         int singles = 0, doubles = 0;
-        auto* doubleTap = new TapGestureRecognizer(area, [&](GestureRecognizer*) { ++doubles; }, 2);
+        auto* doubleTap = new TapGestureRecognizer(
+            area, [&](GestureRecognizer*) { ++doubles; }, 2);
         auto* single = new TapGestureRecognizer(area, [&](GestureRecognizer*) { ++singles; });
         single->requireToFail(doubleTap);
 

@@ -371,7 +371,7 @@ void ScrollView::applyZoom(double scale, const QPointF& anchorInView) {
     QWidget* zoomed = d ? d->viewForZooming(this) : nullptr;
     if (!zoomed)
         return;
-    if (m_zoomBase.isEmpty() || m_zoom <= 0)
+    if (m_zoomBase.isEmpty())
         m_zoomBase = frame(zoomed).size() / std::max(m_zoom, 1e-6);
     const double old = m_zoom;
     m_zoom = scale;
@@ -386,10 +386,18 @@ void ScrollView::applyZoom(double scale, const QPointF& anchorInView) {
         d->scrollViewDidZoom(this);
 }
 
+void ScrollView::captureZoomBase() {
+    // The zooming view may have been replaced or resized since the last zoom.
+    ScrollViewDelegate* d = m_delegate.get();
+    if (QWidget* zoomed = d ? d->viewForZooming(this) : nullptr)
+        m_zoomBase = frame(zoomed).size() / std::max(m_zoom, 1e-6);
+}
+
 void ScrollView::setZoomScale(double scale, bool animated) {
     scale = std::clamp(scale, m_minZoom, std::max(m_minZoom, m_maxZoom));
     if (std::abs(scale - m_zoom) < 1e-9)
         return;
+    captureZoomBase();
     const QPointF anchor(width() / 2.0, height() / 2.0);
     const double from = m_zoom;
     animate(this, QStringLiteral("zoom"), animated ? kAnimationSeconds : 0.0,
@@ -403,6 +411,7 @@ void ScrollView::zoomToRect(const QRectF& rect, bool animated) {
         return;
     double scale = std::min(width() / rect.width(), height() / rect.height());
     scale = std::clamp(scale, m_minZoom, std::max(m_minZoom, m_maxZoom));
+    captureZoomBase();
     const double from = m_zoom;
     animate(this, QStringLiteral("zoom"), animated ? kAnimationSeconds : 0.0,
             [this, from, scale, rect](double t) {

@@ -3,6 +3,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QPainter>
 #include <QTimer>
@@ -106,6 +107,9 @@ void Window::setRootViewController(ViewController* controller) {
 
 void Window::makeKeyAndVisible() {
     Application::shared().setKeyWindow(this);
+    // As on the phone, no field has the keyboard until the user (or a screen) asks.
+    if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != this)
+        setFocus(Qt::OtherFocusReason);
     show();
     activateWindow();
 }
