@@ -1,13 +1,30 @@
-#include <QApplication>
-#include <QLabel>
-#include <QTimer>
+#include "platform/ui/Application.h"
+#include "platform/ui/Gallery.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+
+#include <memory>
+
+namespace {
+
+// Shows the UI kit's demonstration screen until the app shell takes over.
+class DemoDelegate : public platform::ApplicationDelegate {
+public:
+    bool didFinishLaunching() override {
+        platform::Application::shared().setStatusBarLight(true);
+        m_window = std::make_unique<platform::Window>();
+        auto* nav = new platform::NavigationController(new platform::GalleryViewController);
+        m_window->setRootViewController(nav);
+        m_window->makeKeyAndVisible();
+        return true;
+    }
+
+private:
+    std::unique_ptr<platform::Window> m_window;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("VuzAvuruz");
-    QLabel window("VuzAvuruz");
-    window.setAlignment(Qt::AlignCenter);
-    window.resize(320, 568);
-    window.show();
-    return app.exec();
+    return platform::Application::main(argc, argv, [] { return std::make_unique<DemoDelegate>(); });
 }

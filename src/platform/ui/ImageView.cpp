@@ -1,0 +1,64 @@
+#include "platform/ui/ImageView.h"
+
+#include "platform/ui/View.h"
+
+#include <QPainter>
+
+namespace platform {
+
+ImageView::ImageView(QWidget* parent)
+    : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+ImageView::ImageView(const QImage& image, QWidget* parent)
+    : ImageView(parent) {
+    setImage(image);
+}
+
+void ImageView::setImage(const QImage& image) {
+    m_image = image;
+    m_pixmap = image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+    update();
+}
+
+void ImageView::setContentMode(ContentMode mode) {
+    m_mode = mode;
+    update();
+}
+
+void ImageView::sizeToFit() {
+    if (!m_image.isNull())
+        setSize(this, m_image.deviceIndependentSize());
+}
+
+void ImageView::paintEvent(QPaintEvent*) {
+    if (m_pixmap.isNull())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF area = rect();
+    const QSizeF natural = m_pixmap.deviceIndependentSize();
+    QRectF target = area;
+    switch (m_mode) {
+    case ContentMode::ScaleToFill:
+        break;
+    case ContentMode::AspectFit:
+    case ContentMode::AspectFill: {
+        const QSizeF scaled = natural.scaled(area.size(), m_mode == ContentMode::AspectFit
+                                                              ? Qt::KeepAspectRatio
+                                                              : Qt::KeepAspectRatioByExpanding);
+        target = QRectF(QPointF(0, 0), scaled);
+        target.moveCenter(area.center());
+        p.setClipRect(area);
+        break;
+    }
+    case ContentMode::Center:
+        target = QRectF(QPointF(0, 0), natural);
+        target.moveCenter(area.center());
+        break;
+    }
+    p.drawPixmap(target, m_pixmap, QRectF(m_pixmap.rect()));
+}
+
+} // namespace platform

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+// Shows a picture in its frame, scaled by a content mode. Takes no touches
+// unless told otherwise (setUserInteractionEnabled).
+
+namespace platform {
+
+class ImageView : public QWidget {
+    Q_OBJECT
+public:
+    enum class ContentMode { ScaleToFill, AspectFit, AspectFill, Center };
+
+    explicit ImageView(QWidget* parent = nullptr);
+    explicit ImageView(const QImage& image, QWidget* parent = nullptr);
+
+    void setImage(const QImage& image);
+    QImage image() const { return m_image; }
+    void setContentMode(ContentMode mode);
+    ContentMode contentMode() const { return m_mode; }
+    // Resizes the view to the picture's size in points.
+    void sizeToFit();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage m_image;
+    QPixmap m_pixmap;
+    ContentMode m_mode = ContentMode::ScaleToFill;
+};
+
+} // namespace platform

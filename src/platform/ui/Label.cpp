@@ -1,0 +1,137 @@
+#include "platform/ui/Label.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+// Lays text out in width (unbounded for <= 0) and returns the lines' height and
+// width, stopping after maxLines (0: all).
+QSizeF layoutSize(const QString& text, const QFont& font, double width, int maxLines) {
+    if (text.isEmpty())
+        return {0, 0};
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(width > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                 : QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double height = 0;
+    double widest = 0;
+    int count = 0;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        if (width > 0)
+            line.setLineWidth(width);
+        else
+            line.setLineWidth(1e6);
+        height += line.height();
+        widest = std::max(widest, line.naturalTextWidth());
+        if (maxLines > 0 && ++count >= maxLines)
+            break;
+    }
+    layout.endLayout();
+    return {widest, height};
+}
+} // namespace
+
+Label::Label(QWidget* parent)
+    : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+Label::Label(const QString& text, QWidget* parent)
+    : Label(parent) {
+    m_text = text;
+}
+
+void Label::setText(const QString& text) {
+    if (text == m_text && text.isNull() == m_text.isNull())
+        return;
+    m_text = text;
+    update();
+}
+
+void Label::setTextColor(const QColor& color) {
+    m_color = color;
+    update();
+}
+
+void Label::setTextAlignment(Qt::Alignment alignment) {
+    m_alignment = alignment & Qt::AlignHorizontal_Mask;
+    update();
+}
+
+void Label::setNumberOfLines(int lines) {
+    m_lines = std::max(0, lines);
+    update();
+}
+
+void Label::setFont(const QFont& font) {
+    QWidget::setFont(font);
+    update();
+}
+
+QSizeF Label::textSize(const QString& text, const QFont& font, double maxWidth, int maxLines) {
+    const QSizeF s = layoutSize(text, font, maxWidth, maxLines);
+    return {std::ceil(s.width()), std::ceil(s.height())};
+}
+
+QSizeF Label::sizeThatFits(const QSizeF& size) const {
+    const double width = m_lines == 1 ? 0.0 : size.width();
+    QSizeF s = textSize(m_text, font(), width, m_lines);
+    if (m_lines == 1 && size.width() > 0)
+        s.setWidth(std::min(s.width(), size.width()));
+    return s;
+}
+
+void Label::sizeToFit() {
+    const QSizeF s = sizeThatFits(QSizeF(m_lines == 1 ? 0.0 : frame(this).width(), 0));
+    setSize(this, s);
+}
+
+void Label::paintEvent(QPaintEvent*) {
+    if (m_text.isEmpty())
+        return;
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(m_color);
+    const QRectF r = rect();
+    if (m_lines == 1) {
+        const QFontMetricsF fm(font());
+        QString shown = m_text;
+        shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        shown = fm.elidedText(shown, Qt::ElideRight, r.width());
+        p.drawText(r, int(m_alignment | Qt::AlignVCenter | Qt::TextSingleLine), shown);
+        return;
+    }
+    QTextLayout layout(m_text, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setAlignment(m_alignment);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double height = 0;
+    int count = 0;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(r.width());
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        if (m_lines > 0 && ++count >= m_lines)
+            break;
+    }
+    layout.endLayout();
+    const double top = std::max(0.0, (r.height() - height) / 2);
+    p.setClipRect(r);
+    layout.draw(&p, QPointF(0, top));
+}
+
+} // namespace platform

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/ui/View.h"
+
+// A text label: plain text only (peer texts never turn into markup), one line
+// by default with the tail elided, or wrapped on numberOfLines lines (0: as
+// many as needed); text centred vertically as on the phone.
+
+namespace platform {
+
+class Label : public QWidget {
+    Q_OBJECT
+public:
+    explicit Label(QWidget* parent = nullptr);
+    explicit Label(const QString& text, QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    QString text() const { return m_text; }
+    void setTextColor(const QColor& color);
+    QColor textColor() const { return m_color; }
+    // Horizontal alignment (Qt::AlignLeft, AlignHCenter, AlignRight).
+    void setTextAlignment(Qt::Alignment alignment);
+    Qt::Alignment textAlignment() const { return m_alignment; }
+    void setNumberOfLines(int lines);
+    int numberOfLines() const { return m_lines; }
+    void setFont(const QFont& font);
+
+    // The size the text needs within size (width bound; lines capped).
+    QSizeF sizeThatFits(const QSizeF& size) const;
+    // Resizes to sizeThatFits (bounded by the current width for wrapped text).
+    void sizeToFit();
+
+    // The size text needs in font, within maxWidth (0: unbounded), on at most
+    // maxLines lines (0: unlimited). Rounded up to whole points.
+    static QSizeF textSize(const QString& text, const QFont& font, double maxWidth = 0,
+                           int maxLines = 0);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+    QColor m_color = Qt::black;
+    Qt::Alignment m_alignment = Qt::AlignLeft;
+    int m_lines = 1;
+};
+
+} // namespace platform

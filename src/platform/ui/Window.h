@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+
+#include <QPointer>
+
+// The phone-sized application window (320 x 568 points). It shows its root
+// screen full size, modal presentations above it, then overlays (alerts,
+// toasts, sheets) and on top the 20-point status bar, which takes no touches.
+// The creator owns the window; the window owns a root screen that has no parent.
+
+namespace platform {
+
+class Window : public View {
+    Q_OBJECT
+public:
+    explicit Window(QWidget* parent = nullptr);
+    ~Window() override;
+
+    // Replaces the root screen; on a visible window the old root disappears and
+    // the new one appears (not animated).
+    void setRootViewController(ViewController* controller);
+    ViewController* rootViewController() const { return m_root; }
+
+    // Shows the window and makes it the application's key window.
+    void makeKeyAndVisible();
+    bool isKeyWindow() const;
+
+    // Adds view above every screen (alerts, toasts, sheets); it stays above
+    // later presentations too.
+    void addOverlay(QWidget* view);
+    void raiseOverlays();
+
+    void setStatusBarHidden(bool hidden);
+    // Light content: white status text; default: black.
+    void setStatusBarLight(bool light);
+
+protected:
+    void layoutSubviews() override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QPointer<ViewController> m_root;
+    QWidget* m_statusBar = nullptr;
+    bool m_rootAppeared = false;
+};
+
+} // namespace platform
