@@ -125,10 +125,13 @@ private slots:
         QCOMPARE(outcome.answers, 1);
         QCOMPARE(outcome.last.statusCode, 500);
 
-        sim_.faults().set("router_status", sim::Fault::dropped().once());
+        // Every try is dropped: the client may resend an idempotent request once on a
+        // connection it reused, and that retry must not find a healthy peer.
+        sim_.faults().set("router_status", sim::Fault::dropped());
         Outcome dropped;
         QVERIFY(startInto(request, dropped));
         QTRY_COMPARE(dropped.answers + dropped.failures, 1);
+        sim_.faults().clear();
         QCOMPARE(dropped.failures, 1);
         QCOMPARE(dropped.last.statusCode, 0);
         QVERIFY(dropped.last.responseString().isNull());
