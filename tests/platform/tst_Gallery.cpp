@@ -6,6 +6,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Gallery.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHud.h"
 #include "platform/ui/Screenshot.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
@@ -50,6 +51,20 @@ private slots:
         alert->show();
         QVERIFY(Screenshot::save(&window, dir + "/platform_gallery_alert.png"));
         alert->pressButton(0);
+
+        auto* busy = new ProgressHud(zh->view());
+        busy->setLabelText("Saving…");
+        busy->show(false);
+        auto* toast = new ProgressHud(&window);
+        toast->setMode(ProgressHud::Mode::Text);
+        toast->setMargin(10);
+        toast->setYOffset(-55);
+        toast->setTakesTouches(false);
+        toast->setLabelText("Settings saved");
+        toast->show(false);
+        QVERIFY(Screenshot::save(&window, dir + "/platform_gallery_overlays.png"));
+        busy->hide(false);
+        toast->hide(false);
 
         auto* sheet = new ActionSheet("Photo", nullptr, "Cancel", "Delete", {"Camera", "Album"});
         sheet->showInView(zh->view());

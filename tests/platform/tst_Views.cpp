@@ -2,9 +2,11 @@
 
 #include "platform/Timing.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/ProgressHud.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 
@@ -180,6 +182,45 @@ private slots:
         animateAlpha(&view, 0.25, 0.3, [&](bool done) { instant << done; });
         QCOMPARE(instant, QList<bool>{true});
         QCOMPARE(alpha(&view), 0.25);
+    }
+
+    // A busy overlay takes the covered view's touches; a toast lets them through
+    // and goes away by itself.
+    void progressOverlayAndToast() {
+        auto* screen = new View(m_window.get());
+        setFrame(screen, QRectF(0, 0, 320, 568));
+        screen->show();
+        auto* button = new Button(screen);
+        setFrame(button, QRectF(100, 400, 120, 44));
+        button->show();
+        const QPoint onButton(160, 420);
+        QCOMPARE(m_window->childAt(onButton), button);
+
+        auto* busy = new ProgressHud(screen);
+        busy->setLabelText("Saving");
+        busy->show(true);
+        QCOMPARE(m_window->childAt(onButton), busy);
+        int hidden = 0;
+        connect(busy, &ProgressHud::wasHidden, [&] { ++hidden; });
+        busy->hide(true);
+        QCOMPARE(hidden, 1);
+        QCOMPARE(m_window->childAt(onButton), button);
+
+        QPointer<ProgressHud> toast = new ProgressHud(m_window.get());
+        toast->setMode(ProgressHud::Mode::Text);
+        toast->setLabelText("Saved");
+        toast->setMargin(10);
+        toast->setYOffset(-55);
+        toast->setAnimation(ProgressHud::Animation::Zoom);
+        toast->setTakesTouches(false);
+        toast->setRemoveFromSuperViewOnHide(true);
+        toast->show(true);
+        toast->hide(true, 1.5);
+        QCOMPARE(toast->boxRect().center(), QPointF(160, 284 - 55));
+        const QSizeF text = Label::textSize("Saved", boldSystemFont(16), 260);
+        QCOMPARE(toast->boxRect().size(), text + QSizeF(20, 20));
+        QCOMPARE(m_window->childAt(onButton), button);
+        QTRY_VERIFY(toast.isNull());
     }
 
 private:

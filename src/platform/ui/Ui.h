@@ -17,7 +17,7 @@
 //   PickerView.h           wheel picker
 //   Button.h Switch.h TextField.h TextView.h Label.h ImageView.h
 //   ActivityIndicator.h PageControl.h
-//   AlertView.h ActionSheet.h (over DimmingOverlay.h)
+//   AlertView.h ActionSheet.h (over DimmingOverlay.h), ProgressHud.h (busy overlay, toast)
 //   Localized.h Images.h ImageCache.h Screenshot.h Theme.h
 
 #include "platform/ui/ActionSheet.h"
@@ -36,6 +36,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/ProgressHud.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/Screenshot.h"
 #include "platform/ui/ScrollView.h"

@@ -58,9 +58,10 @@ Window::Window(QWidget* parent)
     : View(parent) {
     setWindowTitle(QStringLiteral("VuzAvuruz"));
     setBackgroundColor(Qt::black);
-    setFixedSize(int(kScreenWidth), int(kScreenHeight));
+    const QSize screen = mainScreenSize().toSize();
+    setFixedSize(screen);
     m_statusBar = new StatusBar(this);
-    m_statusBar->setGeometry(0, 0, int(kScreenWidth), int(kStatusBarHeight));
+    m_statusBar->setGeometry(0, 0, screen.width(), int(kStatusBarHeight));
     Application::shared().registerWindow(this);
 }
 
