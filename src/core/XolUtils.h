@@ -4,13 +4,25 @@
 #include <QString>
 #include <QVariant>
 
+// Types of the formatting, validation and view helpers.
+#include <QColor>
+#include <QDateTime>
+#include <QImage>
+#include <QList>
+#include <QMarginsF>
+#include <QRectF>
+#include <QStringList>
+#include <QTransform>
+
+class QFont;
+class QWidget;
+namespace platform {
+struct HttpRequest; // the finished request that answer decoding reads
+}
+
 // Class-method helpers used everywhere. Never instantiated; absent or empty
 // input gives a fixed value (null, "", false or the input) instead of failing.
 // The implementation is split by theme over several XolUtils*.cpp files.
-namespace platform {
-struct HttpRequest;
-}
-
 class XolUtils {
 public:
     XolUtils() = delete;
@@ -69,15 +81,149 @@ public:
 
     // ---- Text, number and date formatting (XolUtilsFormat.cpp) ----
 
+    // Text measures of a label or text view: its "text" (a text view: "plainText")
+    // property in its font; 0 without a widget. Main thread only.
+    static double getLabelWidth(const QWidget* label);
+    // Height at the label's width, wrapped at words when the label wraps
+    // ("numberOfLines" other than 1, or "wordWrap"), at most 1024.
+    static double getLabelHeight(const QWidget* label);
+    static double getTextViewHeight(const QWidget* textView);
+
+    // Speed and size texts; a text that is no number counts as 0.
+    static QString handSpeedValueKB(const QVariant& kbPerSecond);        // "5.00KB/s"
+    static QString handSpeedValueKBForSplit(const QString& kbPerSecond); // "500,KB/s"
+    static QString handSpeedValueX8(const QString& kbPerSecond);         // "1.00,Mb/s"
+    static QString handleMBtoFloatValue(const QVariant& megabytes);      // "1.0GB"
+    static QString stringFromFileSize(qint32 bytes);                     // "1.0KB"
+
+    static QString stringFromUIColor(const QColor& color);
+    // Invalid colour for fewer than four comma-separated numbers.
+    static QColor colorFromNSString(const QString& text);
+    // The bytes as text in the named character set, else UTF-8, else GBK; "" when none fits.
+    static QString stringFromData(const QByteArray& data, const QString& encoding);
+    // Null for no bytes.
+    static QString base64StringFromData(const QByteArray& data);
+    // Null for a text that is not strict Base64.
+    static QByteArray base64DecodeString(const QString& text);
+    static bool parseBoolean(const QString& text, bool def);
+    static QString commaStringFromStringArray(const QStringList& list);
+    // Trimmed, non-empty pieces; empty when none.
+    static QStringList parseCommaString(const QString& text);
+    // Localised short ("Tue") and long week-day names of a text beginning with a day's name.
+    static QString localizedWeekDayStr(const QString& text);
+    static QString localizedWeekDayLongStr(const QString& text);
+    // Every character of text found in characters becomes replacement.
+    static QString replaceString(const QString& text, const QString& characters,
+                                 const QString& replacement);
+    static QString parseCharsetInContentType(const QString& contentType);
+
+    struct Range {
+        qint64 location = 0;
+        qint64 length = 0;
+        friend bool operator==(const Range&, const Range&) = default;
+    };
+    // Sorted runs of consecutive whole numbers (numbers or texts).
+    static QList<Range> genRangeFromIntArray(const QVariantList& values);
+
+    static QDateTime todayZeroTime();
+    static QString todayTimeStr();                            // "yyyyMMdd"
+    static QString todayCurHourTimeStr();                     // "yyyyMMddHH"
+    static QString timeDurationStrWithSecond(qint64 seconds); // "1:15", "1:00:00"
+
     // ---- end of formatting ----
 
 
     // ---- Validation, URL, hashing and identity (XolUtilsValidation.cpp) ----
 
+    // Validators: each pattern must match the whole text.
+    static bool isIpAddress(const QString& text);     // dotted IPv4, no leading zeros
+    static QString getIp3Prefix(const QString& text); // "192.168.1.10" -> "192.168.1"
+    static bool isWiFiNameValid(const QString& text);
+    static bool isLetterOrNumber(const QString& text);
+    static bool isMobilePhoneNumber(const QString& text);
+    static bool isEmailAddress(const QString& text);
+    // True when the text holds a comma or a quotation mark (ASCII or full-width): refused input.
+    static bool isCommaAndQuotationLimit(const QString& text);
+    static bool isNumberValue(const QString& text);
+    static bool isJsonString(const QString& text);
+    // ".b.c" for "a.b.c"; the text itself for an IPv4 address or fewer than two dots.
+    static QString getHostDomain(const QString& host);
+
+    // "+" as blank, then percent escapes as UTF-8; null for a malformed escape.
+    static QString urlDecodedString(const QString& text);
+    // Raw value of name in the URL's query; null when absent.
+    static QString getParameter(const QString& name, const QString& url);
+    static QVariantMap getAllParameterFromUrl(const QString& url);
+    // "" for an empty text; null when there is no host.
+    static QString getURLHost(const QString& url);
+    // The URL with its last path name replaced.
+    static QString replaceURL(const QString& url, const QString& lastFileName);
+    static void clearCookiesForUrl(const QString& url);
+
+    // Upper-case hexadecimal SHA-1 of the UTF-8 bytes; null for no text.
+    static QString SHA1Hash(const QString& text);
+    // The keyless encoding in which the cloud account calls carry a password.
+    static QString xolPasswordEnc(const QString& password);
+    static QString xolPasswordDec(const QString& encoded);
+
+    // The device identifier, made once and kept in the secure store.
+    static QString UUIDString();
+    // Hardware address of the configured interface (VUZ_MAC_INTERFACE), "AA:BB:..".
+    static QString getMacAddress();
+    static QString macaddress(); // "AABB.."
+    static QString getCurrentDeviceModel();
+    static double getOsVer();
+    static double getScreenScale();
+    static bool isIPad();
+    static bool curDisplayChinese();
+    // 0 .. limit-1; 0 for a limit below 1.
+    static int randLimit(int limit);
+
     // ---- end of validation ----
 
 
     // ---- View, drawing and geometry (XolUtilsView.cpp) ----
+
+    // Table looks. A table view or cell takes what it supports among the
+    // properties "separatorInset" and "layoutMargins" (QMargins, set to zero),
+    // "showsVerticalScrollIndicator" (false), "separatorStyle" (1, one line),
+    // "separatorColor" (grey 236) and, for a cell, "selectionStyle" (0, none); a
+    // plain scroll area hides its vertical scroll bar.
+    static void setTableViewStyle(QWidget* tableView);
+    static void setTableCellStyle(QWidget* cell);
+    static int statusBarHeight();
+    // "RRGGBB" hexadecimal.
+    static QColor getColor(const QString& hex);
+
+    // Moves the view up (or down) by length points in an animation of duration
+    // seconds. With wait the call returns once the animation is over, serving the
+    // event loop meanwhile; it also returns when the view goes away.
+    static void moveUp(QWidget* view, float duration, bool wait, float length);
+    static void moveDown(QWidget* view, float duration, bool wait, float length);
+    // "Trapezoidal", "Elliptical", "Curl" or "NoShadow" (any other text: a plain
+    // shadow). The shadow path, if any, goes to the view's "shadowPath" property.
+    static void shadowOnView(QWidget* view, const QString& shadowType);
+
+    // Images at the screen's scale.
+    static QImage imageWithColor(const QColor& color); // 1 x 1 point
+    static QImage drawBorderAroundImage(const QImage& image, const QColor& color);
+    // An image of the box's size with the image fitted, centred and framed.
+    static QImage drawImageInBox(const QImage& image, const QColor& border, const QRectF& box);
+
+    static double distancePoint1(const QPointF& point1, const QPointF& point2);
+    static float getFontHeight(const QFont& font);
+    static QSizeF getFontChineseSize(const QFont& font);
+    static QSizeF getFontAsciiSize(const QFont& font);
+    // The rectangle inside the edge insets (QMarginsF: left, top, right, bottom).
+    static QRectF rect(const QRectF& rect, const QMarginsF& insets);
+    static QRectF shrinkCenterSize(const QSizeF& size, const QRectF& rect);
+    static QRectF fitSize(const QSizeF& size, const QRectF& rect);
+    static QRectF fillSize(const QSizeF& size, const QRectF& rect);
+    // Scale and translation that centre src, aspect kept, in a box of dst's size at (0, 0).
+    static QTransform aspectFitFromRc(const QRectF& src, const QRectF& dst);
+    // The index path that the cell's table view gives for it (its invokable
+    // "indexPathForCell"); invalid when the cell is not in a table view.
+    static QVariant getTableCellIndex(QWidget* cell);
 
     // ---- end of view helpers ----
 };

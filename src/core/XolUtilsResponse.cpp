@@ -1,7 +1,6 @@
 #include "core/XolUtils.h"
 
 #include "core/Env.h"
-#include "core/HomeServices.h"
 #include "core/ShellServices.h"
 #include "core/WeLog.h"
 #include "core/crypto/AESCrypt.h"
@@ -14,6 +13,8 @@
 #include <QStringDecoder>
 #include <cmath>
 
+// The string tables arrive with the UI kit; a tree built without it shows an
+// error code as the code itself, as a code without an entry shows anyway.
 #if __has_include("platform/ui/Localized.h")
 #include "platform/ui/Localized.h"
 #define VUZ_HAS_LOCALIZED 1
@@ -213,16 +214,6 @@ QString errorText(const QString& code) {
 #endif
 }
 
-bool canSkipMainView() {
-    HomeServices* home = ShellServices::current().homePage();
-    return home && home->getCanSkipMainView();
-}
-
-void setCanSkipMainView(bool canSkip) {
-    if (HomeServices* home = ShellServices::current().homePage())
-        home->setCanSkipMainView(canSkip);
-}
-
 void logCode(const QString& code) {
     if (!code.isNull() && code != QLatin1String("0"))
         WELOG("getResponseError error_code:%1", code);
@@ -263,11 +254,11 @@ bool XolUtils::handleResponseError(const platform::HttpRequest& request, bool sh
     ShellServices& shell = ShellServices::current();
     switch (codeValue(code)) {
     case 31221:
-        shell.userLogOut();
+        env.userLogOut();
         shell.showToastMessage(errorText(code));
-        if (!canSkipMainView())
+        if (!env.getCanSkipMainView())
             platform::runAfter(kPopToLogInDelayMs, nullptr, [] { XolUtils::popToLogIn(); });
-        setCanSkipMainView(true);
+        env.setCanSkipMainView(true);
         break;
     case 31028:
         env.updateBool(true, kUnreachable);
@@ -280,7 +271,7 @@ bool XolUtils::handleResponseError(const platform::HttpRequest& request, bool sh
     case 31053:
     case 31044:
         if (!env.token().isEmpty())
-            shell.doAutoLogin();
+            env.doAutoLogin();
         break;
     case 31029:
         env.removeItemForKey(QStringLiteral("ridIrur_bind_router_mac_address"));

@@ -1,0 +1,56 @@
+#include "core/XmlParser.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+
+bool XmlParser::parseFile(const QString& path, XmlParserCallback* callback) {
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    return parseData(data, callback);
+}
+
+bool XmlParser::parseData(const QByteArray& data, XmlParserCallback* callback) {
+    if (data.isEmpty())
+        return false;
+    _callback = callback;
+    QXmlStreamReader reader(data);
+    // Emptying keeps "no text yet" (null) apart from "no text since the last tag" ("").
+    auto emptyValue = [this] {
+        if (!_value.isNull())
+            _value = QString(QLatin1String(""));
+    };
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            emptyValue();
+            ++_level;
+            if (_callback) {
+                QVariantMap attributes;
+                for (const QXmlStreamAttribute& a : reader.attributes())
+                    attributes.insert(a.qualifiedName().toString(), a.value().toString());
+                _callback->onXmlElementStart(&reader, _level, reader.name().toString(), attributes);
+            }
+            break;
+        }
+        case QXmlStreamReader::Characters:
+            if (_value.isNull())
+                _value = QString(QLatin1String(""));
+            _value.append(reader.text());
+            break;
+        case QXmlStreamReader::EndElement:
+            if (_callback)
+                _callback->onXmlElementEnd(&reader, _level, reader.name().toString(), _value);
+            emptyValue();
+            --_level;
+            break;
+        default:
+            break;
+        }
+    }
+    _callback = nullptr;
+    return !reader.hasError();
+}

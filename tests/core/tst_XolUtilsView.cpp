@@ -1,0 +1,188 @@
+#include "support/TestMain.h"
+
+#include "core/XolUtils.h"
+
+#include "platform/Timing.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+// A table-like view with the look properties and an index path lookup.
+class FakeTable : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QMargins separatorInset MEMBER separatorInset)
+    Q_PROPERTY(int separatorStyle MEMBER separatorStyle)
+    Q_PROPERTY(QColor separatorColor MEMBER separatorColor)
+    Q_PROPERTY(bool showsVerticalScrollIndicator MEMBER showsIndicator)
+public:
+    QMargins separatorInset{3, 3, 3, 3};
+    int separatorStyle = 0;
+    QColor separatorColor;
+    bool showsIndicator = true;
+    QWidget* known = nullptr;
+    Q_INVOKABLE QPoint indexPathForCell(QWidget* cell) const {
+        return cell == known ? QPoint(2, 5) : QPoint(-1, -1);
+    }
+};
+
+} // namespace
+
+class TestXolUtilsView : public QObject {
+    Q_OBJECT
+private slots:
+    void fitting_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<QRectF>("rect");
+        QTest::addColumn<QRectF>("expected");
+        const QRectF box(0, 0, 100, 100);
+        QTest::newRow("fit wide") << "fit" << QSizeF(200, 100) << box << QRectF(0, 25, 100, 50);
+        QTest::newRow("fit tall") << "fit" << QSizeF(100, 200) << box << QRectF(25, 0, 50, 100);
+        QTest::newRow("fit same shape") << "fit" << QSizeF(10, 10) << box << box;
+        QTest::newRow("fit no width") << "fit" << QSizeF(0, 10) << box << box;
+        QTest::newRow("fill wide") << "fill" << QSizeF(200, 100) << box << QRectF(-50, 0, 200, 100);
+        QTest::newRow("fill tall") << "fill" << QSizeF(100, 200) << box << QRectF(0, -50, 100, 200);
+        QTest::newRow("shrink small")
+            << "shrink" << QSizeF(50, 20) << box << QRectF(25, 40, 50, 20);
+        QTest::newRow("shrink none") << "shrink" << QSizeF(0, 20) << box << QRectF(0, 0, 0, 0);
+        QTest::newRow("shrink large")
+            << "shrink" << QSizeF(300, 100) << QRectF(10, 10, 100, 100) << QRectF(10, 43, 100, 33);
+    }
+    void fitting() {
+        QFETCH(QString, kind);
+        QFETCH(QSizeF, size);
+        QFETCH(QRectF, rect);
+        QFETCH(QRectF, expected);
+        QRectF actual;
+        if (kind == "fit")
+            actual = XolUtils::fitSize(size, rect);
+        else if (kind == "fill")
+            actual = XolUtils::fillSize(size, rect);
+        else
+            actual = XolUtils::shrinkCenterSize(size, rect);
+        QCOMPARE(actual, expected);
+    }
+
+    void geometry() {
+        QCOMPARE(XolUtils::rect(QRectF(0, 0, 100, 50), QMarginsF(10, 5, 20, 15)),
+                 QRectF(10, 5, 70, 30));
+        const QTransform t =
+            XolUtils::aspectFitFromRc(QRectF(0, 0, 200, 100), QRectF(500, 500, 100, 100));
+        QCOMPARE(t.map(QPointF(0, 0)), QPointF(0, 25));
+        QCOMPARE(t.map(QPointF(200, 100)), QPointF(100, 75));
+        QCOMPARE(XolUtils::distancePoint1(QPointF(1, 1), QPointF(4, 5)), 5.0);
+    }
+
+    void colours() {
+        const QColor c = XolUtils::getColor("e6e6e6");
+        QCOMPARE(c.red(), 230);
+        QCOMPARE(c.green(), 230);
+        QCOMPARE(c.blue(), 230);
+        QCOMPARE(c.alphaF(), 1.0f);
+        QCOMPARE(XolUtils::getColor("800000"), QColor(128, 0, 0));
+
+        const QImage one = XolUtils::imageWithColor(c);
+        QCOMPARE(one.deviceIndependentSize(), QSizeF(1, 1));
+        QCOMPARE(one.pixelColor(0, 0), c);
+    }
+
+    void imageInBoxIsFittedAndFramed() {
+        QImage source(200, 100, QImage::Format_ARGB32);
+        source.fill(Qt::blue);
+        const QImage out = XolUtils::drawImageInBox(source, Qt::red, QRectF(0, 0, 100, 100));
+        QCOMPARE(out.size(), QSize(100, 100));
+        // Drawn at (0, 25) with the size 100 x 50: transparent above and below,
+        // the frame on its edge, the picture inside.
+        QCOMPARE(out.pixelColor(50, 10).alpha(), 0);
+        QCOMPARE(out.pixelColor(50, 90).alpha(), 0);
+        QCOMPARE(out.pixelColor(50, 25), QColor(Qt::red));
+        QCOMPARE(out.pixelColor(50, 74), QColor(Qt::red));
+        QCOMPARE(out.pixelColor(50, 50), QColor(Qt::blue));
+        QVERIFY(XolUtils::drawImageInBox(QImage(), Qt::red, QRectF(0, 0, 10, 10)).isNull());
+
+        const QImage framed = XolUtils::drawBorderAroundImage(source, Qt::green);
+        QCOMPARE(framed.size(), source.size());
+        QCOMPARE(framed.pixelColor(0, 50), QColor(Qt::green));
+        QCOMPARE(framed.pixelColor(100, 50), QColor(Qt::blue));
+    }
+
+    void bounceWaitsForItsAnimation() {
+        platform::Timing::setScale(0.05);
+        QWidget view;
+        view.move(10, 100);
+        XolUtils::moveDown(&view, 0.5f, true, 15);
+        QCOMPARE(view.pos(), QPoint(10, 115));
+        // The second call starts where the first ended.
+        XolUtils::moveUp(&view, 0.5f, true, 15);
+        QCOMPARE(view.pos(), QPoint(10, 100));
+        // Without wait the call returns before the view moved.
+        XolUtils::moveUp(&view, 0.5f, false, 15);
+        QCOMPARE(view.pos(), QPoint(10, 100));
+        QTRY_COMPARE(view.pos(), QPoint(10, 85));
+        platform::Timing::setScale(1.0);
+    }
+
+    void bounceEndsWhenTheViewGoesAway() {
+        auto* view = new QWidget;
+        QTimer::singleShot(0, view, [view] { view->deleteLater(); });
+        XolUtils::moveDown(view, 60.0f, true, 15);
+        // Reaching this line is the test: the wait ended with the view.
+    }
+
+    void shadows() {
+        QWidget view;
+        view.resize(100, 40);
+        XolUtils::shadowOnView(&view, "Unknown");
+        auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(view.graphicsEffect());
+        QVERIFY(effect);
+        QCOMPARE(effect->color().rgb(), QColor(Qt::black).rgb());
+        QCOMPARE(effect->color().alpha(), qRound(0.7 * 255));
+        QCOMPARE(effect->offset(), QPointF(10, 10));
+        QCOMPARE(effect->blurRadius(), 5.0);
+        QVERIFY(!view.property("shadowPath").isValid());
+
+        XolUtils::shadowOnView(&view, "Elliptical");
+        const auto path = view.property("shadowPath").value<QPainterPath>();
+        QCOMPARE(path.boundingRect(), QRectF(0, 45, 90, 15));
+        XolUtils::shadowOnView(&view, "NoShadow");
+        effect = qobject_cast<QGraphicsDropShadowEffect*>(view.graphicsEffect());
+        QCOMPARE(effect->color().alpha(), 0);
+    }
+
+    void tableStyleAndCellIndex() {
+        FakeTable table;
+        XolUtils::setTableViewStyle(&table);
+        QCOMPARE(table.separatorInset, QMargins());
+        QCOMPARE(table.separatorStyle, 1);
+        QCOMPARE(table.separatorColor, QColor(236, 236, 236));
+        QVERIFY(!table.showsIndicator);
+
+        QListWidget list;
+        XolUtils::setTableViewStyle(&list);
+        QCOMPARE(list.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+        // A cell sits in the table's content view.
+        auto* content = new QWidget(&table);
+        auto* cell = new QWidget(content);
+        table.known = cell;
+        QCOMPARE(XolUtils::getTableCellIndex(cell).toPoint(), QPoint(2, 5));
+        QWidget loose;
+        QVERIFY(!XolUtils::getTableCellIndex(&loose).isValid());
+    }
+
+    void fontMeasures() {
+        QFont font;
+        font.setPixelSize(20);
+        QVERIFY(XolUtils::getFontHeight(font) >= 20);
+        QVERIFY(XolUtils::getFontAsciiSize(font).width() > 0);
+        QCOMPARE(XolUtils::getFontChineseSize(font).height(),
+                 double(XolUtils::getFontHeight(font)));
+    }
+};
+
+VUZ_TEST_MAIN(TestXolUtilsView)
+#include "tst_XolUtilsView.moc"
