@@ -241,6 +241,21 @@ void installCloudCalls(SimCloud& cloud, SimRouter& router) {
         std::lock_guard guard(registryMutex());
         registry().insert(&cloud, data);
     }
+    // Demo accounts beside those a test or the demo program adds: one bound to
+    // the simulated router, so that its bound-user list is not empty, and one
+    // phone account bound to none. Passwords as the app sends them.
+    {
+        SimCloud::Account friendAccount;
+        friendAccount.password = QStringLiteral("friend1234");
+        friendAccount.boundMac = router.mac;
+        friendAccount.routerName = router.routerName;
+        friendAccount.portraitId = QString::fromLatin1(SimCloudData::kDemoPortraitId) + "_1";
+        friendAccount.nickname = QStringLiteral("Friend");
+        cloud.addAccount(QStringLiteral("friend@example.com"), friendAccount);
+        SimCloud::Account phoneAccount;
+        phoneAccount.password = QStringLiteral("phone1234");
+        cloud.addAccount(QStringLiteral("13800000000"), phoneAccount);
+    }
     // Every handler runs under the simulator's lock, so the captured cloud,
     // router and data are read and changed by one thread at a time.
     auto accountOf = [&cloud](const SimCall& call) -> QString {

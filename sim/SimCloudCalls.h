@@ -86,12 +86,12 @@ public:
     static std::shared_ptr<SimCloudData> of(const SimCloud& cloud);
 };
 
-// Installs the cloud's account calls (verification codes, password recovery,
-// registration, router list and binding, unbinding, bound users, profiles),
-// its plain calls (verification picture, portraits, catalogue and logos,
-// feedback, version file, store lookup, the file relay's completion check) and
-// the two router commands that serve the router's administrator with cloud
-// data (the bound users and the app catalogue), unbinding included.
+// Adds two demo accounts ("friend@example.com", bound to the router, and the
+// unbound phone account "13800000000") and installs the cloud's account calls (verification codes,
+// password recovery, registration, router list and binding, unbinding, bound users, profiles), its
+// plain calls (verification picture, portraits, catalogue and logos, feedback, version file, store
+// lookup, the file relay's completion check) and the two router commands that serve the router's
+// administrator with cloud data (the bound users and the app catalogue), unbinding included.
 void installCloudCalls(SimCloud& cloud, SimRouter& router);
 
 } // namespace sim
