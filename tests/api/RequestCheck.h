@@ -118,4 +118,13 @@ inline void checkSentRequest(SimHarness& harness, const RecordingDelegate& deleg
     }
 }
 
+// Checks that a refused call sent nothing and that no callback follows.
+inline void checkNothingSent(SimHarness& harness, const HttpConnection& client,
+                             const RecordingDelegate& delegate) {
+    QCOMPARE(client.requestCount(), 0);
+    QTest::qWait(20);
+    QCOMPARE(delegate.finished(), 0);
+    QCOMPARE(harness.sim.log().count(), 0);
+}
+
 } // namespace apitest

@@ -438,10 +438,7 @@ private slots:
             QTRY_COMPARE(delegate.finished(), 1);
             QCOMPARE(harness_.sim.log().count(), 1);
         } else {
-            QCOMPARE(api.requestCount(), 0);
-            QTest::qWait(50);
-            QCOMPARE(delegate.finished(), 0);
-            QCOMPARE(harness_.sim.log().count(), 0);
+            apitest::checkNothingSent(harness_, api, delegate);
         }
     }
 

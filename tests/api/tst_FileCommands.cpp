@@ -506,10 +506,7 @@ private slots:
         RecordingDelegate delegate;
         api.setCallBack(&delegate);
         QVERIFY(!send(api, op));
-        QCOMPARE(api.requestCount(), 0);
-        QTest::qWait(20);
-        QCOMPARE(delegate.finished(), 0);
-        QCOMPARE(harness_.sim.log().count(), 0);
+        apitest::checkNothingSent(harness_, api, delegate);
     }
 
     void relayedListTextThatIsNoJsonSendsNothing() {
