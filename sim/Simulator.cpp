@@ -1,5 +1,7 @@
 #include "sim/Simulator.h"
 
+#include "sim/SimCloudCalls.h"
+#include "sim/SimFileCommands.h"
 #include "sim/SimRouterCommands.h"
 #include "sim/TestCa.h"
 
@@ -124,6 +126,8 @@ Simulator::Simulator()
         return cloud_.session(token).has_value();
     };
     installRouterCommands(router_, &cloud_);
+    installCloudCalls(cloud_, router_);
+    installFileCommands(router_);
 }
 
 Simulator::~Simulator() {
