@@ -22,6 +22,17 @@ function(vuz_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${VUZ_WARNINGS})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
+  # A file added to the folder must re-run moc, but the moc step only tracks the
+  # headers it saw last time: when the globbed list changes, drop its stamp.
+  set(listing_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.txt)
+  set(previous "")
+  if(EXISTS ${listing_file})
+    file(READ ${listing_file} previous)
+  endif()
+  if(NOT previous STREQUAL "${srcs}")
+    file(WRITE ${listing_file} "${srcs}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp)
+  endif()
 endfunction()
 
 # vuz_tests(DEPS <targets>... [TIMEOUT <s>] [LABELS <labels>...])

@@ -19,7 +19,7 @@ struct ReceivedRequest {
     QString path;
     // The raw query text (without "?"), as sent.
     QString query;
-    // Header names and values in arrival order.
+    // Header names and values as received (ordered by name).
     QList<QPair<QString, QString>> headers;
     QByteArray body;
     // The command name: the "method" header, or "method" of a relayed message.

@@ -1,5 +1,7 @@
 #include "sim/Simulator.h"
 
+#include "sim/SimCloudCalls.h"
+#include "sim/SimFileCommands.h"
 #include "sim/SimRouterCommands.h"
 #include "sim/TestCa.h"
 
@@ -124,6 +126,8 @@ Simulator::Simulator()
         return cloud_.session(token).has_value();
     };
     installRouterCommands(router_, &cloud_);
+    installCloudCalls(cloud_, router_);
+    installFileCommands(router_);
 }
 
 Simulator::~Simulator() {
@@ -147,6 +151,10 @@ QList<QPair<QString, QString>> Simulator::environment() const {
         {QStringLiteral("VUZ_CLOUD_HTTPS_PORT"), QString::number(cloudHttpsPort_)},
         {QStringLiteral("VUZ_CLOUD_HTTP_PORT"), QString::number(cloudHttpPort_)},
         {QStringLiteral("VUZ_EXTRA_CA"), caFile_},
+        {QStringLiteral("VUZ_STORE_LOOKUP"),
+         QStringLiteral("http://%1:%2/lookup").arg(config_.host).arg(cloudHttpPort_)},
+        {QStringLiteral("VUZ_STORE_LOOKUP_CN"),
+         QStringLiteral("http://%1:%2/cn/lookup").arg(config_.host).arg(cloudHttpPort_)},
     };
 }
 
@@ -284,8 +292,11 @@ void Simulator::installRouterRoutes(httplib::Server& server, Service service) {
 
 void Simulator::installCloudHttpsRoutes(httplib::Server& server) {
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
-        if (str(req.path) == QLatin1String(SimCloud::kRelayPath))
+        const QString path = str(req.path);
+        if (path == QLatin1String(SimCloud::kRelayPath))
             handleRelay(req, res);
+        else if (path.startsWith(QLatin1String("/appmgt/")))
+            handlePlainCloud(req, res, Service::CloudHttps);
         else
             handleAccount(req, res);
     };
@@ -468,8 +479,9 @@ void Simulator::handleAccount(const httplib::Request& req, httplib::Response& re
     sealed(answer->json, answer->httpStatus);
 }
 
-void Simulator::handlePlainCloud(const httplib::Request& req, httplib::Response& res) {
-    ReceivedRequest r = received(Service::CloudHttp, req);
+void Simulator::handlePlainCloud(const httplib::Request& req, httplib::Response& res,
+                                 Service service) {
+    ReceivedRequest r = received(service, req);
     r.command = r.path;
     log_.add(r);
     const auto fault = faults_.take({r.path});

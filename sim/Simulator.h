@@ -85,7 +85,9 @@ private:
     void handleLocal(Service service, const httplib::Request& req, httplib::Response& res);
     void handleRelay(const httplib::Request& req, httplib::Response& res);
     void handleAccount(const httplib::Request& req, httplib::Response& res);
-    void handlePlainCloud(const httplib::Request& req, httplib::Response& res);
+    // The cloud's unsealed calls; the app catalogue's list comes over HTTPS.
+    void handlePlainCloud(const httplib::Request& req, httplib::Response& res,
+                          Service service = Service::CloudHttp);
 
     // Applies delay and drop; true when the request must not be answered.
     bool applyFaultBeforeAnswer(const std::optional<Fault>& fault, httplib::Response& res);

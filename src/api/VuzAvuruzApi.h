@@ -9,8 +9,12 @@
 
 class KivAppControlReq;
 class KivAppListResp;
+class KivBigImgReq;
+class KivFileListReq;
+class KivLoginRequest;
 class KivRouterInitSetReq;
 class KivStaticipSetReq;
+class KivStreamListReq;
 class KivTerminalSetReq;
 class KivWiFiSettingReq;
 
@@ -165,6 +169,91 @@ public:
     bool AppCancelDownload(const KivAppListResp& app, bool isFastSetup);
     bool appCancelSetup(const KivAppListResp& app);
     bool appSetupProgress(const KivAppListResp& app, bool isFastSetup);
+
+    // ---- cloud account ----
+    // Calls of the cloud's account service and picture service. Before a
+    // session (tags 1000-1003) the body is sealed with the built-in key and no
+    // token goes; afterwards the token goes in a header and bodies are sealed
+    // with the session key. Unbinding, log-out and the bound users take the
+    // administrator's road to the router when "admin" is signed in.
+
+    // The verification picture for a code id (HTTP GET, no token).
+    bool getVCodePic(const QString& codeId);
+    bool getSMSCodeWithPhone(const QString& phone, const QString& vcode, const QString& codeId,
+                             bool isFindPwd);
+    // newPwd and the passwords below: already passed through the password encoding.
+    bool findPwdWithPhone(const QString& phone, const QString& code, const QString& newPwd);
+    bool registerWithAccount(const QString& account, const QString& pwd, const QString& deviceId,
+                             const QString& code);
+    bool loginWith(const KivLoginRequest& req);
+    // The administrator's request carries the client's user info; a cloud
+    // user's carries only {"account": account}.
+    bool unBindWithAccount(const QString& account);
+    bool getRouterList();
+    bool relateRouter(const QString& deviceId);
+    bool logOut();
+    // Signs out of the router or the cloud, then ends the session in every
+    // case, also when nothing could be sent.
+    bool userLogOut();
+    bool getBindUserList();
+    bool getUserInfo();
+    bool updateUserInfo(const QVariantMap& dic);
+    // The request's user info is only {"portrait_id": portraitId}.
+    bool getUserPortrait(const QString& portraitId);
+    // The JPEG bytes, sent as they are.
+    bool uploadUserPortrait(const QByteArray& imgData);
+
+    // ---- catalogue, feedback, store, version ----
+    // Plain (unsealed) calls. The catalogue and the feedback calls take the
+    // administrator's road when "admin" is signed in, whatever the mode.
+
+    bool getAppListFromCloud();
+    // The request's user info is only {"logo_uid": logoUid}.
+    bool getAppIconFromCloud(const QString& logoUid);
+    bool submitFeedBackByProblemClass(const QString& problemClass, const QString& problem);
+    bool queryNoReadFeedBack();
+    // pos counts from 1.
+    bool querySelfFeedBackWith(int pos, int cnt);
+    // The platform store's entry for this app.
+    bool routerAppNewVersionCheck();
+    // The cloud's version file of this app (XML bytes).
+    bool getAppUpdateInfo();
+
+    // ---- files ----
+    // Commands of the router's file service, locally or through the relay by
+    // the mode. A task id is passed on as the router gave it (text or number);
+    // an invalid one is left out.
+
+    bool getPartionInfo();
+    bool unInstallExternalDisk();
+    bool mkdirPath(const QString& path);
+    // taskId: the previous page's listing id; null for a first page.
+    bool getDirFileList(const KivFileListReq& req, const QString& taskId);
+    // listText: locally the JSON text {"list": [...]}, sent as it stands;
+    // through the relay the JSON text of the bare array. Nothing is sent when
+    // the relay's text is not JSON.
+    bool moveFileDir(const QString& listText);
+    bool copyFileDir(const QString& listText);
+    bool deleteFileDir(const QString& listText);
+    bool queryTaskProgress(const QVariant& taskId);
+    bool cancelTask(const QVariant& taskId);
+    bool queryMoveFileDir(const QVariant& taskId);
+    bool queryCopyFileDir(const QVariant& taskId);
+    bool queryDeleteFileDir(const QVariant& taskId);
+    bool getAlbumPathWith(const QString& ttype, const QString& terminalId);
+    bool renameFileDir(const QString& newPath, const QString& oldPath);
+    bool searchPath(const QString& path, const QString& keyWord, const QString& re);
+    // Thumbnails are asked of the router on the local network only.
+    bool getThumbnail(const KivBigImgReq& req);
+    bool getThumbnailList(const KivBigImgReq& req);
+    bool getStreamList(const KivStreamListReq& req);
+    bool queryListrecycle(const QString& start, const QString& limit);
+    bool restoreFileDir(const QVariant& param);
+    bool clearRecycle();
+    bool getStreamUrlWithPath(const QString& path);
+    // The cloud file relay's completion check: the dictionary as plain JSON
+    // with the token header, in either mode.
+    bool queryRemoteFileComplete(const QVariantMap& dic);
 
 protected:
     // The relay POST of an already built message (the token and method added).

@@ -41,6 +41,8 @@ QString cformat(const char* format, ...) {
     return QString::fromLatin1(buffer, std::min<int>(n, int(sizeof buffer) - 1));
 }
 
+// The string tables are not reachable from here yet; a missing text reads as
+// its key, as the tables themselves answer for an unknown key.
 QString lookUpText(const QString& key) {
     return key;
 }

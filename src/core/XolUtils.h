@@ -16,14 +16,13 @@
 
 class QFont;
 class QWidget;
+namespace platform {
+struct HttpRequest; // the finished request that answer decoding reads
+}
 
 // Class-method helpers used everywhere. Never instantiated; absent or empty
 // input gives a fixed value (null, "", false or the input) instead of failing.
 // The implementation is split by theme over several XolUtils*.cpp files.
-namespace platform {
-struct HttpRequest;
-}
-
 class XolUtils {
 public:
     XolUtils() = delete;
@@ -85,7 +84,8 @@ public:
     // Text measures of a label or text view: its "text" (a text view: "plainText")
     // property in its font; 0 without a widget. Main thread only.
     static double getLabelWidth(const QWidget* label);
-    // Height at the label's width, wrapped at words when the label wraps, at most 1024.
+    // Height at the label's width, wrapped at words when the label wraps
+    // ("numberOfLines" other than 1, or "wordWrap"), at most 1024.
     static double getLabelHeight(const QWidget* label);
     static double getTextViewHeight(const QWidget* textView);
 

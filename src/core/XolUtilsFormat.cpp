@@ -124,6 +124,8 @@ QString widgetText(const QWidget* widget, const char* first, const char* second)
 
 constexpr double kMaxMeasuredHeight = 1024.0;
 
+// The string tables are not reachable from here yet; a missing text reads as
+// its key, as the tables themselves answer for an unknown key.
 QString lookUpText(const QString& key, const QString& table) {
     Q_UNUSED(table);
     return key;
@@ -159,10 +161,16 @@ double XolUtils::getLabelHeight(const QWidget* label) {
     if (!label)
         return 0.0;
     const QString text = widgetText(label, "text", "plainText");
-    const bool wraps = label->property("wordWrap").toBool();
+    // The line-break mode: "numberOfLines" (0: as many as needed) or "wordWrap".
+    const QVariant lines = label->property("numberOfLines");
+    const int maxLines = lines.isValid() ? lines.toInt() : 0;
+    const bool wraps = lines.isValid() ? maxLines != 1 : label->property("wordWrap").toBool();
+    const QFontMetricsF metrics(label->font());
     const QRectF bounds(0, 0, label->width(), kMaxMeasuredHeight);
     const int flags = wraps ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine);
-    const double h = QFontMetricsF(label->font()).boundingRect(bounds, flags, text).height();
+    double h = metrics.boundingRect(bounds, flags, text).height();
+    if (wraps && maxLines > 1)
+        h = std::min(h, maxLines * metrics.lineSpacing());
     return std::min(h, kMaxMeasuredHeight);
 }
 

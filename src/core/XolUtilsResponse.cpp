@@ -13,6 +13,8 @@
 #include <QStringDecoder>
 #include <cmath>
 
+// The string tables arrive with the UI kit; a tree built without it shows an
+// error code as the code itself, as a code without an entry shows anyway.
 #if __has_include("platform/ui/Localized.h")
 #include "platform/ui/Localized.h"
 #define VUZ_HAS_LOCALIZED 1

@@ -25,6 +25,8 @@ bool matchesWhole(const QString& text, const QString& pattern) {
     return re.match(text).hasMatch();
 }
 
+// The string tables are not reachable from here yet; a missing text reads as
+// its key, as the tables themselves answer for an unknown key.
 QString lookUpText(const QString& key, const QString& table) {
     Q_UNUSED(table);
     return key;

@@ -108,10 +108,12 @@ bool isHttpAnswer(QNetworkReply* reply, int status) {
     const auto error = reply->error();
     if (error == QNetworkReply::NoError)
         return true;
-    // Content and server errors are HTTP answers with an error status; everything
-    // else (connection, TLS, proxy, broken protocol) means no answer arrived.
+    // Content and server errors are HTTP answers with an error status, and so is a
+    // 400 (Qt files it under the protocol errors); everything else (connection,
+    // TLS, proxy, broken protocol) means no answer arrived.
     return (error >= QNetworkReply::ContentAccessDenied &&
             error <= QNetworkReply::UnknownContentError) ||
+           error == QNetworkReply::ProtocolInvalidOperationError ||
            (error >= QNetworkReply::InternalServerError &&
             error <= QNetworkReply::UnknownServerError);
 }

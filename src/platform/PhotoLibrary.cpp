@@ -42,58 +42,75 @@ Settings& settings() {
 
 std::atomic<bool> g_denied{false};
 
-// The one thread on which the library answers. It is stopped when the
-// application object goes away.
-class LibraryThread {
+// The library answers on threads of its own, stopped when the application
+// object goes away: albums on one, asset lookups on another, so that an album
+// delivery that waits for the main thread never holds up a lookup the main
+// thread is waiting for.
+class LibraryThreads {
 public:
-    static LibraryThread& instance() {
-        static LibraryThread* self = new LibraryThread;
+    enum Lane { Groups = 0, Lookups = 1 };
+
+    static LibraryThreads& instance() {
+        static LibraryThreads* self = new LibraryThreads;
         return *self;
     }
 
-    void post(std::function<void()> fn) {
+    void post(Lane lane, std::function<void()> fn) {
         std::lock_guard lock(m_mutex);
         if (m_stopped || !QCoreApplication::instance())
             return;
-        if (!m_thread) {
-            m_thread = new QThread;
-            m_thread->setObjectName(QStringLiteral("PhotoLibrary"));
-            m_worker = new QObject;
-            m_worker->moveToThread(m_thread);
-            QObject::connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-            m_thread->start();
-            qAddPostRoutine(&LibraryThread::stopAtExit);
+        if (!m_threads[lane]) {
+            auto* thread = new QThread;
+            thread->setObjectName(lane == Groups ? QStringLiteral("PhotoLibrary")
+                                                 : QStringLiteral("PhotoLibraryLookups"));
+            auto* worker = new QObject;
+            worker->moveToThread(thread);
+            QObject::connect(thread, &QThread::finished, worker, &QObject::deleteLater);
+            thread->start();
+            m_threads[lane] = thread;
+            m_workers[lane] = worker;
+            if (!m_postRoutineAdded) {
+                qAddPostRoutine(&LibraryThreads::stopAtExit);
+                m_postRoutineAdded = true;
+            }
         }
-        QMetaObject::invokeMethod(m_worker, std::move(fn), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(m_workers[lane], std::move(fn), Qt::QueuedConnection);
     }
 
     bool isCurrent() {
         std::lock_guard lock(m_mutex);
-        return m_thread && QThread::currentThread() == m_thread;
+        QThread* current = QThread::currentThread();
+        return (m_threads[Groups] && current == m_threads[Groups]) ||
+               (m_threads[Lookups] && current == m_threads[Lookups]);
     }
 
 private:
     static void stopAtExit() {
-        LibraryThread& self = instance();
-        QThread* thread = nullptr;
+        LibraryThreads& self = instance();
+        QThread* threads[2] = {nullptr, nullptr};
         {
             std::lock_guard lock(self.m_mutex);
             self.m_stopped = true;
-            thread = self.m_thread;
-            self.m_thread = nullptr;
-            self.m_worker = nullptr;
+            for (int i = 0; i < 2; ++i) {
+                threads[i] = self.m_threads[i];
+                self.m_threads[i] = nullptr;
+                self.m_workers[i] = nullptr;
+            }
         }
-        if (!thread)
-            return;
-        thread->quit();
-        thread->wait();
-        delete thread;
+        for (QThread* thread : threads) {
+            if (!thread)
+                continue;
+            thread->quit();
+            thread->wait();
+            delete thread;
+        }
     }
 
     std::mutex m_mutex;
-    QThread* m_thread = nullptr;
-    QObject* m_worker = nullptr;
+    QThread* m_threads[2] = {nullptr, nullptr};
+    QObject* m_workers[2] = {nullptr, nullptr};
     bool m_stopped = false;
+    bool m_postRoutineAdded = false;
 };
 
 bool isHiddenPath(const QString& relativePath) {
@@ -339,7 +356,8 @@ void AssetsGroup::enumerateAssets(
 
 void PhotoLibrary::enumerateGroups(unsigned types, GroupBlock groupBlock,
                                    FailureBlock failureBlock) const {
-    LibraryThread::instance().post(
+    LibraryThreads::instance().post(
+        LibraryThreads::Groups,
         [types, groupBlock = std::move(groupBlock), failureBlock = std::move(failureBlock)] {
             if (accessDenied()) {
                 if (failureBlock)
@@ -361,7 +379,8 @@ void PhotoLibrary::enumerateGroups(unsigned types, GroupBlock groupBlock,
 
 void PhotoLibrary::assetForURL(const QUrl& url, AssetBlock resultBlock,
                                FailureBlock failureBlock) const {
-    LibraryThread::instance().post(
+    LibraryThreads::instance().post(
+        LibraryThreads::Lookups,
         [url, resultBlock = std::move(resultBlock), failureBlock = std::move(failureBlock)] {
             if (accessDenied()) {
                 if (failureBlock)
@@ -422,7 +441,7 @@ QString PhotoLibrary::savedPhotosGroupName() {
 }
 
 bool PhotoLibrary::isLibraryThread() {
-    return LibraryThread::instance().isCurrent();
+    return LibraryThreads::instance().isCurrent();
 }
 
 bool PhotoLibrary::isPhotoFile(const QString& fileName) {

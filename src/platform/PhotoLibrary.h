@@ -115,9 +115,10 @@ private:
 
 using AssetsGroupPtr = std::shared_ptr<AssetsGroup>;
 
-// A handle on the library. Answers always arrive on the library's own thread
-// (one per process), never on the caller's, and never before the call returns.
-// Handles are cheap; a pending answer does not need its handle to stay alive.
+// A handle on the library. Answers always arrive on the library's own threads
+// (albums on one, asset lookups on another, both shared by the process), never
+// on the caller's, and never before the call returns. Handles are cheap; a
+// pending answer does not need its handle to stay alive.
 class PhotoLibrary {
 public:
     using GroupBlock = std::function<void(const AssetsGroupPtr& group, bool* stop)>;
@@ -149,7 +150,7 @@ public:
     static void setSavedPhotosGroupName(const QString& name);
     static QString savedPhotosGroupName();
 
-    // True on the thread that delivers the library's answers.
+    // True on a thread that delivers the library's answers.
     static bool isLibraryThread();
 
     static bool isPhotoFile(const QString& fileName);

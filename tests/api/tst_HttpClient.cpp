@@ -118,17 +118,23 @@ private slots:
         request.url = routerUrl();
         request.requestHeaders = {{"method", "router_status"}};
 
-        sim_.faults().set("router_status", sim::Fault::status(500).once());
-        Outcome outcome;
-        QVERIFY(startInto(request, outcome));
-        QTRY_COMPARE(outcome.answers + outcome.failures, 1);
-        QCOMPARE(outcome.answers, 1);
-        QCOMPARE(outcome.last.statusCode, 500);
+        // A refusal is an answer whatever family Qt files its status under.
+        for (const int status : {400, 404, 500}) {
+            sim_.faults().set("router_status", sim::Fault::status(status).once());
+            Outcome outcome;
+            QVERIFY(startInto(request, outcome));
+            QTRY_COMPARE(outcome.answers + outcome.failures, 1);
+            QCOMPARE(outcome.answers, 1);
+            QCOMPARE(outcome.last.statusCode, status);
+        }
 
-        sim_.faults().set("router_status", sim::Fault::dropped().once());
+        // Every try is dropped: the client may resend an idempotent request once on a
+        // connection it reused, and that retry must not find a healthy peer.
+        sim_.faults().set("router_status", sim::Fault::dropped());
         Outcome dropped;
         QVERIFY(startInto(request, dropped));
         QTRY_COMPARE(dropped.answers + dropped.failures, 1);
+        sim_.faults().clear();
         QCOMPARE(dropped.failures, 1);
         QCOMPARE(dropped.last.statusCode, 0);
         QVERIFY(dropped.last.responseString().isNull());

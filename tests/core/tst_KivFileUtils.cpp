@@ -263,24 +263,24 @@ private slots:
     }
 
     void silentLibraryGivesUpAfterTheTimeOut() {
-        // Keep the library's thread busy so it cannot answer.
-        QSemaphore entered, release;
-        PhotoLibrary().enumerateGroups(
-            platform::GroupType::SavedPhotos,
-            [&](const platform::AssetsGroupPtr& group, bool* stop) {
-                if (!group)
-                    return;
-                *stop = true;
-                entered.release();
-                release.acquire();
+        // Keep the library's lookups busy so it cannot answer.
+        // Shared with the blocked delivery, which may still be leaving acquire()
+        // when this test ends.
+        auto entered = std::make_shared<QSemaphore>();
+        auto release = std::make_shared<QSemaphore>();
+        PhotoLibrary().assetForURL(
+            PhotoLibrary::urlForRelativePath("IMG_0001.JPG"),
+            [entered, release](const platform::AssetPtr&) {
+                entered->release();
+                release->acquire();
             },
             nullptr);
-        entered.acquire();
+        entered->acquire();
         platform::Timing::setScale(0.0);
         const QString url = assetUrl("Pets/cat.jpg");
         QCOMPARE(KivFileUtils::getFileSize(url), quint64(0));
         QVERIFY(KivFileUtils::getFileBlock(url, 0, 10).isNull());
-        release.release();
+        release->release();
         platform::Timing::setScale(1.0);
         // Once free again, the library answers.
         QVERIFY(KivFileUtils::getFileSize(url) > 0);

@@ -114,7 +114,15 @@ private slots:
         QTest::mouseClick(sheet->buttonAtIndex(2), Qt::LeftButton);
         QCOMPARE(listener.calls, (QStringList{"sheet clicked 2", "sheet didDismiss 2"}));
 
-        // A tap beside the sheet is the cancel button.
+        // A tap on the sheet's title is no choice; a tap beside the sheet is the cancel button.
+        listener.calls.clear();
+        auto* titled = new ActionSheet("Photo", &listener, "Cancel", QString(), {"Camera"});
+        titled->showInView(nullptr);
+        QWidget* title = titled->buttonAtIndex(0)->parentWidget();
+        QTest::mouseClick(title, Qt::LeftButton, {}, QPoint(title->width() / 2, 10));
+        QVERIFY(listener.calls.isEmpty());
+        titled->pressButton(1);
+
         listener.calls.clear();
         auto* second = new ActionSheet(QString(), &listener, "Cancel", QString(), {"Camera"});
         second->showInView(nullptr);

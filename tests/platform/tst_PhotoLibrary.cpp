@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
 #include <condition_variable>
@@ -252,6 +253,29 @@ private slots:
         QVERIFY(photo->wait());
         QCOMPARE(photo->asset->thumbnail().size(), QSize(150, 150));
         QCOMPARE(photo->asset->fullScreenImage().size(), QSize(48, 64));
+    }
+
+    void lookupsGoOnWhileAnAlbumDeliveryWaits() {
+        // Shared with the blocked delivery, which may still be leaving acquire()
+        // when this test ends.
+        auto entered = std::make_shared<QSemaphore>();
+        auto release = std::make_shared<QSemaphore>();
+        PhotoLibrary().enumerateGroups(
+            GroupType::SavedPhotos,
+            [entered, release](const AssetsGroupPtr& group, bool* stop) {
+                if (!group)
+                    return;
+                *stop = true;
+                entered->release();
+                release->acquire();
+            },
+            nullptr);
+        entered->acquire();
+        auto d = lookUp(PhotoLibrary::urlForRelativePath("Pets/cat.jpg"));
+        const bool answered = d->wait();
+        release->release();
+        QVERIFY(answered);
+        QVERIFY(d->asset);
     }
 
     void missingRootIsAnEmptyLibrary() {

@@ -2,6 +2,9 @@
 
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/Window.h"
+
+#include <QAction>
 
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -178,6 +181,38 @@ private slots:
         QTest::keyClick(&field, Qt::Key_Return);
         QCOMPARE(veto.returns, 1);
         QCOMPARE(field.text(), QString("set in code"));
+    }
+
+    // Begin/end editing follow the focus; the clear button asks, empties and notifies.
+    void editingAndClearButton() {
+        QStringList events; // outlives the window, whose closing ends the editing
+        Window window;
+        auto* field = new TextField(&window);
+        auto* other = new TextField(&window);
+        setFrame(field, QRectF(20, 100, 280, 40));
+        setFrame(other, QRectF(20, 160, 280, 40));
+        field->setClearButtonMode(TextField::ClearButtonMode::WhileEditing);
+        field->setText("router");
+        window.makeKeyAndVisible();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto& hub = TextFieldNotifications::instance();
+        connect(&hub, &TextFieldNotifications::textDidBeginEditing, field,
+                [&](TextField* f) { events << (f == field ? "begin" : "begin other"); });
+        connect(&hub, &TextFieldNotifications::textDidEndEditing, field,
+                [&](TextField* f) { events << (f == field ? "end" : "end other"); });
+        connect(&hub, &TextFieldNotifications::textDidChange, field,
+                [&](TextField* f) { events << (f == field ? "change" : "change other"); });
+
+        QVERIFY(field->becomeFirstResponder());
+        QVERIFY(field->isEditing());
+        QAction* clear = field->actions().first();
+        QVERIFY(clear->isVisible());
+        clear->trigger();
+        QCOMPARE(field->text(), QString(""));
+        QVERIFY(!clear->isVisible()); // nothing left to clear
+        other->becomeFirstResponder();
+        QCOMPARE(events, (QStringList{"begin", "change", "end", "begin other"}));
+        QVERIFY(!field->isEditing());
     }
 
     void textViewVeto() {

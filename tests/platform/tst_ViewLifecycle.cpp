@@ -57,6 +57,17 @@ private slots:
         QCOMPARE(v->size(), QSize(320, 568));
     }
 
+    void screensTakeTheScreenSize() {
+        setMainScreenSize(QSizeF(320, 480));
+        Window window;
+        QStringList log;
+        auto* nav = new NavigationController(new Screen("A", &log));
+        window.setRootViewController(nav);
+        QCOMPARE(window.size(), QSize(320, 480));
+        QCOMPARE(nav->topViewController()->view()->size(), QSize(320, 480));
+        setMainScreenSize(QSizeF(kScreenWidth, kScreenHeight));
+    }
+
     // Animated transitions run for real at a small time scale, instantly at 0,
     // and not at all when not animated: the order of the calls is the same.
     void transitions_data() {

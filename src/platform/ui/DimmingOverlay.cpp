@@ -33,7 +33,9 @@ void DimmingOverlay::paintEvent(QPaintEvent*) {
 }
 
 void DimmingOverlay::mousePressEvent(QMouseEvent* event) {
-    m_pressedOutside = event->button() == Qt::LeftButton;
+    // Presses on the content's own background arrive here too: only the dimmed
+    // area counts as outside.
+    m_pressedOutside = event->button() == Qt::LeftButton && !childAt(event->pos());
     event->accept();
 }
 

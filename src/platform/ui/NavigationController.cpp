@@ -47,7 +47,7 @@ void NavigationController::loadView() {
                 setFrame(top->view(), bounds(view()));
     };
     v->setBackgroundColor(Qt::white);
-    setFrame(v, QRectF(0, 0, kScreenWidth, kScreenHeight));
+    setFrame(v, QRectF(QPointF(0, 0), mainScreenSize()));
     setView(v);
     placeTop();
 }

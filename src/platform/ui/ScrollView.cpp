@@ -266,6 +266,7 @@ void ScrollView::panned(GestureRecognizer*) {
 
 void ScrollView::settle(const QPointF& velocity) {
     QPointF target = clamp(m_offset);
+    const bool bounceBack = !m_paging && target != m_offset;
     double seconds = kAnimationSeconds;
     if (m_paging) {
         const double pw = std::max(1, width());
@@ -305,8 +306,8 @@ void ScrollView::settle(const QPointF& velocity) {
     emit didEndDragging(willDecelerate);
     if (!guard || !willDecelerate)
         return;
-    // The drag's end may have moved things (a refresh header changing the inset).
-    target = m_paging ? target : clamp(target);
+    // The drag's end may have moved the edges (a refresh header growing the inset).
+    target = bounceBack ? clamp(m_offset) : m_paging ? target : clamp(target);
     if (ScrollViewDelegate* d = m_delegate.get())
         d->scrollViewWillBeginDecelerating(this);
     if (guard)
@@ -370,7 +371,7 @@ void ScrollView::applyZoom(double scale, const QPointF& anchorInView) {
     QWidget* zoomed = d ? d->viewForZooming(this) : nullptr;
     if (!zoomed)
         return;
-    if (m_zoomBase.isEmpty() || m_zoom <= 0)
+    if (m_zoomBase.isEmpty())
         m_zoomBase = frame(zoomed).size() / std::max(m_zoom, 1e-6);
     const double old = m_zoom;
     m_zoom = scale;
@@ -385,10 +386,18 @@ void ScrollView::applyZoom(double scale, const QPointF& anchorInView) {
         d->scrollViewDidZoom(this);
 }
 
+void ScrollView::captureZoomBase() {
+    // The zooming view may have been replaced or resized since the last zoom.
+    ScrollViewDelegate* d = m_delegate.get();
+    if (QWidget* zoomed = d ? d->viewForZooming(this) : nullptr)
+        m_zoomBase = frame(zoomed).size() / std::max(m_zoom, 1e-6);
+}
+
 void ScrollView::setZoomScale(double scale, bool animated) {
     scale = std::clamp(scale, m_minZoom, std::max(m_minZoom, m_maxZoom));
     if (std::abs(scale - m_zoom) < 1e-9)
         return;
+    captureZoomBase();
     const QPointF anchor(width() / 2.0, height() / 2.0);
     const double from = m_zoom;
     animate(this, QStringLiteral("zoom"), animated ? kAnimationSeconds : 0.0,
@@ -402,6 +411,7 @@ void ScrollView::zoomToRect(const QRectF& rect, bool animated) {
         return;
     double scale = std::min(width() / rect.width(), height() / rect.height());
     scale = std::clamp(scale, m_minZoom, std::max(m_minZoom, m_maxZoom));
+    captureZoomBase();
     const double from = m_zoom;
     animate(this, QStringLiteral("zoom"), animated ? kAnimationSeconds : 0.0,
             [this, from, scale, rect](double t) {

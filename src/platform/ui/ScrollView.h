@@ -112,6 +112,7 @@ private:
     bool canScrollV() const;
     void flashIndicators();
     void applyZoom(double scale, const QPointF& anchorInView);
+    void captureZoomBase();
 
     QWidget* m_content = nullptr;
     QWidget* m_indicators = nullptr;

@@ -14,7 +14,8 @@
 // - Rows have the table's rowHeight unless the delegate's heightForRow returns
 //   a value >= 0; the same goes for header and footer heights (plain style:
 //   22 points when the section has a title or view, else 0; grouped: 38 with a
-//   title, else 18 above and 10 below).
+//   title, else 18 above and 10 below). A section whose header or footer is a
+//   view (viewForHeader) needs its height from heightForHeader / heightForFooter.
 // - Only the cells of visible rows exist as rows; a cell that scrolls off goes
 //   to a reuse pool by its identifier, where dequeueReusableCell finds it.
 //   With registerCellClass, the two-argument dequeue always returns a cell.

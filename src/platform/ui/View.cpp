@@ -28,6 +28,22 @@ QRect pixelRect(const QRectF& r) {
 }
 } // namespace
 
+namespace {
+QSizeF& screenSize() {
+    static QSizeF size(kScreenWidth, kScreenHeight);
+    return size;
+}
+} // namespace
+
+QSizeF mainScreenSize() {
+    return screenSize();
+}
+
+void setMainScreenSize(const QSizeF& size) {
+    if (!size.isEmpty())
+        screenSize() = size;
+}
+
 QColor rgb(int r, int g, int b, double alpha) {
     QColor c(r, g, b);
     c.setAlphaF(float(alpha));

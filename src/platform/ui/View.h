@@ -25,6 +25,11 @@ constexpr double kStatusBarHeight = 20.0;
 // a 20-point status bar).
 constexpr double kSystemVersion = 7.0;
 
+// The main screen in points: kScreenWidth x kScreenHeight unless a test picks
+// another phone (320 x 480, 375 x 667). New windows and screens take this size.
+QSizeF mainScreenSize();
+void setMainScreenSize(const QSizeF& size);
+
 QColor rgb(int r, int g, int b, double alpha = 1.0);
 QFont systemFont(double size);
 QFont boldSystemFont(double size);

@@ -35,7 +35,7 @@ QWidget* ViewController::view() {
 void ViewController::loadView() {
     auto* v = new View;
     v->setBackgroundColor(Qt::white);
-    setFrame(v, QRectF(0, 0, kScreenWidth, kScreenHeight));
+    setFrame(v, QRectF(QPointF(0, 0), mainScreenSize()));
     setView(v);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QPainter>
 #include <QTimer>
@@ -57,9 +58,10 @@ Window::Window(QWidget* parent)
     : View(parent) {
     setWindowTitle(QStringLiteral("VuzAvuruz"));
     setBackgroundColor(Qt::black);
-    setFixedSize(int(kScreenWidth), int(kScreenHeight));
+    const QSize screen = mainScreenSize().toSize();
+    setFixedSize(screen);
     m_statusBar = new StatusBar(this);
-    m_statusBar->setGeometry(0, 0, int(kScreenWidth), int(kStatusBarHeight));
+    m_statusBar->setGeometry(0, 0, screen.width(), int(kStatusBarHeight));
     Application::shared().registerWindow(this);
 }
 
@@ -106,6 +108,9 @@ void Window::setRootViewController(ViewController* controller) {
 
 void Window::makeKeyAndVisible() {
     Application::shared().setKeyWindow(this);
+    // As on the phone, no field has the keyboard until the user (or a screen) asks.
+    if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != this)
+        setFocus(Qt::OtherFocusReason);
     show();
     activateWindow();
 }

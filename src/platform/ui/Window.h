@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-// The phone-sized application window (320 x 568 points). It shows its root
+// The phone-sized application window (320 x 568 points, see mainScreenSize). It shows its root
 // screen full size, modal presentations above it, then overlays (alerts,
 // toasts, sheets) and on top the 20-point status bar, which takes no touches.
 // The creator owns the window; the window owns a root screen that has no parent.

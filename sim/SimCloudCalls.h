@@ -1,0 +1,97 @@
+#pragma once
+
+#include "sim/SimCloud.h"
+#include "sim/SimRouter.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+namespace sim {
+
+// The cloud's demo data beyond accounts and sessions: verification codes,
+// profiles, the routers an account may bind, portraits, the router-app
+// catalogue with its logos, feedback histories, the phone app's version file
+// and its store entry. Read and changed under the simulator's lock.
+class SimCloudData {
+public:
+    // The SMS code every verification request "sends".
+    static constexpr const char* kSmsCode = "123456";
+
+    // Codes of the account and picture services.
+    static constexpr const char* kCodeWrongPictureCode = "31220";
+    static constexpr const char* kCodeCannotSendCode = "31209";
+    static constexpr const char* kCodeWrongSmsCode = "31207";
+    static constexpr const char* kCodeAccountExists = "31208";
+    static constexpr const char* kCodeUnknownAccount = "31206";
+    static constexpr const char* kCodeNotBoundHere = "31230";
+    static constexpr const char* kCodeUnknownDevice = "31232";
+    static constexpr const char* kCodeNoPicture = "31233";
+
+    // Device id of the simulated router in every account's router list.
+    static constexpr const char* kRouterDeviceId = "D0001";
+    // The portrait every account starts with.
+    static constexpr const char* kDemoPortraitId = "P1001";
+
+    struct Profile {
+        QString birthday;
+        int gender = 2;
+    };
+    struct KnownRouter {
+        QString deviceId;
+        QString mac;
+        QString name;
+    };
+    struct Feedback {
+        QString problemClass;
+        QString problem;
+        QString answer;
+        QString submitTime;
+        QString replyTime;
+        bool read = false;
+    };
+
+    // Codes shown on verification pictures not yet used up.
+    QSet<QString> pictureCodes;
+    // Phone (or e-mail) -> the SMS code sent to it.
+    QMap<QString, QString> smsCodes;
+    QMap<QString, Profile> profiles;
+    // Routers offered to every account besides the simulated one.
+    QList<KnownRouter> otherRouters;
+    // Portrait id (the part before any "_") -> JPEG bytes.
+    QMap<QString, QByteArray> portraits;
+    int nextPortrait = 1002;
+    // Owner ("account:<name>" or "router:<router_id>") -> items, newest first.
+    QMap<QString, QList<Feedback>> feedback;
+    // Entries of the router-app catalogue, per language ("EN", "CN").
+    QVariantList catalogueEn;
+    QVariantList catalogueCn;
+    // logo_uid -> PNG bytes.
+    QMap<QString, QByteArray> logos;
+    QByteArray versionXml;
+    // The store's entry for the phone app (one of "results").
+    QVariantMap storeEntryEn;
+    QVariantMap storeEntryCn;
+
+    SimCloudData();
+
+    // A new verification picture (PNG) and the code it shows.
+    QByteArray newVerificationPicture(QString* code = nullptr);
+
+    // The data of a cloud whose calls were installed; null otherwise.
+    static std::shared_ptr<SimCloudData> of(const SimCloud& cloud);
+};
+
+// Adds two demo accounts ("friend@example.com", bound to the router, and the
+// unbound phone account "13800000000") and installs the cloud's account calls (verification codes,
+// password recovery, registration, router list and binding, unbinding, bound users, profiles), its
+// plain calls (verification picture, portraits, catalogue and logos, feedback, version file, store
+// lookup, the file relay's completion check) and the two router commands that serve the router's
+// administrator with cloud data (the bound users and the app catalogue), unbinding included.
+void installCloudCalls(SimCloud& cloud, SimRouter& router);
+
+} // namespace sim

@@ -1,0 +1,201 @@
+#include "platform/ui/ProgressHud.h"
+
+#include "platform/Timing.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace platform {
+
+namespace {
+constexpr double kMaxTextWidth = 260.0;
+constexpr double kSpinnerGap = 8.0;
+} // namespace
+
+ProgressHud::ProgressHud(QWidget* target)
+    : QWidget(target)
+    , m_target(target) {
+    m_spinner = new ActivityIndicator(ActivityIndicator::Style::WhiteLarge, this);
+    m_spinner->setHidesWhenStopped(true);
+    m_label = new Label(this);
+    m_label->setFont(boldSystemFont(16));
+    m_label->setTextColor(Qt::white);
+    m_label->setTextAlignment(Qt::AlignHCenter);
+    m_label->setNumberOfLines(0);
+    m_label->hide();
+    if (target)
+        setGeometry(target->rect());
+    QWidget::hide();
+}
+
+void ProgressHud::setMode(Mode mode) {
+    m_mode = mode;
+    layoutBox();
+}
+
+void ProgressHud::setLabelText(const QString& text) {
+    m_label->setText(text);
+    m_label->setVisible(!text.isEmpty());
+    layoutBox();
+}
+
+QString ProgressHud::labelText() const {
+    return m_label->text();
+}
+
+void ProgressHud::setMargin(double margin) {
+    m_margin = margin;
+    layoutBox();
+}
+
+void ProgressHud::setYOffset(double offset) {
+    m_yOffset = offset;
+    layoutBox();
+}
+
+void ProgressHud::setBoxOpacity(double opacity) {
+    m_opacity = opacity;
+    update();
+}
+
+void ProgressHud::setCornerRadius(double radius) {
+    m_radius = radius;
+    update();
+}
+
+void ProgressHud::setTakesTouches(bool takes) {
+    setAttribute(Qt::WA_TransparentForMouseEvents, !takes);
+}
+
+QRectF ProgressHud::boxRect() const {
+    QSizeF content(0, 0);
+    const bool spinner = m_mode == Mode::Indeterminate;
+    const bool label = !m_label->text().isEmpty();
+    QSizeF text;
+    if (label)
+        text = Label::textSize(m_label->text(), m_label->font(), kMaxTextWidth);
+    if (spinner)
+        content = QSizeF(m_spinner->width(), m_spinner->height());
+    if (label) {
+        content.setWidth(std::max(content.width(), text.width()));
+        content.setHeight(content.height() + (spinner ? kSpinnerGap : 0) + text.height());
+    }
+    QRectF r(QPointF(0, 0),
+             QSizeF(content.width() + 2 * m_margin, content.height() + 2 * m_margin));
+    r.moveCenter(QPointF(width() / 2.0, height() / 2.0 + m_yOffset));
+    return r;
+}
+
+void ProgressHud::layoutBox() {
+    const QRectF box = boxRect();
+    double y = box.top() + m_margin;
+    if (m_mode == Mode::Indeterminate) {
+        m_spinner->move(int(box.center().x() - m_spinner->width() / 2.0), int(y));
+        y += m_spinner->height() + kSpinnerGap;
+    }
+    if (!m_label->text().isEmpty()) {
+        const QSizeF text = Label::textSize(m_label->text(), m_label->font(), kMaxTextWidth);
+        setFrame(m_label,
+                 QRectF(box.center().x() - text.width() / 2, y, text.width(), text.height()));
+    }
+    update();
+}
+
+void ProgressHud::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutBox();
+}
+
+void ProgressHud::paintEvent(QPaintEvent*) {
+    if (m_fade <= 0)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = boxRect();
+    p.translate(box.center());
+    p.scale(m_scale, m_scale);
+    p.translate(-box.center());
+    QPainterPath path;
+    path.addRoundedRect(box, m_radius, m_radius);
+    p.fillPath(path, QColor(0, 0, 0, int(255 * m_opacity * m_fade)));
+}
+
+void ProgressHud::mousePressEvent(QMouseEvent* event) {
+    event->accept(); // the covered view is out of reach while shown
+}
+
+void ProgressHud::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void ProgressHud::show(bool animated) {
+    ++m_hideGeneration;
+    m_showing = true;
+    if (m_target)
+        setGeometry(m_target->rect());
+    raise();
+    QWidget::show();
+    if (m_mode == Mode::Indeterminate)
+        m_spinner->startAnimating();
+    else
+        m_spinner->stopAnimating();
+    layoutBox();
+    const double fromScale = m_animation == Animation::Zoom ? 1.5 : 1.0;
+    const double fromFade = m_fade;
+    animate(this, QStringLiteral("hud"), animated ? kFadeSeconds : 0.0,
+            [this, fromScale, fromFade](double t) {
+                m_fade = fromFade + (1.0 - fromFade) * t;
+                m_scale = fromScale + (1.0 - fromScale) * t;
+                setAlpha(m_label, m_fade);
+                setAlpha(m_spinner, m_fade);
+                update();
+            });
+}
+
+void ProgressHud::hide(bool animated) {
+    if (!m_showing)
+        return;
+    m_showing = false;
+    const double toScale = m_animation == Animation::Zoom ? 0.5 : 1.0;
+    const double fromFade = m_fade;
+    QPointer<ProgressHud> guard(this);
+    animate(
+        this, QStringLiteral("hud"), animated ? kFadeSeconds : 0.0,
+        [this, toScale, fromFade](double t) {
+            m_fade = fromFade * (1.0 - t);
+            m_scale = 1.0 + (toScale - 1.0) * t;
+            setAlpha(m_label, m_fade);
+            setAlpha(m_spinner, m_fade);
+            update();
+        },
+        [this, guard](bool finished) {
+            if (guard && finished)
+                finishHide();
+        });
+}
+
+void ProgressHud::hide(bool animated, double afterSeconds) {
+    const int generation = ++m_hideGeneration;
+    runAfter(int(afterSeconds * 1000.0 + 0.5), this, [this, animated, generation] {
+        // A show() in between cancels the delayed hide.
+        if (generation == m_hideGeneration)
+            hide(animated);
+    });
+}
+
+void ProgressHud::finishHide() {
+    m_spinner->stopAnimating();
+    QWidget::hide();
+    QPointer<ProgressHud> guard(this);
+    emit wasHidden();
+    if (guard && m_removeOnHide)
+        removeFromSuperview(this);
+}
+
+} // namespace platform
