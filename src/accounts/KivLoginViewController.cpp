@@ -106,9 +106,7 @@ void KivLoginViewController::loginBtnPress() {
         req.t_company = QStringLiteral("apple");
         req.deviceId = XolUtils::UUIDString();
         req.mac = terminalMac;
-        sent = m_api->preSessionPostWithPath(QStringLiteral("login/login.do"),
-                                             KivLoginRequest::createLoginReqDict(req),
-                                             int(kTagCloudLogin));
+        sent = m_api->loginWith(req);
     }
     if (!sent)
         m_dialog->hideProgress();

@@ -1,5 +1,6 @@
 #include "settings/KivSettingViewController.h"
 
+#include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -128,7 +129,9 @@ void KivSettingViewController::logoutPress() {
 
 void KivSettingViewController::logout() {
     Env& env = Env::sharedEnv();
-    env.userLogOut();
+    if (!m_api)
+        m_api = new VuzAvuruzApi(this);
+    m_api->userLogOut();
     env.setCanSkipMainView(true);
     env.clearAccountInfo();
     env.updateUserStatusMark();

@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+class VuzAvuruzApi;
+
 namespace platform {
 class Button;
 class Label;
@@ -44,6 +46,7 @@ private:
     void refresh();
 
     bool isFromMainViewController = false;
+    VuzAvuruzApi* m_api = nullptr;
     int m_appearCount = 0;
     QPointer<platform::Button> m_accountBtn;
     QPointer<platform::Button> m_logoutBtn;

@@ -268,25 +268,8 @@ void AppDelegate::loadNetData() {
     ensureApi()->discoveryRouter();
 }
 
-bool AppDelegate::sendCloudLogin(const KivLoginRequest& req) {
-    return ensureApi()->preSessionPostWithPath(QStringLiteral("login/login.do"),
-                                               KivLoginRequest::createLoginReqDict(req),
-                                               int(kTagCloudLogin));
-}
-
 void AppDelegate::userLogOut() {
-    VuzAvuruzApi* api = ensureApi();
-    Env& env = Env::sharedEnv();
-    if (!env.token().isEmpty()) {
-        if (env.isAdmin())
-            api->adminUserLogout();
-        else
-            api->remoteGetWithUrl(
-                VuzAvuruzApi::cloudHttpsUrl(QLatin1String(VuzAvuruzApi::kAccountServiceRoot) +
-                                            QStringLiteral("login/logout.do")),
-                int(kTagCloudLogout));
-    }
-    env.clearToken();
+    ensureApi()->userLogOut();
 }
 
 void AppDelegate::doAutoLogin() {
@@ -309,7 +292,7 @@ void AppDelegate::doAutoLogin() {
         req.t_company = QStringLiteral("apple");
         req.deviceId = XolUtils::UUIDString();
         req.mac = terminalMac;
-        sendCloudLogin(req);
+        ensureApi()->loginWith(req);
     } else {
         // The router expects the lower-case hex MD5 of the password.
         ensureApi()->adminUserLoginWithPwd(XolUtils::calcMD5forString(password),

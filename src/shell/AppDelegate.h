@@ -10,7 +10,6 @@
 
 class AlbumBackupService;
 class HomeServices;
-class KivLoginRequest;
 class KivNavigationController;
 class KivSideNavController;
 class ShellFeatures;
@@ -105,7 +104,6 @@ private:
     void setWindow(platform::Window* window);
     void makeKeyRoot(platform::ViewController* controller);
     VuzAvuruzApi* ensureApi();
-    bool sendCloudLogin(const KivLoginRequest& req);
     bool isFirstRunGuideDue();
 
     void discoveryAnswer(const platform::HttpRequest& request);

@@ -1,9 +1,12 @@
 #include "shell/Dialog.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/ProgressHud.h"
+#include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
-#include "shell/ProgressHudView.h"
+
+using platform::ProgressHud;
 
 Dialog::Dialog(QObject* parent)
     : QObject(parent) {}
@@ -12,22 +15,30 @@ Dialog::~Dialog() {
     closeProgress();
 }
 
-ProgressHudView* Dialog::progressView() const {
+ProgressHud* Dialog::progressView() const {
     return HUD;
 }
 
-void Dialog::hold(ProgressHudView* hud) {
+ProgressHud* Dialog::makeOverlay(QWidget* target) {
+    auto* hud = new ProgressHud(target);
+    hud->setMode(ProgressHud::Mode::Indeterminate);
+    hud->setAnimation(ProgressHud::Animation::Fade);
+    hud->setMargin(kProgressMargin);
+    hud->setTakesTouches(true);
+    return hud;
+}
+
+void Dialog::hold(ProgressHud* hud) {
     // An overlay that is not answered before the next one goes at once, so
     // that none stays on the screen after its last hide.
     closeProgress();
     HUD = hud;
     QPointer<Dialog> self(this);
-    hud->setHiddenCallback([self](ProgressHudView* hidden) {
+    connect(hud, &ProgressHud::wasHidden, hud, [self, hud] {
         // An older overlay's report never touches a newer one.
-        if (self && self->HUD == hidden)
+        if (self && self->HUD == hud)
             self->HUD = nullptr;
-        hidden->deleteLater();
-        hidden->setParent(nullptr);
+        platform::removeFromSuperview(hud);
     });
 }
 
@@ -38,69 +49,65 @@ void Dialog::showProgress(platform::ViewController* controller) {
 void Dialog::showProgress(platform::ViewController* controller, const QString& label) {
     if (!controller)
         return;
-    auto* hud = new ProgressHudView(controller->view(), ProgressHudView::Mode::Progress);
+    ProgressHud* hud = makeOverlay(controller->view());
     if (!label.isEmpty())
         hud->setLabelText(label);
     hold(hud);
-    hud->appear(true);
+    hud->show(true);
 }
 
 void Dialog::showProgressInView(QWidget* view) {
     if (!HUD) {
         if (!view)
             return;
-        hold(new ProgressHudView(view, ProgressHudView::Mode::Progress));
+        hold(makeOverlay(view));
     }
-    HUD->appear(true);
+    HUD->show(true);
 }
 
 void Dialog::hideProgress() {
     if (HUD)
-        HUD->disappear(true);
+        HUD->hide(true);
 }
 
 void Dialog::closeProgress() {
     if (!HUD)
         return;
-    ProgressHudView* hud = HUD;
+    ProgressHud* hud = HUD;
     HUD = nullptr;
-    hud->setHiddenCallback({});
-    hud->QWidget::hide();
-    hud->setParent(nullptr);
-    hud->deleteLater();
+    QObject::disconnect(hud, &ProgressHud::wasHidden, nullptr, nullptr);
+    platform::removeFromSuperview(hud);
 }
 
 platform::Window* Dialog::keyWindow() {
     return platform::Application::shared().keyWindow();
 }
 
-ProgressHudView* Dialog::makeToast(QWidget* target, const QString& text, double yOffset,
-                                   bool asWindowOverlay) {
+ProgressHud* Dialog::makeToast(QWidget* target, const QString& text, double yOffset) {
     if (!target)
         return nullptr;
-    auto* toast = new ProgressHudView(target, ProgressHudView::Mode::Text);
-    if (asWindowOverlay)
-        if (auto* window = qobject_cast<platform::Window*>(target))
-            window->addOverlay(toast);
-    toast->setAnimation(ProgressHudView::Animation::Zoom);
+    auto* toast = new ProgressHud(target);
+    if (auto* window = qobject_cast<platform::Window*>(target))
+        window->addOverlay(toast); // stays above screens pushed or presented meanwhile
+    toast->setMode(ProgressHud::Mode::Text);
+    toast->setAnimation(ProgressHud::Animation::Zoom);
+    toast->setTakesTouches(false);
     toast->setLabelText(text);
-    toast->setMargin(ProgressHudView::kTextMargin);
+    toast->setMargin(kToastMargin);
     toast->setYOffset(yOffset);
-    toast->setHiddenCallback([](ProgressHudView* hidden) {
-        hidden->setParent(nullptr);
-        hidden->deleteLater();
-    });
-    toast->appear(true);
-    toast->disappearAfter(true, kToastMs);
+    toast->setRemoveFromSuperViewOnHide(true);
+    // Shown at once, never queued: a second toast stands over the first.
+    toast->show(true);
+    toast->hide(true, kToastSeconds);
     return toast;
 }
 
-ProgressHudView* Dialog::toastCenter(const QString& text) {
-    return makeToast(keyWindow(), text, kToastCenterOffset, true);
+ProgressHud* Dialog::toastCenter(const QString& text) {
+    return makeToast(keyWindow(), text, kToastCenterOffset);
 }
 
-ProgressHudView* Dialog::toast(platform::ViewController* controller, const QString& text) {
+ProgressHud* Dialog::toast(platform::ViewController* controller, const QString& text) {
     if (!controller)
         return nullptr;
-    return makeToast(controller->view(), text, kToastOnViewOffset, false);
+    return makeToast(controller->view(), text, kToastOnViewOffset);
 }

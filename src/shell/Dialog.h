@@ -4,10 +4,10 @@
 #include <QPointer>
 #include <QString>
 
-class ProgressHudView;
 class QWidget;
 
 namespace platform {
+class ProgressHud;
 class ViewController;
 class Window;
 } // namespace platform
@@ -19,7 +19,10 @@ class Dialog : public QObject {
     Q_OBJECT
 public:
     // A toast shows this long before it starts to leave.
-    static constexpr int kToastMs = 1500;
+    static constexpr double kToastSeconds = 1.5;
+    // Box margins of the overlay and of a toast.
+    static constexpr double kProgressMargin = 20.0;
+    static constexpr double kToastMargin = 10.0;
     // Where a toast's box stands above the middle of its target.
     static constexpr double kToastCenterOffset = -55.0;
     static constexpr double kToastOnViewOffset = -50.0;
@@ -39,19 +42,19 @@ public:
     void closeProgress();
 
     // The overlay held now; null when none.
-    ProgressHudView* progressView() const;
+    platform::ProgressHud* progressView() const;
 
     // A text toast over the key window, 55 points above its middle.
-    static ProgressHudView* toastCenter(const QString& text);
+    static platform::ProgressHud* toastCenter(const QString& text);
     // A text toast over the screen's view, 50 points above its middle.
-    static ProgressHudView* toast(platform::ViewController* controller, const QString& text);
+    static platform::ProgressHud* toast(platform::ViewController* controller, const QString& text);
     // The key window, or the first window when none is key.
     static platform::Window* keyWindow();
 
 private:
-    void hold(ProgressHudView* hud);
-    static ProgressHudView* makeToast(QWidget* target, const QString& text, double yOffset,
-                                      bool asWindowOverlay);
+    void hold(platform::ProgressHud* hud);
+    static platform::ProgressHud* makeOverlay(QWidget* target);
+    static platform::ProgressHud* makeToast(QWidget* target, const QString& text, double yOffset);
 
-    QPointer<ProgressHudView> HUD;
+    QPointer<platform::ProgressHud> HUD;
 };

@@ -7,15 +7,16 @@
 #include "core/ShellServices.h"
 #include "home/KivMainViewController.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ProgressHud.h"
 #include "platform/ui/Screenshot.h"
 #include "platform/ui/TextField.h"
 #include "settings/KivInitSettingVC.h"
+#include "settings/KivSettingViewController.h"
 #include "shell/KivFirstGuideViewController.h"
 #include "shell/KivInitSettingGuideVC.h"
 #include "shell/KivNavigationController.h"
 #include "shell/KivRazAvIvUIOps.h"
 #include "shell/KivSideNavController.h"
-#include "shell/ProgressHudView.h"
 
 using apptest::Harness;
 using platform::NetworkMonitor;
@@ -323,6 +324,21 @@ private slots:
         QVERIFY(second != first);
     }
 
+    void settingsLogOut() {
+        Harness::guideSeen();
+        Harness::saveAccount(Harness::cloudAccount(), Harness::cloudPassword());
+        h.launch();
+        QTRY_VERIFY_WITH_TIMEOUT(h.app->nav(), 5000);
+        auto* settings = qobject_cast<KivSettingViewController*>(h.app->sideNavCtl()->rightVC());
+        QVERIFY(settings);
+        settings->logout();
+        QVERIFY(Env::sharedEnv().token().isEmpty());
+        QVERIFY(Harness::stored("current_login_account").isNull());
+        QVERIFY(home()->getCanSkipMainView());
+        QVERIFY(qobject_cast<KivLoginViewController*>(stack().last()));
+        QTRY_VERIFY_WITH_TIMEOUT(h.sim.log().withPath(Harness::kLogoutPath).size() == 1, 5000);
+    }
+
     void networkChangeForgetsTheRouter() {
         h.launch();
         QVERIFY(h.settled());
@@ -376,7 +392,7 @@ private slots:
         QVERIFY(qobject_cast<KivLoginViewController*>(stack().at(2)));
 
         ShellServices::current().showToastMessage(QStringLiteral("hello"));
-        const auto toasts = h.app->window()->findChildren<ProgressHudView*>();
+        const auto toasts = h.app->window()->findChildren<platform::ProgressHud*>();
         QCOMPARE(toasts.size(), 1);
         QCOMPARE(toasts.first()->labelText(), QStringLiteral("hello"));
 
@@ -431,7 +447,7 @@ private slots:
         } else {
             QVERIFY(Harness::stored("current_login_account").isNull());
             QCOMPARE(stack().last(), login);
-            QVERIFY(!h.app->window()->findChildren<ProgressHudView*>().isEmpty());
+            QVERIFY(!h.app->window()->findChildren<platform::ProgressHud*>().isEmpty());
         }
     }
 

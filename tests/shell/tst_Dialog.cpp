@@ -2,12 +2,13 @@
 
 #include "platform/Timing.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHud.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "shell/Dialog.h"
 #include "shell/KivRazAvIvUIOps.h"
-#include "shell/ProgressHudView.h"
 
 #include <QPointer>
 
@@ -30,10 +31,10 @@ protected:
     }
 };
 
-QList<ProgressHudView*> hudsIn(QWidget* w) {
-    QList<ProgressHudView*> result;
+QList<platform::ProgressHud*> hudsIn(QWidget* w) {
+    QList<platform::ProgressHud*> result;
     for (QWidget* child : subviews(w))
-        if (auto* hud = qobject_cast<ProgressHudView*>(child))
+        if (auto* hud = qobject_cast<ProgressHud*>(child))
             result.append(hud);
     return result;
 }
@@ -60,12 +61,12 @@ private slots:
         window.makeKeyAndVisible();
         Dialog dialog;
         dialog.showProgress(screen, QStringLiteral("Upgrading"));
-        ProgressHudView* hud = dialog.progressView();
+        ProgressHud* hud = dialog.progressView();
         QVERIFY(hud);
         QCOMPARE(frame(hud), bounds(screen->view()));
         QCOMPARE(hud->labelText(), QStringLiteral("Upgrading"));
         // The box: spinner and label within a 20-point margin, in the middle.
-        QCOMPARE(hud->boxFrame().center(), bounds(screen->view()).center());
+        QCOMPARE(hud->boxRect().center(), bounds(screen->view()).center());
 
         QTest::mouseClick(hud, Qt::LeftButton, {}, QPoint(160, 272));
         QCOMPARE(screen->clicks, 0);
@@ -82,7 +83,7 @@ private slots:
         Screen screen;
         Dialog dialog;
         dialog.showProgressInView(screen.view());
-        ProgressHudView* first = dialog.progressView();
+        ProgressHud* first = dialog.progressView();
         dialog.showProgressInView(screen.view());
         QCOMPARE(dialog.progressView(), first);
         QCOMPARE(hudsIn(screen.view()).size(), 1);
@@ -112,9 +113,9 @@ private slots:
         Dialog dialog;
         dialog.showProgressInView(screen.view());
         dialog.hideProgress(); // fading out
-        QPointer<ProgressHudView> fading = dialog.progressView();
+        QPointer<ProgressHud> fading = dialog.progressView();
         dialog.showProgress(&screen);
-        QPointer<ProgressHudView> fresh = dialog.progressView();
+        QPointer<ProgressHud> fresh = dialog.progressView();
         QVERIFY(fresh && fresh != fading);
         QTRY_VERIFY(fading.isNull());
         QCOMPARE(dialog.progressView(), fresh.data());
@@ -136,15 +137,17 @@ private slots:
         window.makeKeyAndVisible();
         Timing::setScale(0.01);
 
-        QPointer<ProgressHudView> first = Dialog::toastCenter(QStringLiteral("one"));
-        QPointer<ProgressHudView> second = Dialog::toastCenter(QStringLiteral("two"));
+        QPointer<ProgressHud> first = Dialog::toastCenter(QStringLiteral("one"));
+        QPointer<ProgressHud> second = Dialog::toastCenter(QStringLiteral("two"));
         QVERIFY(first && second);
         QCOMPARE(superview(first), &window);
         // Not queued: both show, the second on top, 55 points above the middle.
         QVERIFY(first->isShowing() && second->isShowing());
         QCOMPARE(subviews(&window).indexOf(second) > subviews(&window).indexOf(first), true);
-        QCOMPARE(second->boxFrame().center().y(), 568.0 / 2 - 55);
-        QCOMPARE(second->margin(), 10.0);
+        QCOMPARE(second->boxRect().center().y(), 568.0 / 2 - 55);
+        // Text only, within a 10-point margin.
+        const QSizeF text = Label::textSize(QStringLiteral("two"), boldSystemFont(16), 260);
+        QCOMPARE(second->boxRect().height(), text.height() + 20);
 
         // The button beneath still takes its tap.
         QTest::mouseClick(screen->button, Qt::LeftButton);
@@ -164,11 +167,11 @@ private slots:
     void toastOnScreenGoesWithTheScreen() {
         auto* screen = new Screen;
         screen->view();
-        ProgressHudView* toast = Dialog::toast(screen, QStringLiteral("saved"));
+        ProgressHud* toast = Dialog::toast(screen, QStringLiteral("saved"));
         QVERIFY(toast);
         QCOMPARE(superview(toast), screen->view());
-        QCOMPARE(toast->boxFrame().center().y(), 568.0 / 2 - 50);
-        QPointer<ProgressHudView> guard(toast);
+        QCOMPARE(toast->boxRect().center().y(), 568.0 / 2 - 50);
+        QPointer<ProgressHud> guard(toast);
         delete screen;
         QVERIFY(guard.isNull());
     }
