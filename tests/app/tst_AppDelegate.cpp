@@ -368,6 +368,43 @@ private slots:
         QVERIFY(!home()->getCanSkipMainView());
     }
 
+    // Answers come in any order: a main frame shown first gives way to the
+    // welcome screen in the same window, and the wizard's skip brings a new
+    // main frame around the same home page.
+    void welcomeScreenReplacesAnEarlierMainFrame() {
+        Harness::guideSeen();
+        Harness::saveAccount(Harness::cloudAccount(), Harness::cloudPassword());
+        QVariantMap fields = h.defaultDiscovery();
+        fields.insert("has_config", "0");
+        h.setDiscoveryAnswer(fields);
+        h.sim.faults().set(QStringLiteral("discovery"), sim::Fault::delay(600).once());
+        h.launch();
+        QTRY_VERIFY_WITH_TIMEOUT(h.app->nav(), 5000);
+        QCOMPARE(h.rootClass(), QStringLiteral("KivNavigationController"));
+        platform::Window* window = h.app->window();
+        auto* mainPage = qobject_cast<KivMainViewController*>(h.app->mainView());
+        QVERIFY(mainPage->isViewLoaded());
+        VuzAvuruzApi* pageApi = mainPage->api();
+
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<KivInitSettingGuideVC*>(h.root()), 5000);
+        QCOMPARE(h.app->window(), window);
+        QVERIFY(!home()->getCanSkipMainView());
+        // The container stays the delegate's: Env still reaches the home page.
+        QCOMPARE(ShellServices::current().homePage(), home());
+
+        auto* welcome = qobject_cast<KivInitSettingGuideVC*>(h.root());
+        welcome->onWelcomStartBtnClick();
+        auto* wizard = qobject_cast<KivInitSettingVC*>(welcome->presentedViewController());
+        QVERIFY(wizard);
+        wizard->jumpGuideBtnClick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(h.rootClass(), QStringLiteral("KivNavigationController"));
+        QCOMPARE(h.app->sideNavCtl()->rootVC(), mainPage);
+        QVERIFY(mainPage->isViewLoaded());
+        QCOMPARE(mainPage->api(), pageApi); // the same page, not loaded again
+        QCOMPARE(platform::superview(mainPage->view()), h.app->sideNavCtl()->view());
+    }
+
     void facadeOnTheMainFrame() {
         Harness::guideSeen();
         NetworkMonitor::instance().setType(NetworkMonitor::None);
