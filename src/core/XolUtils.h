@@ -227,4 +227,35 @@ public:
     static platform::IndexPath getTableCellIndex(platform::TableViewCell* cell);
 
     // ---- end of view helpers ----
+
+    // ---- Local files (XolUtilsFiles.cpp) ----
+    // Each does nothing and answers false or 0 for a missing or empty path (the
+    // archive pair answers false or null). Any thread.
+
+    // The item's size attribute cut to 32 bits; 0 when it cannot be read.
+    static qint32 fileSize(const QString& path);
+    // Removes the file or folder tree and writes the outcome to the system log.
+    static void deleteDirectory(const QString& path);
+    // Removes the file or folder tree when something is there; failures are ignored.
+    static void deletePath(const QString& path);
+    // Runs doClearTrashPath on a thread of its own and returns at once.
+    static void clearTrashPathBackground(const QString& path);
+    static void doClearTrashPath(const QString& path);
+    // Makes sure a folder stands at the path, with every missing parent; whatever
+    // else stands there is removed first. Errors are ignored.
+    static void checkCreateDir(const QString& path);
+    // Copies (moves) the file or folder tree; false when the target exists.
+    static bool copyFile(const QString& source, const QString& target);
+    static bool moveFile(const QString& source, const QString& target);
+    // An archived value (path first, value second): maps, lists, texts, bytes,
+    // numbers, booleans, dates, URLs, UUIDs and nulls, written whole or not at
+    // all; false for any other kind of value. Lists read back as QVariantList,
+    // whole numbers as qint64. Reading checks the file's form and size and
+    // builds data only: a damaged or foreign file reads as null.
+    static bool writeObject(const QString& path, const QVariant& object);
+    static QVariant readObject(const QString& path);
+    // Archives larger than this are neither written nor read.
+    static constexpr qint64 kMaxArchiveBytes = 8 * 1024 * 1024;
+
+    // ---- end of local files ----
 };
