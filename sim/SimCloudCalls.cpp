@@ -1,5 +1,7 @@
 #include "sim/SimCloudCalls.h"
 
+#include "sim/SimValues.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QHash>
@@ -19,31 +21,6 @@ constexpr int kMaxPictureCodes = 256;
 constexpr int kMaxPortraits = 256;
 constexpr qsizetype kMaxPortraitBytes = 5 * 1024 * 1024;
 constexpr int kPictureScale = 4;
-
-std::mutex& registryMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-QHash<const SimCloud*, std::weak_ptr<SimCloudData>>& registry() {
-    static QHash<const SimCloud*, std::weak_ptr<SimCloudData>> data;
-    return data;
-}
-
-QString timeText(const QDateTime& time) {
-    return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-QString textOf(const QVariant& value) {
-    if (value.typeId() == QMetaType::Double) {
-        const double d = value.toDouble();
-        if (d == double(qint64(d)))
-            return QString::number(qint64(d));
-    }
-    if (value.typeId() == QMetaType::QVariantMap || value.typeId() == QMetaType::QVariantList)
-        return QString();
-    return value.toString();
-}
 
 QString language(const QVariantMap& body) {
     return textOf(body.value(QStringLiteral("phone_language"))) == QLatin1String("EN")
@@ -231,16 +208,12 @@ QByteArray SimCloudData::newVerificationPicture(QString* code) {
 }
 
 std::shared_ptr<SimCloudData> SimCloudData::of(const SimCloud& cloud) {
-    std::lock_guard guard(registryMutex());
-    return registry().value(&cloud).lock();
+    return AttachedData<SimCloud, SimCloudData>::of(cloud);
 }
 
 void installCloudCalls(SimCloud& cloud, SimRouter& router) {
     auto data = std::make_shared<SimCloudData>();
-    {
-        std::lock_guard guard(registryMutex());
-        registry().insert(&cloud, data);
-    }
+    AttachedData<SimCloud, SimCloudData>::attach(cloud, data);
     // Demo accounts beside those a test or the demo program adds: one bound to
     // the simulated router, so that its bound-user list is not empty, and one
     // phone account bound to none. Passwords as the app sends them.

@@ -1,5 +1,7 @@
 #include "sim/SimFileCommands.h"
 
+#include "sim/SimValues.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
@@ -35,33 +37,6 @@ constexpr qint64 kMaxPictureBytes = 64LL * 1024 * 1024;
 constexpr int kProgressStep = 50;
 
 const QString kMnt = QStringLiteral("/mnt");
-
-std::mutex& registryMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-QHash<const SimRouter*, std::weak_ptr<SimDisk>>& registry() {
-    static QHash<const SimRouter*, std::weak_ptr<SimDisk>> disks;
-    return disks;
-}
-
-QString timeText(const QDateTime& time) {
-    return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-// The text a JSON value carries: texts as they are, numbers as digits.
-QString textOf(const QVariant& value) {
-    if (value.typeId() == QMetaType::Double) {
-        const double d = value.toDouble();
-        if (d == double(qint64(d)))
-            return QString::number(qint64(d));
-    }
-    if (value.canConvert<QString>() && value.typeId() != QMetaType::QVariantMap &&
-        value.typeId() != QMetaType::QVariantList)
-        return value.toString();
-    return QString();
-}
 
 int intOf(const QVariant& value, int fallback) {
     bool ok = false;
@@ -731,16 +706,12 @@ SimAnswer SimDisk::streamUrl(const QVariantMap& body, const QString& fileEntry) 
 }
 
 std::shared_ptr<SimDisk> SimDisk::of(const SimRouter& router) {
-    std::lock_guard guard(registryMutex());
-    return registry().value(&router).lock();
+    return AttachedData<SimRouter, SimDisk>::of(router);
 }
 
 void installFileCommands(SimRouter& router) {
     auto disk = std::make_shared<SimDisk>();
-    {
-        std::lock_guard guard(registryMutex());
-        registry().insert(&router, disk);
-    }
+    AttachedData<SimRouter, SimDisk>::attach(router, disk);
     static const char* const commands[] = {"info",
                                            "uninstall_disk",
                                            "mkdir",

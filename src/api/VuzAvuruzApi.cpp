@@ -96,14 +96,18 @@ QString VuzAvuruzApi::relayUrl() {
 }
 
 QString VuzAvuruzApi::withIosParameter(const QString& url) {
+    return withQueryItem(url, QStringLiteral("ios"), QStringLiteral("1"));
+}
+
+QString VuzAvuruzApi::withQueryItem(const QString& url, const QString& name, const QString& value) {
     if (url.isEmpty())
         return QString();
     QUrl parsed(url, QUrl::StrictMode);
     if (!parsed.isValid())
         return QString();
     QUrlQuery query(parsed);
-    query.removeAllQueryItems(QStringLiteral("ios"));
-    query.addQueryItem(QStringLiteral("ios"), QStringLiteral("1"));
+    query.removeAllQueryItems(name);
+    query.addQueryItem(name, QString::fromLatin1(QUrl::toPercentEncoding(value)));
     parsed.setQuery(query);
     return parsed.toString(QUrl::FullyEncoded);
 }

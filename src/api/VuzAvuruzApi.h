@@ -57,6 +57,10 @@ public:
     // The URL with the query parameter "ios" set to "1" (an existing value
     // replaced); null for a null or unusable URL.
     static QString withIosParameter(const QString& url);
+    // The URL with one query parameter set (an existing value replaced), its
+    // value percent-encoded whole, so that no value can end the parameter, add
+    // another or change the path. Null for a null or unusable URL.
+    static QString withQueryItem(const QString& url, const QString& name, const QString& value);
     // Host and port of an address a peer gave, accepted only as host[:port]
     // (a name, an IPv4 address or a bracketed IPv6 address).
     static std::optional<std::pair<QString, int>> parseHostPort(const QString& address);

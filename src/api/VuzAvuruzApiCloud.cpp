@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QSysInfo>
 #include <QUrl>
-#include <QUrlQuery>
 
 namespace {
 
@@ -65,22 +64,6 @@ QString accountUrl(const char* path) {
 
 QString plainUrl(const char* path) {
     return VuzAvuruzApi::cloudHttpUrl(QString::fromLatin1(path));
-}
-
-// The URL with one query parameter set, its value percent-encoded whole, so
-// that no value can end the parameter, add another or change the path.
-// Null for a null or unusable URL.
-QString withQueryItem(const QString& url, const QString& name, const QString& value) {
-    if (url.isEmpty())
-        return QString();
-    QUrl parsed(url, QUrl::StrictMode);
-    if (!parsed.isValid())
-        return QString();
-    QUrlQuery query(parsed);
-    query.removeAllQueryItems(name);
-    query.addQueryItem(name, QString::fromLatin1(QUrl::toPercentEncoding(value)));
-    parsed.setQuery(query);
-    return parsed.toString(QUrl::FullyEncoded);
 }
 
 QString storedText(const char* key) {

@@ -5,9 +5,14 @@
 #include "core/WeLog.h"
 #include "platform/AppPaths.h"
 #include "platform/NetworkMonitor.h"
+#include "platform/PhotoLibrary.h"
 #include "platform/SecureStore.h"
 #include "platform/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Localized.h"
+#include "platform/ui/Window.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -15,7 +20,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <atomic>
 #include <chrono>
 #include <limits>
 
@@ -130,8 +134,6 @@ qint64 nowMs() {
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
-
-std::atomic<bool> g_english{true};
 
 } // namespace
 
@@ -451,15 +453,21 @@ void Env::clearAllLoginedUserAccount() {
 // ---- language flag and platform objects ----
 
 bool Env::isEnglish() {
-    return g_english.load();
+    return platform::isLanguageEnglish();
 }
 
 void Env::setIsEnglish(bool english) {
-    g_english.store(english);
+    platform::setLanguageEnglish(english);
+    platform::PhotoLibrary::setSavedPhotosGroupName(cameraRollName());
 }
 
 platform::PhotoLibrary* Env::defaultAssetsLibrary() {
-    return nullptr;
+    // A function-local static is made once, even when threads race to it.
+    static platform::PhotoLibrary library = [] {
+        platform::PhotoLibrary::setSavedPhotosGroupName(cameraRollName());
+        return platform::PhotoLibrary();
+    }();
+    return &library;
 }
 
 QString Env::buildAssetPhotoNameWith(const QString& assetUrl) {
@@ -476,8 +484,10 @@ QString Env::buildAssetPhotoNameWith(const QString& assetUrl) {
     return id + u'.' + ext;
 }
 
-QWidget* Env::keyWindow() const {
-    return nullptr;
+platform::Window* Env::keyWindow() const {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return nullptr;
+    return platform::Application::shared().keyWindow();
 }
 
 // ---- router state ----
@@ -502,15 +512,6 @@ QString answerText(const QVariant& v) {
     default:
         return v.toString();
     }
-}
-
-Env::TextLookup& textLookup() {
-    static Env::TextLookup lookup;
-    return lookup;
-}
-std::mutex& textLookupMutex() {
-    static std::mutex m;
-    return m;
 }
 
 const QString kBackupRouters = QStringLiteral("backupRouterAndAccountArray");
@@ -563,24 +564,8 @@ QString Env::routerKey(const QString& base, const QString& mac, const QString& t
     return base + u'_' + mac + u'_' + third;
 }
 
-QString Env::cameraRollName() const {
-    TextLookup lookup;
-    {
-        std::lock_guard<std::mutex> lock(textLookupMutex());
-        lookup = textLookup();
-    }
-    if (lookup) {
-        const QString text =
-            lookup(QStringLiteral("album_backup_camera_film"), QStringLiteral("Localizable"));
-        if (!text.isEmpty())
-            return text;
-    }
-    return isEnglish() ? QStringLiteral("Camera Roll") : QStringLiteral("相机胶卷");
-}
-
-void Env::setTextLookup(TextLookup lookup) {
-    std::lock_guard<std::mutex> lock(textLookupMutex());
-    textLookup() = std::move(lookup);
+QString Env::cameraRollName() {
+    return platform::localized(QStringLiteral("album_backup_camera_film"));
 }
 
 bool Env::isAutoBackupAlbum() {

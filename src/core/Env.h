@@ -9,10 +9,10 @@
 #include <mutex>
 #include <type_traits>
 
-class QWidget;
 namespace platform {
 class PhotoLibrary;
-}
+class Window;
+} // namespace platform
 
 // What must outlive a screen: who is signed in and with which session, local
 // or relayed router commands, the router's state, the album backup settings,
@@ -98,16 +98,21 @@ public:
 
     // ---- language flag and platform objects ----
 
-    // True (English) until the launch screen says otherwise.
+    // True (English) until the launch screen says otherwise. The flag is the
+    // string tables' language, so every localised text follows it.
     static bool isEnglish();
+    // Also renames the photo library's saved-photos group to the camera roll's
+    // text in the new language, so that the default backup album still names it.
     static void setIsEnglish(bool english);
-    // The shared photo library; null until the photo library exists.
+    // The one photo library of the album screens and the album backup, made on
+    // the first call (safe from any thread). Asset reads make their own.
     static platform::PhotoLibrary* defaultAssetsLibrary();
     // "<id>.<ext>" from an asset URL ending in ?id=<id>&ext=<ext>; without a URL
     // the id is the time since 2001-01-01 UTC in seconds ("%f") and ext "JPEG".
     static QString buildAssetPhotoNameWith(const QString& assetUrl);
-    // The key window; null until the UI kit provides windows.
-    QWidget* keyWindow() const;
+    // The key window, else the first window; null without windows (or without a
+    // GUI application). Main thread only.
+    platform::Window* keyWindow() const;
 
     // ---- router state ----
 
@@ -137,11 +142,6 @@ public:
     QString backupAreaString();
     void setBackupAreaProgress(const QString& album, const QString& photoName);
     QStringList getBackupAreaProgress(const QString& album);
-
-    // Looks up a localised text (key, table). The app installs the string-table
-    // lookup at start-up; without one the camera roll gets its built-in names.
-    using TextLookup = std::function<QString(const QString& key, const QString& table)>;
-    static void setTextLookup(TextLookup lookup);
 
     // ---- forwarders to the home page and the app shell (main thread) ----
     // Before the shell registers, or before the main frame exists, they do
@@ -237,7 +237,9 @@ private:
             return e.path;
     }
     QString accountDir() const;
-    QString cameraRollName() const;
+    // The localised name of the camera roll: the album chosen for backup by
+    // default and the name of the photo library's saved-photos group.
+    static QString cameraRollName();
 
     Env() = default;
     Env(const Env&) = delete;

@@ -3,6 +3,7 @@
 #include "core/WeLog.h"
 #include "platform/AppPaths.h"
 #include "platform/Timing.h"
+#include "platform/ui/Localized.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -39,12 +40,6 @@ QString cformat(const char* format, ...) {
     if (n < 0)
         return {};
     return QString::fromLatin1(buffer, std::min<int>(n, int(sizeof buffer) - 1));
-}
-
-// The string tables are not reachable from here yet; a missing text reads as
-// its key, as the tables themselves answer for an unknown key.
-QString lookUpText(const QString& key) {
-    return key;
 }
 
 bool isLocal(const QString& path) {
@@ -173,9 +168,9 @@ QString KivFileUtils::makeShortFilePath(const QString& routerPath, bool withName
             continue;
         if (number == 4 && underArea) {
             if (part == QLatin1String("Share"))
-                out += QLatin1Char('/') + lookUpText(QStringLiteral("file_public_disk"));
+                out += QLatin1Char('/') + platform::localized(QStringLiteral("file_public_disk"));
             else if (part == QLatin1String("Privacy"))
-                out += QLatin1Char('/') + lookUpText(QStringLiteral("file_private_disk"));
+                out += QLatin1Char('/') + platform::localized(QStringLiteral("file_private_disk"));
             continue;
         }
         if (number == parts.size() && !withName)

@@ -3,6 +3,7 @@
 #include "core/Env.h"
 #include "core/WeLog.h"
 #include "platform/Orientation.h"
+#include "platform/ui/Window.h"
 
 #include <QWidget>
 #include <numbers>

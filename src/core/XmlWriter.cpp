@@ -1,26 +1,10 @@
 #include "core/XmlWriter.h"
 
 #include "core/WeLog.h"
+#include "core/XolUtils.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-namespace {
-
-// Ensures a folder stands at path: a file in its way is removed first.
-void ensureFolder(const QString& path) {
-    if (path.isEmpty())
-        return;
-    const QFileInfo info(path);
-    if (info.isDir())
-        return;
-    if (info.exists() || info.isSymLink())
-        QFile::remove(path);
-    QDir().mkpath(path);
-}
-
-} // namespace
 
 XmlWriter::XmlWriter() {
     _buf.reserve(kBufferReserve);
@@ -38,7 +22,7 @@ XmlWriter::XmlWriter(QByteArray* data)
 std::unique_ptr<XmlWriter> XmlWriter::initWithFile(const QString& path) {
     if (path.isEmpty())
         return nullptr;
-    ensureFolder(QFileInfo(path).absolutePath());
+    XolUtils::checkCreateDir(QFileInfo(path).absolutePath());
     std::unique_ptr<XmlWriter> writer(new XmlWriter);
     writer->_outStream = std::make_unique<QFile>(path);
     // A failed open is noticed by the first flush.

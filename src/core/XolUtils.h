@@ -18,7 +18,12 @@ class QFont;
 class QWidget;
 namespace platform {
 struct HttpRequest; // the finished request that answer decoding reads
-}
+struct IndexPath;
+class Label;
+class TableView;
+class TableViewCell;
+class TextView;
+} // namespace platform
 
 // Class-method helpers used everywhere. Never instantiated; absent or empty
 // input gives a fixed value (null, "", false or the input) instead of failing.
@@ -51,7 +56,6 @@ public:
 
     // ---- end of digests ----
 
-
     // ---- Answer decoding and error-code reactions (XolUtilsResponse.cpp) ----
 
     // The answer's text. Local commands and plain cloud calls (tags 2000-2999,
@@ -78,16 +82,16 @@ public:
 
     // ---- end of answer decoding ----
 
-
     // ---- Text, number and date formatting (XolUtilsFormat.cpp) ----
 
-    // Text measures of a label or text view: its "text" (a text view: "plainText")
-    // property in its font; 0 without a widget. Main thread only.
-    static double getLabelWidth(const QWidget* label);
-    // Height at the label's width, wrapped at words when the label wraps
-    // ("numberOfLines" other than 1, or "wordWrap"), at most 1024.
-    static double getLabelHeight(const QWidget* label);
-    static double getTextViewHeight(const QWidget* textView);
+    // Text measures of a label or text view: its text in its font, as the kit's
+    // label metrics lay it out; 0 without a view. Main thread only.
+    static double getLabelWidth(const platform::Label* label);
+    // Height at the label's width, wrapped when the label wraps (numberOfLines
+    // other than 1, on at most that many lines), at most 1024.
+    static double getLabelHeight(const platform::Label* label);
+    // Height at the text view's width, wrapped, at most 1024.
+    static double getTextViewHeight(const platform::TextView* textView);
 
     // Speed and size texts; a text that is no number counts as 0.
     static QString handSpeedValueKB(const QVariant& kbPerSecond);        // "5.00KB/s"
@@ -131,7 +135,6 @@ public:
     static QString timeDurationStrWithSecond(qint64 seconds); // "1:15", "1:00:00"
 
     // ---- end of formatting ----
-
 
     // ---- Validation, URL, hashing and identity (XolUtilsValidation.cpp) ----
 
@@ -181,16 +184,13 @@ public:
 
     // ---- end of validation ----
 
-
     // ---- View, drawing and geometry (XolUtilsView.cpp) ----
 
-    // Table looks. A table view or cell takes what it supports among the
-    // properties "separatorInset" and "layoutMargins" (QMargins, set to zero),
-    // "showsVerticalScrollIndicator" (false), "separatorStyle" (1, one line),
-    // "separatorColor" (grey 236) and, for a cell, "selectionStyle" (0, none); a
-    // plain scroll area hides its vertical scroll bar.
-    static void setTableViewStyle(QWidget* tableView);
-    static void setTableCellStyle(QWidget* cell);
+    // Table looks: separators from edge to edge, one line in grey 236, no
+    // vertical scroll indicator.
+    static void setTableViewStyle(platform::TableView* tableView);
+    // No highlight when tapped (the separator's inset is the table's).
+    static void setTableCellStyle(platform::TableViewCell* cell);
     static int statusBarHeight();
     // "RRGGBB" hexadecimal.
     static QColor getColor(const QString& hex);
@@ -201,7 +201,8 @@ public:
     static void moveUp(QWidget* view, float duration, bool wait, float length);
     static void moveDown(QWidget* view, float duration, bool wait, float length);
     // "Trapezoidal", "Elliptical", "Curl" or "NoShadow" (any other text: a plain
-    // shadow). The shadow path, if any, goes to the view's "shadowPath" property.
+    // shadow). The shadow path, if any, goes to the view's "shadowPath" property;
+    // "Curl" also gives a platform::View a white 5-point border.
     static void shadowOnView(QWidget* view, const QString& shadowType);
 
     // Images at the screen's scale.
@@ -221,9 +222,40 @@ public:
     static QRectF fillSize(const QSizeF& size, const QRectF& rect);
     // Scale and translation that centre src, aspect kept, in a box of dst's size at (0, 0).
     static QTransform aspectFitFromRc(const QRectF& src, const QRectF& dst);
-    // The index path that the cell's table view gives for it (its invokable
-    // "indexPathForCell"); invalid when the cell is not in a table view.
-    static QVariant getTableCellIndex(QWidget* cell);
+    // The index path that the cell's table view gives for it; invalid when the
+    // cell is not in a table view.
+    static platform::IndexPath getTableCellIndex(platform::TableViewCell* cell);
 
     // ---- end of view helpers ----
+
+    // ---- Local files (XolUtilsFiles.cpp) ----
+    // Each does nothing and answers false or 0 for a missing or empty path (the
+    // archive pair answers false or null). Any thread.
+
+    // The item's size attribute cut to 32 bits; 0 when it cannot be read.
+    static qint32 fileSize(const QString& path);
+    // Removes the file or folder tree and writes the outcome to the system log.
+    static void deleteDirectory(const QString& path);
+    // Removes the file or folder tree when something is there; failures are ignored.
+    static void deletePath(const QString& path);
+    // Runs doClearTrashPath on a thread of its own and returns at once.
+    static void clearTrashPathBackground(const QString& path);
+    static void doClearTrashPath(const QString& path);
+    // Makes sure a folder stands at the path, with every missing parent; whatever
+    // else stands there is removed first. Errors are ignored.
+    static void checkCreateDir(const QString& path);
+    // Copies (moves) the file or folder tree; false when the target exists.
+    static bool copyFile(const QString& source, const QString& target);
+    static bool moveFile(const QString& source, const QString& target);
+    // An archived value (path first, value second): maps, lists, texts, bytes,
+    // numbers, booleans, dates, URLs, UUIDs and nulls, written whole or not at
+    // all; false for any other kind of value. Lists read back as QVariantList,
+    // whole numbers as qint64. Reading checks the file's form and size and
+    // builds data only: a damaged or foreign file reads as null.
+    static bool writeObject(const QString& path, const QVariant& object);
+    static QVariant readObject(const QString& path);
+    // Archives larger than this are neither written nor read.
+    static constexpr qint64 kMaxArchiveBytes = 8 * 1024 * 1024;
+
+    // ---- end of local files ----
 };

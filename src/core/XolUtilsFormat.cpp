@@ -1,8 +1,10 @@
 #include "core/XolUtils.h"
 
-#include <QFontMetricsF>
+#include "platform/ui/Label.h"
+#include "platform/ui/Localized.h"
+#include "platform/ui/TextView.h"
+
 #include <QStringDecoder>
-#include <QWidget>
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
@@ -114,22 +116,7 @@ bool isUtf8Name(const QString& name) {
     return n == QLatin1String("utf-8") || n == QLatin1String("utf8");
 }
 
-// Text of a widget's "text" or "plainText" property.
-QString widgetText(const QWidget* widget, const char* first, const char* second) {
-    QVariant v = widget->property(first);
-    if (!v.isValid())
-        v = widget->property(second);
-    return v.toString();
-}
-
 constexpr double kMaxMeasuredHeight = 1024.0;
-
-// The string tables are not reachable from here yet; a missing text reads as
-// its key, as the tables themselves answer for an unknown key.
-QString lookUpText(const QString& key, const QString& table) {
-    Q_UNUSED(table);
-    return key;
-}
 
 QString weekDayKey(const QString& text, const QString& prefix) {
     if (text.isEmpty())
@@ -142,7 +129,7 @@ QString weekDayKey(const QString& text, const QString& prefix) {
                 {"wed", "wed"}, {"thu", "thu"}, {"fri", "fri"}, {"sat", "sat"}};
     for (const auto& d : days)
         if (lower.startsWith(QLatin1String(d.start)))
-            return lookUpText(prefix + QLatin1String(d.key), QStringLiteral("commonlib"));
+            return platform::localized(prefix + QLatin1String(d.key), QStringLiteral("commonlib"));
     return text;
 }
 
@@ -150,37 +137,28 @@ QString weekDayKey(const QString& text, const QString& prefix) {
 
 // ---- Text measures ----
 
-double XolUtils::getLabelWidth(const QWidget* label) {
+double XolUtils::getLabelWidth(const platform::Label* label) {
     if (!label)
         return 0.0;
-    const QString text = widgetText(label, "text", "plainText");
-    return QFontMetricsF(label->font()).size(Qt::TextSingleLine, text).width();
+    return platform::Label::textSize(label->text(), label->font(), 0.0, 1).width();
 }
 
-double XolUtils::getLabelHeight(const QWidget* label) {
+double XolUtils::getLabelHeight(const platform::Label* label) {
     if (!label)
         return 0.0;
-    const QString text = widgetText(label, "text", "plainText");
-    // The line-break mode: "numberOfLines" (0: as many as needed) or "wordWrap".
-    const QVariant lines = label->property("numberOfLines");
-    const int maxLines = lines.isValid() ? lines.toInt() : 0;
-    const bool wraps = lines.isValid() ? maxLines != 1 : label->property("wordWrap").toBool();
-    const QFontMetricsF metrics(label->font());
-    const QRectF bounds(0, 0, label->width(), kMaxMeasuredHeight);
-    const int flags = wraps ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine);
-    double h = metrics.boundingRect(bounds, flags, text).height();
-    if (wraps && maxLines > 1)
-        h = std::min(h, maxLines * metrics.lineSpacing());
+    // One line: the label elides; any other count wraps at the label's width.
+    const int lines = label->numberOfLines();
+    const double width = lines == 1 ? 0.0 : double(label->width());
+    const double h = platform::Label::textSize(label->text(), label->font(), width, lines).height();
     return std::min(h, kMaxMeasuredHeight);
 }
 
-double XolUtils::getTextViewHeight(const QWidget* textView) {
+double XolUtils::getTextViewHeight(const platform::TextView* textView) {
     if (!textView)
         return 0.0;
-    const QString text = widgetText(textView, "plainText", "text");
-    const QRectF bounds(0, 0, textView->width(), kMaxMeasuredHeight);
     const double h =
-        QFontMetricsF(textView->font()).boundingRect(bounds, Qt::TextWordWrap, text).height();
+        platform::Label::textSize(textView->text(), textView->font(), textView->width(), 0)
+            .height();
     return std::min(h, kMaxMeasuredHeight);
 }
 

@@ -6,19 +6,13 @@
 #include "core/crypto/AESCrypt.h"
 #include "platform/HttpRequest.h"
 #include "platform/Timing.h"
+#include "platform/ui/Localized.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringDecoder>
 #include <cmath>
-
-// The string tables arrive with the UI kit; a tree built without it shows an
-// error code as the code itself, as a code without an entry shows anyway.
-#if __has_include("platform/ui/Localized.h")
-#include "platform/ui/Localized.h"
-#define VUZ_HAS_LOCALIZED 1
-#endif
 
 namespace {
 
@@ -206,12 +200,8 @@ qint64 codeValue(const QString& code) {
 }
 
 QString errorText(const QString& code) {
-#ifdef VUZ_HAS_LOCALIZED
     const QString text = platform::localized(code, QStringLiteral("ErrorCodes"));
     return text.isEmpty() ? code : text;
-#else
-    return code;
-#endif
 }
 
 void logCode(const QString& code) {

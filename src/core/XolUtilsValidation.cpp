@@ -2,6 +2,7 @@
 
 #include "core/WeLog.h"
 #include "platform/SecureStore.h"
+#include "platform/ui/Localized.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -23,13 +24,6 @@ bool matchesWhole(const QString& text, const QString& pattern) {
         return false;
     const QRegularExpression re(QRegularExpression::anchoredPattern(pattern));
     return re.match(text).hasMatch();
-}
-
-// The string tables are not reachable from here yet; a missing text reads as
-// its key, as the tables themselves answer for an unknown key.
-QString lookUpText(const QString& key, const QString& table) {
-    Q_UNUSED(table);
-    return key;
 }
 
 // ---- A number scanner that skips white space and line ends ----
@@ -514,7 +508,7 @@ bool XolUtils::isIPad() {
 }
 
 bool XolUtils::curDisplayChinese() {
-    return lookUpText(QStringLiteral("sys.language"), QStringLiteral("commonlib"))
+    return platform::localized(QStringLiteral("sys.language"), QStringLiteral("commonlib"))
         .startsWith(QLatin1String("zh"));
 }
 

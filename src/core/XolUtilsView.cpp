@@ -1,14 +1,13 @@
 #include "core/XolUtils.h"
 
 #include "platform/Timing.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/View.h"
 
-#include <QAbstractScrollArea>
 #include <QEventLoop>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
-#include <QMargins>
-#include <QMetaMethod>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -24,13 +23,6 @@ namespace {
 constexpr int kBounceDelayMs = 10;
 
 const QColor kSeparatorColor(236, 236, 236);
-constexpr int kSeparatorStyleSingleLine = 1;
-constexpr int kSelectionStyleNone = 0;
-
-void setIfSupported(QObject* object, const char* name, const QVariant& value) {
-    if (object->metaObject()->indexOfProperty(name) >= 0)
-        object->setProperty(name, value);
-}
 
 double drawingScale() {
     return XolUtils::getOsVer() >= 4.0 ? XolUtils::getScreenScale() : 1.0;
@@ -114,52 +106,33 @@ void bounce(QWidget* view, float duration, bool wait, float dy) {
 
 // ---- Tables ----
 
-void XolUtils::setTableViewStyle(QWidget* tableView) {
+void XolUtils::setTableViewStyle(platform::TableView* tableView) {
     if (!tableView)
         return;
-    setIfSupported(tableView, "separatorInset", QVariant::fromValue(QMargins()));
-    setIfSupported(tableView, "layoutMargins", QVariant::fromValue(QMargins()));
-    setIfSupported(tableView, "showsVerticalScrollIndicator", false);
-    setIfSupported(tableView, "separatorStyle", kSeparatorStyleSingleLine);
-    setIfSupported(tableView, "separatorColor", kSeparatorColor);
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(tableView))
-        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Separators run from edge to edge: the table draws each row's line with
+    // its own inset, so a zero inset here covers every cell.
+    tableView->setSeparatorInsetLeft(0);
+    tableView->setShowsVerticalScrollIndicator(false);
+    tableView->setSeparatorStyle(platform::TableView::SeparatorStyle::SingleLine);
+    tableView->setSeparatorColor(kSeparatorColor);
 }
 
-void XolUtils::setTableCellStyle(QWidget* cell) {
+void XolUtils::setTableCellStyle(platform::TableViewCell* cell) {
     if (!cell)
         return;
-    setIfSupported(cell, "separatorInset", QVariant::fromValue(QMargins()));
-    setIfSupported(cell, "layoutMargins", QVariant::fromValue(QMargins()));
-    setIfSupported(cell, "selectionStyle", kSelectionStyleNone);
+    cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
 }
 
-QVariant XolUtils::getTableCellIndex(QWidget* cell) {
+platform::IndexPath XolUtils::getTableCellIndex(platform::TableViewCell* cell) {
     if (!cell)
-        return {};
+        return platform::IndexPath::invalid();
+    // From 7.0 on a cell sits in a content view inside its table.
     QWidget* table = cell->parentWidget();
     if (table && getOsVer() >= 7.0)
         table = table->parentWidget();
-    if (!table)
-        return {};
-    const QMetaObject* meta = table->metaObject();
-    for (int i = 0; i < meta->methodCount(); ++i) {
-        const QMetaMethod method = meta->method(i);
-        if (method.name() != "indexPathForCell" || method.parameterCount() != 1)
-            continue;
-        const QByteArray param = method.parameterTypeName(0);
-        if (!param.endsWith('*') || !cell->inherits(param.chopped(1).constData()))
-            continue;
-        const QMetaType resultType = method.returnMetaType();
-        if (!resultType.isValid() || resultType.id() == QMetaType::Void)
-            continue;
-        QVariant result(resultType);
-        if (method.invoke(table, Qt::DirectConnection,
-                          QGenericReturnArgument(method.typeName(), result.data()),
-                          QGenericArgument(param.constData(), &cell)))
-            return result;
-    }
-    return {};
+    if (auto* tableView = qobject_cast<platform::TableView*>(table))
+        return tableView->indexPathForCell(cell);
+    return platform::IndexPath::invalid();
 }
 
 // ---- Screen and colours ----
@@ -213,8 +186,8 @@ void XolUtils::shadowOnView(QWidget* view, const QString& shadowType) {
         path.quadTo(w / 2, h - 5, w, h + 10);
         path.lineTo(w, 0);
         path.closeSubpath();
-        setIfSupported(view, "borderColor", QColor(Qt::white));
-        setIfSupported(view, "borderWidth", 5.0);
+        if (auto* bordered = qobject_cast<platform::View*>(view))
+            bordered->setBorder(5.0, QColor(Qt::white));
         effect->setOffset(0, 3);
     }
     view->setGraphicsEffect(effect); // the view owns it

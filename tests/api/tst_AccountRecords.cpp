@@ -1,5 +1,7 @@
 #include "support/TestMain.h"
 
+#include "RecordTestSupport.h"
+
 #include "api/records/KivAppGradeResp.h"
 #include "api/records/KivFeedBackIssueResp.h"
 #include "api/records/KivLoginRequest.h"
@@ -7,20 +9,9 @@
 #include "api/records/UserInfoReq.h"
 #include "core/WeLog.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
+using namespace recordtest;
 
 namespace {
-
-QVariantMap answer(const char* json) {
-    return QJsonDocument::fromJson(json).object().toVariantMap();
-}
-QByteArray bodyJson(const QVariantMap& body) {
-    return QJsonDocument(QJsonObject::fromVariantMap(body)).toJson(QJsonDocument::Compact);
-}
-QByteArray normalized(const char* json) {
-    return QJsonDocument::fromJson(json).toJson(QJsonDocument::Compact);
-}
 
 // Collects the messages (without the file and line prefix) logged while it lives.
 class LogLines {

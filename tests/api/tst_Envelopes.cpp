@@ -1,6 +1,7 @@
 #include "support/TestMain.h"
 
 #include "ApiTestSupport.h"
+#include "RequestCheck.h"
 #include "api/VuzAvuruzApi.h"
 #include "core/WeLog.h"
 #include "core/crypto/AESCrypt.h"
@@ -8,7 +9,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+using apitest::kToken;
 using apitest::RecordingDelegate;
+using apitest::withToken;
 
 namespace {
 
@@ -28,15 +31,6 @@ enum Call {
 enum Who { Nobody, Admin, CloudHome, CloudAway };
 
 const QString kAbsent = QStringLiteral("<absent>");
-const QString kToken = QStringLiteral("<token>");
-
-QVariantMap withToken(QVariantMap map, const QString& token) {
-    for (auto it = map.begin(); it != map.end(); ++it) {
-        if (it.value().toString() == kToken)
-            it.value() = token;
-    }
-    return map;
-}
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "support/TestMain.h"
 
+#include "RecordTestSupport.h"
+
 #include "api/records/KivBigImgReq.h"
 #include "api/records/KivFileListReq.h"
 #include "api/records/KivFileListResp.h"
@@ -9,20 +11,10 @@
 #include "api/records/RecordValue.h"
 
 #include <QDataStream>
-#include <QJsonDocument>
-#include <QJsonObject>
+
+using namespace recordtest;
 
 namespace {
-
-QVariantMap answer(const char* json) {
-    return QJsonDocument::fromJson(json).object().toVariantMap();
-}
-QByteArray bodyJson(const QVariantMap& body) {
-    return QJsonDocument(QJsonObject::fromVariantMap(body)).toJson(QJsonDocument::Compact);
-}
-QByteArray normalized(const char* json) {
-    return QJsonDocument::fromJson(json).toJson(QJsonDocument::Compact);
-}
 
 KivBigImgReq thumbnails(QVariantList list) {
     KivBigImgReq r;

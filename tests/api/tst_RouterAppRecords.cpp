@@ -1,22 +1,13 @@
 #include "support/TestMain.h"
 
+#include "RecordTestSupport.h"
+
 #include "api/records/KivAppControlReq.h"
 #include "api/records/KivAppListResp.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
+using namespace recordtest;
 
 namespace {
-
-QVariantMap answer(const char* json) {
-    return QJsonDocument::fromJson(json).object().toVariantMap();
-}
-QByteArray bodyJson(const QVariantMap& body) {
-    return QJsonDocument(QJsonObject::fromVariantMap(body)).toJson(QJsonDocument::Compact);
-}
-QByteArray normalized(const char* json) {
-    return QJsonDocument::fromJson(json).toJson(QJsonDocument::Compact);
-}
 
 KivAppListResp fromEntry(const char* json, const KivAppListResp* merge = nullptr) {
     const QVariantMap entry = answer(json);

@@ -1,5 +1,7 @@
 #include "support/TestMain.h"
 
+#include "RecordTestSupport.h"
+
 #include "api/records/KivRouterInitSetReq.h"
 #include "api/records/KivRouterSatusResp.h"
 #include "api/records/KivStaticipSetReq.h"
@@ -7,23 +9,9 @@
 #include "api/records/KivTerminalStatusResp.h"
 #include "api/records/KivWiFiSettingReq.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
+using namespace recordtest;
 
 namespace {
-
-QVariantMap answer(const char* json) {
-    return QJsonDocument::fromJson(json).object().toVariantMap();
-}
-
-// Bodies are compared as the JSON text they become, so a number where a text
-// belongs shows up as a difference.
-QByteArray bodyJson(const QVariantMap& body) {
-    return QJsonDocument(QJsonObject::fromVariantMap(body)).toJson(QJsonDocument::Compact);
-}
-QByteArray normalized(const char* json) {
-    return QJsonDocument::fromJson(json).toJson(QJsonDocument::Compact);
-}
 
 KivRouterInitSetReq wizardRequest() {
     KivRouterInitSetReq r;

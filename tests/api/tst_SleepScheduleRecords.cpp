@@ -1,21 +1,12 @@
 #include "support/TestMain.h"
 
+#include "RecordTestSupport.h"
+
 #include "api/records/HealthSleepEntity.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
+using namespace recordtest;
 
 namespace {
-
-QVariantMap answer(const char* json) {
-    return QJsonDocument::fromJson(json).object().toVariantMap();
-}
-QByteArray bodyJson(const QVariantMap& body) {
-    return QJsonDocument(QJsonObject::fromVariantMap(body)).toJson(QJsonDocument::Compact);
-}
-QByteArray normalized(const char* json) {
-    return QJsonDocument::fromJson(json).toJson(QJsonDocument::Compact);
-}
 
 QString shortTexts(const QString& key) {
     static const QHash<QString, QString> texts{

@@ -1,11 +1,18 @@
 #include "support/TestMain.h"
 
 #include "core/Env.h"
+#include "core/KivFileUtils.h"
+#include "core/ShellServices.h"
+#include "core/XolUtils.h"
+#include "platform/HttpRequest.h"
 #include "platform/NetworkMonitor.h"
 #include "platform/SecureStore.h"
 #include "platform/UserDefaults.h"
+#include "platform/ui/Localized.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <thread>
 #include <vector>
@@ -29,6 +36,21 @@ void signIn(const QString& account, const QVariant& ttl = QVariant()) {
         env.updateObject("c2Vzc2lvbmtleTEyMzQ1Njc4", "secret_key");
     }
 }
+
+// A text as the bundled table file holds it, read without the lookup code.
+QString tableText(bool english, const QString& table, const QString& key) {
+    QFile f(QStringLiteral(VUZ_SOURCE_DIR "/resources/strings/%1/%2.json")
+                .arg(english ? "en" : "zh-Hans", table));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QJsonDocument::fromJson(f.readAll()).object().value(key).toString();
+}
+
+class ToastShell : public ShellServices {
+public:
+    void showToastMessage(const QString& text) override { toasts << text; }
+    QStringList toasts;
+};
 
 QByteArray defaultsFile() {
     QFile f(platform::UserDefaults::standard().filePath());
@@ -379,6 +401,91 @@ private slots:
         env.removeItemForKey("current_login_password");
         QVERIFY(!env.getValueForKey("current_login_password").isValid());
         platform::SecureStore::useInMemoryBackend(true);
+    }
+
+    // The core's texts come from the string tables, in the language the flag sets.
+    void textsFollowTheLanguage_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("shape"); // %1: the table's text
+        for (const bool english : {true, false}) {
+            const char* lang = english ? "en" : "zh";
+            QTest::addRow("%s public area", lang) << english << "path"
+                                                  << "/mnt/ridirur/Share/a.jpg"
+                                                  << "Localizable"
+                                                  << "file_public_disk"
+                                                  << "/%1/a.jpg";
+            QTest::addRow("%s private area", lang) << english << "path"
+                                                   << "/mnt/ridirur/Privacy/b"
+                                                   << "Localizable"
+                                                   << "file_private_disk"
+                                                   << "/%1/b";
+            QTest::addRow("%s week day", lang) << english << "day"
+                                               << "Tuesday"
+                                               << "commonlib"
+                                               << "day.tue"
+                                               << "%1";
+            QTest::addRow("%s long week day", lang) << english << "long day"
+                                                    << "sat"
+                                                    << "commonlib"
+                                                    << "day.long.sat"
+                                                    << "%1";
+            QTest::addRow("%s error text", lang) << english << "error"
+                                                 << "31028"
+                                                 << "ErrorCodes"
+                                                 << "31028"
+                                                 << "%1";
+            QTest::addRow("%s code without text", lang) << english << "error"
+                                                        << "40000"
+                                                        << "ErrorCodes"
+                                                        << "40000"
+                                                        << "40000";
+            QTest::addRow("%s display language", lang) << english << "chinese"
+                                                       << ""
+                                                       << "commonlib"
+                                                       << "sys.language" << (english ? "0" : "1");
+        }
+    }
+    void textsFollowTheLanguage() {
+        QFETCH(bool, english);
+        QFETCH(QString, kind);
+        QFETCH(QString, input);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(QString, shape);
+        const QString text = tableText(english, table, key);
+        if (shape.contains("%1")) {
+            QVERIFY2(!text.isEmpty() && text != key, qPrintable(key));
+            shape = shape.arg(text);
+        }
+
+        Env::setIsEnglish(english);
+        QCOMPARE(platform::isLanguageEnglish(), english);
+        QString actual;
+        if (kind == "path") {
+            actual = KivFileUtils::makeShortFilePath(input, true);
+        } else if (kind == "day") {
+            actual = XolUtils::localizedWeekDayStr(input);
+        } else if (kind == "long day") {
+            actual = XolUtils::localizedWeekDayLongStr(input);
+        } else if (kind == "chinese") {
+            actual = XolUtils::curDisplayChinese() ? "1" : "0";
+        } else {
+            ToastShell shell;
+            ShellServices::registerImplementation(&shell);
+            platform::HttpRequest answer;
+            answer.tag = 2005; // a local command: read as it came
+            answer.statusCode = 200;
+            answer.responseData = "{\"error_code\":\"" + input.toUtf8() + "\"}";
+            XolUtils::handleResponseError(answer, true);
+            ShellServices::registerImplementation(nullptr);
+            actual = shell.toasts.value(0);
+        }
+        Env::setIsEnglish(true);
+        QCOMPARE(actual, shape);
     }
 
     void languageFlagAndAssetNames() {

@@ -4,8 +4,15 @@
 #include "core/Env.h"
 #include "core/HomeServices.h"
 #include "core/ShellServices.h"
+#include "platform/PhotoLibrary.h"
 #include "platform/SecureStore.h"
 #include "platform/UserDefaults.h"
+#include "platform/ui/Window.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -39,14 +46,7 @@ void atHomeWith(const QString& mac) {
 class TestEnvRouter : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        platform::SecureStore::useInMemoryBackend(true);
-        Env::setTextLookup([](const QString& key, const QString& table) {
-            return key == "album_backup_camera_film" && table == "Localizable"
-                       ? QStringLiteral("Camera Roll")
-                       : key;
-        });
-    }
+    void initTestCase() { platform::SecureStore::useInMemoryBackend(true); }
     void init() { Env::sharedEnv().clearEnv(); }
 
     void updateRouterBaseStatus_data() {
@@ -178,6 +178,68 @@ private slots:
         QCOMPARE(env.getBackupAreaProgress("A"), QStringList({"1.JPG", "2.JPG"}));
         QCOMPARE(Env::getArray("backupRouterAndAccountArray"),
                  QStringList{"backupRouterAndAccountArray_CC:03_"});
+    }
+
+    // The album chosen by default must be the saved-photos group the shared
+    // photo library lists, in either language.
+    void defaultBackupAlbumIsTheCameraRoll_data() {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("english") << true;
+        QTest::newRow("chinese") << false;
+    }
+    void defaultBackupAlbumIsTheCameraRoll() {
+        QFETCH(bool, english);
+        QTemporaryDir photos;
+        QVERIFY(QDir(photos.path()).mkpath("Trip"));
+        QFile picture(photos.path() + "/Trip/a.jpg");
+        QVERIFY(picture.open(QIODevice::WriteOnly) && picture.write("jpeg") == 4);
+        picture.close();
+        platform::PhotoLibrary::setRootPath(photos.path());
+
+        Env::setIsEnglish(english);
+        atHomeWith("AA:01");
+        const QStringList chosen = Env::sharedEnv().getBackupArea();
+        QStringList groups;
+        bool done = false;
+        Env::defaultAssetsLibrary()->enumerateGroups(
+            platform::GroupType::SavedPhotos,
+            [&](const platform::AssetsGroupPtr& group, bool*) {
+                QMetaObject::invokeMethod(qApp, [&groups, &done, group] {
+                    if (group)
+                        groups << group->name();
+                    else
+                        done = true;
+                });
+            },
+            [&](const QString&) { QMetaObject::invokeMethod(qApp, [&done] { done = true; }); });
+        QTRY_VERIFY(done);
+        Env::setIsEnglish(true);
+        platform::PhotoLibrary::setRootPath(QString());
+
+        QCOMPARE(groups, chosen);
+        QCOMPARE(chosen, QStringList{english ? "Camera Roll" : "相机胶卷"});
+    }
+
+    void oneSharedPhotoLibrary() {
+        std::vector<platform::PhotoLibrary*> seen(8, nullptr);
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < seen.size(); ++i)
+            threads.emplace_back([&seen, i] { seen[i] = Env::defaultAssetsLibrary(); });
+        for (std::thread& t : threads)
+            t.join();
+        QVERIFY(seen.front());
+        for (platform::PhotoLibrary* library : seen)
+            QCOMPARE(library, Env::defaultAssetsLibrary());
+    }
+
+    void keyWindow() {
+        const Env& env = Env::sharedEnv();
+        QVERIFY(!env.keyWindow());
+        platform::Window first;
+        QCOMPARE(env.keyWindow(), &first); // no key window: the first one
+        platform::Window second;
+        second.makeKeyAndVisible();
+        QCOMPARE(env.keyWindow(), &second);
     }
 
     void backupSettingsWithoutRouter() {

@@ -1,9 +1,8 @@
 #include "support/TestMain.h"
 
 #include "core/XolUtils.h"
-
-#include <QLabel>
-#include <QTextEdit>
+#include "platform/ui/Label.h"
+#include "platform/ui/TextView.h"
 
 using Range = XolUtils::Range;
 Q_DECLARE_METATYPE(QList<XolUtils::Range>)
@@ -192,19 +191,25 @@ private slots:
     }
 
     void textMeasures() {
-        QLabel label("Hello world, this is a long label text");
-        label.setFixedWidth(60);
+        platform::Label label("Hello world, this is a long label text");
+        platform::setFrame(&label, QRectF(0, 0, 60, 20));
         const double oneLine = XolUtils::getLabelWidth(&label);
         QVERIFY(oneLine > 60);
         const double single = XolUtils::getLabelHeight(&label);
-        label.setWordWrap(true);
-        QVERIFY(XolUtils::getLabelHeight(&label) > single);
+        QVERIFY(single > 0);
+        label.setNumberOfLines(0);
+        const double wrapped = XolUtils::getLabelHeight(&label);
+        QVERIFY(wrapped > 2 * single);
+        label.setNumberOfLines(2);
+        const double two = XolUtils::getLabelHeight(&label);
+        QVERIFY(two > single && two < wrapped);
 
-        QTextEdit edit;
-        edit.setPlainText(QString(5000, QLatin1Char('x')).replace(QLatin1Char('x'), "ab "));
-        edit.setFixedWidth(50);
-        QCOMPARE(XolUtils::getTextViewHeight(&edit), 1024.0);
+        platform::TextView text;
+        text.setText(QString(5000, QLatin1Char('x')).replace(QLatin1Char('x'), "ab "));
+        platform::setFrame(&text, QRectF(0, 0, 50, 100));
+        QCOMPARE(XolUtils::getTextViewHeight(&text), 1024.0);
         QCOMPARE(XolUtils::getLabelWidth(nullptr), 0.0);
+        QCOMPARE(XolUtils::getTextViewHeight(nullptr), 0.0);
     }
 };
 

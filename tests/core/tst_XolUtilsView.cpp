@@ -3,31 +3,30 @@
 #include "core/XolUtils.h"
 
 #include "platform/Timing.h"
+#include "platform/ui/TableView.h"
 
 #include <QGraphicsDropShadowEffect>
-#include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
 
-// A table-like view with the look properties and an index path lookup.
-class FakeTable : public QWidget {
-    Q_OBJECT
-    Q_PROPERTY(QMargins separatorInset MEMBER separatorInset)
-    Q_PROPERTY(int separatorStyle MEMBER separatorStyle)
-    Q_PROPERTY(QColor separatorColor MEMBER separatorColor)
-    Q_PROPERTY(bool showsVerticalScrollIndicator MEMBER showsIndicator)
+class ThreeRows : public platform::TableViewDataSource {
 public:
-    QMargins separatorInset{3, 3, 3, 3};
-    int separatorStyle = 0;
-    QColor separatorColor;
-    bool showsIndicator = true;
-    QWidget* known = nullptr;
-    Q_INVOKABLE QPoint indexPathForCell(QWidget* cell) const {
-        return cell == known ? QPoint(2, 5) : QPoint(-1, -1);
+    int numberOfRows(platform::TableView*, int) override { return 3; }
+    platform::TableViewCell* cellForRow(platform::TableView* table,
+                                        const platform::IndexPath&) override {
+        platform::TableViewCell* cell = table->dequeueReusableCell("row");
+        return cell ? cell
+                    : new platform::TableViewCell(platform::TableViewCell::Style::Default, "row");
     }
 };
+
+// The colour of the cell's bottom line at x.
+QColor separatorAt(platform::TableViewCell* cell, int x) {
+    const QImage shot = cell->grab().toImage();
+    return shot.pixelColor(x, shot.height() - 1);
+}
 
 } // namespace
 
@@ -151,27 +150,50 @@ private slots:
         XolUtils::shadowOnView(&view, "NoShadow");
         effect = qobject_cast<QGraphicsDropShadowEffect*>(view.graphicsEffect());
         QCOMPARE(effect->color().alpha(), 0);
+
+        // A curl frames a kit view in white.
+        platform::View framed;
+        platform::setFrame(&framed, QRectF(0, 0, 100, 40));
+        XolUtils::shadowOnView(&framed, "Curl");
+        framed.setGraphicsEffect(nullptr); // the frame alone
+        QCOMPARE(framed.grab().toImage().pixelColor(2, 20), QColor(Qt::white));
     }
 
     void tableStyleAndCellIndex() {
-        FakeTable table;
+        ThreeRows rows;
+        platform::TableView plain;
+        plain.setDataSource(&rows);
+        platform::setFrame(&plain, QRectF(0, 0, 320, 200));
+        plain.reloadData();
+        QVERIFY(separatorAt(plain.cellForRow({0, 0}), 0) != QColor(236, 236, 236));
+
+        // Styled before it loads, as the screens do.
+        platform::TableView table;
+        table.setDataSource(&rows);
+        platform::setFrame(&table, QRectF(0, 0, 320, 200));
         XolUtils::setTableViewStyle(&table);
-        QCOMPARE(table.separatorInset, QMargins());
-        QCOMPARE(table.separatorStyle, 1);
-        QCOMPARE(table.separatorColor, QColor(236, 236, 236));
-        QVERIFY(!table.showsIndicator);
+        table.reloadData();
+        platform::TableViewCell* cell = table.cellForRow({0, 1});
+        QVERIFY(cell);
+        QCOMPARE(separatorAt(cell, 0), QColor(236, 236, 236)); // from the very edge
+        QCOMPARE(separatorAt(cell, 319), QColor(236, 236, 236));
 
-        QListWidget list;
-        XolUtils::setTableViewStyle(&list);
-        QCOMPARE(list.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(cell->selectionStyle(), platform::TableViewCell::SelectionStyle::Gray);
+        XolUtils::setTableCellStyle(cell);
+        QCOMPARE(cell->selectionStyle(), platform::TableViewCell::SelectionStyle::None);
 
-        // A cell sits in the table's content view.
-        auto* content = new QWidget(&table);
-        auto* cell = new QWidget(content);
-        table.known = cell;
-        QCOMPARE(XolUtils::getTableCellIndex(cell).toPoint(), QPoint(2, 5));
-        QWidget loose;
+        QCOMPARE(XolUtils::getTableCellIndex(cell), (platform::IndexPath{0, 1}));
+        QCOMPARE(XolUtils::getTableCellIndex(table.cellForRow({0, 2})),
+                 (platform::IndexPath{0, 2}));
+        platform::TableViewCell loose;
         QVERIFY(!XolUtils::getTableCellIndex(&loose).isValid());
+        QWidget notATable;
+        QWidget content(&notATable);
+        platform::TableViewCell stray(platform::TableViewCell::Style::Default, QString(), &content);
+        QVERIFY(!XolUtils::getTableCellIndex(&stray).isValid());
+        QVERIFY(!XolUtils::getTableCellIndex(nullptr).isValid());
+        XolUtils::setTableViewStyle(nullptr);
+        XolUtils::setTableCellStyle(nullptr);
     }
 
     void fontMeasures() {

@@ -32,6 +32,11 @@ struct Delivery {
         done = true;
         cv.notify_all();
     }
+    void fail(const QString& message) {
+        failed = true;
+        error = message;
+        finish();
+    }
     // A guard against a test hanging, not a time measurement.
     bool wait() {
         std::unique_lock lock(mutex);
@@ -58,11 +63,7 @@ std::shared_ptr<Delivery> enumerate(unsigned types) {
             else
                 d->finish();
         },
-        [d](const QString& error) {
-            d->failed = true;
-            d->error = error;
-            d->finish();
-        });
+        [d](const QString& error) { d->fail(error); });
     return d;
 }
 
@@ -76,11 +77,7 @@ std::shared_ptr<Delivery> lookUp(const QUrl& url) {
             d->asset = asset;
             d->finish();
         },
-        [d](const QString& error) {
-            d->failed = true;
-            d->error = error;
-            d->finish();
-        });
+        [d](const QString& error) { d->fail(error); });
     return d;
 }
 

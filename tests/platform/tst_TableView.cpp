@@ -64,6 +64,17 @@ public:
 QString textOf(TableViewCell* cell) {
     return cell->textLabel()->text();
 }
+
+// A phone-sized table of the rows, loaded and shown in the window.
+TableView* showTable(Window& window, Rows& rows) {
+    auto* table = new TableView(TableView::Style::Plain, &window);
+    table->setDataSource(&rows);
+    table->setDelegate(&rows);
+    setFrame(table, QRectF(0, 0, 320, 568));
+    window.makeKeyAndVisible();
+    table->reloadData();
+    return table;
+}
 } // namespace
 
 class TestTableView : public QObject {
@@ -123,12 +134,7 @@ private slots:
         Rows rows;
         rows.rows = 20;
         Window window;
-        auto* table = new TableView(TableView::Style::Plain, &window);
-        table->setDataSource(&rows);
-        table->setDelegate(&rows);
-        setFrame(table, QRectF(0, 0, 320, 568));
-        window.makeKeyAndVisible();
-        table->reloadData();
+        TableView* table = showTable(window, rows);
 
         TableViewCell* cell = table->cellForRow({0, 3});
         QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(60, 20));
@@ -148,12 +154,7 @@ private slots:
         Rows rows;
         rows.rows = 50;
         Window window;
-        auto* table = new TableView(TableView::Style::Plain, &window);
-        table->setDataSource(&rows);
-        table->setDelegate(&rows);
-        setFrame(table, QRectF(0, 0, 320, 568));
-        window.makeKeyAndVisible();
-        table->reloadData();
+        TableView* table = showTable(window, rows);
 
         auto* button = table->cellForRow({0, 2})->findChild<Button*>("button");
         int clicks = 0, cancels = 0;
@@ -203,12 +204,7 @@ private slots:
         rows.rows = 10;
         rows.editable = true;
         Window window;
-        auto* table = new TableView(TableView::Style::Plain, &window);
-        table->setDataSource(&rows);
-        table->setDelegate(&rows);
-        setFrame(table, QRectF(0, 0, 320, 568));
-        window.makeKeyAndVisible();
-        table->reloadData();
+        TableView* table = showTable(window, rows);
 
         TableViewCell* cell = table->cellForRow({0, 4});
         QTest::mousePress(cell, Qt::LeftButton, {}, QPoint(200, 22));

@@ -100,14 +100,18 @@ HealthSleepEntity HealthSleepEntity::parseDic(const QVariantMap& dic, const QDat
     return item;
 }
 
-QVariantMap HealthSleepEntity::getAddDic() const {
-    const Fields f = snapshot();
-    QVariantMap body{{"enable", QStringLiteral("1")}};
+void HealthSleepEntity::putPeriod(QVariantMap& body, const Fields& f) {
     putIfSet(body, "start_h", f.start_h);
     putIfSet(body, "start_m", f.start_m);
     putIfSet(body, "end_h", f.end_h);
     putIfSet(body, "end_m", f.end_m);
     putIfSet(body, "repeat_day", f.repeat_day);
+}
+
+QVariantMap HealthSleepEntity::getAddDic() const {
+    const Fields f = snapshot();
+    QVariantMap body{{"enable", QStringLiteral("1")}};
+    putPeriod(body, f);
     return body;
 }
 
@@ -115,11 +119,7 @@ QVariantMap HealthSleepEntity::getModifyDic() const {
     const Fields f = snapshot();
     QVariantMap body{{"id", orEmpty(f.itemId)},
                      {"enable", f.isEnable ? QStringLiteral("1") : QStringLiteral("0")}};
-    putIfSet(body, "start_h", f.start_h);
-    putIfSet(body, "start_m", f.start_m);
-    putIfSet(body, "end_h", f.end_h);
-    putIfSet(body, "end_m", f.end_m);
-    putIfSet(body, "repeat_day", f.repeat_day);
+    putPeriod(body, f);
     return body;
 }
 

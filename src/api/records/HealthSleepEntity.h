@@ -72,6 +72,8 @@ private:
         QString countdownStr;
     };
     Fields snapshot() const;
+    // The period's fields that are set, under their body keys.
+    static void putPeriod(QVariantMap& body, const Fields& f);
 
     mutable std::mutex m_lock;
     Fields m_f;

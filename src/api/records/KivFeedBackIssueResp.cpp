@@ -1,28 +1,16 @@
 #include "api/records/KivFeedBackIssueResp.h"
 
 #include "api/records/RecordValue.h"
+#include "api/records/RecordXml.h"
 #include "core/WeLog.h"
 
 #include <QXmlStreamReader>
 
+using records::shownText;
+
 namespace {
-QString shown(const QString& s) {
-    return s.isNull() ? QStringLiteral("(null)") : s;
-}
-
-QString dataText(const QByteArray& data) {
-    return data.isNull() ? QStringLiteral("(null)")
-                         : QStringLiteral("<%1>").arg(QString::fromLatin1(data.toHex(' ')));
-}
-
 // Shown until the maker answers.
 const QString kNoAnswerYet = QStringLiteral("未答复");
-
-// The element's text, "" for an empty element (never without a value).
-QString elementText(QXmlStreamReader& reader) {
-    const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
-    return text.isNull() ? QStringLiteral("") : text;
-}
 } // namespace
 
 KivFeedBackIssueResp::KivFeedBackIssueResp(const QVariantMap& dic)
@@ -39,8 +27,8 @@ KivFeedBackIssueResp::KivFeedBackIssueResp(const QVariantMap& dic)
 
 QString KivFeedBackIssueResp::description() const {
     return QStringLiteral("[%1,%2,%3,%4,%5]")
-        .arg(shown(issueClass), shown(issueMiaoShu), shown(issueDafu), shown(issueTiJiaoTime),
-             shown(issueHuiFuTime));
+        .arg(shownText(issueClass), shownText(issueMiaoShu), shownText(issueDafu),
+             shownText(issueTiJiaoTime), shownText(issueHuiFuTime));
 }
 
 std::optional<KivFeedBackIssueResp> KivFeedBackIssueResp::parseXml(QXmlStreamReader& reader) {
@@ -52,29 +40,14 @@ std::optional<KivFeedBackIssueResp> KivFeedBackIssueResp::parseXml(QXmlStreamRea
         return std::nullopt;
     }
     KivFeedBackIssueResp item;
-    bool hasChildren = false;
-    while (reader.readNextStartElement()) {
-        hasChildren = true;
-        const QString name = reader.name().toString();
-        QString KivFeedBackIssueResp::*field = nullptr;
-        if (name == QLatin1String("problemClass"))
-            field = &KivFeedBackIssueResp::issueClass;
-        else if (name == QLatin1String("problem"))
-            field = &KivFeedBackIssueResp::issueMiaoShu;
-        else if (name == QLatin1String("feedback"))
-            field = &KivFeedBackIssueResp::issueDafu;
-        else if (name == QLatin1String("submit_time"))
-            field = &KivFeedBackIssueResp::issueTiJiaoTime;
-        else if (name == QLatin1String("reply_time"))
-            field = &KivFeedBackIssueResp::issueHuiFuTime;
-
-        if (field) {
-            item.*field = elementText(reader);
-        } else {
-            WELOG("unknown tag: %1", name);
-            reader.skipCurrentElement();
-        }
-    }
+    const bool hasChildren = records::readTextFields<KivFeedBackIssueResp>(
+        reader, item,
+        {{QLatin1String("problemClass"), &KivFeedBackIssueResp::issueClass},
+         {QLatin1String("problem"), &KivFeedBackIssueResp::issueMiaoShu},
+         {QLatin1String("feedback"), &KivFeedBackIssueResp::issueDafu},
+         {QLatin1String("submit_time"), &KivFeedBackIssueResp::issueTiJiaoTime},
+         {QLatin1String("reply_time"), &KivFeedBackIssueResp::issueHuiFuTime}},
+        "unknown tag: %1");
     if (!hasChildren || reader.hasError() || item.issueClass.isEmpty() ||
         item.issueMiaoShu.isEmpty())
         return std::nullopt;
@@ -84,7 +57,7 @@ std::optional<KivFeedBackIssueResp> KivFeedBackIssueResp::parseXml(QXmlStreamRea
 std::optional<QList<KivFeedBackIssueResp>>
 KivFeedBackIssueResp::parseXmlData(const QByteArray& data) {
     if (data.isEmpty()) {
-        WELOG("invalid param. data: %1", dataText(data));
+        WELOG("invalid param. data: %1", records::shownData(data));
         return std::nullopt;
     }
     QXmlStreamReader reader(data);

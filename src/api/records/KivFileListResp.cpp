@@ -1,14 +1,11 @@
 #include "api/records/KivFileListResp.h"
 
 #include "api/records/RecordValue.h"
+#include "api/records/RecordXml.h"
 
 #include <QDataStream>
 
-namespace {
-QString shown(const QString& s) {
-    return s.isNull() ? QStringLiteral("(null)") : s;
-}
-} // namespace
+using records::shownText;
 
 KivFileListResp::KivFileListResp()
     : path("")
@@ -43,8 +40,8 @@ KivFileListResp::KivFileListResp(QDataStream& coder) {
 
 QString KivFileListResp::description() const {
     return QStringLiteral("%1,%2,%3,%4,%5,%6,%7")
-        .arg(shown(path), shown(ctime), shown(mtime), shown(size), shown(isdir), shown(file_number),
-             QString::number(isSelect ? 1 : 0));
+        .arg(shownText(path), shownText(ctime), shownText(mtime), shownText(size), shownText(isdir),
+             shownText(file_number), QString::number(isSelect ? 1 : 0));
 }
 
 void KivFileListResp::encodeWithCoder(QDataStream& coder) const {

@@ -38,23 +38,8 @@ QFont messageFont(double size) {
     return platform::systemFont(size);
 }
 
-// Height of text wrapped at any character within width.
-double wrappedHeight(const QString& text, const QFont& font, double width) {
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    double height = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        height += line.height();
-    }
-    layout.endLayout();
-    return height;
-}
-
-QSizeF wrappedSize(const QString& text, const QFont& font, double width) {
+// Widest line and total height of text wrapped at any character within width.
+QSizeF wrappedExtent(const QString& text, const QFont& font, double width) {
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAnywhere);
@@ -68,7 +53,18 @@ QSizeF wrappedSize(const QString& text, const QFont& font, double width) {
         widest = std::max(widest, line.naturalTextWidth());
     }
     layout.endLayout();
-    return {std::ceil(widest), std::ceil(height)};
+    return {widest, height};
+}
+
+// Height of text wrapped at any character within width.
+double wrappedHeight(const QString& text, const QFont& font, double width) {
+    return wrappedExtent(text, font, width).height();
+}
+
+// The same extent, rounded up to whole points.
+QSizeF wrappedSize(const QString& text, const QFont& font, double width) {
+    const QSizeF extent = wrappedExtent(text, font, width);
+    return {std::ceil(extent.width()), std::ceil(extent.height())};
 }
 
 // The box's label: white, centred, wrapping at any character, its font
