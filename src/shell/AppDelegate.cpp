@@ -10,7 +10,6 @@
 #include "platform/NetworkMonitor.h"
 #include "platform/Timing.h"
 #include "platform/UserDefaults.h"
-#include "platform/ui/Localized.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "shell/KivFirstGuideForZT3ViewController.h"
@@ -105,9 +104,6 @@ QString AppDelegate::appVersion() {
 bool AppDelegate::willFinishLaunching() {
     ShellServices::registerImplementation(this);
     m_registered = true;
-    Env::setTextLookup(
-        [](const QString& key, const QString& table) { return platform::localized(key, table); });
-
     Env& env = Env::sharedEnv();
     WeLog::output(__FILE__, __LINE__, QStringLiteral("iOS Version:%1 network:%2"),
                   QString::number(platform::kSystemVersion, 'f', 1), env.getNetWorkStates());

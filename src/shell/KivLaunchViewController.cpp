@@ -5,7 +5,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Localized.h"
 #include "platform/ui/View.h"
 
 #include <QLinearGradient>
@@ -115,8 +114,8 @@ void KivLaunchViewController::loadView() {
 void KivLaunchViewController::viewDidLoad() {
     ViewController::viewDidLoad();
     const bool chinese = languageLbl && languageLbl->text() == QString::fromUtf8(kChineseMarker);
+    // The string tables follow the same flag.
     Env::setIsEnglish(!chinese);
-    platform::setLanguageEnglish(!chinese);
 
     if (!myTimer) {
         myTimer = platform::makeRepeatingTimer(kBlinkMs, this, [this] { timerFired(); });

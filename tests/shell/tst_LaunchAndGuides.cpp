@@ -30,10 +30,7 @@ QString dots(const KivLaunchViewController& launch) {
 class TestLaunchAndGuides : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() {
-        Env::setIsEnglish(true);
-        setLanguageEnglish(true);
-    }
+    void cleanup() { Env::setIsEnglish(true); }
 
     void languageFlag_data() {
         QTest::addColumn<QString>("label");
@@ -48,7 +45,6 @@ private slots:
         QFETCH(QString, label);
         QFETCH(bool, english);
         Env::setIsEnglish(!english);
-        setLanguageEnglish(!english);
         KivLaunchViewController launch(label);
         launch.view();
         QCOMPARE(Env::isEnglish(), english);
