@@ -1,5 +1,7 @@
 #include "sim/SimCloud.h"
 
+#include "sim/SimValues.h"
+
 #include <QRandomGenerator>
 #include <QUuid>
 
@@ -86,7 +88,10 @@ void SimCloud::addDefaultCalls() {
         [this](const SimCall& call) {
             const QString name = call.body.value("account").toString();
             auto it = accounts.constFind(name);
-            if (it == accounts.cend() || it->password != call.body.value("password").toString()) {
+            // A test may send the stored text itself; the app sends it encoded.
+            const QString sent = call.body.value("password").toString();
+            if (it == accounts.cend() ||
+                (it->password != sent && it->password != decodeCloudPassword(sent))) {
                 SimAnswer refused = SimAnswer::error(QString::fromLatin1(kCodeWrongPassword));
                 refused.httpStatus = 400;
                 return refused;

@@ -18,4 +18,26 @@ QString textOf(const QVariant& value) {
     return QString();
 }
 
+QString decodeCloudPassword(const QString& sent) {
+    const auto strict = QByteArray::AbortOnBase64DecodingErrors;
+    const auto outer = QByteArray::fromBase64Encoding(sent.toLatin1(), strict);
+    if (!outer || outer.decoded.isEmpty())
+        return {};
+    const QByteArray& shifted = outer.decoded;
+    // The shift starts at twice half the length modulo 64 and steps down to that
+    // half, then starts again.
+    const int half = int((shifted.size() % 64) / 2);
+    int shift = 2 * half;
+    QByteArray inner(shifted.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < shifted.size(); ++i) {
+        inner[i] = char((int(uchar(shifted.at(i))) - shift + 128) % 128);
+        if (--shift < half)
+            shift = 2 * half;
+    }
+    const auto plain = QByteArray::fromBase64Encoding(inner, strict);
+    if (!plain)
+        return {};
+    return QString::fromUtf8(plain.decoded);
+}
+
 } // namespace sim

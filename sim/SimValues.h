@@ -16,6 +16,11 @@ QString timeText(const QDateTime& time);
 // containers and values without a text form give no value (a null QString).
 QString textOf(const QVariant& value);
 
+// The password a cloud client sent in its keyless encoding (Base64 of the
+// Base64 text, each byte shifted by a length-dependent sawtooth), or a null
+// QString when the text is not in that form.
+QString decodeCloudPassword(const QString& sent);
+
 // Data the simulator keeps beside an object it does not own (a cloud, a
 // router), found again by that object's address while the data lives.
 template <class Owner, class Data> class AttachedData {

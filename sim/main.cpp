@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
         std::printf("%s=%s\n", qPrintable(name), qPrintable(value));
     std::printf("# router administrator password: %s\n",
                 qPrintable(simulator.router().adminPassword));
-    std::printf("# cloud account: demo@example.com (password as the app sends it: demo1234)\n");
+    std::printf("# cloud account: demo@example.com (password: demo1234)\n");
     std::fflush(stdout);
 
     int received = 0;

@@ -1,8 +1,10 @@
 #include "support/TestMain.h"
 
 #include "core/BuiltinSettings.h"
+#include "core/XolUtils.h"
 #include "core/crypto/AESCrypt.h"
 #include "sim/SimCipher.h"
+#include "sim/SimValues.h"
 
 // The simulator's cipher is written apart from the app's; both must agree on
 // every key form, or the relay tests would prove nothing.
@@ -47,6 +49,24 @@ private slots:
         QVERIFY(cipher_.seal("x", shortKey).isEmpty());
         QVERIFY(!cipher_.open(cipher_.seal("hello").left(8)).has_value());
         QVERIFY(!cipher_.open("not base64 !!").has_value());
+    }
+
+    // The cloud reads the password the app encodes; lengths around 64 change the shift.
+    void cloudReadsTheAppsPasswordEncoding_data() {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("short") << QStringLiteral("demo1234");
+        QTest::newRow("one") << QStringLiteral("a");
+        QTest::newRow("non-ASCII") << QStringLiteral("密码pass");
+        QTest::newRow("encodes to 64") << QString(48, QLatin1Char('x'));
+        QTest::newRow("long") << QString(100, QLatin1Char('k'));
+    }
+    void cloudReadsTheAppsPasswordEncoding() {
+        QFETCH(QString, password);
+        QCOMPARE(sim::decodeCloudPassword(XolUtils::xolPasswordEnc(password)), password);
+    }
+    void cloudRefusesTextNotInTheEncoding() {
+        QVERIFY(sim::decodeCloudPassword(QStringLiteral("not base64!")).isNull());
+        QVERIFY(sim::decodeCloudPassword(QString()).isNull());
     }
 };
 
