@@ -13,11 +13,15 @@ if(VUZ_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# vuz_library(<target> [DEPS <targets>...])
+# vuz_library(<target> [EXCLUDE <regex>] [DEPS <targets>...])
+# EXCLUDE leaves out the folder's files whose path matches (a program's main).
 function(vuz_library name)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "EXCLUDE" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(A_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "${A_EXCLUDE}")
+  endif()
   add_library(${name} STATIC ${srcs} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${VUZ_WARNINGS})
