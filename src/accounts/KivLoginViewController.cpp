@@ -1,7 +1,6 @@
 #include "accounts/KivLoginViewController.h"
 
 #include "api/VuzAvuruzApi.h"
-#include "api/records/KivLoginRequest.h"
 #include "core/Env.h"
 #include "core/XolUtils.h"
 #include "platform/ui/Button.h"
@@ -97,16 +96,8 @@ void KivLoginViewController::loginBtnPress() {
         sent = m_api->adminUserLoginWithPwd(XolUtils::calcMD5forString(m_password),
                                             XolUtils::UUIDString(), terminalMac);
     } else {
-        KivLoginRequest req;
-        req.account = m_account;
-        req.password = XolUtils::xolPasswordEnc(m_password);
-        req.ttype = QStringLiteral("PHONE");
-        req.ostype = QStringLiteral("IOS");
-        req.osversion = QStringLiteral("ios") + QString::number(platform::kSystemVersion, 'f', 1);
-        req.t_company = QStringLiteral("apple");
-        req.deviceId = XolUtils::UUIDString();
-        req.mac = terminalMac;
-        sent = m_api->loginWith(req);
+        sent = m_api->loginWith(
+            KivLoginSession::cloudLoginRequest(m_account, m_password, terminalMac));
     }
     if (!sent)
         m_dialog->hideProgress();

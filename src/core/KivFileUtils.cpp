@@ -1,5 +1,7 @@
 #include "core/KivFileUtils.h"
 
+#include "core/CFormat.h"
+
 #include "core/WeLog.h"
 #include "platform/AppPaths.h"
 #include "platform/Timing.h"
@@ -18,8 +20,6 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <cstdarg>
-#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <mutex>
@@ -31,16 +31,7 @@ namespace {
 // Entries at least this old are removed by removeBeforeAtPath.
 constexpr qint64 kOldEntrySeconds = 1728000; // 20 days
 
-QString cformat(const char* format, ...) {
-    char buffer[64];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    if (n < 0)
-        return {};
-    return QString::fromLatin1(buffer, std::min<int>(n, int(sizeof buffer) - 1));
-}
+using core::cformat;
 
 bool isLocal(const QString& path) {
     return path.startsWith(QLatin1Char('/'));

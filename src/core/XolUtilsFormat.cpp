@@ -1,5 +1,7 @@
 #include "core/XolUtils.h"
 
+#include "core/CFormat.h"
+
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/TextView.h"
@@ -7,23 +9,11 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
-#include <cstdarg>
-#include <cstdio>
 #include <iconv.h>
 
 namespace {
 
-// printf rounding, so the texts match the C formats they are specified in.
-QString cformat(const char* format, ...) {
-    char buffer[128];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    if (n < 0)
-        return {};
-    return QString::fromLatin1(buffer, std::min<int>(n, int(sizeof buffer) - 1));
-}
+using core::cformat;
 
 // Reads a number at the start of a text the way a text's float value is read:
 // leading white space, sign, digits, fraction, exponent; 0 when none.

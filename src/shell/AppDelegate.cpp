@@ -1,7 +1,6 @@
 #include "shell/AppDelegate.h"
 
 #include "api/VuzAvuruzApi.h"
-#include "api/records/KivLoginRequest.h"
 #include "core/BuiltinSettings.h"
 #include "core/Env.h"
 #include "core/HomeServices.h"
@@ -279,16 +278,7 @@ void AppDelegate::doAutoLogin() {
     if (account.isEmpty() || password.isEmpty())
         return;
     if (account != kAdmin) {
-        KivLoginRequest req;
-        req.account = account;
-        req.password = XolUtils::xolPasswordEnc(password);
-        req.ttype = QStringLiteral("PHONE");
-        req.ostype = QStringLiteral("IOS");
-        req.osversion = QStringLiteral("ios") + QString::number(platform::kSystemVersion, 'f', 1);
-        req.t_company = QStringLiteral("apple");
-        req.deviceId = XolUtils::UUIDString();
-        req.mac = terminalMac;
-        ensureApi()->loginWith(req);
+        ensureApi()->loginWith(KivLoginSession::cloudLoginRequest(account, password, terminalMac));
     } else {
         // The router expects the lower-case hex MD5 of the password.
         ensureApi()->adminUserLoginWithPwd(XolUtils::calcMD5forString(password),

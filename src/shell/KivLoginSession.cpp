@@ -1,8 +1,10 @@
 #include "shell/KivLoginSession.h"
 
 #include "core/Env.h"
+#include "core/XolUtils.h"
 #include "core/crypto/AESCrypt.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/View.h"
 
 #include <QJsonDocument>
 
@@ -14,6 +16,20 @@ QVariant present(const QVariantMap& map, const char* key) {
 }
 
 } // namespace
+
+KivLoginRequest KivLoginSession::cloudLoginRequest(const QString& account, const QString& password,
+                                                   const QString& terminalMac) {
+    KivLoginRequest req;
+    req.account = account;
+    req.password = XolUtils::xolPasswordEnc(password);
+    req.ttype = QStringLiteral("PHONE");
+    req.ostype = QStringLiteral("IOS");
+    req.osversion = QStringLiteral("ios") + QString::number(platform::kSystemVersion, 'f', 1);
+    req.t_company = QStringLiteral("apple");
+    req.deviceId = XolUtils::UUIDString();
+    req.mac = terminalMac;
+    return req;
+}
 
 QString KivLoginSession::valueText(const QVariant& v) {
     if (!v.isValid() || v.isNull())

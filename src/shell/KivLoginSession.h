@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/records/KivLoginRequest.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -16,6 +18,10 @@ public:
         // The last write reached persistent storage.
         bool flushed = true;
     };
+
+    // The cloud login request for an account and the password as typed.
+    static KivLoginRequest cloudLoginRequest(const QString& account, const QString& password,
+                                             const QString& terminalMac);
 
     // The cloud login answer's text opened with the built-in key and read as a
     // JSON object; empty when it cannot be opened or read.

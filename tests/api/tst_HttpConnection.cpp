@@ -10,9 +10,9 @@ using platform::NetworkMonitor;
 namespace {
 
 // "2003x5,7000x2" -> five requests of tag 2003, then two of tag 7000.
-QList<qint64> tagsFrom(const QString& spec) {
+QList<qint64> tagsFrom(const QString& list) {
     QList<qint64> tags;
-    for (const QString& part : spec.split(u',', Qt::SkipEmptyParts)) {
+    for (const QString& part : list.split(u',', Qt::SkipEmptyParts)) {
         const QStringList pieces = part.split(u'x');
         for (int i = 0; i < pieces.at(1).toInt(); ++i)
             tags.append(pieces.at(0).toLongLong());
