@@ -20,7 +20,7 @@ public:
     virtual void userLogOut() {}
     // Toast over the key window for 1.5 s.
     virtual void showToastMessage(const QString& text) { (void)text; }
-    // Pushes a new login screen unless the root screen is one.
+    // Pushes a new login screen on the navigation stack.
     virtual void pushToLogInView() {}
 
     // The registered implementation, or a do-nothing one. Main thread only.
