@@ -117,7 +117,12 @@ Decoded openCompressed(const platform::HttpRequest& request) {
 Decoded openSealed(const platform::HttpRequest& request) {
     Decoded out;
     const QString raw = request.responseString();
-    const QString key = Env::sharedEnv().getValueForKey(QStringLiteral("secret_key")).toString();
+    // Answers to the account calls made before a session are sealed with the
+    // built-in key, whatever key an earlier session left behind.
+    const bool preSession = request.tag >= 1000 && request.tag <= 1003;
+    const QString key =
+        preSession ? QString()
+                   : Env::sharedEnv().getValueForKey(QStringLiteral("secret_key")).toString();
     const QString opened = AESCrypt::decrypt(raw, key);
     // The cipher writes nothing for text it cannot open.
     const bool openedOk = !opened.isNull() && !(opened.isEmpty() && !raw.isEmpty());

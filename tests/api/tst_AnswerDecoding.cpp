@@ -124,10 +124,26 @@ private slots:
         QCOMPARE(got.isNull(), text.isNull());
     }
 
+    // The cloud seals its answers to calls made before a session with the built-in
+    // key, even while a key of an earlier (expired) session is still held.
+    void preSessionAnswersUseTheBuiltinKey_data() {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<bool>("staleSessionKey");
+        for (const int tag : {1000, 1001, 1002, 1003}) {
+            QTest::addRow("%d, no session key", tag) << tag << false;
+            QTest::addRow("%d, stale session key", tag) << tag << true;
+        }
+    }
     void preSessionAnswersUseTheBuiltinKey() {
-        Env::sharedEnv().removeItemForKey("secret_key");
-        const HttpRequest r = answer(1003, 200, sealed({{"access_token", "t"}}, false));
+        QFETCH(int, tag);
+        QFETCH(bool, staleSessionKey);
+        if (staleSessionKey)
+            Env::sharedEnv().updateObject(kKey.toUtf8(), "secret_key");
+        else
+            Env::sharedEnv().removeItemForKey("secret_key");
+        const HttpRequest r = answer(tag, 200, sealed({{"access_token", "t"}}, false));
         QCOMPARE(XolUtils::handleResponseString(r), QStringLiteral(R"({"access_token":"t"})"));
+        Env::sharedEnv().removeItemForKey("secret_key");
     }
 
     void codeForms_data() {
