@@ -64,30 +64,31 @@ KivLoginSession::Result KivLoginSession::storeCloudSession(const QVariantMap& an
         return result;
     Env& env = Env::sharedEnv();
     bool saved = env.updateObject(token, QStringLiteral("ridIrur_access_token"));
-    saved = env.updateObject(present(answer, "ttl"), QStringLiteral("ridIrur_ttl"));
+    saved &= env.updateObject(present(answer, "ttl"), QStringLiteral("ridIrur_ttl"));
     // The session key is kept as the bytes of its text, the form the cipher takes.
-    saved = env.updateObject(valueText(present(answer, "secret_key")).toUtf8(),
-                             QStringLiteral("secret_key"));
-    saved = env.updateObject(QStringLiteral("0"), QStringLiteral("current_user_has_logout"));
-    const QVariant routerMac = present(answer, "router_mac");
-    if (routerMac.isValid())
-        saved = env.updateObject(routerMac, QStringLiteral("ridIrur_bind_router_mac_address"));
+    saved &= env.updateObject(valueText(present(answer, "secret_key")).toUtf8(),
+                              QStringLiteral("secret_key"));
+    saved &= env.updateObject(QStringLiteral("0"), QStringLiteral("current_user_has_logout"));
+    // An account without a bound router must not inherit the router of the
+    // account signed in before it.
+    saved &= env.updateObject(present(answer, "router_mac"),
+                              QStringLiteral("ridIrur_bind_router_mac_address"));
     const QVariant routerName = present(answer, "router_name");
     if (routerName.isValid())
-        saved = env.updateObject(routerName, QStringLiteral("router_name"));
+        saved &= env.updateObject(routerName, QStringLiteral("router_name"));
     const QVariant online = present(answer, "router_online");
     if (online.isValid())
-        saved = env.updateObject(online, QStringLiteral("ridIrur_bind_router_online"));
+        saved &= env.updateObject(online, QStringLiteral("ridIrur_bind_router_online"));
     const QVariant portrait = present(answer, "portrait_id");
     if (portrait.isValid()) {
         const QString newId = valueText(portrait);
         const QString oldId = valueText(env.getValueForKey(QStringLiteral("ridIrur_portrait_id")));
         if (oldId.isEmpty()) {
-            saved = env.updateObject(newId, QStringLiteral("ridIrur_portrait_id"));
+            saved &= env.updateObject(newId, QStringLiteral("ridIrur_portrait_id"));
         } else if (oldId != newId) {
             // The cached portrait belongs to the old id.
             platform::ImageCache::shared().removeImage(oldId);
-            saved = env.updateObject(newId, QStringLiteral("ridIrur_portrait_id"));
+            saved &= env.updateObject(newId, QStringLiteral("ridIrur_portrait_id"));
         }
     }
     result.stored = true;
@@ -102,8 +103,8 @@ KivLoginSession::Result KivLoginSession::storeAdminSession(const QVariantMap& an
         return result;
     Env& env = Env::sharedEnv();
     bool saved = env.updateObject(token, QStringLiteral("admin_access_token"));
-    saved = env.updateObject(present(answer, "ttl"), QStringLiteral("admin_ttl"));
-    saved = env.updateObject(QStringLiteral("0"), QStringLiteral("current_user_has_logout"));
+    saved &= env.updateObject(present(answer, "ttl"), QStringLiteral("admin_ttl"));
+    saved &= env.updateObject(QStringLiteral("0"), QStringLiteral("current_user_has_logout"));
     result.stored = true;
     result.flushed = saved;
     return result;

@@ -15,7 +15,7 @@ public:
     struct Result {
         // A token came and the session was stored.
         bool stored = false;
-        // The last write reached persistent storage.
+        // Every write reached persistent storage.
         bool flushed = true;
     };
 
