@@ -14,6 +14,7 @@
 #include "platform/NetworkMonitor.h"
 #include "platform/SecureStore.h"
 #include "sim/Simulator.h"
+#include "support/SimulatorStart.h"
 
 #include <QList>
 #include <QObject>
@@ -127,15 +128,8 @@ inline QStringList refusingUrls(int n) {
 class SimHarness {
 public:
     bool start() {
-        platform::SecureStore::useInMemoryBackend(true);
-        sim::SimConfig config;
-        config.cipherKeyString = BuiltinSettings::cipherKeyString();
-        config.cipherIv = BuiltinSettings::cipherIv();
-        if (!sim.start(config))
+        if (!vuztest::startSimulatorForApp(sim))
             return false;
-        for (const auto& [name, value] : sim.environment())
-            qputenv(name.toUtf8().constData(), value.toUtf8());
-        platform::HttpClient::setExtraCaFile(sim.caFile());
         {
             std::lock_guard guard(sim.stateLock());
             sim::SimCloud::Account account;

@@ -18,6 +18,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/KivLoginSession.h"
 #include "sim/Simulator.h"
+#include "support/SimulatorStart.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -50,15 +51,8 @@ public:
     static constexpr const char* kLogoutPath = "/ucloud/https/encrypt/login/logout.do";
 
     bool start() {
-        platform::SecureStore::useInMemoryBackend(true);
-        sim::SimConfig config;
-        config.cipherKeyString = BuiltinSettings::cipherKeyString();
-        config.cipherIv = BuiltinSettings::cipherIv();
-        if (!sim.start(config))
+        if (!vuztest::startSimulatorForApp(sim))
             return false;
-        for (const auto& [name, value] : sim.environment())
-            qputenv(name.toUtf8().constData(), value.toUtf8());
-        platform::HttpClient::setExtraCaFile(sim.caFile());
         std::lock_guard guard(sim.stateLock());
         sim::SimCloud::Account account;
         account.password = XolUtils::xolPasswordEnc(cloudPassword());
