@@ -1,6 +1,7 @@
 #include "support/TestMain.h"
 
 #include "core/Env.h"
+#include "platform/Timing.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -30,7 +31,10 @@ QString dots(const KivLaunchViewController& launch) {
 class TestLaunchAndGuides : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { Env::setIsEnglish(true); }
+    void cleanup() {
+        Env::setIsEnglish(true);
+        Timing::setManualClock(false);
+    }
 
     void languageFlag_data() {
         QTest::addColumn<QString>("label");
@@ -54,17 +58,22 @@ private slots:
         QVERIFY(!launch.tipsImg->image().isNull());
     }
 
+    // The dots change every 0.3 s while the screen shows, and never after.
     void dotsBlinkInFourSteps() {
+        Timing::setManualClock(true);
         KivLaunchViewController launch(QStringLiteral("English"));
         launch.view();
         QVERIFY(KivLaunchViewController::isBlinkRunning());
-        QVERIFY(launch.myTimer && launch.myTimer->isActive());
         const QStringList pattern = {QString(), QStringLiteral("3"), QStringLiteral("23"),
                                      QStringLiteral("123")};
+        // The step counter belongs to the process: it goes on from where it is.
         int expected =
             KivLaunchViewController::blinkStep() > 3 ? 0 : KivLaunchViewController::blinkStep();
+        const QString before = dots(launch);
+        Timing::advance(299);
+        QCOMPARE(dots(launch), before);
         for (int tick = 0; tick < 9; ++tick) {
-            launch.timerFired();
+            Timing::advance(tick == 0 ? 1 : 300);
             QCOMPARE(dots(launch), pattern[expected]);
             expected = (expected + 1) % 4;
         }
@@ -72,10 +81,11 @@ private slots:
         launch.viewDidDisappear(false);
         QVERIFY(!KivLaunchViewController::isBlinkRunning());
         QVERIFY(!launch.myTimer);
-        const QString before = dots(launch);
+        const QString left = dots(launch);
         const int step = KivLaunchViewController::blinkStep();
+        Timing::advance(1200);
         launch.timerFired();
-        QCOMPARE(dots(launch), before);
+        QCOMPARE(dots(launch), left);
         QCOMPARE(KivLaunchViewController::blinkStep(), step);
     }
 
