@@ -10,6 +10,7 @@
 #include "platform/ui/PageControl.h"
 #include "shell/KivFirstGuideForZT3ViewController.h"
 #include "shell/KivFirstGuideViewController.h"
+#include "shell/KivInitSettingGuideVC.h"
 #include "shell/KivLaunchViewController.h"
 
 using namespace platform;
@@ -143,6 +144,29 @@ private slots:
         QVERIFY(!guide.startBtn->isHidden());
         guide.guideScrollView->setContentOffset(QPointF(1.0 * w, 0));
         QVERIFY(guide.startBtn->isHidden());
+    }
+
+    // The welcome text's frame holds all its lines (the Chinese ones are
+    // taller) and ends above the start button.
+    void welcomeTextFitsItsFrame_data() {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("en") << true;
+        QTest::newRow("zh") << false;
+    }
+    void welcomeTextFitsItsFrame() {
+        QFETCH(bool, english);
+        setLanguageEnglish(english);
+        KivInitSettingGuideVC welcome;
+        welcome.view();
+        setLanguageEnglish(true);
+        Label* text = nullptr;
+        for (Label* label : welcome.view()->findChildren<Label*>())
+            if (label->numberOfLines() == 0)
+                text = label;
+        QVERIFY(text);
+        const QRectF box = frame(text);
+        QVERIFY(box.height() >= Label::textSize(text->text(), text->font(), box.width()).height());
+        QVERIFY(box.bottom() < frame(welcome.startBtn).top());
     }
 
     // The start buttons record the dismissal (the main frame needs the delegate).
