@@ -146,7 +146,16 @@ private slots:
         save(screen, "controls");
     }
 
+    // The transfer list's delete confirmation, with the texts its callers look up.
+    void confirmationDialog_data() {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("en") << true;
+        QTest::newRow("zh") << false;
+    }
     void confirmationDialog() {
+        QFETCH(bool, english);
+        platform::setLanguageEnglish(english);
+        auto text = [](const char* key) { return platform::localized(QString::fromLatin1(key)); };
         Screen screen;
         auto* field = new platform::TextField(&screen);
         platform::setFrame(field, QRectF(20, 100, 280, 40));
@@ -154,13 +163,15 @@ private slots:
         QVERIFY(screen.showActive());
         auto* dialog = new ConfirmDialogView;
         dialog->setParentView(&screen);
-        dialog->setButtonTitles({"Cancel", "Confirm"});
-        dialog->show("Warning", "Delete the 3 chosen transfers?");
+        dialog->setButtonTitles({text("prompt_cancel_text"), text("prompt_confirm_text")});
+        dialog->show(text("prompt_warm_text"), text("prompt_delete_confirm"));
         auto* box = new CheckBoxView(QRectF(10, 72, 30, 30), true, dialog->containerView());
         box->show();
-        line(dialog->containerView(), QRectF(40, 72, 200, 30), "Delete source files")->show();
+        line(dialog->containerView(), QRectF(40, 72, 200, 30), text("prompt_delete_source_files"))
+            ->show();
+        platform::setLanguageEnglish(true);
         QTRY_VERIFY(!dialog->isAnimating());
-        save(screen, "confirm_dialog");
+        save(screen, english ? "confirm_dialog" : "confirm_dialog_zh");
     }
 
     void confirmOrCancelDialog() {
