@@ -86,6 +86,13 @@ class TestWidgetGallery : public QObject {
                                            vuztest::screenshotDir() + "/widgets_" + name + ".png"));
     }
 
+    // Rows for a shot taken once per language.
+    static void inBothLanguages() {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("en") << true;
+        QTest::newRow("zh") << false;
+    }
+
 private slots:
     void initTestCase() { instantAnimations(); }
 
@@ -147,11 +154,7 @@ private slots:
     }
 
     // The transfer list's delete confirmation, with the texts its callers look up.
-    void confirmationDialog_data() {
-        QTest::addColumn<bool>("english");
-        QTest::newRow("en") << true;
-        QTest::newRow("zh") << false;
-    }
+    void confirmationDialog_data() { inBothLanguages(); }
     void confirmationDialog() {
         QFETCH(bool, english);
         platform::setLanguageEnglish(english);
@@ -273,11 +276,7 @@ private slots:
         save(screen, "task_overlay_long_" + lang);
     }
 
-    void welcomeScreen_data() {
-        QTest::addColumn<bool>("english");
-        QTest::newRow("en") << true;
-        QTest::newRow("zh") << false;
-    }
+    void welcomeScreen_data() { inBothLanguages(); }
     void welcomeScreen() {
         QFETCH(bool, english);
         platform::setLanguageEnglish(english);
