@@ -53,15 +53,13 @@ public:
 
     static QString phoneAccount() { return QStringLiteral("13800138000"); }
 
-    // The main frame with the login screen on top, on the router's Wi-Fi;
-    // every animation and delay runs at once.
+    // The main frame with the login screen on top, on the router's Wi-Fi.
     void startSignedOut() {
         h.reset();
         apptest::Harness::guideSeen();
         platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::None);
         h.launch();
         platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::WiFi);
-        platform::Timing::setScale(0);
         routerFound(true);
         h.sim.log().clear();
         toasts.texts.clear();
@@ -111,9 +109,18 @@ public:
     }
     platform::ViewController* top() const { return stack().isEmpty() ? nullptr : stack().last(); }
 
+    // Runs the action with every animation and delay done at once. Only then:
+    // the polls of a home page shown at that scale would run back to back.
+    template <typename Action> static void instantly(Action action) {
+        const double scale = platform::Timing::scale();
+        platform::Timing::setScale(0);
+        action();
+        platform::Timing::setScale(scale);
+    }
+
     // The screen pushed as a user's opener would push it.
     template <typename Screen> Screen* push(Screen* screen) {
-        KivRazAvIvUIOps::pushToViewController(screen);
+        instantly([screen] { KivRazAvIvUIOps::pushToViewController(screen); });
         return qobject_cast<Screen*>(top());
     }
 

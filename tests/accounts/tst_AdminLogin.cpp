@@ -25,7 +25,8 @@ class TestAdminLogin : public QObject {
         auto* login = qobject_cast<KivLoginViewController*>(phone.top());
         if (!login)
             return nullptr;
-        QTest::mouseClick(login->adminLoginBnt, Qt::LeftButton);
+        accounttest::Phone::instantly(
+            [login] { QTest::mouseClick(login->adminLoginBnt, Qt::LeftButton); });
         return qobject_cast<KivLoginForAdminUserVC*>(phone.top());
     }
 
@@ -83,10 +84,11 @@ private slots:
         QFETCH(QString, toast);
         QFETCH(bool, signedIn);
         Env& env = Env::sharedEnv();
-        // What the administrator's login must leave alone.
+        // What the administrator's login must leave alone (the home page keeps a
+        // bound MAC that its router reports).
         env.saveLoginedUserAccount({QStringLiteral("user@example.com|pw")});
-        env.updateObject(QStringLiteral("11:22:33:44:55:66"),
-                         QStringLiteral("ridIrur_bind_router_mac_address"));
+        const QString boundMac = phone.h.sim.router().mac;
+        env.updateObject(boundMac, QStringLiteral("ridIrur_bind_router_mac_address"));
         QDir(adminFolder()).removeRecursively();
         // A network change forgets the router: the row's router is found after it.
         NetworkMonitor::instance().setType(network ? NetworkMonitor::WiFi : NetworkMonitor::None);
@@ -139,8 +141,7 @@ private slots:
             QVERIFY(!QDir(adminFolder()).exists());
         }
         QCOMPARE(env.getLoginedUserAccounts(), QStringList{QStringLiteral("user@example.com|pw")});
-        QCOMPARE(apptest::Harness::stored("ridIrur_bind_router_mac_address"),
-                 QStringLiteral("11:22:33:44:55:66"));
+        QCOMPARE(apptest::Harness::stored("ridIrur_bind_router_mac_address"), boundMac);
     }
 
     // Leaving while the answer is on its way: it is never heard, nothing is stored.

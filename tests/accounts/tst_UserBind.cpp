@@ -40,7 +40,12 @@ class TestUserBind : public QObject {
 
 private slots:
     void initTestCase() { QVERIFY2(phone.start(), qPrintable(phone.h.sim.error())); }
-    void init() { phone.startSignedOut(); }
+    // The home page stays covered here, so every delay may run at once: the
+    // reactions to an answer included.
+    void init() {
+        phone.startSignedOut();
+        platform::Timing::setScale(0);
+    }
     void cleanup() { phone.finish(); }
 
     void bind_data() {
