@@ -73,7 +73,7 @@ public:
                     return sim::SimAnswer::ok({{"ttl", "86400"}});
                 const auto known = sim.cloud().account(call.body.value("account").toString());
                 if (!known || known->password != call.body.value("password").toString()) {
-                    auto refused = sim::SimAnswer::error(QStringLiteral("31011"));
+                    auto refused = sim::SimAnswer::error(sim::code::kWrongCloudPassword);
                     refused.httpStatus = 400;
                     return refused;
                 }
