@@ -2,8 +2,10 @@
 
 #include "sim/SimCloud.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QHostAddress>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTime>
 
@@ -72,6 +74,8 @@ int countdownMinutes(const QVariantMap& item, const QTime& now) {
     return (start - current + 24 * 60) % (24 * 60);
 }
 
+// A connected device with every field the router reports; its logo is one of
+// the router's own pictures.
 QVariantMap device(const QString& name, const QString& mac, const QString& ip, const QString& ctype,
                    const QString& signal, int transferMb, const QString& logo) {
     return {{"name", name},
@@ -88,9 +92,51 @@ QVariantMap device(const QString& name, const QString& mac, const QString& ip, c
             {"can_store_public", "0"},
             {"can_store_private", "0"},
             {"signal_value", signal},
-            {"logo_path", QStringLiteral("http://192.168.10.1/logo/") + logo},
-            {"limit_enable", "1"},
+            {"logo_path", QStringLiteral("/logo/") + logo},
+            {"limit_enable", "0"},
             {"priority", "0"}};
+}
+
+// The phone running the app, one of the connected devices.
+QVariantMap phoneDevice(const QString& mac) {
+    QVariantMap phone =
+        device(QStringLiteral("My phone"), mac, QStringLiteral("192.168.10.100"),
+               QStringLiteral("5G"), QStringLiteral("4"), 120, QStringLiteral("phone.png"));
+    phone.insert(QStringLiteral("priority"), QStringLiteral("1"));
+    return phone;
+}
+
+// A device logo: a tinted card with a lighter screen, 51 x 24 points at 2x.
+QByteArray logoPicture(QRgb tint) {
+    QImage image(102, 48, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    const QColor base(tint);
+    const QColor screen = base.lighter(170);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const bool card = x >= 24 && x < 78 && y >= 2 && y < 46;
+            const bool inner = x >= 30 && x < 72 && y >= 8 && y < 36;
+            if (inner)
+                image.setPixelColor(x, y, screen);
+            else if (card)
+                image.setPixelColor(x, y, base);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// An entry as the answers give it: a logo of the router's own given as a
+// URL on the router's address.
+QVariantMap listed(QVariantMap device, const QString& routerAddress) {
+    const QString logo = device.value(QStringLiteral("logo_path")).toString();
+    if (logo.startsWith(QLatin1Char('/')))
+        device.insert(QStringLiteral("logo_path"),
+                      QStringLiteral("http://") + routerAddress + logo);
+    return device;
 }
 
 QVariantMap installedApp(const QString& appId, const QString& name, const QString& version,
@@ -163,12 +209,31 @@ SimRouterState::SimRouterState()
                    {"end_m", "00"},
                    {"repeat_day", "0,1,2,3,4,5,6"}}};
     nextSleepId = 2;
-    terminals = {device(QStringLiteral("Laptop"), QStringLiteral("02:00:00:00:00:02"),
-                        QStringLiteral("192.168.10.101"), QStringLiteral("LAN"),
-                        QStringLiteral("0"), 2048, QStringLiteral("laptop.png")),
-                 device(QStringLiteral("Tablet"), QStringLiteral("02:00:00:00:00:03"),
-                        QStringLiteral("192.168.10.102"), QStringLiteral("2.4G"),
-                        QStringLiteral("3"), 512, QStringLiteral("tablet.png"))};
+    // One device of each shape the detail page knows: wired, without limits
+    // or priority; wireless with limits and a priority; the phone itself
+    // (added with the router's commands) wireless with a priority that zeroes
+    // its limits.
+    QVariantMap laptop = device(QStringLiteral("Laptop"), QStringLiteral("02:00:00:00:00:02"),
+                                QStringLiteral("192.168.10.101"), QStringLiteral("LAN"),
+                                QStringLiteral("0"), 2048, QStringLiteral("laptop.png"));
+    laptop.insert(QStringLiteral("limit_enable"), QStringLiteral("1"));
+    laptop.remove(QStringLiteral("priority"));
+    QVariantMap tablet = device(QStringLiteral("Tablet"), QStringLiteral("02:00:00:00:00:03"),
+                                QStringLiteral("192.168.10.102"), QStringLiteral("2.4G"),
+                                QStringLiteral("3"), 512, QStringLiteral("tablet.png"));
+    tablet.insert(QStringLiteral("priority"), QStringLiteral("2"));
+    tablet.insert(QStringLiteral("limit_upload"), QStringLiteral("100"));
+    tablet.insert(QStringLiteral("limit_download"), QStringLiteral("500"));
+    tablet.insert(QStringLiteral("can_store_private"), QStringLiteral("1"));
+    terminals = {laptop, tablet};
+    QVariantMap oldPhone = device(QStringLiteral("Old phone"), QStringLiteral("02:00:00:00:00:09"),
+                                  QStringLiteral("192.168.10.109"), QStringLiteral("2.4G"),
+                                  QStringLiteral("1"), 3, QStringLiteral("oldphone.png"));
+    blocked = {oldPhone};
+    deviceLogos = {{QStringLiteral("phone.png"), logoPicture(qRgb(30, 155, 230))},
+                   {QStringLiteral("laptop.png"), logoPicture(qRgb(90, 100, 120))},
+                   {QStringLiteral("tablet.png"), logoPicture(qRgb(47, 191, 113))},
+                   {QStringLiteral("oldphone.png"), logoPicture(qRgb(255, 147, 38))}};
     apps = {installedApp(QStringLiteral("com.vuzavuruz.downloader"), QStringLiteral("Downloader"),
                          QStringLiteral("1.9.0"), true),
             installedApp(QStringLiteral("com.vuzavuruz.mediaserver"),
@@ -180,9 +245,7 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
     SimRouter& r = router;
     const QString factoryName = r.routerName;
     // The phone running the app is one of the connected devices.
-    s->terminals.prepend(device(QStringLiteral("My phone"), r.terminalMac,
-                                QStringLiteral("192.168.10.100"), QStringLiteral("5G"),
-                                QStringLiteral("4"), 120, QStringLiteral("phone.png")));
+    s->terminals.prepend(phoneDevice(r.terminalMac));
     auto adminDigest = [s, &r] { return s->adminDigest.value_or(md5Hex(r.adminPassword)); };
     auto add = [&r](RouterService service, const char* name, SimRouter::Handler handler,
                     bool needsToken = true) {
@@ -299,9 +362,7 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
         const int resets = s->factoryResets + 1;
         const QString phoneMac = r.terminalMac;
         *s = State();
-        s->terminals.prepend(device(QStringLiteral("My phone"), phoneMac,
-                                    QStringLiteral("192.168.10.100"), QStringLiteral("5G"),
-                                    QStringLiteral("4"), 120, QStringLiteral("phone.png")));
+        s->terminals.prepend(phoneDevice(phoneMac));
         s->factoryResets = resets;
         r.routerName = factoryName;
         r.hasConfig = false;
@@ -546,10 +607,10 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
     });
 
     // ---- connected devices ----
-    add(rtr, "terminal_status", [s](const SimCall&) {
+    add(rtr, "terminal_status", [s, &r](const SimCall&) {
         QVariantList list;
         for (const QVariantMap& device : s->terminals)
-            list.append(device);
+            list.append(listed(device, r.sysentry));
         return SimAnswer::ok({{"list", list}, {"can_blacklist", s->canBlacklist}});
     });
     add(rtr, "privilege", [s](const SimCall& call) {
@@ -561,13 +622,13 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
                   "can_store_private"});
         return SimAnswer::ok();
     });
-    add(rtr, "get_blacklist", [s](const SimCall&) {
+    add(rtr, "get_blacklist", [s, &r](const SimCall&) {
         QVariantList list;
         for (const QVariantMap& device : s->blocked)
-            list.append(device);
+            list.append(listed(device, r.sysentry));
         return SimAnswer::ok({{"list", list}});
     });
-    add(rtr, "set_blacklist", [s](const SimCall& call) {
+    add(rtr, "set_blacklist", [s, &r](const SimCall& call) {
         const QString mac = arg(call, "mac");
         const QString enable = arg(call, "enable");
         QList<QVariantMap>* from = nullptr;
@@ -587,7 +648,12 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
         if (mac.isEmpty() || i < 0)
             return bad(code::kNoSuchItem);
         to->append(from->takeAt(i));
-        return SimAnswer::ok();
+        SimAnswer answer = SimAnswer::ok();
+        // A phone that blocks itself on the router's own network loses its
+        // link before the answer reaches it.
+        answer.dropConnection =
+            !call.relayed && enable == QLatin1String("1") && mac == r.terminalMac;
+        return answer;
     });
 
     // ---- router apps ----

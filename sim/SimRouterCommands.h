@@ -50,9 +50,14 @@ struct SimRouterState {
     int nextSleepId = 1;
 
     // Connected devices and the block list, entries as "terminal_status" gives them.
+    // A "logo_path" that begins with "/" is a picture of deviceLogos on the
+    // router's own address: the answers give it as a full URL there.
     QList<QVariantMap> terminals;
     QList<QVariantMap> blocked;
     QString canBlacklist = QStringLiteral("1");
+    // Device logos by file name (PNG bytes), served by the router under
+    // "/logo/" and by the cloud's plain port under "/resources/images/logo/".
+    QMap<QString, QByteArray> deviceLogos;
 
     // Installed apps, entries as "app_info" gives them.
     QList<QVariantMap> apps;

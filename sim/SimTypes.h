@@ -95,6 +95,9 @@ struct SimAnswer {
     QByteArray raw;
     QByteArray contentType;
     bool isRaw = false;
+    // The connection breaks before the answer is complete (the caller's link
+    // went down), whatever the handler did first.
+    bool dropConnection = false;
 
     static SimAnswer ok(QVariantMap fields = {});
     static SimAnswer error(const QString& code);

@@ -84,6 +84,10 @@ void writeJson(httplib::Response& res, const QVariantMap& map, int status = 200)
 }
 
 void writeAnswer(httplib::Response& res, const SimAnswer& answer) {
+    if (answer.dropConnection) {
+        dropConnection(res);
+        return;
+    }
     if (answer.isRaw) {
         res.status = answer.httpStatus;
         res.set_content(toStd(answer.raw), toStd(answer.contentType));
@@ -124,6 +128,9 @@ void applyAnswerFault(const std::optional<Fault>& fault, SimAnswer& answer) {
         answer.json.remove(field);
     if (fault->httpStatus > 0)
         answer.httpStatus = fault->httpStatus;
+    // A scripted answer reaches the caller, whatever the handler meant to do.
+    if (!fault->errorCode.isEmpty() || fault->httpStatus > 0)
+        answer.dropConnection = false;
 }
 
 } // namespace
@@ -333,6 +340,10 @@ void Simulator::handleLocal(Service service, const httplib::Request& req, httpli
     const auto fault = faults_.take({r.command, r.path});
     if (applyFaultBeforeAnswer(fault, res))
         return;
+    if (service == Service::RouterLocal && r.path.startsWith(QLatin1String("/logo/"))) {
+        writeAnswer(res, deviceLogo(r, r.path.mid(6)));
+        return;
+    }
     const bool knownPath =
         service == Service::Discovery
             ? r.path == QLatin1String("/fcloud/1.0/router")
@@ -352,6 +363,17 @@ void Simulator::handleLocal(Service service, const httplib::Request& req, httpli
     SimAnswer answer = router_.run(routerServiceFor(service, r.path), call);
     applyAnswerFault(fault, answer);
     writeAnswer(res, answer);
+}
+
+SimAnswer Simulator::deviceLogo(const ReceivedRequest& r, const QString& name) {
+    std::lock_guard guard(stateLock_);
+    const auto it = routerState_->deviceLogos.constFind(name);
+    if (r.verb != QLatin1String("GET") || it == routerState_->deviceLogos.cend()) {
+        SimAnswer missing = SimAnswer::bytes("not found", "text/plain");
+        missing.httpStatus = 404;
+        return missing;
+    }
+    return SimAnswer::bytes(*it, "image/png");
 }
 
 void Simulator::handleRelay(const httplib::Request& req, httplib::Response& res) {
@@ -500,6 +522,11 @@ void Simulator::handlePlainCloud(const httplib::Request& req, httplib::Response&
     const auto fault = faults_.take({r.path});
     if (applyFaultBeforeAnswer(fault, res))
         return;
+    const QString logoRoot = QStringLiteral("/resources/images/logo/");
+    if (service == Service::CloudHttp && r.path.startsWith(logoRoot)) {
+        writeAnswer(res, deviceLogo(r, r.path.mid(logoRoot.size())));
+        return;
+    }
     // Each call lives on one of the two listeners only.
     const auto rule = plainRule(r.path);
     if (rule && rule->https != (service == Service::CloudHttps)) {

@@ -94,6 +94,10 @@ private:
     void handlePlainCloud(const httplib::Request& req, httplib::Response& res,
                           Service service = Service::CloudHttp);
 
+    // A device logo by file name (the path's rest, as sent), on the router
+    // and on the cloud's plain port alike.
+    SimAnswer deviceLogo(const ReceivedRequest& r, const QString& name);
+
     // Applies delay and drop; true when the request must not be answered.
     bool applyFaultBeforeAnswer(const std::optional<Fault>& fault, httplib::Response& res);
     bool waitUnlessStopping(int ms);

@@ -1,7 +1,12 @@
 #include "app/AppScreenFactory.h"
 
 #include "accounts/KivUserBindVC.h"
+#include "home/KivTerminalViewController.h"
 
 platform::ViewController* AppScreenFactory::makeKivUserBindVC() {
     return new KivUserBindVC;
+}
+
+platform::ViewController* AppScreenFactory::makeKivTerminalViewController() {
+    return new KivTerminalViewController;
 }
