@@ -471,11 +471,15 @@ void KivFileDb::addOrUpdateUploadingRecordToArray(const KivFileUploadRecordPtr& 
                   [](const KivFileUploadRecord& r) { return makeUploadLocalFile(r); });
 }
 
-KivLocalFilePtr KivFileDb::makeDownloadLocalFile(const KivFileDownloadRecord& record) {
-    const auto f = record.values();
+namespace {
+
+// A finished transfer as its list entry; the name is the last component of
+// the router path (downloads) or of the phone path (uploads).
+template <typename Fields>
+KivLocalFilePtr finishedEntry(const Fields& f, const QString& namedPath) {
     auto entry = std::make_shared<KivLocalFile>();
     if (!f.pathInPhone.isNull()) {
-        entry->fileShortName = lastComponent(f.pathInRouter);
+        entry->fileShortName = lastComponent(namedPath);
         entry->filePhonePath = f.pathInPhone;
     }
     if (!f.pathInRouter.isNull())
@@ -490,23 +494,16 @@ KivLocalFilePtr KivFileDb::makeDownloadLocalFile(const KivFileDownloadRecord& re
     return entry;
 }
 
+} // namespace
+
+KivLocalFilePtr KivFileDb::makeDownloadLocalFile(const KivFileDownloadRecord& record) {
+    const auto f = record.values();
+    return finishedEntry(f, f.pathInRouter);
+}
+
 KivLocalFilePtr KivFileDb::makeUploadLocalFile(const KivFileUploadRecord& record) {
     const auto f = record.values();
-    auto entry = std::make_shared<KivLocalFile>();
-    if (!f.pathInPhone.isNull()) {
-        entry->fileShortName = lastComponent(f.pathInPhone);
-        entry->filePhonePath = f.pathInPhone;
-    }
-    if (!f.pathInRouter.isNull())
-        entry->fileRouterPath = f.pathInRouter;
-    if (!f.beginDate.isNull())
-        entry->startTime = f.beginDate;
-    if (!f.endDate.isNull())
-        entry->endTime = f.endDate;
-    entry->fileSize = f.fileSize;
-    entry->isDir = f.isDir;
-    entry->resid = f.resid;
-    return entry;
+    return finishedEntry(f, f.pathInPhone);
 }
 
 // ---- loads ----
