@@ -39,6 +39,16 @@ bool SimRouter::hasCommand(RouterService service, const QString& name) const {
     return commands_.contains({int(service), name});
 }
 
+SimRouter::Handler SimRouter::commandHandler(RouterService service, const QString& name) const {
+    std::lock_guard guard(lock_);
+    return commands_.value({int(service), name}).handler;
+}
+
+bool SimRouter::commandNeedsToken(RouterService service, const QString& name) const {
+    std::lock_guard guard(lock_);
+    return commands_.value({int(service), name}).needsToken;
+}
+
 std::optional<RouterService> SimRouter::relayedService(const QString& name) const {
     for (RouterService service :
          {RouterService::Router, RouterService::File, RouterService::User}) {

@@ -33,6 +33,10 @@ public:
                     bool needsToken = true);
     void removeCommand(RouterService service, const QString& name);
     bool hasCommand(RouterService service, const QString& name) const;
+    // The command's handler and whether it needs a token, so that a test can
+    // put back what it replaced; an empty handler when there is none.
+    Handler commandHandler(RouterService service, const QString& name) const;
+    bool commandNeedsToken(RouterService service, const QString& name) const;
     // The service whose table answers a relayed command name.
     std::optional<RouterService> relayedService(const QString& name) const;
 

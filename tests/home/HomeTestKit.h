@@ -19,6 +19,62 @@ namespace hometest {
 
 enum class Session { SignedOut, Admin, Cloud };
 
+// Answers a router command with a fixed answer until it goes out of scope,
+// then puts the command's own handler back.
+class ScriptedCommand {
+public:
+    ScriptedCommand(sim::Simulator& sim, const QString& command, const sim::SimAnswer& answer,
+                    sim::RouterService service = sim::RouterService::Router)
+        : router_(sim.router())
+        , service_(service)
+        , command_(command)
+        , saved_(router_.commandHandler(service, command))
+        , needsToken_(router_.commandNeedsToken(service, command)) {
+        router_.setCommand(
+            service, command, [answer](const sim::SimCall&) { return answer; }, needsToken_);
+    }
+    ~ScriptedCommand() { router_.setCommand(service_, command_, saved_, needsToken_); }
+    ScriptedCommand(const ScriptedCommand&) = delete;
+    ScriptedCommand& operator=(const ScriptedCommand&) = delete;
+
+private:
+    sim::SimRouter& router_;
+    sim::RouterService service_;
+    QString command_;
+    sim::SimRouter::Handler saved_;
+    bool needsToken_;
+};
+
+// The same for a call of the cloud: a sealed account call or a plain one.
+class ScriptedCloudCall {
+public:
+    ScriptedCloudCall(sim::Simulator& sim, const QString& path, sim::SimCloud::Handler handler,
+                      bool plain)
+        : cloud_(sim.cloud())
+        , path_(path)
+        , plain_(plain)
+        , saved_(plain ? cloud_.plainCallHandler(path) : cloud_.accountCallHandler(path))
+        , preSession_(!plain && cloud_.isPreSessionCall(path)) {
+        set(std::move(handler));
+    }
+    ~ScriptedCloudCall() { set(saved_); }
+    ScriptedCloudCall(const ScriptedCloudCall&) = delete;
+    ScriptedCloudCall& operator=(const ScriptedCloudCall&) = delete;
+
+private:
+    void set(sim::SimCloud::Handler handler) {
+        if (plain_)
+            cloud_.setPlainCall(path_, std::move(handler));
+        else
+            cloud_.setAccountCall(path_, std::move(handler), preSession_);
+    }
+    sim::SimCloud& cloud_;
+    QString path_;
+    bool plain_;
+    sim::SimCloud::Handler saved_;
+    bool preSession_;
+};
+
 // The real screens, with the system-action types asked for.
 class RecordingScreens : public AppScreenFactory {
 public:
@@ -63,6 +119,21 @@ public:
         return answered() ? home : nullptr;
     }
 
+    // The home page with the session: the one open now when it has that
+    // session, else a new launch from a fresh phone.
+    KivMainViewController* home(Session session, bool english = true) {
+        if (app && page() && session == m_session && english == Env::isEnglish())
+            return page();
+        return restart(session, english);
+    }
+    // A new launch from a fresh phone.
+    KivMainViewController* restart(Session session, bool english = true) {
+        finish();
+        reset();
+        m_session = session;
+        return openHome(session, english);
+    }
+
     // Every request of the page and of the delegate has its answer.
     bool answered(int timeoutMs = 5000) {
         QDeadlineTimer deadline(timeoutMs);
@@ -94,6 +165,9 @@ public:
     }
 
     RecordingScreens screens;
+
+private:
+    Session m_session = Session::SignedOut;
 };
 
 } // namespace hometest
