@@ -7,7 +7,9 @@
 #include "app/AppTestKit.h"
 #include "home/KivMainViewController.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHud.h"
 #include "platform/ui/Screenshot.h"
+#include "platform/ui/Window.h"
 #include "shell/KivNavigationController.h"
 #include "shell/KivPlaceholderViewController.h"
 #include "support/TestMain.h"
@@ -122,7 +124,9 @@ public:
     // The home page with the session: the one open now when it has that
     // session, else a new launch from a fresh phone.
     KivMainViewController* home(Session session, bool english = true) {
-        if (app && page() && session == m_session && english == Env::isEnglish())
+        const bool signedIn = !Env::sharedEnv().token().isEmpty();
+        if (app && page() && session == m_session && english == Env::isEnglish() &&
+            signedIn == (session != Session::SignedOut))
             return page();
         return restart(session, english);
     }
@@ -159,7 +163,26 @@ public:
         QCoreApplication::processEvents();
     }
 
+    // The texts of the toasts on screen now.
+    QStringList toasts() const {
+        QStringList texts;
+        for (auto* hud : app->window()->findChildren<platform::ProgressHud*>())
+            if (hud->isVisible())
+                texts << hud->labelText();
+        return texts;
+    }
+    // The text of the newest toast on screen; null when none shows.
+    QString lastToast() const {
+        const QStringList texts = toasts();
+        return texts.isEmpty() ? QString() : texts.last();
+    }
+    int count(const QString& command) { return int(sim.log().withCommand(command).size()); }
+
+    // Grabs the window once the screen on top has come on screen.
     void shoot(const QString& name) {
+        QDeadlineTimer deadline(5000);
+        while (top() && !top()->isOnScreen() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QCoreApplication::processEvents();
         platform::Screenshot::save(app->window(), vuztest::screenshotDir() + "/" + name + ".png");
     }

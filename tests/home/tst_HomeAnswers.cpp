@@ -5,8 +5,6 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"
-#include "platform/ui/ProgressHud.h"
-#include "platform/ui/Window.h"
 #include "shell/widgets/KivCircleButton.h"
 
 #include <QBuffer>
@@ -45,15 +43,6 @@ class TestHomeAnswers : public QObject {
 
     static Env& env() { return Env::sharedEnv(); }
 
-    int count(const QString& command) { return int(h.sim.log().withCommand(command).size()); }
-    // The texts of the toasts on screen now.
-    QStringList toasts() {
-        QStringList texts;
-        for (auto* hud : h.app->window()->findChildren<platform::ProgressHud*>())
-            if (hud->isVisible())
-                texts << hud->labelText();
-        return texts;
-    }
     QString shown(const char* key) {
         const QVariant v = env().getValueForKey(QLatin1String(key));
         return v.isValid() ? v.toString() : kNone;
@@ -182,9 +171,9 @@ private slots:
         QVERIFY(page);
         // Coming on screen without a bound MAC: the first answer told the news.
         QCOMPARE(shown("ridIrur_bind_router_mac_address"), h.sim.router().mac);
-        QCOMPARE(count("router_base_info"), 2);
+        QCOMPARE(h.count("router_base_info"), 2);
         const QString news = platform::localized("prompt_totast_use_new_relate_router");
-        QCOMPARE(toasts(), QStringList{news + h.sim.router().name});
+        QCOMPARE(h.toasts(), QStringList{news + h.sim.router().name});
 
         auto answerWith = [&](const QVariantMap& fields) {
             ScriptedCommand status(h.sim, "router_status", sim::SimAnswer::ok(fields));
@@ -192,15 +181,15 @@ private slots:
             QVERIFY(h.answered());
         };
         answerWith({{"name", "Den"}, {"mac", h.sim.router().mac}});
-        QCOMPARE(count("router_base_info"), 2);
+        QCOMPARE(h.count("router_base_info"), 2);
         answerWith({{"name", "Den"}});
-        QCOMPARE(count("router_base_info"), 2);
+        QCOMPARE(h.count("router_base_info"), 2);
         QCOMPARE(shown("ridIrur_bind_router_mac_address"), h.sim.router().mac);
 
         answerWith({{"name", "Attic"}, {"mac", "AA:00:00:00:00:02"}});
-        QCOMPARE(count("router_base_info"), 3);
+        QCOMPARE(h.count("router_base_info"), 3);
         QCOMPARE(shown("ridIrur_bind_router_mac_address"), QStringLiteral("AA:00:00:00:00:02"));
-        QVERIFY(toasts().contains(news + "Attic"));
+        QVERIFY(h.toasts().contains(news + "Attic"));
     }
 
     // A discovery answer of the page, over what an earlier one stored.
@@ -324,7 +313,7 @@ private slots:
         QVERIFY(h.answered());
         QCOMPARE(shown("router_network_error"), kNone);
         QCOMPARE(page->promptNumLbl->text(), devices);
-        QVERIFY(toasts().isEmpty());
+        QVERIFY(h.toasts().isEmpty());
 
         env().removeItemForKey("discoveryRouter"); // through the relay from now on
         h.sim.faults().set("router_status", sim::Fault::relayCode("31028").once());
@@ -334,7 +323,7 @@ private slots:
         QVERIFY(env().getBoolForKey("unreachable_error"));
         page->updateUserStatusMark();
         QCOMPARE(page->getRouterStatusCode(), 6);
-        QVERIFY(toasts().isEmpty());
+        QVERIFY(h.toasts().isEmpty());
 
         // The next relayed answer without a code clears the flag.
         page->loadRouterStatusInfo();
