@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sim/SimCodes.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -11,6 +13,9 @@ namespace sim {
 
 // Which listener took a request.
 enum class Service { Discovery, RouterLocal, CloudHttps, CloudHttp };
+
+// The three local services of the router, plus the discovery listener.
+enum class RouterService { Discovery, User, Router, File };
 
 // One request exactly as the simulator received it.
 struct ReceivedRequest {
@@ -71,6 +76,12 @@ struct SimCall {
     // The "task_id" header of a local call (relayed calls carry it in body).
     QString taskIdHeader;
     bool relayed = false;
+    // "GET" or "POST", as the request came (a relayed command: the relay's POST).
+    QString verb = QStringLiteral("POST");
+    // The raw query text (without "?").
+    QString query;
+    // A body came that could not be read: not JSON, or sealed with another key.
+    bool unreadableBody = false;
 };
 
 // What a handler answers: a JSON object, or raw bytes with a content type.

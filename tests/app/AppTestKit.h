@@ -73,7 +73,7 @@ public:
                     return sim::SimAnswer::ok({{"ttl", "86400"}});
                 const auto known = sim.cloud().account(call.body.value("account").toString());
                 if (!known || known->password != call.body.value("password").toString()) {
-                    auto refused = sim::SimAnswer::error(QStringLiteral("31011"));
+                    auto refused = sim::SimAnswer::error(sim::code::kWrongCloudPassword);
                     refused.httpStatus = 400;
                     return refused;
                 }
@@ -93,8 +93,11 @@ public:
             [this](const sim::SimCall& call) {
                 if (loginWithoutToken)
                     return sim::SimAnswer::ok({{"ttl", "86400"}});
-                if (call.body.value("password").toString() != md5Hex(sim.router().adminPassword))
-                    return sim::SimAnswer::error(QStringLiteral("31004"));
+                if (call.body.value("password").toString() != md5Hex(sim.router().adminPassword)) {
+                    auto refused = sim::SimAnswer::error(sim::code::kWrongAdminPassword);
+                    refused.httpStatus = 400;
+                    return refused;
+                }
                 return sim::SimAnswer::ok(
                     {{"access_token", sim.router().newAdminToken()}, {"ttl", "86400"}});
             },
