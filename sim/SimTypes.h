@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <functional>
 
@@ -49,6 +50,8 @@ struct Fault {
     QString errorCode;
     // A relayed or sealed cloud call answers {"error_code": this} with no "response".
     QString relayErrorCode;
+    // The router's own answer leaves these fields out (its status stays).
+    QStringList withoutFields;
     // Wait this long before answering.
     int delayMs = 0;
     // Close the connection without a complete answer.
@@ -59,6 +62,7 @@ struct Fault {
     static Fault status(int httpStatus);
     static Fault code(const QString& errorCode);
     static Fault relayCode(const QString& errorCode);
+    static Fault without(const QStringList& fields);
     static Fault delay(int ms);
     static Fault dropped();
     // The same fault for the next request only.

@@ -120,6 +120,8 @@ void applyAnswerFault(const std::optional<Fault>& fault, SimAnswer& answer) {
         return;
     if (!fault->errorCode.isEmpty())
         answer = SimAnswer::error(fault->errorCode);
+    for (const QString& field : fault->withoutFields)
+        answer.json.remove(field);
     if (fault->httpStatus > 0)
         answer.httpStatus = fault->httpStatus;
 }

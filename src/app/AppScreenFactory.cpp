@@ -1,1 +1,7 @@
 #include "app/AppScreenFactory.h"
+
+#include "accounts/KivUserBindVC.h"
+
+platform::ViewController* AppScreenFactory::makeKivUserBindVC() {
+    return new KivUserBindVC;
+}

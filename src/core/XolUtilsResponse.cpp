@@ -204,11 +204,6 @@ qint64 codeValue(const QString& code) {
     return negative ? -value : value;
 }
 
-QString errorText(const QString& code) {
-    const QString text = platform::localized(code, QStringLiteral("ErrorCodes"));
-    return text.isEmpty() ? code : text;
-}
-
 void logCode(const QString& code) {
     if (!code.isNull() && code != QLatin1String("0"))
         WELOG("getResponseError error_code:%1", code);
@@ -250,7 +245,7 @@ bool XolUtils::handleResponseError(const platform::HttpRequest& request, bool sh
     switch (codeValue(code)) {
     case 31221:
         env.userLogOut();
-        shell.showToastMessage(errorText(code));
+        shell.showToastMessage(XolUtils::errorCodeText(code));
         if (!env.getCanSkipMainView())
             platform::runAfter(kPopToLogInDelayMs, nullptr, [] { XolUtils::popToLogIn(); });
         env.setCanSkipMainView(true);
@@ -258,7 +253,7 @@ bool XolUtils::handleResponseError(const platform::HttpRequest& request, bool sh
     case 31028:
         env.updateBool(true, kUnreachable);
         if (showError)
-            shell.showToastMessage(errorText(code));
+            shell.showToastMessage(XolUtils::errorCodeText(code));
         break;
     case 31223:
         env.removeItemForKey(QStringLiteral("discoveryRouter"));
@@ -273,10 +268,15 @@ bool XolUtils::handleResponseError(const platform::HttpRequest& request, bool sh
         break;
     default:
         if (showError)
-            shell.showToastMessage(errorText(code));
+            shell.showToastMessage(XolUtils::errorCodeText(code));
         break;
     }
     return true;
+}
+
+QString XolUtils::errorCodeText(const QString& code) {
+    const QString text = platform::localized(code, QStringLiteral("ErrorCodes"));
+    return text.isEmpty() ? code : text;
 }
 
 void XolUtils::popToLogIn() {
