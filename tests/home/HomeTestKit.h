@@ -19,6 +19,13 @@
 
 namespace hometest {
 
+// Data rows of a test that runs in both languages: column "english".
+inline void addLanguageRows() {
+    QTest::addColumn<bool>("english");
+    QTest::newRow("en") << true;
+    QTest::newRow("zh") << false;
+}
+
 enum class Session { SignedOut, Admin, Cloud };
 
 // Answers a router command with a fixed answer until it goes out of scope,
@@ -171,6 +178,52 @@ public:
                 texts << hud->labelText();
         return texts;
     }
+    // Changes the simulated router's state.
+    void setRouter(const std::function<void(sim::SimRouterState&)>& change) {
+        std::lock_guard guard(sim.stateLock());
+        change(sim.routerState());
+    }
+    // One status answer read and one scene pass drawn.
+    bool refresh(KivMainViewController* home) {
+        home->loadRouterStatusInfo();
+        const bool ok = answered();
+        home->updateUserStatusMark();
+        return ok;
+    }
+    // A signed-in user's stored state with nothing wrong: the bound router
+    // on the local network, with a WAN port and a disk.
+    void normalState() {
+        Env& env = Env::sharedEnv();
+        env.setDic({{"discoveryRouter", sim.router().mac},
+                    {"ridIrur_bind_router_mac_address", sim.router().mac},
+                    {"has_config", "1"},
+                    {"beingSleep", "0"},
+                    {"router_network_error", "0"},
+                    {"router_store_error", "1"},
+                    {"wifipwd_2G_error", "1"},
+                    {"wifipwd_5G_error", "1"},
+                    {"has_wan", true},
+                    {"has_disk_or_usb", true}});
+        env.updateBool(false, "unreachable_error");
+    }
+
+    // The home page with the session over the normal state changed by these
+    // stored values (an invalid value removes its key; keys in "<>" are the
+    // test's own), its scene drawn, nothing recorded yet.
+    KivMainViewController* homeWith(Session session, const QVariantMap& stored,
+                                    bool english = true) {
+        KivMainViewController* home = this->home(session, english);
+        if (!home)
+            return nullptr;
+        normalState();
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            if (!it.key().startsWith('<'))
+                Env::sharedEnv().updateObject(it.value(), it.key());
+        home->updateMainPageInfo();
+        screens.actionTypes.clear();
+        return home;
+    }
+
     // The text of the newest toast on screen; null when none shows.
     QString lastToast() const {
         const QStringList texts = toasts();

@@ -25,30 +25,6 @@ class TestHomePage : public QObject {
     HomeHarness h;
 
     static Env& env() { return Env::sharedEnv(); }
-    void setRouter(const std::function<void(sim::SimRouterState&)>& change) {
-        std::lock_guard guard(h.sim.stateLock());
-        change(h.sim.routerState());
-    }
-    // One status answer read and one scene pass drawn.
-    void refresh(KivMainViewController* page) {
-        page->loadRouterStatusInfo();
-        QVERIFY(h.answered());
-        page->updateUserStatusMark();
-    }
-    // The signed-in cloud user's state with nothing wrong: local mode, bound.
-    void normalState() {
-        env().setDic({{"discoveryRouter", h.sim.router().mac},
-                      {"ridIrur_bind_router_mac_address", h.sim.router().mac},
-                      {"has_config", "1"},
-                      {"beingSleep", "0"},
-                      {"router_network_error", "0"},
-                      {"router_store_error", "1"},
-                      {"wifipwd_2G_error", "1"},
-                      {"wifipwd_5G_error", "1"},
-                      {"has_wan", true},
-                      {"has_disk_or_usb", true}});
-        env().updateBool(false, "unreachable_error");
-    }
     static bool sameImage(const QImage& a, const char* name) {
         return a == platform::imageNamed(QLatin1String(name));
     }
@@ -57,7 +33,7 @@ class TestHomePage : public QObject {
 private slots:
     void initTestCase() { QVERIFY2(h.start(), qPrintable(h.sim.error())); }
     void init() {
-        setRouter([](sim::SimRouterState& s) {
+        h.setRouter([](sim::SimRouterState& s) {
             s.sleepStatus = "0";
             s.networkStatus = "1";
             s.wanLink = "1";
@@ -109,7 +85,7 @@ private slots:
     void pollTicks() {
         KivMainViewController* page = h.home(Session::Cloud);
         QVERIFY(page);
-        normalState();
+        h.normalState();
         QVERIFY(h.answered());
         const int sent = h.count("router_status");
         h.sim.faults().set("router_status", sim::Fault::delay(200).once());
@@ -147,7 +123,7 @@ private slots:
     void sceneDrawing() {
         KivMainViewController* page = h.home(Session::Cloud);
         QVERIFY(page);
-        normalState();
+        h.normalState();
         env().removeItemForKey("router_name");
         page->promptNumLbl->setText(" ");
         page->updateMainPageInfo();
@@ -195,7 +171,7 @@ private slots:
         QCOMPARE(page->routerPicture(), QStringLiteral("router_ZT1"));
         QVERIFY(sameImage(page->routerBtn->backgroundImage(), "router_ZT1"));
         QVERIFY(h.answered());
-        normalState();
+        h.normalState();
     }
 
     void settingsBadge_data() {
@@ -292,15 +268,11 @@ private slots:
         QFETCH(bool, signedOut);
         QFETCH(QString, screen);
         QFETCH(QString, toast);
-        KivMainViewController* page = h.home(Session::Cloud);
+        KivMainViewController* page = h.homeWith(Session::Cloud, stored);
         QVERIFY(page);
-        normalState();
-        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
-            env().updateObject(it.value(), it.key());
         if (signedOut)
             env().clearToken();
         page->updateMainPageInfo();
-        h.screens.actionTypes.clear();
         const int status = h.count("router_status");
 
         press(page->checkSpeedBtn);
@@ -365,13 +337,8 @@ private slots:
         QFETCH(QVariantMap, stored);
         QFETCH(QString, screen);
         QFETCH(QString, toast);
-        KivMainViewController* page = h.home(Session::Cloud);
+        KivMainViewController* page = h.homeWith(Session::Cloud, stored);
         QVERIFY(page);
-        normalState();
-        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
-            env().updateObject(it.value(), it.key());
-        page->updateMainPageInfo();
-        h.screens.actionTypes.clear();
         const int status = h.count("router_status");
 
         const QMap<QString, QWidget*> buttons{{"networkImg", page->networkImg},
@@ -402,7 +369,7 @@ private slots:
     void openPanelTakesThePress() {
         KivMainViewController* page = h.home(Session::Cloud);
         QVERIFY(page);
-        normalState();
+        h.normalState();
         page->updateMainPageInfo();
         for (platform::Button* entry :
              {page->terminalBtn.data(), page->appMagBtn.data(), page->toolsBtn.data()}) {

@@ -13,21 +13,11 @@ class TestHomeScreens : public QObject {
     HomeHarness h;
 
     static Env& env() { return Env::sharedEnv(); }
-    void setRouter(const std::function<void(sim::SimRouterState&)>& change) {
-        std::lock_guard guard(h.sim.stateLock());
-        change(h.sim.routerState());
-    }
-    // One status answer read and one scene pass drawn.
-    void refresh(KivMainViewController* page) {
-        page->loadRouterStatusInfo();
-        QVERIFY(h.answered());
-        page->updateUserStatusMark();
-    }
 
 private slots:
     void initTestCase() { QVERIFY2(h.start(), qPrintable(h.sim.error())); }
     void init() {
-        setRouter([](sim::SimRouterState& s) {
+        h.setRouter([](sim::SimRouterState& s) {
             s.sleepStatus = "0";
             s.networkStatus = "1";
             s.wanLink = "1";
@@ -36,11 +26,7 @@ private slots:
     void cleanupTestCase() { h.finish(); }
 
     // The key scenes in both languages, for people to look at.
-    void screenshots_data() {
-        QTest::addColumn<bool>("english");
-        QTest::newRow("en") << true;
-        QTest::newRow("zh") << false;
-    }
+    void screenshots_data() { hometest::addLanguageRows(); }
     void screenshots() {
         QFETCH(bool, english);
         const QString lang = english ? "en" : "zh";
@@ -50,23 +36,23 @@ private slots:
         env().updateObject(h.sim.router().mac, "ridIrur_bind_router_mac_address");
         KivMainViewController* page = h.openHome(Session::Admin, english);
         QVERIFY(page);
-        refresh(page);
+        QVERIFY(h.refresh(page));
         QCOMPARE(page->getRouterStatusCode(), 0);
         h.shoot("home_normal_" + lang);
 
-        setRouter([](sim::SimRouterState& s) {
+        h.setRouter([](sim::SimRouterState& s) {
             s.networkStatus = "0";
             s.wanLink = "0";
         });
-        refresh(page);
+        QVERIFY(h.refresh(page));
         QCOMPARE(page->getRouterStatusCode(), 3);
         h.shoot("home_warning_" + lang);
 
-        setRouter([](sim::SimRouterState& s) {
+        h.setRouter([](sim::SimRouterState& s) {
             s.networkStatus = "1";
             s.sleepStatus = "2";
         });
-        refresh(page);
+        QVERIFY(h.refresh(page));
         QCOMPARE(page->getRouterStatusCode(), 1);
         h.shoot("home_sleep_" + lang);
 

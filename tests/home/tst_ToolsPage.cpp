@@ -20,25 +20,14 @@ class TestToolsPage : public QObject {
     // The home page's scene pass over these stored values, then the tools page
     // ("<offline>": and then the network goes).
     ToolViewController* openTools(Session session, const QVariantMap& stored, bool english = true) {
-        KivMainViewController* page = h.home(session, english);
-        if (!page)
+        QVariantMap values{{"model", "ZT1"}};
+        values.insert(stored);
+        if (!h.homeWith(session, values, english))
             return nullptr;
-        env().setDic({{"discoveryRouter", h.sim.router().mac},
-                      {"ridIrur_bind_router_mac_address", h.sim.router().mac},
-                      {"has_config", "1"},
-                      {"beingSleep", "0"},
-                      {"model", "ZT1"},
-                      {"has_disk_or_usb", true}});
-        env().updateBool(false, "unreachable_error");
-        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
-            if (!it.key().startsWith('<'))
-                env().updateObject(it.value(), it.key());
-        page->updateMainPageInfo();
         if (stored.contains("<offline>"))
             platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::None);
         auto* tools = new ToolViewController;
         KivRazAvIvUIOps::pushToViewController(tools);
-        h.screens.actionTypes.clear();
         return h.top() == tools ? tools : nullptr;
     }
     QList<KivEntryTile*> shownTiles(ToolViewController* tools) {
@@ -58,11 +47,7 @@ private slots:
     }
     void cleanupTestCase() { h.finish(); }
 
-    void screenshots_data() {
-        QTest::addColumn<bool>("english");
-        QTest::newRow("en") << true;
-        QTest::newRow("zh") << false;
-    }
+    void screenshots_data() { hometest::addLanguageRows(); }
     void screenshots() {
         QFETCH(bool, english);
         QVERIFY(openTools(Session::Cloud, {}, english));
