@@ -183,6 +183,15 @@ public:
         std::lock_guard guard(sim.stateLock());
         change(sim.routerState());
     }
+    // The simulated router awake, online, its storage fine.
+    void routerFine() {
+        setRouter([](sim::SimRouterState& s) {
+            s.sleepStatus = "0";
+            s.networkStatus = "1";
+            s.wanLink = "1";
+            s.storeStatus = "1";
+        });
+    }
     // One status answer read and one scene pass drawn.
     bool refresh(KivMainViewController* home) {
         home->loadRouterStatusInfo();

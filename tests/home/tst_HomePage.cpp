@@ -32,14 +32,7 @@ class TestHomePage : public QObject {
 
 private slots:
     void initTestCase() { QVERIFY2(h.start(), qPrintable(h.sim.error())); }
-    void init() {
-        h.setRouter([](sim::SimRouterState& s) {
-            s.sleepStatus = "0";
-            s.networkStatus = "1";
-            s.wanLink = "1";
-            s.storeStatus = "1";
-        });
-    }
+    void init() { h.routerFine(); }
     void cleanup() {
         h.sim.faults().clear();
         h.backToHome();

@@ -16,13 +16,7 @@ class TestHomeScreens : public QObject {
 
 private slots:
     void initTestCase() { QVERIFY2(h.start(), qPrintable(h.sim.error())); }
-    void init() {
-        h.setRouter([](sim::SimRouterState& s) {
-            s.sleepStatus = "0";
-            s.networkStatus = "1";
-            s.wanLink = "1";
-        });
-    }
+    void init() { h.routerFine(); }
     void cleanupTestCase() { h.finish(); }
 
     // The key scenes in both languages, for people to look at.
