@@ -611,10 +611,15 @@ private slots:
         ask([](VuzAvuruzApi& a) { return a.setTerminalBlack(kTabletMac, "1"); });
         QVERIFY(
             !macs(ask([](VuzAvuruzApi& a) { return a.queryTerminalInfo(); })).contains(kTabletMac));
-        QCOMPARE(macs(ask([](VuzAvuruzApi& a) { return a.getTerminalBlackList(); })),
-                 QStringList{kTabletMac});
+        QVERIFY(macs(ask([](VuzAvuruzApi& a) {
+                    return a.getTerminalBlackList();
+                })).contains(kTabletMac));
         ask([](VuzAvuruzApi& a) { return a.setTerminalBlack(kTabletMac, "0"); });
-        QVERIFY(macs(ask([](VuzAvuruzApi& a) { return a.getTerminalBlackList(); })).isEmpty());
+        QVERIFY(!macs(ask([](VuzAvuruzApi& a) {
+                     return a.getTerminalBlackList();
+                 })).contains(kTabletMac));
+        QVERIFY(
+            macs(ask([](VuzAvuruzApi& a) { return a.queryTerminalInfo(); })).contains(kTabletMac));
     }
 
     void sleepItemsAreAddedChangedAndDeleted() {

@@ -62,7 +62,8 @@ public:
             std::lock_guard guard(h.sim.stateLock());
             env.updateObject(h.sim.cloud().session(token)->secretKey, QStringLiteral("secret_key"));
             env.updateObject(h.sim.router().mac, QStringLiteral("ridIrur_bind_router_mac_address"));
-            env.removeItemForKey(QStringLiteral("discoveryRouter"));
+            // Away from home: the router is not found on this network.
+            phone.routerFound(false);
         }
         h.sim.log().clear();
         phone.toasts.texts.clear();

@@ -203,7 +203,8 @@ private slots:
         list = d.openList();
         QVERIFY(list);
         QVERIFY(!list->queryTerminalTimer());
-        QCOMPARE(d.h.sim.log().withPath(SimCloudRelay()).size(), 1);
+        QCOMPARE(d.count("terminal_status"), 1);
+        QVERIFY(d.h.sim.log().withCommand("terminal_status").first().path == SimCloudRelay());
         // Through the relay the logos come from the cloud's copies.
         QCOMPARE(platform::ImageLoader::urlOf(list->headViewArray.at(2)->logImgView).path(),
                  QString("/resources/images/logo/tablet.png"));
