@@ -107,6 +107,11 @@ void applyAnswerFault(const std::optional<Fault>& fault, SimAnswer& answer) {
         return;
     if (!fault->errorCode.isEmpty())
         answer = SimAnswer::error(fault->errorCode);
+    if (fault->body) {
+        const int status = answer.httpStatus;
+        answer = SimAnswer::bytes(*fault->body, "application/json");
+        answer.httpStatus = status;
+    }
     if (fault->httpStatus > 0)
         answer.httpStatus = fault->httpStatus;
 }
@@ -141,6 +146,11 @@ QString Simulator::caFile() const {
 void Simulator::setCompressedRelayCommands(const QSet<QString>& commands) {
     std::lock_guard guard(stateLock_);
     compressedRelayCommands_ = commands;
+}
+
+void Simulator::setCompressedHeader(const QByteArray& name, const QByteArray& value) {
+    std::lock_guard guard(stateLock_);
+    compressedHeader_ = {name, value};
 }
 
 QList<QPair<QString, QString>> Simulator::environment() const {
@@ -383,12 +393,14 @@ void Simulator::handleRelay(const httplib::Request& req, httplib::Response& res)
     QString boundMac;
     bool online = false;
     bool compressed = false;
+    QPair<QByteArray, QByteArray> compressedHeader;
     QString routerMac;
     {
         std::lock_guard guard(stateLock_);
         boundMac = cloud_.accounts.value(session->account).boundMac;
         online = cloud_.routerOnline;
         compressed = compressedRelayCommands_.contains(r.command);
+        compressedHeader = compressedHeader_;
         routerMac = router_.mac;
     }
     if (boundMac.isEmpty() || boundMac != routerMac) {
@@ -416,7 +428,7 @@ void Simulator::handleRelay(const httplib::Request& req, httplib::Response& res)
     if (compressed) {
         const QByteArray packed = zlibCompress(inner.toBase64()).toBase64();
         res.status = status;
-        res.set_header("X-encrypt", "false");
+        res.set_header(compressedHeader.first.constData(), compressedHeader.second.constData());
         res.set_content(toStd(jsonText({{"error_code", "0"}, {"response", packed}})), kJsonType);
         return;
     }
