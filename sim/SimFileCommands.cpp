@@ -371,14 +371,20 @@ SimAnswer SimDisk::info() const {
         const char* path;
         const char* type;
     } areas[] = {{kPrivateArea, "-1"}, {kPublicArea, "0"}, {kUsbDisk, "1"}, {kUsbDisk2, "1"}};
+    // The two areas are folders of the router's one disk: both report that
+    // disk's figures. Each USB partition reports its own.
+    const qint64 ownDiskUsed = bytesUnder(hostPath(QString::fromLatin1(kPrivateArea))) +
+                               bytesUnder(hostPath(QString::fromLatin1(kPublicArea)));
     for (const auto& area : areas) {
         const QString host = hostPath(QString::fromLatin1(area.path));
         if (host.isEmpty())
             continue;
-        list.append(QVariantMap{{"partion_name", QString::fromLatin1(area.path)},
-                                {"partion_type", QString::fromLatin1(area.type)},
-                                {"partion_size", QString::number(kPartitionBytes)},
-                                {"partion_used", QString::number(bytesUnder(host))}});
+        const bool ownDisk = area.type[0] != '1';
+        list.append(QVariantMap{
+            {"partion_name", QString::fromLatin1(area.path)},
+            {"partion_type", QString::fromLatin1(area.type)},
+            {"partion_size", QString::number(kPartitionBytes)},
+            {"partion_used", QString::number(ownDisk ? ownDiskUsed : bytesUnder(host))}});
     }
     return SimAnswer::ok({{"list", list}});
 }

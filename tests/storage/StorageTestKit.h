@@ -7,6 +7,7 @@
 #include "core/Env.h"
 #include "core/ShellServices.h"
 #include "platform/NetworkMonitor.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Timing.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/AlertView.h"
