@@ -253,9 +253,9 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
              {"sleep_status", s->sleepStatus},
              {"password_24g_flag", flag(!s->password24g.isEmpty())},
              {"password_5g_flag", flag(!s->password5g.isEmpty())},
-             {"network_status", "1"},
-             {"wan_link", "1"},
-             {"store_status", "1"},
+             {"network_status", s->networkStatus},
+             {"wan_link", s->wanLink},
+             {"store_status", s->storeStatus},
              {"has_config", flag(r.hasConfig)},
              {"mac", r.mac}});
     });

@@ -81,6 +81,13 @@ struct SimRouterState {
 
     QString ledClosed = QStringLiteral("0");
     QString sleepStatus = QStringLiteral("0");
+    // The WAN and storage as "router_status" reports them: "network_status"
+    // (non-zero: online), "wan_link" (read while offline: 0 cable unplugged,
+    // 2 WAN settings wrong), "store_status" (0 broken, 2 recovering, 4 error,
+    // 10 external disk write-protected, 11 external disk broken).
+    QString networkStatus = QStringLiteral("1");
+    QString wanLink = QStringLiteral("1");
+    QString storeStatus = QStringLiteral("1");
     QDateTime bootTime;
 
     // System actions the router was asked for.

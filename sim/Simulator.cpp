@@ -130,7 +130,7 @@ Simulator::Simulator()
     router_.acceptsForeignToken = [this](const QString& token) {
         return cloud_.session(token).has_value();
     };
-    installRouterCommands(router_, &cloud_);
+    routerState_ = installRouterCommands(router_, &cloud_);
     installCloudCalls(cloud_, router_);
     installFileCommands(router_);
 }

@@ -4,6 +4,7 @@
 #include "sim/SimCipher.h"
 #include "sim/SimCloud.h"
 #include "sim/SimRouter.h"
+#include "sim/SimRouterCommands.h"
 
 #include <QSet>
 #include <QString>
@@ -65,6 +66,8 @@ public:
     QList<QPair<QString, QString>> environment() const;
 
     SimRouter& router() { return router_; }
+    // The demo router's settings and live data (change them under stateLock()).
+    SimRouterState& routerState() { return *routerState_; }
     SimCloud& cloud() { return cloud_; }
     const SimCipher& cipher() const { return *cipher_; }
     RequestLog& log() { return log_; }
@@ -99,6 +102,7 @@ private:
     SimConfig config_;
     std::recursive_mutex stateLock_;
     SimRouter router_;
+    std::shared_ptr<SimRouterState> routerState_;
     SimCloud cloud_;
     std::unique_ptr<SimCipher> cipher_;
     RequestLog log_;

@@ -159,11 +159,3 @@ eval convert /tmp/vuz_bg.png -fill "'$DEEP'" $gear_teeth \
   -fill white -draw "'circle 148,333 148,341'" -draw "'circle 180,333 180,341'" \
   -draw "'circle 212,333 212,341'" init_setting_welcome@2x.png
 rm -f /tmp/vuz_bg.png
-
-# ---- title-bar glyphs of the home page (22 x 22 points, white) -------------
-
-convert -size 44x44 xc:none -stroke white -strokewidth 4 \
-  -draw "stroke-linecap round line 8,12 36,12" -draw "stroke-linecap round line 8,22 36,22" \
-  -draw "stroke-linecap round line 8,32 36,32" home_menu@2x.png
-convert -size 44x44 xc:none -fill none -stroke white -strokewidth 3.5 \
-  -draw "circle 22,15 22,7" -draw "$(arc 22 44 16 200 340)" home_user@2x.png

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "app/AppScreenFactory.h"
 #include "shell/ShellFeatures.h"
 
 // The application's side of the shell's feature factory: the home page, the
 // settings menu, the login screen, the setup wizard, the transfer database and
-// the album backup engine of the feature subsystems.
+// the album backup engine of the feature subsystems, and the screens they open.
 class AppFeatureFactory : public ShellFeatures {
 public:
     platform::ViewController* makeHomePage(QObject* parent) override;
@@ -13,4 +14,8 @@ public:
     platform::ViewController* makeSetupWizard() override;
     void openTransferDatabase() override;
     AlbumBackupService* albumBackupManager() override;
+    ScreenFactory& screens() override { return m_screens; }
+
+private:
+    AppScreenFactory m_screens;
 };

@@ -1,25 +1,33 @@
 #pragma once
 
-// MINIMAL STAND-IN for the home page: it keeps the skippable flag, reports
-// status code 0, runs the two polls (router discovery every 2.0 s, the status
-// refresh every 5.0 s) and shows the router's name and state from Env. It
-// will be replaced by the full dashboard.
-
 #include "api/ConnectionDelegate.h"
 #include "core/HomeServices.h"
+#include "home/KivPollSchedule.h"
+#include "home/KivStatusScene.h"
+#include "home/KivUserMark.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>
 
-class VuzAvuruzApi;
+class Dialog;
+class KivCircleButton;
 class QTimer;
+class VuzAvuruzApi;
 
 namespace platform {
 class Button;
+class ImageView;
 class Label;
-class TitleBar;
+class View;
 } // namespace platform
 
+// The home page: the router's name, run time, speeds and connected devices,
+// who is signed in, and one status scene (picture and text) for the router
+// status code. It is made once by the application delegate and lives for the
+// process; once its view loads, router discovery runs every 2.0 s (then the
+// user mark and the scene are recomputed from Env) and the router status poll
+// every 5.0 s, also while other screens cover the page. Its entries open the
+// feature screens behind the feature gate. Main thread only.
 class KivMainViewController : public platform::ViewController,
                               public HomeServices,
                               public ConnectionDelegate {
@@ -28,48 +36,156 @@ public:
     static constexpr int kDiscoveryPollMs = 2000;
     static constexpr int kStatusPollMs = 5000;
 
-    explicit KivMainViewController(QObject* parent = nullptr);
+    static constexpr qint64 kTagDiscovery = 2003;
+    static constexpr qint64 kTagStatus = 2005;
+    static constexpr qint64 kTagStatusRelay = 3003;
+    static constexpr qint64 kTagBaseInfo = 2049;
+    static constexpr qint64 kTagBaseInfoRelay = 3004;
+    static constexpr qint64 kTagProfile = 3056;
+    static constexpr qint64 kTagPortrait = 2076;
 
-    // HomeServices
-    int getRouterStatusCode() const override { return m_routerStatusCode; }
+    // The bottom area's height on a screen at most kShortScreenHeight high.
+    static constexpr double kShortScreenHeight = 480.0;
+    static constexpr double kShortBottomHeight = 155.0;
+    static constexpr double kBottomHeight = 218.0;
+    // The system-action type that formats the disk.
+    static constexpr int kFormatDiskAction = 5;
+
+    explicit KivMainViewController(QObject* parent = nullptr);
+    ~KivMainViewController() override;
+
+    // The settings menu's news flag, for the whole process.
+    static void setHasSetNew(bool hasNew);
+    static bool getHasSetNew();
+
+    // ---- HomeServices ----
+    int getRouterStatusCode() const override { return statusErrorCode; }
     void updateUserStatusMark() override;
     void setCanSkipMainView(bool canSkip) override { canSkipMainView = canSkip; }
     bool getCanSkipMainView() const override { return canSkipMainView; }
     void updateMainPageInfo() override;
     void loadRouterStatusInfo() override;
+    void loadRouterBaseInfo();
 
-    // ConnectionDelegate
+    // ---- ConnectionDelegate ----
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
+    void networkNotAvailable() override;
+    bool implementsNetworkNotAvailable() const override { return true; }
 
+    // ---- life cycle ----
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
-    // The home page's buttons.
-    void userIconBtnPress();
-    void menuBtnPress();
+    // ---- timers ----
+    // The 2.0 s tick: discovery, then the user mark and the scene.
+    void discoveryAndUpdate();
+    // The 5.0 s tick: the status poll.
+    void loadNetData();
 
+    // ---- the feature gate and the entries ----
+    // True when the gate acted and the entry must stop.
+    bool isRouterUnNomal();
+    bool isRouterSleep();
+    void netWorkIconBtnPress();
+    void routerIconBtnPress();
+    // The tools page.
+    void settingBtnPress();
+    // sender: the pressed control; only the user icon itself (tag 0) opens
+    // the personal page.
+    void userIconBtnPress(QWidget* sender);
+    void onCheckSpeedBtnPress();
+    // The settings menu as a pushed screen.
+    void onSettingClick();
+    void onMainPageFileMagBntPress();
+    void onMainPageHealthServiceBtnPress();
+    void onMainPageRouterStatusBntPress();
+    void onMainPageAppMagBntPress();
+    void onMainPageTerminalBntPress();
+
+    // ---- what the page holds, for tests and the scene ----
     VuzAvuruzApi* api() const { return m_api; }
-    QTimer* discoveryTimer() const { return m_discoveryTimer; }
-    QTimer* statusTimer() const { return m_statusTimer; }
-    // Times the home page came on screen (will-appear calls).
-    int appearCount() const { return m_appearCount; }
-    QString statusText() const;
+    QTimer* discoveryTimer() const { return discoveryAndRefreshTimer; }
+    QTimer* statusTimer() const { return loadNetDataTimer; }
+    const KivPollSchedule& pollSchedule() const { return m_poll; }
+    // The scene and user mark drawn last.
+    const KivStatusScene& scene() const { return m_scene; }
+    const KivUserMark& userMark() const { return m_userMark; }
+    int errorCount() const { return m_scene.errorCount; }
+    // The router picture's name as shown now.
+    QString routerPicture() const { return m_routerPicture; }
+    // Whether the settings badge shows.
+    bool settingsBadgeShown() const;
+
+    // ---- outlets ----
+    QPointer<platform::View> remoteView;
+    QPointer<platform::Label> bindLbl;
+    QPointer<KivCircleButton> userIconBtn;
+    QPointer<platform::Label> userStatusLbl;
+    QPointer<platform::ImageView> upXingImg;
+    QPointer<platform::Label> upXingNumLbl;
+    QPointer<platform::Label> upXingKBSLbl;
+    QPointer<platform::Label> downXingNumLbl;
+    QPointer<platform::ImageView> downXingImg;
+    QPointer<platform::Label> downXingKBSLbl;
+    QPointer<platform::ImageView> mainCircleImg;
+    QPointer<platform::ImageView> leftLineImg;
+    QPointer<platform::Button> routerBtn;
+    QPointer<platform::Button> networkImg;
+    QPointer<platform::Label> promptNumLbl;
+    QPointer<platform::Label> errorTextLbl;
+    QPointer<platform::Label> routerNameLbl;
+    QPointer<platform::Label> runTimeLbl;
+    QPointer<platform::Label> dayLbl;
+    QPointer<platform::Label> dayNameLbl;
+    QPointer<platform::Label> hourLbl;
+    QPointer<platform::Label> hourNameLbl;
+    QPointer<platform::Label> minuteLbl;
+    QPointer<platform::Label> minuteNameLbl;
+    QPointer<platform::ImageView> errorImgView;
+    QPointer<platform::View> setUpdateView;
+    QPointer<platform::View> bottomView;
+    // The entries.
+    QPointer<platform::Button> settingBtn;
+    QPointer<platform::Button> toolsBtn;
+    QPointer<platform::Button> terminalBtn;
+    QPointer<platform::Button> fileMagBtn;
+    QPointer<platform::Button> appMagBtn;
+    QPointer<platform::Button> healthServiceBtn;
+    QPointer<platform::Button> checkSpeedBtn;
+    QPointer<platform::Button> routerStatusBtn;
+
+    // Fits the run-time labels to their texts and lines them up.
+    void fixTimeWidth();
 
 protected:
     void loadView() override;
 
 private:
-    void refresh();
+    void parseRespResult(const QVariantMap& answer);
+    void discoveryAnswer(const platform::HttpRequest& request);
+    void portraitAnswer(const platform::HttpRequest& request);
+    void profileAnswer(const platform::HttpRequest& request);
+    void baseInfoAnswer(const platform::HttpRequest& request);
+    void applyUserMark();
+    void drawScene();
+    void showSetUpdateView();
+    void layoutSpeeds();
+    void setRouterPicture(const QString& name);
+    void setUserHead(const QImage& image, bool disabledState);
+    // An open settings panel takes the press: it slides closed and the entry
+    // stops (before the gate).
+    static bool closesOpenPanel();
 
-    bool canSkipMainView = false;
-    int m_routerStatusCode = 0;
-    int m_appearCount = 0;
+    Dialog* popView = nullptr;
     VuzAvuruzApi* m_api = nullptr;
-    QTimer* m_discoveryTimer = nullptr;
-    QTimer* m_statusTimer = nullptr;
-    QPointer<platform::TitleBar> m_titleBar;
-    QPointer<platform::Label> m_statusLbl;
-    QPointer<platform::Label> m_detailLbl;
-    QPointer<platform::Button> m_userBtn;
+    QTimer* discoveryAndRefreshTimer = nullptr;
+    QTimer* loadNetDataTimer = nullptr;
+    KivPollSchedule m_poll;
+    bool canSkipMainView = false;
+    int statusErrorCode = 0;
+    KivStatusScene m_scene;
+    KivUserMark m_userMark;
+    QString m_routerPicture;
 };

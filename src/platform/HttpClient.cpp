@@ -254,6 +254,13 @@ HttpTask* HttpClient::start(const HttpRequest& request, HttpTask::Handler onAnsw
     return task;
 }
 
+int HttpClient::runningCount() {
+    int count = 0;
+    for (const HttpTask* task : mainManager()->findChildren<HttpTask*>(Qt::FindDirectChildrenOnly))
+        count += task->isDone() ? 0 : 1;
+    return count;
+}
+
 HttpRequest HttpClient::perform(const HttpRequest& request) {
     HttpRequest result = request;
     QNetworkRequest net;

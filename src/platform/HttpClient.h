@@ -62,6 +62,10 @@ public:
     // here are in place before any answer can arrive.
     static HttpTask* start(const HttpRequest& request, HttpTask::Handler onAnswer = {},
                            HttpTask::Handler onFailure = {});
+    // Main thread only. Requests started above that have not ended yet, also
+    // those whose issuer has gone (a secure connection torn down at exit
+    // leaves the network layer's state behind, so tests let them end first).
+    static int runningCount();
 
     // Worker threads only (it blocks until the answer or the failure): sends the
     // request and returns it with its answer. A request that cannot be sent comes

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <optional>
 
 namespace platform {
 
@@ -12,8 +13,16 @@ namespace platform {
 // home. Safe for concurrent use; every change is written through to the file at
 // once (atomically replaced), so the state survives a crash or restart.
 // Writing operations answer whether that flush succeeded.
+//
+// Values are plain data only (see PlainData): a value of any other type is
+// refused and changes nothing. A file that cannot be read is moved aside to
+// "<file>.damaged-<time>" and the store starts empty; the older file format
+// is read once and rewritten in the current one.
 class UserDefaults {
 public:
+    // Largest settings file read or written.
+    static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+
     explicit UserDefaults(const QString& filePath);
 
     // The store of the app's home (VUZ_HOME), made on first use.
@@ -36,9 +45,21 @@ public:
 
     QString filePath() const { return m_path; }
 
+    // The settings held by the bytes of a settings file, in either format;
+    // nothing when they are not a readable settings file. Pure: touches no
+    // file and no store.
+    static std::optional<QVariantMap> decodeSettings(const QByteArray& bytes);
+    // The file bytes for the settings; null when a value is not plain data or
+    // the result would pass kMaxFileBytes.
+    static QByteArray encodeSettings(const QVariantMap& values);
+
 private:
     bool flushLocked();
+    bool writeLocked(const QByteArray& bytes);
+    // Replaces the map when it can be stored at all, then flushes.
+    bool storeLocked(QVariantMap next);
     void load();
+    void setAside(const QString& why);
 
     const QString m_path;
     mutable QMutex m_mutex;

@@ -1,6 +1,7 @@
 #pragma once
 
 class QObject;
+class ScreenFactory;
 
 namespace platform {
 class ViewController;
@@ -37,4 +38,6 @@ public:
     virtual void openTransferDatabase() = 0;
     // The one album backup engine; the first call makes it.
     virtual AlbumBackupService* albumBackupManager() = 0;
+    // The screens that screens of other subsystems open (ScreenFactory.h).
+    virtual ScreenFactory& screens() = 0;
 };

@@ -1,49 +1,746 @@
 #include "transfer/KivFileDb.h"
 
+#include "api/records/KivFileListResp.h"
+#include "api/records/RecordValue.h"
 #include "core/Env.h"
+#include "core/KivFileUtils.h"
 #include "core/WeLog.h"
+#include "platform/Background.h"
+#include "transfer/KivFileDownloadManager.h"
+#include "transfer/KivFileUploadManager.h"
+#include "transfer/TransferDbQueue.h"
+#include "transfer/TransferPaths.h"
+#include "transfer/TransferRows.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
 #include <QSqlError>
-#include <atomic>
+#include <algorithm>
+#include <vector>
 
 namespace {
-std::atomic<bool> g_made{false};
-const QString kConnection = QStringLiteral("KivFileDb");
+
+QString residOf(const KivFileDownloadRecord& record) {
+    return record.resid();
+}
+QString residOf(const KivFileUploadRecord& record) {
+    return record.resid();
+}
+QString residOf(const KivLocalFile& entry) {
+    return entry.resid;
+}
+
+// Dates are "yyyy-MM-dd HH:mm:ss" texts, which order in time as texts; an
+// empty end date (a transfer still running) comes after every date.
+std::pair<QString, QString> sortKeys(const KivFileDownloadRecord& record) {
+    return {record.endDate(), record.beginDate()};
+}
+std::pair<QString, QString> sortKeys(const KivFileUploadRecord& record) {
+    return {record.endDate(), record.beginDate()};
+}
+std::pair<QString, QString> sortKeys(const KivLocalFile& entry) {
+    return {entry.endTime, entry.startTime};
+}
+
+// One of the store's lists with the lock that guards it.
+template <typename T> class LockedList {
+public:
+    using Ptr = std::shared_ptr<T>;
+
+    QList<Ptr> snapshot() const {
+        std::lock_guard lock(m_mutex);
+        return m_items;
+    }
+    Ptr findByResid(const QString& resid) const {
+        std::lock_guard lock(m_mutex);
+        for (const Ptr& item : m_items) {
+            if (residOf(*item) == resid)
+                return item;
+        }
+        return nullptr;
+    }
+    Ptr find(const std::function<bool(const T&)>& match) const {
+        std::lock_guard lock(m_mutex);
+        for (const Ptr& item : m_items) {
+            if (match(*item))
+                return item;
+        }
+        return nullptr;
+    }
+    // False when that very object is listed already.
+    bool appendUnlessListed(const Ptr& item) {
+        std::lock_guard lock(m_mutex);
+        if (m_items.contains(item))
+            return false;
+        m_items.append(item);
+        return true;
+    }
+    bool removeOne(const Ptr& item) {
+        std::lock_guard lock(m_mutex);
+        return m_items.removeOne(item);
+    }
+    void clear() {
+        std::lock_guard lock(m_mutex);
+        m_items.clear();
+    }
+    qsizetype size() const {
+        std::lock_guard lock(m_mutex);
+        return m_items.size();
+    }
+    // Newest first. The keys are read once, so the order stays consistent
+    // while workers change the records.
+    void sortNewestFirst() {
+        std::lock_guard lock(m_mutex);
+        std::vector<std::pair<std::pair<QString, QString>, Ptr>> keyed;
+        keyed.reserve(size_t(m_items.size()));
+        for (const Ptr& item : m_items)
+            keyed.emplace_back(sortKeys(*item), item);
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        m_items.clear();
+        for (auto& [keys, item] : keyed)
+            m_items.append(item);
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QList<Ptr> m_items;
+};
+
+// Steps of the list filters after their entry tests: find the listed
+// transfer with the record's resid, apply the finishing rule, then keep the
+// record (or refresh the listed one) in the unfinished list, or move it to the
+// finished list.
+template <typename Record, typename IsComplete, typename MakeLocal>
+void fileIntoLists(const std::shared_ptr<Record>& record, LockedList<Record>& unfinished,
+                   LockedList<KivLocalFile>& finished, std::atomic<bool>& needSort,
+                   IsComplete isComplete, MakeLocal makeLocal) {
+    const QString resid = record->resid();
+    const std::shared_ptr<Record> active = unfinished.findByResid(resid);
+    const KivLocalFilePtr done = finished.findByResid(resid);
+    if (isComplete(*record))
+        record->setFileStatus(TransferState::Finished);
+
+    bool unsorted = false;
+    if (record->fileStatus() != TransferState::Finished) {
+        if (!active) {
+            unfinished.appendUnlessListed(record);
+            unsorted = true;
+        } else if (active != record) {
+            std::lock_guard hold(active->monitor());
+            active->updateValues(*record);
+        }
+        if (done)
+            finished.removeOne(done);
+    } else {
+        if (active)
+            unfinished.removeOne(active);
+        if (!done) {
+            finished.appendUnlessListed(makeLocal(*record));
+            unsorted = true;
+        }
+    }
+    if (unsorted)
+        needSort.store(true);
+}
+
+bool downloadComplete(const KivFileDownloadRecord& record) {
+    return record.downloadedSize() >= record.fileSize();
+}
+
+bool uploadComplete(const KivFileUploadRecord& record) {
+    const quint64 size = record.fileSize();
+    return size > 0 && record.uploadedSize() >= size;
+}
+
+QString lastComponent(const QString& path) {
+    return path.split(u'/').last();
+}
+
+template <typename Made>
+QList<Made> loadRows(TransferDbQueue& db, const QString& sql, const QString& mac, int mode,
+                     Made (*decode)(const QSqlRecord&)) {
+    QList<Made> rows;
+    db.inDatabase([&](TransferDbQueue::Connection& connection) {
+        QSqlQuery& query = connection.prepared(sql);
+        query.bindValue(0, mac);
+        query.bindValue(1, mode);
+        if (!query.exec()) {
+            WELOG("load failed: %1", query.lastError().text());
+            return;
+        }
+        while (query.next())
+            rows.append(decode(query.record()));
+        query.finish();
+    });
+    return rows;
+}
+
 } // namespace
 
-KivFileDb& KivFileDb::shared() {
-    static KivFileDb db;
+struct KivFileDb::Lists {
+    LockedList<KivFileUploadRecord> uploading;
+    LockedList<KivFileDownloadRecord> downloading;
+    LockedList<KivLocalFile> finishUpload;
+    LockedList<KivLocalFile> finishDownload;
+    std::atomic<bool> needSortDownload{false};
+    std::atomic<bool> needSortUpload{false};
+    // A sort job is on its way: asking again every half second adds none.
+    std::atomic<bool> sortingDownloads{false};
+    std::atomic<bool> sortingUploads{false};
+};
+
+// ---- making and opening ----
+
+KivFileDb* KivFileDb::shared() {
+    static std::mutex mutex;
+    // Kept for the process: sort jobs and workers may use it until the end.
+    static KivFileDb* store = nullptr;
+    std::lock_guard lock(mutex);
+    if (!store) {
+        WELOG("alloc init");
+        store = open().release();
+    }
+    return store;
+}
+
+std::unique_ptr<KivFileDb> KivFileDb::open() {
+    std::shared_ptr<TransferDbQueue> db = openDatabase(Env::sharedEnv().DbPath());
+    if (!db)
+        return nullptr;
+    std::unique_ptr<KivFileDb> store(new KivFileDb(std::move(db)));
+    store->checkIsRouterStatusChange();
+    return store;
+}
+
+KivFileDb::KivFileDb(std::shared_ptr<TransferDbQueue> db)
+    : m_lists(std::make_shared<Lists>())
+    , m_db(std::move(db)) {}
+
+KivFileDb::~KivFileDb() = default;
+
+std::shared_ptr<TransferDbQueue> KivFileDb::openDatabase(const QString& path) {
+    std::shared_ptr<TransferDbQueue> db = TransferDbQueue::open(path);
+    if (!db)
+        return nullptr;
+    Env& env = Env::sharedEnv();
+    const QString previous = env.getValueForKey(QStringLiteral("preDBVersion")).toString();
+    const QString current = QString::fromLatin1(TransferRows::kSchemaVersion);
+    env.updateObject(current, QStringLiteral("preDBVersion"));
+    if (previous.isEmpty() || Env::upgradeCompare(current, previous) == -1) {
+        db->inTransaction([](TransferDbQueue::Connection& connection) {
+            QSqlQuery drop(connection.database());
+            drop.exec(TransferRows::dropDownloads());
+            drop.exec(TransferRows::dropUploads());
+        });
+    }
+    for (const QString& statement : TransferRows::schema().split(u';')) {
+        db->inTransaction([&](TransferDbQueue::Connection& connection) {
+            QSqlQuery create(connection.database());
+            if (!create.exec(statement))
+                WELOG("create table failed: %1", create.lastError().text());
+        });
+    }
     return db;
 }
 
-bool KivFileDb::exists() {
-    return g_made.load();
+std::shared_ptr<TransferDbQueue> KivFileDb::database() const {
+    std::lock_guard lock(m_stateMutex);
+    return m_db;
 }
 
-KivFileDb::KivFileDb()
-    : m_path(Env::sharedEnv().DbPath())
-    , m_connection(kConnection) {
-    g_made = true;
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-    db.setDatabaseName(m_path);
-    if (!db.open())
-        WeLog::output(__FILE__, __LINE__, QStringLiteral("open transfer database failed: %1"),
-                      db.lastError().text());
+QString KivFileDb::dbPath() const {
+    const auto db = database();
+    return db ? db->path() : QString();
 }
 
-KivFileDb::~KivFileDb() {
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-        if (db.isValid())
-            db.close();
+void KivFileDb::write(const QString& sql, const QVariantList& values) {
+    const auto db = database();
+    if (!db)
+        return;
+    db->inTransaction([&](TransferDbQueue::Connection& connection) {
+        QSqlQuery& query = connection.prepared(sql);
+        for (int i = 0; i < values.size(); ++i)
+            query.bindValue(i, values.at(i));
+        if (!query.exec())
+            WELOG("statement failed: %1", query.lastError().text());
+        query.finish();
+    });
+}
+
+// ---- the change check ----
+
+bool KivFileDb::checkIsRouterStatusChange() {
+    std::lock_guard hold(m_checkLock);
+    Env& env = Env::sharedEnv();
+    const QString mac = env.getConnecteddMac();
+    const int mode = env.isRemoteMode() ? 1 : 0;
+    const QString folder = env.getUserDownloadFolderComponent();
+    if (mac.isEmpty()) {
+        WELOG("checkIsRouterStatusChange mac address empty return.");
+        return false;
     }
-    QSqlDatabase::removeDatabase(m_connection);
+    if (folder.isEmpty()) {
+        WELOG("checkIsRouterStatusChange user folder empty return.");
+        return false;
+    }
+    {
+        std::lock_guard lock(m_stateMutex);
+        if (mac == m_strMacAddr && folder == m_userDownloadFolder && m_isRemoteMode == mode) {
+            WELOG("checkIsRouterStatusChange no change return.");
+            return false;
+        }
+    }
+    WELOG("checkIsRouterStatusChange in");
+
+    // Each account keeps its transfers in a file of its own: after a change
+    // of account the rows must go to, and come from, the new account's file.
+    const QString path = env.DbPath();
+    std::shared_ptr<TransferDbQueue> reopened;
+    if (path != dbPath()) {
+        reopened = openDatabase(path);
+        if (!reopened) {
+            WELOG("checkIsRouterStatusChange cannot open %1", path);
+            {
+                std::lock_guard lock(m_stateMutex);
+                m_strMacAddr = QString();
+                m_isRemoteMode.reset();
+                m_userDownloadFolder = QStringLiteral("");
+            }
+            cancelTransfersAndEmptyLists();
+            m_uploadChanged.store(true);
+            m_downloadChanged.store(true);
+            return false;
+        }
+    }
+    {
+        std::lock_guard lock(m_stateMutex);
+        m_strMacAddr = mac;
+        m_isRemoteMode = mode;
+        m_userDownloadFolder = folder;
+        if (reopened)
+            m_db = std::move(reopened);
+    }
+    cancelTransfersAndEmptyLists();
+    refreshAllUploadFileRecords();
+    refreshAllDownloadRecords();
+    m_uploadChanged.store(true);
+    m_downloadChanged.store(true);
+    return true;
 }
 
-bool KivFileDb::isOpen() const {
-    return QSqlDatabase::database(m_connection, false).isOpen();
+void KivFileDb::cancelTransfersAndEmptyLists() {
+    KivFileUploadManager::shared().cancelAllOperations();
+    KivFileDownloadManager::shared().cancelAllOperations();
+    m_lists->uploading.clear();
+    m_lists->downloading.clear();
+    m_lists->finishUpload.clear();
+    m_lists->finishDownload.clear();
+}
+
+// ---- lists ----
+
+QList<KivFileUploadRecordPtr> KivFileDb::uploadingArray() const {
+    return m_lists->uploading.snapshot();
+}
+
+QList<KivFileDownloadRecordPtr> KivFileDb::downloadingArray() const {
+    return m_lists->downloading.snapshot();
+}
+
+QList<KivLocalFilePtr> KivFileDb::finishUploadArray() const {
+    return m_lists->finishUpload.snapshot();
+}
+
+QList<KivLocalFilePtr> KivFileDb::finishDownloadArray() const {
+    return m_lists->finishDownload.snapshot();
+}
+
+KivFileDownloadRecordPtr KivFileDb::getDownloadingRecordFromArray(const QString& resid) const {
+    if (resid.isNull()) {
+        WELOG("getDownloadingRecordFromArray nil return");
+        return nullptr;
+    }
+    return m_lists->downloading.findByResid(resid);
+}
+
+KivFileUploadRecordPtr KivFileDb::getUploadingRecordFromArray(const QString& resid) const {
+    if (resid.isNull()) {
+        WELOG("getUploadingRecordFromArray nil return");
+        return nullptr;
+    }
+    return m_lists->uploading.findByResid(resid);
+}
+
+KivLocalFilePtr KivFileDb::getFinishDownloadRecord(const QString& resid) const {
+    if (resid.isNull()) {
+        WELOG("getFinishDownloadRecord nil return");
+        return nullptr;
+    }
+    return m_lists->finishDownload.findByResid(resid);
+}
+
+KivLocalFilePtr KivFileDb::getFinishUploadRecord(const QString& resid) const {
+    if (resid.isNull()) {
+        WELOG("getFinishUploadRecord nil return");
+        return nullptr;
+    }
+    return m_lists->finishUpload.findByResid(resid);
+}
+
+void KivFileDb::sortAllDownloadRecords() {
+    if (!m_lists->needSortDownload.load() || m_lists->sortingDownloads.exchange(true))
+        return;
+    platform::runInBackground([lists = m_lists] {
+        // Cleared before the sort: an entry added meanwhile marks the lists again.
+        lists->needSortDownload.store(false);
+        lists->downloading.sortNewestFirst();
+        lists->finishDownload.sortNewestFirst();
+        lists->sortingDownloads.store(false);
+    });
+}
+
+void KivFileDb::sortAllUploadRecords() {
+    if (!m_lists->needSortUpload.load() || m_lists->sortingUploads.exchange(true))
+        return;
+    platform::runInBackground([lists = m_lists] {
+        lists->needSortUpload.store(false);
+        lists->uploading.sortNewestFirst();
+        lists->finishUpload.sortNewestFirst();
+        lists->sortingUploads.store(false);
+    });
+}
+
+void KivFileDb::addOrUpdateDownloadingRecordToArray(const KivFileDownloadRecordPtr& record) {
+    if (!record)
+        return;
+    const auto f = record->values();
+    if (f.pathInPhone.isEmpty() || f.pathInRouter.isEmpty())
+        return;
+    QString folder;
+    {
+        std::lock_guard lock(m_stateMutex);
+        folder = m_userDownloadFolder;
+    }
+    if (folder.isEmpty() || !f.pathInPhone.startsWith(folder)) {
+        WELOG("addOrUpdateDownloadingRecordToArray %1 not in %2 return.", f.pathInPhone, folder);
+        return;
+    }
+    WELOG("%1 status:%2 %3 addOrUpdateDownloadingRecordToArray sq:%4", f.pathInRouter, f.fileStatus,
+          KivFileUtils::handTransferFileSizeValue(f.downloadedSize), f.sqNum);
+    fileIntoLists(record, m_lists->downloading, m_lists->finishDownload, m_lists->needSortDownload,
+                  downloadComplete,
+                  [](const KivFileDownloadRecord& r) { return makeDownloadLocalFile(r); });
+}
+
+void KivFileDb::addOrUpdateUploadingRecordToArray(const KivFileUploadRecordPtr& record) {
+    if (!record)
+        return;
+    const QString phone = record->pathInPhone();
+    if (phone.isEmpty() || record->pathInRouter().isEmpty())
+        return;
+    // Asset URLs and album names lie in no folder; only paths of the root
+    // folder must lie in the account's.
+    if (phone.startsWith(u'/')) {
+        std::lock_guard lock(m_stateMutex);
+        if (m_userDownloadFolder.isEmpty() || !phone.startsWith(m_userDownloadFolder))
+            return;
+    }
+    fileIntoLists(record, m_lists->uploading, m_lists->finishUpload, m_lists->needSortUpload,
+                  uploadComplete,
+                  [](const KivFileUploadRecord& r) { return makeUploadLocalFile(r); });
+}
+
+KivLocalFilePtr KivFileDb::makeDownloadLocalFile(const KivFileDownloadRecord& record) {
+    const auto f = record.values();
+    auto entry = std::make_shared<KivLocalFile>();
+    if (!f.pathInPhone.isNull()) {
+        entry->fileShortName = lastComponent(f.pathInRouter);
+        entry->filePhonePath = f.pathInPhone;
+    }
+    if (!f.pathInRouter.isNull())
+        entry->fileRouterPath = f.pathInRouter;
+    if (!f.beginDate.isNull())
+        entry->startTime = f.beginDate;
+    if (!f.endDate.isNull())
+        entry->endTime = f.endDate;
+    entry->fileSize = f.fileSize;
+    entry->isDir = f.isDir;
+    entry->resid = f.resid;
+    return entry;
+}
+
+KivLocalFilePtr KivFileDb::makeUploadLocalFile(const KivFileUploadRecord& record) {
+    const auto f = record.values();
+    auto entry = std::make_shared<KivLocalFile>();
+    if (!f.pathInPhone.isNull()) {
+        entry->fileShortName = lastComponent(f.pathInPhone);
+        entry->filePhonePath = f.pathInPhone;
+    }
+    if (!f.pathInRouter.isNull())
+        entry->fileRouterPath = f.pathInRouter;
+    if (!f.beginDate.isNull())
+        entry->startTime = f.beginDate;
+    if (!f.endDate.isNull())
+        entry->endTime = f.endDate;
+    entry->fileSize = f.fileSize;
+    entry->isDir = f.isDir;
+    entry->resid = f.resid;
+    return entry;
+}
+
+// ---- loads ----
+
+void KivFileDb::refreshAllDownloadRecords() {
+    WELOG("refreshAllDownloadRecords");
+    const auto db = database();
+    QString mac;
+    int mode = 0;
+    {
+        std::lock_guard lock(m_stateMutex);
+        mac = m_strMacAddr;
+        mode = m_isRemoteMode.value_or(0);
+    }
+    if (!db)
+        return;
+    // The rows are filed after the unit has ended, so no list lock or record
+    // monitor is ever taken on the database's thread.
+    const auto rows = loadRows(*db, TransferRows::selectDownloads(), mac, mode,
+                               &TransferRows::rsToDownloadRecord);
+    for (const auto& record : rows)
+        addOrUpdateDownloadingRecordToArray(record);
+}
+
+void KivFileDb::refreshAllUploadFileRecords() {
+    WELOG("refreshAllUploadFileRecords");
+    const auto db = database();
+    QString mac;
+    int mode = 0;
+    {
+        std::lock_guard lock(m_stateMutex);
+        mac = m_strMacAddr;
+        mode = m_isRemoteMode.value_or(0);
+    }
+    if (!db)
+        return;
+    const auto rows =
+        loadRows(*db, TransferRows::selectUploads(), mac, mode, &TransferRows::rsToUploadRecord);
+    for (const auto& record : rows)
+        addOrUpdateUploadingRecordToArray(record);
+}
+
+// ---- writes ----
+
+bool KivFileDb::isDeleted(const QString& resid) const {
+    std::lock_guard lock(m_stateMutex);
+    return m_deletedResids.contains(resid);
+}
+
+void KivFileDb::forgetDeleted(const QString& resid) {
+    std::lock_guard lock(m_stateMutex);
+    m_deletedResids.insert(resid);
+}
+
+void KivFileDb::addDownloadRecord(const KivFileDownloadRecordPtr& record) {
+    if (!record || record->pathInPhone().isEmpty())
+        return;
+    addOrUpdateDownloadingRecordToArray(record);
+    m_downloadChanged.store(true);
+    write(TransferRows::insertDownload(), TransferRows::downloadInsertValues(*record));
+}
+
+void KivFileDb::addUploadFileRecord(const KivFileUploadRecordPtr& record) {
+    if (!record || record->pathInPhone().isEmpty())
+        return;
+    addOrUpdateUploadingRecordToArray(record);
+    write(TransferRows::insertUpload(), TransferRows::uploadInsertValues(*record));
+}
+
+void KivFileDb::updateDownloadRecord(const KivFileDownloadRecordPtr& record) {
+    if (!record || record->pathInPhone().isEmpty() || isDeleted(record->resid()))
+        return;
+    if (downloadComplete(*record))
+        record->setFileStatus(TransferState::Finished);
+    const auto f = record->values();
+    WELOG("updateDownloadRecord count:%1:%2 pathInRouter:%3 pathInPhone:%4 status:%5 size:%6/%7 "
+          "sq:%8 downloading:%9 %10 ip:%11",
+          m_lists->downloading.size(), m_lists->finishDownload.size(), f.pathInRouter,
+          f.pathInPhone, f.fileStatus, KivFileUtils::handTransferFileSizeValue(f.downloadedSize),
+          KivFileUtils::handTransferFileSizeValue(f.fileSize), f.sqNum,
+          f.downloadingFilePathInRouter,
+          KivFileUtils::handTransferFileSizeValue(f.downloadingFileOffset), f.download_ip);
+    if (f.fileStatus == TransferState::Finished)
+        addOrUpdateDownloadingRecordToArray(record);
+    m_downloadChanged.store(true);
+    write(TransferRows::updateDownload(), TransferRows::downloadUpdateValues(*record));
+}
+
+void KivFileDb::updateUploadFileRecord(const KivFileUploadRecordPtr& record) {
+    if (!record || record->pathInRouter().isEmpty() || isDeleted(record->resid()))
+        return;
+    if (uploadComplete(*record))
+        record->setFileStatus(TransferState::Finished);
+    const auto f = record->values();
+    WELOG("updateUploadFileRecord pathInPhone:%1 pathInRouter:%2 status:%3 size:%4/%5 sq:%6/%7  "
+          "upload_ip:%8",
+          f.pathInPhone, f.pathInRouter, f.fileStatus,
+          KivFileUtils::handTransferFileSizeValue(f.uploadedSize),
+          KivFileUtils::handTransferFileSizeValue(f.fileSize), f.sqNum, f.sqMax, f.upload_ip);
+    if (f.fileStatus == TransferState::Finished)
+        addOrUpdateUploadingRecordToArray(record);
+    m_uploadChanged.store(true);
+    write(TransferRows::updateUpload(), TransferRows::uploadUpdateValues(*record));
+}
+
+void KivFileDb::deleteDownloadFileRecord(const KivFileDownloadRecordPtr& record) {
+    if (!record || !m_lists->downloading.removeOne(record))
+        return;
+    m_downloadChanged.store(true);
+    const QString resid = record->resid();
+    forgetDeleted(resid);
+    checkIsRouterStatusChange();
+    if (!record->pathInPhone().isEmpty())
+        write(TransferRows::deleteDownload(), {resid});
+}
+
+void KivFileDb::deleteUploadFileRecord(const KivFileUploadRecordPtr& record) {
+    if (!record || !m_lists->uploading.removeOne(record))
+        return;
+    m_uploadChanged.store(true);
+    const QString resid = record->resid();
+    forgetDeleted(resid);
+    checkIsRouterStatusChange();
+    if (!record->pathInPhone().isEmpty())
+        write(TransferRows::deleteUpload(), {resid});
+}
+
+void KivFileDb::deleteDownloadFileInfo(const KivLocalFilePtr& entry) {
+    if (!entry)
+        return;
+    KivLocalFilePtr listed = m_lists->finishDownload.find(
+        [&](const KivLocalFile& candidate) { return &candidate == entry.get(); });
+    if (!listed && !entry->resid.isEmpty())
+        listed = m_lists->finishDownload.findByResid(entry->resid);
+    if (!listed && entry->resid.isEmpty() && !entry->filePhonePath.isEmpty()) {
+        listed = m_lists->finishDownload.find([&](const KivLocalFile& candidate) {
+            return candidate.filePhonePath == entry->filePhonePath;
+        });
+    }
+    if (!listed || !m_lists->finishDownload.removeOne(listed))
+        return;
+    m_downloadChanged.store(true);
+    forgetDeleted(listed->resid);
+    checkIsRouterStatusChange();
+    if (!listed->filePhonePath.isEmpty())
+        write(TransferRows::deleteDownload(), {listed->resid});
+}
+
+void KivFileDb::deleteUploadFileInfo(const KivLocalFilePtr& entry) {
+    if (!entry || !m_lists->finishUpload.removeOne(entry))
+        return;
+    m_uploadChanged.store(true);
+    forgetDeleted(entry->resid);
+    checkIsRouterStatusChange();
+    if (!entry->filePhonePath.isEmpty())
+        write(TransferRows::deleteFinishedUpload(), {entry->resid});
+}
+
+// ---- factories ----
+
+QString KivFileDb::freeName(const QString& folderComponent, const QString& name) {
+    // A name without a dot is numbered too ("name_0"): keeping it would write
+    // a second download into the file of the first.
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString extension = dot < 0 ? QString() : name.mid(dot);
+    const QString base = dot < 0 ? name : name.left(name.indexOf(extension));
+    QString candidate = name;
+    for (int n = 0; QFileInfo::exists(appFolderJoin(folderComponent + u'/' + candidate)); ++n)
+        candidate = base + u'_' + QString::number(n) + extension;
+    return candidate;
+}
+
+KivFileDownloadRecordPtr KivFileDb::makeDownlodFile(const KivFileListResp& entry, bool isFolder,
+                                                    bool isSaveToDb) {
+    QString mac;
+    int mode = 0;
+    {
+        std::lock_guard hold(m_checkLock);
+        checkIsRouterStatusChange();
+        std::lock_guard lock(m_stateMutex);
+        mac = m_strMacAddr;
+        mode = m_isRemoteMode.value_or(0);
+    }
+    if (mac.isEmpty()) {
+        WELOG("makeDownlodFile mac address nil return");
+        return nullptr;
+    }
+    QString name = lastComponent(entry.path);
+    // The name becomes a path on the phone: one that names the folder itself
+    // or its parent would put the download over the account's own files.
+    if (name.isEmpty() || name == u"." || name == u".." || name.contains(QChar(u'\0'))) {
+        WELOG("makeDownlodFile unusable name return");
+        return nullptr;
+    }
+    Env& env = Env::sharedEnv();
+    const QString folder =
+        isSaveToDb ? env.getUserDownloadFolderComponent() : env.getUserOnlineReadFolderComponent();
+    if (folder.isEmpty()) {
+        WELOG("makeDownlodFile user folder empty return");
+        return nullptr;
+    }
+
+    auto record = std::make_shared<KivFileDownloadRecord>();
+    qint64 size = records::leadingInt64(entry.size);
+    if (isFolder && size == -1)
+        size = 1;
+    record->setFileSize(quint64(size));
+    record->setBeginDate(KivFileUtils::currDatatime());
+    record->setPathInRouter(entry.path);
+    record->setFileStatus(TransferState::Running);
+    record->setIsDir(isFolder ? 1 : 0);
+    record->setIsRemote(mode);
+    record->setMacAddress(mac);
+    if (!isFolder)
+        name = freeName(folder, name);
+    record->setPathInPhone(folder + u'/' + name);
+    if (!isFolder && size == 0) {
+        const QString full = record->fullPathInPhone();
+        QDir().mkpath(QFileInfo(full).absolutePath());
+        QFile empty(full);
+        if (!empty.open(QIODevice::WriteOnly))
+            WELOG("makeDownlodFile cannot create %1", full);
+        record->setFileStatus(TransferState::Finished);
+    }
+    record->setResid(KivFileUtils::makeResId());
+    record->setIsSaveToDb(isSaveToDb);
+    if (isSaveToDb)
+        addDownloadRecord(record);
+    return record;
+}
+
+KivFileUploadRecordPtr KivFileDb::makeUploadFile(const QString& pathInPhone, bool isFolder,
+                                                 const QString& pathInRouter) {
+    QString mac;
+    int mode = 0;
+    {
+        std::lock_guard hold(m_checkLock);
+        checkIsRouterStatusChange();
+        std::lock_guard lock(m_stateMutex);
+        mac = m_strMacAddr;
+        mode = m_isRemoteMode.value_or(0);
+    }
+    if (mac.isEmpty())
+        return nullptr;
+    auto record = std::make_shared<KivFileUploadRecord>();
+    record->setPathInPhone(pathInPhone);
+    record->setBeginDate(KivFileUtils::currDatatime());
+    record->setPathInRouter(pathInRouter);
+    record->setFileStatus(TransferState::Waiting);
+    record->setIsDir(isFolder ? 1 : 0);
+    record->setIsRemoteMode(mode);
+    record->setMacAddress(mac);
+    if (record->resid().isEmpty())
+        record->setResid(KivFileUtils::makeResId());
+    return record;
 }

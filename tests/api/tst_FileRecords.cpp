@@ -139,10 +139,21 @@ private slots:
         QCOMPARE(back.description(), QString("/p/x,c,m,10,0,(null),1"));
         QVERIFY(back.isSelect);
 
-        // A cut archive gives an entry without values instead of failing.
-        QDataStream cut(bytes.left(bytes.size() / 2));
-        const KivFileListResp broken(cut);
-        QCOMPARE(broken.description(), QString("(null),(null),(null),(null),(null),(null),0"));
+        // A cut, hostile or foreign archive gives an entry without values
+        // instead of failing, and allocates nothing it claims.
+        const QByteArray key = QByteArray::fromHex("000000080070006100740068"); // "path"
+        const QList<QByteArray> broken{
+            bytes.left(bytes.size() / 2),
+            QByteArray::fromHex("ffffffff"), // 2^32-1 entries
+            QByteArray::fromHex("00000001") + key + QByteArray::fromHex("0000000d00ffffffff"),
+            QByteArray::fromHex("00000001") + key + QByteArray::fromHex("0000000a00fffffffe"),
+        };
+        for (const QByteArray& archive : broken) {
+            QDataStream in(archive);
+            const KivFileListResp entry(in);
+            QCOMPARE(entry.description(), QString("(null),(null),(null),(null),(null),(null),0"));
+            QVERIFY(in.status() != QDataStream::Ok);
+        }
     }
 
     void partition_data() {

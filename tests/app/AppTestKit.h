@@ -28,14 +28,19 @@
 
 namespace apptest {
 
-// Counts what the start-up asks of the features.
+// Counts what the start-up asks of the features; a test may put its own
+// screen factory in.
 class CountingFeatures : public AppFeatureFactory {
 public:
     void openTransferDatabase() override {
         ++databaseOpens;
         AppFeatureFactory::openTransferDatabase();
     }
+    ScreenFactory& screens() override {
+        return screensOverride ? *screensOverride : AppFeatureFactory::screens();
+    }
     int databaseOpens = 0;
+    ScreenFactory* screensOverride = nullptr;
 };
 
 inline QString md5Hex(const QString& text) {
@@ -160,6 +165,10 @@ public:
     }
 
     void finish() {
+        // Requests still running end first, the app's and those of its screens.
+        QDeadlineTimer deadline(5000);
+        while (platform::HttpClient::runningCount() > 0 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         app.reset();
         for (int i = 0; i < 3; ++i)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -3,12 +3,24 @@
 #include "platform/AppPaths.h"
 #include "platform/UserDefaults.h"
 
+#include <QDataStream>
+#include <QDir>
 #include <QFile>
+#include <QPointF>
+#include <QRegularExpression>
+#include <QSize>
 #include <QTemporaryDir>
 #include <thread>
 #include <vector>
 
 using platform::UserDefaults;
+
+namespace {
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+} // namespace
 
 class TestUserDefaults : public QObject {
     Q_OBJECT
@@ -53,17 +65,154 @@ private slots:
         QVERIFY(UserDefaults(path).keys().isEmpty());
     }
 
-    void damagedFileStartsEmpty() {
+    void onlyPlainDataIsStored() {
         QTemporaryDir dir;
         const QString path = dir.filePath("defaults.dat");
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("not a defaults file");
-        f.close();
+        UserDefaults store(path);
+        QVERIFY(store.setValue("kept", 1));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused a change"));
+        QVERIFY(!store.setValue("point", QPointF(1, 2)));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused a change"));
+        QVERIFY(!store.setValues({{"a", 1}, {"nested", QVariantList{QSize(1, 1)}}}));
+        QVERIFY(!store.contains("point") && !store.contains("a"));
+        // A refused value leaves the store writable.
+        QVERIFY(store.setValue("after", "x"));
+        QCOMPARE(UserDefaults(path).keys(), QStringList({"after", "kept"}));
+    }
+
+    // The previous builds wrote a QDataStream of a QVariantMap; such a file is
+    // read once, through the bounded reader, and rewritten in the current form.
+    void olderFormatIsReadOnceAndRewritten() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("defaults.dat");
+        const QDateTime utc = QDateTime::fromString("2015-03-04T05:06:07.123Z", Qt::ISODateWithMs);
+        const QDateTime east(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::OffsetFromUTC, 8 * 3600);
+        const QVariantMap values{{"text", QStringLiteral("\u4e2d")},
+                                 {"empty", QStringLiteral("")},
+                                 {"flag", true},
+                                 {"int", 7},
+                                 {"long", qlonglong(1) << 40},
+                                 {"double", 2.25},
+                                 {"float", 1.5f},
+                                 {"bytes", QByteArray("\x00\xff", 2)},
+                                 {"list", QStringList{"a", "b"}},
+                                 {"utc", utc},
+                                 {"east", east},
+                                 {"map", QVariantMap{{"k", QVariantList{1, "two"}}}}};
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        {
+            QDataStream out(&file);
+            out.setVersion(QDataStream::Qt_6_4);
+            out << quint32(0x565a4446) << quint32(1) << values;
+        }
+        file.close();
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("older format; rewritten"));
+        const UserDefaults store(path);
+        QFile rewritten(path);
+        QVERIFY(rewritten.open(QIODevice::ReadOnly));
+        QCOMPARE(rewritten.read(8).toHex(), QByteArray("565a444600000002"));
+        rewritten.close();
+        const UserDefaults again(path);
+        for (const UserDefaults* s : {&store, &again}) {
+            QCOMPARE(s->keys(), values.keys());
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                QCOMPARE(s->value(it.key()), it.value());
+        }
+        QCOMPARE(again.value("float").metaType().id(), QMetaType::Float);
+        QVERIFY(!again.value("empty").toString().isNull());
+        QCOMPARE(again.value("east").toDateTime().offsetFromUtc(), 8 * 3600);
+    }
+
+    void damagedFilesAreSetAsideAndTheStoreStartsEmpty_data() {
+        QTest::addColumn<QByteArray>("content");
+        const QByteArray v1 = QByteArray::fromHex("565a444600000001");
+        const QByteArray v2 = QByteArray::fromHex("565a444600000002");
+        // {"k": "v"} in each format.
+        const QByteArray goodV1 = v1 + QByteArray::fromHex("000000010000000200"
+                                                           "6b0000000a00000000020076");
+        const QByteArray goodV2 = v2 + QByteArray::fromHex("a1616b6176");
+        QVERIFY(UserDefaults::decodeSettings(goodV1));
+        QVERIFY(UserDefaults::decodeSettings(goodV2));
+
+        QTest::newRow("bit array of 2^32-1 bits (crashed the old reader)")
+            << QByteArray::fromHex("565a444600000001000700000002006b0000000dffffffffffffffffff");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("not a settings file") << QByteArray("not a defaults file");
+        QTest::newRow("unknown format") << QByteArray::fromHex("565a444600000003a0");
+        QTest::newRow("header only") << v2;
+        QTest::newRow("cut short, older format") << goodV1.left(goodV1.size() - 1);
+        QTest::newRow("cut short") << goodV2.left(goodV2.size() - 1);
+        QTest::newRow("trailing bytes, older format") << goodV1 + "x";
+        QTest::newRow("trailing bytes") << goodV2 + "x";
+        QTest::newRow("older format, 2^32-1 entries") << v1 + QByteArray::fromHex("ffffffff");
+        QTest::newRow("older format, key of 4 GiB")
+            << v1 + QByteArray::fromHex("00000001fffffffe00");
+        QTest::newRow("older format, list of 2^32-1 texts")
+            << v1 + QByteArray::fromHex("000000010000000200"
+                                        "6b0000000b00ffffffff");
+        QTest::newRow("older format, a point value") << v1 +
+                                                            QByteArray::fromHex("000000010000000200"
+                                                                                "6b0000001a00") +
+                                                            QByteArray(16, 0);
+        QTest::newRow("older format, a user type")
+            << v1 +
+                   QByteArray::fromHex("000000010000000200"
+                                       "6b000100000000000004") +
+                   "Foo" + QByteArray(1, 0);
+        QTest::newRow("older format, date in a named zone")
+            << v1 + QByteArray::fromHex("000000010000000200"
+                                        "6b0000001000"
+                                        "0000000000253d8c000003e803");
+        QTest::newRow("a list, not a map") << v2 + QByteArray::fromHex("8101");
+        QTest::newRow("map claiming 2^63 entries")
+            << v2 + QByteArray::fromHex("bb7fffffffffffffff");
+        QTest::newRow("text claiming 2^63 bytes")
+            << v2 + QByteArray::fromHex("a1616b7b7fffffffffffffff");
+        QTest::newRow("list claiming 2^63 items")
+            << v2 + QByteArray::fromHex("a1616b9b7fffffffffffffff01");
+        QTest::newRow("nested beyond any sense") << v2 + QByteArray::fromHex("a1616b") +
+                                                        QByteArray(100000, char(0x81)) +
+                                                        QByteArray(1, 0x01);
+        QTest::newRow("a number as key") << v2 + QByteArray::fromHex("a10101");
+        QTest::newRow("an unknown tag") << v2 + QByteArray::fromHex("a1616bd82501");
+        QTest::newRow("undefined") << v2 + QByteArray::fromHex("a1616bf7");
+        QTest::newRow("a date that is no date") << v2 + QByteArray::fromHex("a1616bc06178");
+    }
+    void damagedFilesAreSetAsideAndTheStoreStartsEmpty() {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("defaults.dat");
+        QVERIFY(writeFile(path, content));
+        QVERIFY(!UserDefaults::decodeSettings(content));
+
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("was moved to .*defaults\\.dat\\.damaged-\\d{8}-"
+                                                "\\d{6} because .*; starting with empty settings"));
         UserDefaults store(path);
         QVERIFY(store.keys().isEmpty());
+        QVERIFY(!QFileInfo::exists(path));
+        const QStringList aside = QDir(dir.path()).entryList({"defaults.dat.damaged-*"});
+        QCOMPARE(aside.size(), 1);
+        QFile kept(dir.filePath(aside.first()));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), content);
+
         QVERIFY(store.setValue("k", 1));
         QCOMPARE(UserDefaults(path).value("k").toInt(), 1);
+    }
+
+    void oversizedFileIsSetAsideUnread() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("defaults.dat");
+        QVERIFY(writeFile(path, QByteArray::fromHex("565a444600000002a1616b5a7fffffff")));
+        QFile f(path);
+        QVERIFY(f.resize(UserDefaults::kMaxFileBytes + 1)); // sparse: costs no disk
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("moved to"));
+        UserDefaults store(path);
+        QVERIFY(store.keys().isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList({"defaults.dat.damaged-*"}).size(), 1);
     }
 
     void concurrentWritersLoseNothing() {

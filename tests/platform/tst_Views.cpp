@@ -164,6 +164,10 @@ private slots:
         setFrame(&label, QRectF(0, 0, 120, 10));
         label.sizeToFit();
         QCOMPARE(frame(&label).size(), wrapped);
+        // A line break starts a new line even where the width leaves room.
+        const QSizeF broken = Label::textSize("KB/s\nUpload\nspeed", font);
+        QCOMPARE(broken.height(), std::ceil(oneLine.height() * 3));
+        QVERIFY(broken.width() < Label::textSize("Upload speed", font).width());
     }
 
     void animationsCompleteOrGiveWay() {

@@ -2,6 +2,7 @@
 
 #include "api/records/RecordValue.h"
 #include "api/records/RecordXml.h"
+#include "platform/PlainData.h"
 
 #include <QDataStream>
 
@@ -25,10 +26,15 @@ KivFileListResp::KivFileListResp(const QVariantMap& dic)
     , isSelect(false) {}
 
 KivFileListResp::KivFileListResp(QDataStream& coder) {
-    QVariantMap archive;
-    coder >> archive;
-    if (coder.status() != QDataStream::Ok)
+    // An entry is a handful of short texts; anything larger is not one.
+    platform::PlainDataLimits limits;
+    limits.maxBytes = 1024 * 1024;
+    limits.maxDepth = 1;
+    limits.maxValues = 64;
+    const auto read = platform::PlainData::readStreamVariantMap(coder, limits);
+    if (!read)
         return;
+    const QVariantMap& archive = *read;
     path = records::plainTextAt(archive, "path");
     ctime = records::plainTextAt(archive, "ctime");
     mtime = records::plainTextAt(archive, "mtime");

@@ -21,7 +21,9 @@ public:
     // Every text "".
     KivFileListResp();
     explicit KivFileListResp(const QVariantMap& dic);
-    // Rebuilds an entry written by encodeWithCoder().
+    // Rebuilds an entry written by encodeWithCoder(). Damaged or foreign data
+    // (a value that is not plain data, more than an entry holds) gives an entry
+    // without values and leaves the stream's status other than Ok.
     explicit KivFileListResp(QDataStream& coder);
 
     // "path,ctime,mtime,size,isdir,file_number,isSelect(0/1)".

@@ -2,8 +2,10 @@
 
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 namespace records {
 
@@ -86,6 +88,10 @@ QString plainTextAt(const QVariantMap& dic, const QString& key) {
 }
 
 int leadingInt(const QString& text) {
+    return int(std::clamp<qint64>(leadingInt64(text), INT_MIN, INT_MAX));
+}
+
+qint64 leadingInt64(const QString& text) {
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && text.at(i).isSpace())
@@ -95,15 +101,17 @@ int leadingInt(const QString& text) {
         negative = text.at(i) == u'-';
         ++i;
     }
-    qint64 v = 0;
+    // The magnitude stops one past the largest value, which keeps it bounded
+    // while the digits go on.
+    constexpr quint64 kCap = quint64(std::numeric_limits<qint64>::max()) + 1;
+    quint64 v = 0;
     for (; i < n && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i) {
-        v = v * 10 + (text.at(i).unicode() - u'0');
-        if (v > qint64(INT_MAX) + 1)
-            v = qint64(INT_MAX) + 1; // keeps the sum bounded while the digits go on
+        const quint64 digit = quint64(text.at(i).unicode() - u'0');
+        v = v > (kCap - digit) / 10 ? kCap : v * 10 + digit;
     }
     if (negative)
-        return v > qint64(INT_MAX) ? INT_MIN : int(-v);
-    return v > qint64(INT_MAX) ? INT_MAX : int(v);
+        return v >= kCap ? std::numeric_limits<qint64>::min() : -qint64(v);
+    return v >= kCap ? std::numeric_limits<qint64>::max() : qint64(v);
 }
 
 double leadingDouble(const QString& text) {

@@ -28,6 +28,8 @@ QString plainTextAt(const QVariantMap& dic, const QString& key);
 // allowed, the digits stop at the first other character, 0 when there are
 // none; saturates at the int range.
 int leadingInt(const QString& text);
+// The same, saturating at the 64-bit range.
+qint64 leadingInt64(const QString& text);
 
 // The decimal number at the start of a text (digits, one point, an exponent),
 // 0 when there is none.

@@ -8,12 +8,19 @@
 namespace platform {
 
 namespace {
+// Text layout breaks lines only at the Unicode line separator; a label breaks
+// them at every "\n" as well.
+QString withLineBreaks(QString text) {
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return text;
+}
+
 // Lays text out in width (unbounded for <= 0) and returns the lines' height and
 // width, stopping after maxLines (0: all).
 QSizeF layoutSize(const QString& text, const QFont& font, double width, int maxLines) {
     if (text.isEmpty())
         return {0, 0};
-    QTextLayout layout(text, font);
+    QTextLayout layout(withLineBreaks(text), font);
     QTextOption option;
     option.setWrapMode(width > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere
                                  : QTextOption::ManualWrap);
@@ -110,7 +117,7 @@ void Label::paintEvent(QPaintEvent*) {
         p.drawText(r, int(m_alignment | Qt::AlignVCenter | Qt::TextSingleLine), shown);
         return;
     }
-    QTextLayout layout(m_text, font());
+    QTextLayout layout(withLineBreaks(m_text), font());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setAlignment(m_alignment);

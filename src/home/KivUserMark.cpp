@@ -1,0 +1,56 @@
+#include "home/KivUserMark.h"
+
+#include "core/Env.h"
+#include "home/KivStatusScene.h"
+#include "platform/ui/Localized.h"
+#include "shell/KivLoginSession.h"
+
+KivUserMark::Input KivUserMark::Input::fromEnv(int previousCode) {
+    Env& env = Env::sharedEnv();
+    Input in;
+    in.logined = env.isLogined();
+    in.admin = env.isAdmin();
+    in.remote = env.isRemoteMode();
+    in.nickname =
+        KivLoginSession::valueText(env.getValueForKey(QStringLiteral("ridIrur_nickname")));
+    in.account =
+        KivLoginSession::valueText(env.getValueForKey(QStringLiteral("current_login_account")));
+    in.portraitId =
+        KivLoginSession::valueText(env.getValueForKey(QStringLiteral("ridIrur_portrait_id")));
+    in.previousCode = previousCode;
+    return in;
+}
+
+KivUserMark KivUserMark::evaluate(const Input& in) {
+    KivUserMark m;
+    if (!in.logined) {
+        m.labelText = platform::localized(QStringLiteral("user_please_login"));
+        m.headPicture = QStringLiteral("main_top_head_gray");
+        return m;
+    }
+    m.remoteShown = in.remote;
+    if (in.admin) {
+        m.iconEnabled = false;
+        m.labelText = QStringLiteral("admin");
+        m.headPicture = QStringLiteral("main_top_head_blue");
+        m.headIsDisabledState = true;
+        return m;
+    }
+
+    m.askProfile = in.nickname.isEmpty();
+    QString withoutBlanks = in.nickname;
+    withoutBlanks.remove(QLatin1Char(' '));
+    m.labelText = withoutBlanks.isEmpty() ? in.account : in.nickname;
+    m.bindShown = true;
+    m.headPicture = QStringLiteral("main_top_head_blue");
+    if (!in.portraitId.isNull()) {
+        m.portraitKey = in.portraitId;
+        // The cloud knows the portrait by the id's first part.
+        m.portraitRequestId = in.portraitId.section(QLatin1Char('_'), 0, 0);
+    }
+    m.labelOffset = kOffsetAboveBind;
+    m.bindText = platform::localized(in.previousCode == KivStatusScene::NotBound
+                                         ? QStringLiteral("status_router_unbound")
+                                         : QStringLiteral("status_router_already_bind"));
+    return m;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "transfer/KivFileDownloadRecord.h"
+#include "transfer/KivFileUploadRecord.h"
+
+#include <QSqlRecord>
+#include <QString>
+#include <QVariantList>
+
+// The transfer database's schema and statements, and the mapping between its
+// rows and the records. Rows are stored data: a reader takes whatever SQLite
+// hands back (NULL, an integer, a real, a text or a blob in any column) and
+// never fails.
+namespace TransferRows {
+
+// The schema version the tables below belong to.
+inline constexpr const char* kSchemaVersion = "10";
+// Both CREATE statements, separated by ";".
+QString schema();
+
+QString selectDownloads();
+QString selectUploads();
+QString insertDownload();
+QString insertUpload();
+QString updateDownload();
+QString updateUpload();
+QString deleteDownload();
+// Forgetting an unfinished upload and a finished one; they mean the same.
+QString deleteUpload();
+QString deleteFinishedUpload();
+QString dropDownloads();
+QString dropUploads();
+
+// The values for the statements' markers, in marker order. Sizes and offsets
+// are bound as 64-bit numbers, states and counters as 32-bit ones; an absent
+// text binds NULL.
+QVariantList downloadInsertValues(const KivFileDownloadRecord& record);
+QVariantList downloadUpdateValues(const KivFileDownloadRecord& record);
+QVariantList uploadInsertValues(const KivFileUploadRecord& record);
+QVariantList uploadUpdateValues(const KivFileUploadRecord& record);
+
+// A record from a row of "SELECT *"; it has isSaveToDb set (downloads) and the
+// sub-file map only when the row's isDir is 1 (uploads).
+KivFileDownloadRecordPtr rsToDownloadRecord(const QSqlRecord& row);
+KivFileUploadRecordPtr rsToUploadRecord(const QSqlRecord& row);
+
+// Column readers as SQLite converts: NULL reads as no text and as 0, a real
+// as its integer part (saturated), a text or blob as its leading integer.
+QString columnText(const QSqlRecord& row, const QString& column);
+qint64 columnInt64(const QSqlRecord& row, const QString& column);
+qint32 columnInt32(const QSqlRecord& row, const QString& column);
+
+} // namespace TransferRows
