@@ -11,4 +11,5 @@
 //     }
 class AppScreenFactory : public ScreenFactory {
 public:
+    platform::ViewController* makeKivFileMngViewController() override;
 };

@@ -157,6 +157,13 @@ QJsonValue maskJson(const QJsonValue& value) {
 
 } // namespace
 
+QString WeLog::maskAnswer(const QString& text) {
+    if (text.size() <= kMaxAnswerChars)
+        return maskText(text);
+    return maskText(text.left(kMaxAnswerChars)) +
+           QStringLiteral("… (%1 characters)").arg(text.size());
+}
+
 QString WeLog::maskText(const QString& text) {
     if (text.isEmpty())
         return text;

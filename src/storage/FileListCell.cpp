@@ -11,7 +11,10 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Theme.h"
+#include "transfer/KivLocalFile.h"
+
 #include "shell/widgets/CheckBoxView.h"
+#include <QFileInfo>
 
 namespace {
 
@@ -63,6 +66,22 @@ void FileListCell::updtaeCell(const KivFileListResp& entry) {
     m_fileNameLbl->setText(nameText(entry));
     setCellIsSel(entry.isSelect);
     m_fileTimeLbl->setText(detailText(entry));
+}
+
+void FileListCell::updateDownloadFileTableCell(const KivLocalFile& file) {
+    const QString full = file.fullPathInPhone();
+    const bool folder = QFileInfo(full).isDir();
+    m_fileIconImg->setImage(platform::imageNamed(
+        folder ? QStringLiteral("folder.png") : Env::getIconByFilePath(file.fileShortName)));
+    const quint64 size = folder ? KivFileUtils::getDirSize(full) : KivFileUtils::getFileSize(full);
+    m_fileNameLbl->setText(file.fileShortName.split(u'/').last());
+    setCellIsSel(file.isSelect);
+    const QDateTime created = KivFileUtils::getCreationDate(full);
+    // A reused row must not keep another file's time and size.
+    m_fileTimeLbl->setText(created.isValid()
+                               ? created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + kBlanks +
+                                     KivFileUtils::handFileSizeValue(float(size))
+                               : QString());
 }
 
 void FileListCell::setFileIconWith(const KivFileListResp& entry) {

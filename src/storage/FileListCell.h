@@ -11,6 +11,7 @@
 
 class FileListCell;
 class KivFileListResp;
+class KivLocalFile;
 
 // What a file row reports to its owner, who finds the entry by the row.
 class FileListCellDelegate {
@@ -38,6 +39,9 @@ public:
     // A router entry.
     void updtaeCell(const KivFileListResp& entry);
     void setFileIconWith(const KivFileListResp& entry);
+    // A file or folder on the phone. Without a readable creation date its
+    // detail line stays empty.
+    void updateDownloadFileTableCell(const KivLocalFile& file);
     // The check box's state, without telling the delegate.
     void setCellIsSel(bool selected);
 

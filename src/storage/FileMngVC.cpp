@@ -517,7 +517,7 @@ void FileMngVC::connectionSucessed(const platform::HttpRequest& request) {
         return;
     }
     if (tag != kTagThumbnails)
-        WELOG("responese string is %1", WeLog::maskText(request.responseString()));
+        WELOG("responese string is %1", WeLog::maskAnswer(request.responseString()));
     switch (tag) {
     case kTagList:
         listAnswer(request, false);

@@ -5,6 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
+#include "shell/KivRazAvIvUIOps.h"
 
 using hometest::HomeHarness;
 using hometest::Session;
@@ -75,6 +76,20 @@ private slots:
         h.reset();
         QVERIFY(h.openHome(Session::SignedOut, english));
         h.shoot("home_signed_out_" + lang);
+    }
+
+    // The storage entries of the home and tools pages open the partition list.
+    void storageOpensThePartitionList() {
+        KivMainViewController* page = h.openHome(Session::Admin);
+        QVERIFY(page);
+        refresh(page);
+        page->onMainPageFileMagBntPress();
+        QCOMPARE(h.topScreen(), QString("KivFileMngViewController"));
+        h.backToHome();
+        auto* tools = new ToolViewController;
+        KivRazAvIvUIOps::pushToViewController(tools);
+        tools->onMainPageFileMagBntPress();
+        QCOMPARE(h.topScreen(), QString("KivFileMngViewController"));
     }
 };
 

@@ -21,6 +21,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/KivNavigationController.h"
 #include "shell/KivRazAvIvUIOps.h"
+#include "shell/ScreenFactory.h"
 #include "shell/ShellFeatures.h"
 #include "sim/SimFileCommands.h"
 #include "sim/Simulator.h"
@@ -45,6 +46,10 @@ public:
     platform::ViewController* makeSetupWizard() override { return new platform::ViewController; }
     void openTransferDatabase() override {}
     AlbumBackupService* albumBackupManager() override { return nullptr; }
+    ScreenFactory& screens() override { return m_screens; }
+
+private:
+    ScreenFactory m_screens;
 };
 
 class Harness {

@@ -6,6 +6,11 @@
 #include "platform/ui/Images.h"
 #include "shell/WidgetTestKit.h"
 #include "storage/FileListCell.h"
+#include "transfer/KivLocalFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 
 using namespace storagetest;
 
@@ -155,6 +160,50 @@ private slots:
         resp.isSelect = false;
         cell->updtaeCell(resp);
         QVERIFY(!cell->checkBox()->checked());
+    }
+
+    // A file or folder on the phone: the folder's picture and total size, the
+    // name's last part, and a reused row cleared when a date cannot be read.
+    void localFileRows() {
+        const QString root = Env::sharedEnv().getAppFolderPrefix();
+        auto put = [&root](const QString& relative, qint64 bytes) {
+            QDir().mkpath(QFileInfo(root + relative).path());
+            QFile f(root + relative);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(bytes, 'x'));
+        };
+        put("/download/Trip/a.jpg", 1500);
+        put("/download/Trip/b.jpg", 548);
+        put("/download/Trip/.hidden", 9000);
+        put("/download/clip.mp4", 1048576);
+        const QRegularExpression stamp(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d  )");
+
+        KivLocalFile folder;
+        folder.filePhonePath = "/download/Trip";
+        folder.fileShortName = "Trip";
+        folder.isSelect = true;
+        cell->updateDownloadFileTableCell(folder);
+        QCOMPARE(cell->fileNameLbl()->text(), QString("Trip"));
+        QVERIFY(cell->fileTimeLbl()->text().contains(stamp));
+        QVERIFY(cell->fileTimeLbl()->text().endsWith("  2.0 KB"));
+        QCOMPARE(cell->fileIconImg()->image(), platform::imageNamed("folder.png"));
+        QVERIFY(cell->checkBox()->checked());
+
+        KivLocalFile clip;
+        clip.filePhonePath = "/download/clip.mp4";
+        clip.fileShortName = "a/b/clip.mp4";
+        cell->updateDownloadFileTableCell(clip);
+        QCOMPARE(cell->fileNameLbl()->text(), QString("clip.mp4"));
+        QVERIFY(cell->fileTimeLbl()->text().endsWith("  1.0 MB"));
+        QCOMPARE(cell->fileIconImg()->image(), platform::imageNamed("file_icon_video.png"));
+        QVERIFY(!cell->checkBox()->checked());
+
+        KivLocalFile gone;
+        gone.filePhonePath = "/download/gone.txt";
+        gone.fileShortName = "gone.txt";
+        cell->updateDownloadFileTableCell(gone);
+        QCOMPARE(cell->fileNameLbl()->text(), QString("gone.txt"));
+        QCOMPARE(cell->fileTimeLbl()->text(), QString());
     }
 
     void reportsTapsOnlyToItsDelegate() {
