@@ -4,6 +4,7 @@
 #include "core/crypto/AESCrypt.h"
 #include "platform/HttpRequest.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -11,12 +12,12 @@ namespace {
 
 const QString kResponse = QStringLiteral("response");
 
-std::optional<QVariantMap> jsonObject(const QByteArray& utf8) {
+std::optional<QJsonObject> jsonObject(const QByteArray& utf8) {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(utf8, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return std::nullopt;
-    return doc.object().toVariantMap();
+    return doc.object();
 }
 
 std::optional<QByteArray> strictBase64(const QByteArray& text) {
@@ -29,13 +30,13 @@ std::optional<QByteArray> strictBase64(const QByteArray& text) {
 
 } // namespace
 
-std::optional<QVariantMap> FileListAnswer::openLocal(const platform::HttpRequest& request) {
+std::optional<QJsonObject> FileListAnswer::openLocal(const platform::HttpRequest& request) {
     if (request.statusCode != 200)
         return std::nullopt;
     return jsonObject(request.responseData);
 }
 
-std::optional<QVariantMap> FileListAnswer::openRelayed(const platform::HttpRequest& request,
+std::optional<QJsonObject> FileListAnswer::openRelayed(const platform::HttpRequest& request,
                                                        const QString& sessionKey) {
     for (const auto& [name, value] : request.responseHeaders) {
         if (name == kCompressedHeader && value == "false")
@@ -44,12 +45,12 @@ std::optional<QVariantMap> FileListAnswer::openRelayed(const platform::HttpReque
     return openSealed(request.responseString(), sessionKey);
 }
 
-std::optional<QVariantMap> FileListAnswer::openCompressed(const QByteArray& body) {
+std::optional<QJsonObject> FileListAnswer::openCompressed(const QByteArray& body) {
     const auto outer = jsonObject(body);
     if (!outer)
         return std::nullopt;
-    const QVariant response = outer->value(kResponse);
-    if (response.typeId() != QMetaType::QString)
+    const QJsonValue response = outer->value(kResponse);
+    if (!response.isString())
         return std::nullopt;
     const auto zipped = strictBase64(response.toString().toLatin1());
     if (!zipped || zipped->isEmpty())
@@ -63,7 +64,7 @@ std::optional<QVariantMap> FileListAnswer::openCompressed(const QByteArray& body
     return jsonObject(*json);
 }
 
-std::optional<QVariantMap> FileListAnswer::openSealed(const QString& body,
+std::optional<QJsonObject> FileListAnswer::openSealed(const QString& body,
                                                       const QString& sessionKey) {
     if (body.isEmpty() || sessionKey.isEmpty())
         return std::nullopt;
@@ -73,24 +74,26 @@ std::optional<QVariantMap> FileListAnswer::openSealed(const QString& body,
     const auto wrapper = jsonObject(opened.toUtf8());
     if (!wrapper)
         return std::nullopt;
-    const QVariant response = AESCrypt::decryptResp(*wrapper).value(kResponse);
+    const QVariant response = AESCrypt::decryptResp(wrapper->toVariantMap()).value(kResponse);
     if (response.typeId() != QMetaType::QString)
         return std::nullopt;
     return jsonObject(response.toString().toUtf8());
 }
 
-FileListAnswer::Page FileListAnswer::page(const QVariantMap& answer) {
+FileListAnswer::Page FileListAnswer::page(const QJsonObject& answer) {
     Page out;
     out.offset = records::plainTextAt(answer, QStringLiteral("offset"));
     out.taskId = records::plainTextAt(answer, QStringLiteral("task_id"));
-    const QVariant list = answer.value(QStringLiteral("list"));
-    if (list.typeId() != QMetaType::QVariantList)
+    const QJsonValue list = answer.value(QStringLiteral("list"));
+    if (!list.isArray())
         return out;
+    const QJsonArray items = list.toArray();
+    out.entries.reserve(items.size());
     QList<KivFileListResp> files;
-    for (const QVariant& item : list.toList()) {
-        if (item.typeId() != QMetaType::QVariantMap)
+    for (const QJsonValue& item : items) {
+        if (!item.isObject())
             continue;
-        KivFileListResp entry(item.toMap());
+        KivFileListResp entry(item.toObject());
         if (isFolder(entry))
             out.entries.append(std::move(entry));
         else

@@ -3,9 +3,9 @@
 #include "api/records/KivFileListResp.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
-#include <QVariantMap>
 #include <optional>
 
 namespace platform {
@@ -26,15 +26,15 @@ public:
     static constexpr qsizetype kMaxInflatedBytes = qsizetype(32) * 1024 * 1024;
 
     // A local answer: its JSON object, read only from an HTTP 200 answer.
-    static std::optional<QVariantMap> openLocal(const platform::HttpRequest& request);
+    static std::optional<QJsonObject> openLocal(const platform::HttpRequest& request);
     // A relayed answer, whatever its HTTP status: the compressed form (Base64,
     // zlib, Base64, JSON) under the exact header, else the sealed form
     // (deciphered with the session key, its "response" unwrapped, JSON).
-    static std::optional<QVariantMap> openRelayed(const platform::HttpRequest& request,
+    static std::optional<QJsonObject> openRelayed(const platform::HttpRequest& request,
                                                   const QString& sessionKey);
     // The two relay forms on their own.
-    static std::optional<QVariantMap> openCompressed(const QByteArray& body);
-    static std::optional<QVariantMap> openSealed(const QString& body, const QString& sessionKey);
+    static std::optional<QJsonObject> openCompressed(const QByteArray& body);
+    static std::optional<QJsonObject> openSealed(const QString& body, const QString& sessionKey);
 
     struct Page {
         // The page's folders in answer order, then its files in answer order.
@@ -47,7 +47,7 @@ public:
     };
     // Items of "list" that are not objects are left out; a "list" that is not
     // an array holds no entries.
-    static Page page(const QVariantMap& answer);
+    static Page page(const QJsonObject& answer);
 
     // A folder entry: "isdir" with the whole number 1.
     static bool isFolder(const KivFileListResp& entry);

@@ -285,7 +285,7 @@ void FileMngVC::endLoading() {
         m_footer->endRefreshing();
 }
 
-void FileMngVC::parseFileListRespData(const std::optional<QVariantMap>& answer) {
+void FileMngVC::parseFileListRespData(const std::optional<QJsonObject>& answer) {
     if (!answer)
         return;
     const bool firstPage = m_paging.asksFirstPage();
@@ -562,7 +562,7 @@ void FileMngVC::connectionSucessed(const platform::HttpRequest& request) {
 
 void FileMngVC::listAnswer(const platform::HttpRequest& request, bool remote) {
     m_isLoading = false;
-    const std::optional<QVariantMap> answer =
+    const std::optional<QJsonObject> answer =
         remote ? FileListAnswer::openRelayed(request, sessionKey())
                : FileListAnswer::openLocal(request);
     // An answer that does not open changes nothing, but the footer must not

@@ -72,7 +72,7 @@ public:
     void loadMoreNetData();
     void loadNetData(bool showProgress);
     // Applies one listing answer; nothing happens without one.
-    void parseFileListRespData(const std::optional<QVariantMap>& answer);
+    void parseFileListRespData(const std::optional<QJsonObject>& answer);
     void setupFileListTableRefresh();
     void footerRereshing();
     void initFooterPullToRefreshText();

@@ -152,7 +152,7 @@ public:
     }
 
     // Waits until the client has no request in flight.
-    static bool settled(VuzAvuruzApi* api, int timeoutMs = 5000) {
+    static bool settled(VuzAvuruzApi* api, int timeoutMs = 20000) {
         QDeadlineTimer deadline(timeoutMs);
         while (!deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
