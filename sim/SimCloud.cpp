@@ -1,6 +1,7 @@
 #include "sim/SimCloud.h"
 
 #include "sim/SimValues.h"
+#include "sim/SimWire.h"
 
 #include <QRandomGenerator>
 #include <QUuid>
@@ -18,6 +19,8 @@ void SimCloud::setAccountCall(const QString& path, Handler handler, bool preSess
 }
 
 bool SimCloud::isPreSessionCall(const QString& path) const {
+    if (const auto rule = accountRule(path))
+        return !rule->needsToken;
     std::lock_guard guard(lock_);
     auto it = accountCalls_.constFind(path);
     return it != accountCalls_.cend() && it->preSession;
@@ -28,8 +31,15 @@ std::optional<SimAnswer> SimCloud::runAccountCall(const QString& path, const Sim
     auto it = accountCalls_.constFind(path);
     if (it == accountCalls_.cend())
         return std::nullopt;
-    if (!it->preSession && !sessions.contains(call.token))
-        return SimAnswer::error(QString::fromLatin1(kCodeBadToken));
+    WireRule rule;
+    if (const auto known = accountRule(path)) {
+        rule = *known;
+    } else {
+        rule.needsToken = !it->preSession;
+        rule.verb = call.verb == QLatin1String("GET") ? Verb::Get : Verb::Post;
+    }
+    if (auto refused = wireRefusal(rule, call, sessions.contains(call.token)))
+        return refused;
     return it->handler(call);
 }
 
@@ -43,6 +53,10 @@ std::optional<SimAnswer> SimCloud::runPlainCall(const QString& path, const SimCa
     auto it = plainCalls_.constFind(path);
     if (it == plainCalls_.cend())
         return std::nullopt;
+    if (const auto rule = plainRule(path)) {
+        if (auto refused = wireRefusal(*rule, call, sessions.contains(call.token)))
+            return refused;
+    }
     return (*it)(call);
 }
 
@@ -88,11 +102,12 @@ void SimCloud::addDefaultCalls() {
         [this](const SimCall& call) {
             const QString name = call.body.value("account").toString();
             auto it = accounts.constFind(name);
-            // A test may send the stored text itself; the app sends it encoded.
-            const QString sent = call.body.value("password").toString();
-            if (it == accounts.cend() ||
-                (it->password != sent && it->password != decodeCloudPassword(sent))) {
-                SimAnswer refused = SimAnswer::error(QString::fromLatin1(kCodeWrongPassword));
+            // The cloud reads only the encoded form: a password sent as typed
+            // is a wrong password.
+            const QString typed = decodeCloudPassword(call.body.value("password").toString());
+            if (it == accounts.cend() || typed.isNull() || it->password != typed) {
+                SimAnswer refused =
+                    SimAnswer::error(QString::fromLatin1(code::kWrongCloudPassword));
                 refused.httpStatus = 400;
                 return refused;
             }

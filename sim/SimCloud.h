@@ -15,19 +15,12 @@ class SimCloud {
 public:
     using Handler = std::function<SimAnswer(const SimCall&)>;
 
-    static constexpr const char* kCodeBadToken = "31221";
-    static constexpr const char* kCodeWrongPassword = "31011";
-    static constexpr const char* kCodeUnknownCall = "31002";
-    // The relay's own codes.
-    static constexpr const char* kCodeRouterUnreachable = "31028";
-    static constexpr const char* kCodeNotBound = "31029";
-    static constexpr const char* kCodeBadMessage = "31003";
-
     // Root of the sealed account calls and the relay path.
     static constexpr const char* kAccountRoot = "/ucloud/https/encrypt/";
     static constexpr const char* kRelayPath = "/remotectrl/rctrl/user/client_rctrl_request.do";
 
     struct Account {
+        // As the user types it; logins send it encoded.
         QString password;
         QString boundMac;
         QString routerName;

@@ -34,6 +34,12 @@ SimAnswer refused(const char* code, int status = 400) {
     return answer;
 }
 
+// The password of a registration or recovery, which comes encoded as at login;
+// null when it is not in that form.
+QString typedPassword(const SimCall& call) {
+    return decodeCloudPassword(textOf(call.body.value(QStringLiteral("password"))));
+}
+
 QByteArray encoded(const QImage& image, const char* format) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -216,7 +222,7 @@ void installCloudCalls(SimCloud& cloud, SimRouter& router) {
     AttachedData<SimCloud, SimCloudData>::attach(cloud, data);
     // Demo accounts beside those a test or the demo program adds: one bound to
     // the simulated router, so that its bound-user list is not empty, and one
-    // phone account bound to none. Passwords as the app sends them.
+    // phone account bound to none. Passwords as typed.
     {
         SimCloud::Account friendAccount;
         friendAccount.password = QStringLiteral("friend1234");
@@ -267,12 +273,12 @@ void installCloudCalls(SimCloud& cloud, SimRouter& router) {
         [&cloud, data](const SimCall& call) {
             const QString vcode = textOf(call.body.value(QStringLiteral("vcode")));
             if (!data->pictureCodes.remove(vcode))
-                return refused(SimCloudData::kCodeWrongPictureCode);
+                return refused(code::kWrongPictureCode);
             const QString phone = textOf(call.body.value(QStringLiteral("phone")));
             const bool recovery =
                 textOf(call.body.value(QStringLiteral("code_type"))) == QLatin1String("findpwd");
             if (phone.isEmpty() || cloud.accounts.contains(phone) != recovery)
-                return refused(SimCloudData::kCodeCannotSendCode);
+                return refused(code::kCannotSendCode);
             data->smsCodes.insert(phone, QString::fromLatin1(SimCloudData::kSmsCode));
             return SimAnswer::ok();
         },
@@ -283,11 +289,14 @@ void installCloudCalls(SimCloud& cloud, SimRouter& router) {
             const QString phone = textOf(call.body.value(QStringLiteral("phone")));
             const QString code = textOf(call.body.value(QStringLiteral("code")));
             if (code.isEmpty() || data->smsCodes.value(phone) != code)
-                return refused(SimCloudData::kCodeWrongSmsCode);
+                return refused(code::kWrongSmsCode);
             if (!cloud.accounts.contains(phone))
-                return refused(SimCloudData::kCodeUnknownAccount);
+                return refused(code::kUnknownAccount);
+            const QString password = typedPassword(call);
+            if (password.isNull())
+                return refused(code::kBadArgument);
             data->smsCodes.remove(phone);
-            cloud.accounts[phone].password = textOf(call.body.value(QStringLiteral("password")));
+            cloud.accounts[phone].password = password;
             return SimAnswer::ok();
         },
         true);
@@ -297,12 +306,15 @@ void installCloudCalls(SimCloud& cloud, SimRouter& router) {
             const QString account = textOf(call.body.value(QStringLiteral("account")));
             const QString code = textOf(call.body.value(QStringLiteral("code")));
             if (code.isEmpty() || data->smsCodes.value(account) != code)
-                return refused(SimCloudData::kCodeWrongSmsCode);
+                return refused(code::kWrongSmsCode);
             if (cloud.accounts.contains(account))
-                return refused(SimCloudData::kCodeAccountExists);
+                return refused(code::kAccountExists);
+            const QString password = typedPassword(call);
+            if (password.isNull())
+                return refused(code::kBadArgument);
             data->smsCodes.remove(account);
             SimCloud::Account created;
-            created.password = textOf(call.body.value(QStringLiteral("password")));
+            created.password = password;
             cloud.accounts.insert(account, created);
             return SimAnswer::ok();
         },
@@ -327,7 +339,7 @@ void installCloudCalls(SimCloud& cloud, SimRouter& router) {
                 account.routerName = r.value("device_name").toString();
                 return SimAnswer::ok();
             }
-            return SimAnswer::error(QString::fromLatin1(SimCloudData::kCodeUnknownDevice));
+            return SimAnswer::error(QString::fromLatin1(code::kUnknownDevice));
         });
     cloud.setAccountCall(
         QStringLiteral("user/bind/unbind.do"), [&cloud, accountOf](const SimCall& call) {
@@ -335,7 +347,7 @@ void installCloudCalls(SimCloud& cloud, SimRouter& router) {
             const QString target = textOf(call.body.value(QStringLiteral("account")));
             auto it = cloud.accounts.find(target);
             if (mac.isEmpty() || it == cloud.accounts.end() || it->boundMac != mac)
-                return SimAnswer::error(QString::fromLatin1(SimCloudData::kCodeNotBoundHere));
+                return SimAnswer::error(QString::fromLatin1(code::kNotBoundHere));
             it->boundMac.clear();
             it->routerName.clear();
             return SimAnswer::ok();
@@ -373,17 +385,16 @@ void installCloudCalls(SimCloud& cloud, SimRouter& router) {
     router.setCommand(RouterService::Router, QStringLiteral("listuser"),
                       [&router, boundAccounts](const SimCall& call) {
                           if (!router.adminTokens.contains(call.token))
-                              return SimAnswer::error(
-                                  QString::fromLatin1(SimRouter::kCodeBadToken));
+                              return SimAnswer::error(QString::fromLatin1(code::kSessionEnded));
                           return SimAnswer::ok({{"list", boundAccounts(router.mac)}});
                       });
     router.setCommand(
         RouterService::User, QStringLiteral("unbind"), [&router, &cloud](const SimCall& call) {
             if (!router.adminTokens.contains(call.token))
-                return refused(SimRouter::kCodeBadToken, 401);
+                return refused(code::kSessionEnded, 401);
             auto it = cloud.accounts.find(textOf(call.body.value(QStringLiteral("account"))));
             if (it == cloud.accounts.end() || it->boundMac != router.mac)
-                return refused(SimCloudData::kCodeNotBoundHere);
+                return refused(code::kNotBoundHere);
             it->boundMac.clear();
             it->routerName.clear();
             return SimAnswer::ok();
@@ -402,12 +413,12 @@ void installCloudCalls(SimCloud& cloud, SimRouter& router) {
         QStringLiteral("/ucloud/user/portrait/download_portrait.do"),
         [data, accountOf](const SimCall& call) {
             if (accountOf(call).isEmpty())
-                return refused(SimCloud::kCodeBadToken, 401);
+                return refused(code::kSessionEnded, 401);
             const QString id =
                 textOf(call.body.value(QStringLiteral("portrait_id"))).section(u'_', 0, 0);
             const auto it = data->portraits.constFind(id);
             if (it == data->portraits.cend())
-                return refused(SimCloudData::kCodeNoPicture, 404);
+                return refused(code::kNoPicture, 404);
             return SimAnswer::bytes(*it, "image/jpeg");
         });
     cloud.setPlainCall(
@@ -415,9 +426,9 @@ void installCloudCalls(SimCloud& cloud, SimRouter& router) {
         [&cloud, data, accountOf](const SimCall& call) {
             const QString name = accountOf(call);
             if (name.isEmpty())
-                return refused(SimCloud::kCodeBadToken, 401);
+                return refused(code::kSessionEnded, 401);
             if (call.rawBody.size() > kMaxPortraitBytes || QImage::fromData(call.rawBody).isNull())
-                return refused(SimCloudData::kCodeNoPicture);
+                return refused(code::kNoPicture);
             if (data->portraits.size() >= kMaxPortraits)
                 data->portraits.erase(std::next(data->portraits.begin()));
             const QString id = QStringLiteral("P%1").arg(data->nextPortrait++);
@@ -431,7 +442,7 @@ void installCloudCalls(SimCloud& cloud, SimRouter& router) {
     cloud.setPlainCall(
         QStringLiteral("/appmgt/uclient/app_list.do"), [data, accountOf](const SimCall& call) {
             if (accountOf(call).isEmpty())
-                return SimAnswer::error(QString::fromLatin1(SimCloud::kCodeBadToken));
+                return SimAnswer::error(QString::fromLatin1(code::kSessionEnded));
             return SimAnswer::ok(
                 {{"list", language(call.body) == "EN" ? data->catalogueEn : data->catalogueCn}});
         });
@@ -440,7 +451,7 @@ void installCloudCalls(SimCloud& cloud, SimRouter& router) {
             const auto it =
                 data->logos.constFind(textOf(call.body.value(QStringLiteral("logo_uid"))));
             if (it == data->logos.cend())
-                return refused(SimCloudData::kCodeNoPicture, 404);
+                return refused(code::kNoPicture, 404);
             return SimAnswer::bytes(*it, "image/png");
         });
 
@@ -459,9 +470,9 @@ void installCloudCalls(SimCloud& cloud, SimRouter& router) {
             const QString owner = feedbackOwner(call);
             const QString problem = textOf(call.body.value(QStringLiteral("problem")));
             if (owner.isEmpty())
-                return SimAnswer::error(QString::fromLatin1(SimCloud::kCodeBadToken));
+                return SimAnswer::error(QString::fromLatin1(code::kSessionEnded));
             if (problem.trimmed().isEmpty())
-                return SimAnswer::error(QString::fromLatin1(SimCloud::kCodeUnknownCall));
+                return SimAnswer::error(QString::fromLatin1(code::kBadArgument));
             historyOf(*data, owner)
                 .prepend({textOf(call.body.value(QStringLiteral("problemClass"))), problem,
                           QString(), timeText(QDateTime::currentDateTime()), QString(), false});
@@ -471,35 +482,35 @@ void installCloudCalls(SimCloud& cloud, SimRouter& router) {
                        [data, feedbackOwner](const SimCall& call) {
                            const QString owner = feedbackOwner(call);
                            if (owner.isEmpty())
-                               return SimAnswer::error(
-                                   QString::fromLatin1(SimCloud::kCodeBadToken));
+                               return SimAnswer::error(QString::fromLatin1(code::kSessionEnded));
                            int unread = 0;
                            for (const auto& item : historyOf(*data, owner))
                                unread += !item.answer.isEmpty() && !item.read;
                            return SimAnswer::ok({{"noFirstReadNum", unread}});
                        });
-    cloud.setPlainCall(
-        QStringLiteral("/fcloud/zivirazazOradidu/queryFeedback.do"),
-        [data, feedbackOwner](const SimCall& call) {
-            const QString owner = feedbackOwner(call);
-            if (owner.isEmpty())
-                return SimAnswer::error(QString::fromLatin1(SimCloud::kCodeBadToken));
-            QList<SimCloudData::Feedback>& items = historyOf(*data, owner);
-            const int pos = std::max(1, textOf(call.body.value(QStringLiteral("pos"))).toInt());
-            const int cnt = std::max(0, textOf(call.body.value(QStringLiteral("cnt"))).toInt());
-            QVariantList list;
-            for (int i = pos - 1; i < items.size() && list.size() < cnt; ++i) {
-                SimCloudData::Feedback& item = items[i];
-                if (!item.answer.isEmpty())
-                    item.read = true;
-                list.append(QVariantMap{{"problemClass", item.problemClass},
-                                        {"problem", item.problem},
-                                        {"feedback", item.answer},
-                                        {"submit_time", item.submitTime},
-                                        {"reply_time", item.replyTime}});
-            }
-            return SimAnswer::ok({{"total", int(items.size())}, {"list", list}});
-        });
+    cloud.setPlainCall(QStringLiteral("/fcloud/zivirazazOradidu/queryFeedback.do"),
+                       [data, feedbackOwner](const SimCall& call) {
+                           const QString owner = feedbackOwner(call);
+                           if (owner.isEmpty())
+                               return SimAnswer::error(QString::fromLatin1(code::kSessionEnded));
+                           QList<SimCloudData::Feedback>& items = historyOf(*data, owner);
+                           const int pos =
+                               std::max(1, textOf(call.body.value(QStringLiteral("pos"))).toInt());
+                           const int cnt =
+                               std::max(0, textOf(call.body.value(QStringLiteral("cnt"))).toInt());
+                           QVariantList list;
+                           for (int i = pos - 1; i < items.size() && list.size() < cnt; ++i) {
+                               SimCloudData::Feedback& item = items[i];
+                               if (!item.answer.isEmpty())
+                                   item.read = true;
+                               list.append(QVariantMap{{"problemClass", item.problemClass},
+                                                       {"problem", item.problem},
+                                                       {"feedback", item.answer},
+                                                       {"submit_time", item.submitTime},
+                                                       {"reply_time", item.replyTime}});
+                           }
+                           return SimAnswer::ok({{"total", int(items.size())}, {"list", list}});
+                       });
     cloud.setPlainCall(QStringLiteral("/fcloud/client/clientVersion.do"), [data](const SimCall&) {
         return SimAnswer::bytes(data->versionXml, "text/xml");
     });
@@ -517,7 +528,7 @@ void installCloudCalls(SimCloud& cloud, SimRouter& router) {
     cloud.setPlainCall(
         QStringLiteral("/filesys/res/checkcomplete.do"), [accountOf](const SimCall& call) {
             if (accountOf(call).isEmpty())
-                return SimAnswer::error(QString::fromLatin1(SimCloud::kCodeBadToken));
+                return SimAnswer::error(QString::fromLatin1(code::kSessionEnded));
             QVariantList sqlist;
             for (const QVariant& id : call.body.value(QStringLiteral("resid")).toList())
                 sqlist.append(QVariantMap{{"resid", id}, {"status", "1"}});

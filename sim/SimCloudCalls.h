@@ -22,16 +22,6 @@ public:
     // The SMS code every verification request "sends".
     static constexpr const char* kSmsCode = "123456";
 
-    // Codes of the account and picture services.
-    static constexpr const char* kCodeWrongPictureCode = "31220";
-    static constexpr const char* kCodeCannotSendCode = "31209";
-    static constexpr const char* kCodeWrongSmsCode = "31207";
-    static constexpr const char* kCodeAccountExists = "31208";
-    static constexpr const char* kCodeUnknownAccount = "31206";
-    static constexpr const char* kCodeNotBoundHere = "31230";
-    static constexpr const char* kCodeUnknownDevice = "31232";
-    static constexpr const char* kCodeNoPicture = "31233";
-
     // Device id of the simulated router in every account's router list.
     static constexpr const char* kRouterDeviceId = "D0001";
     // The portrait every account starts with.

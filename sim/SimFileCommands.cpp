@@ -391,7 +391,7 @@ SimAnswer SimDisk::info() const {
 
 SimAnswer SimDisk::uninstallDisk() {
     if (!usbMounted_)
-        return SimAnswer::error(QString::fromLatin1(kCodeNoDisk));
+        return SimAnswer::error(QString::fromLatin1(code::kNoDisk));
     usbMounted_ = false;
     return SimAnswer::ok();
 }
@@ -400,13 +400,13 @@ SimAnswer SimDisk::mkdir(const QVariantMap& body) {
     const QString path = textOf(body.value(QStringLiteral("path")));
     const QString host = hostPath(path);
     if (host.isEmpty() || isPartitionOrAbove(path))
-        return SimAnswer::error(QString::fromLatin1(kCodeBadPath));
+        return SimAnswer::error(QString::fromLatin1(code::kBadPath));
     if (QFileInfo::exists(host))
-        return SimAnswer::error(QString::fromLatin1(kCodeExists));
+        return SimAnswer::error(QString::fromLatin1(code::kFileExists));
     if (!QFileInfo(QFileInfo(host).path()).isDir())
-        return SimAnswer::error(QString::fromLatin1(kCodeNotFound));
+        return SimAnswer::error(QString::fromLatin1(code::kFileNotFound));
     if (!QDir().mkdir(host))
-        return SimAnswer::error(QString::fromLatin1(kCodeBadRequest));
+        return SimAnswer::error(QString::fromLatin1(code::kBadFileRequest));
     return SimAnswer::ok();
 }
 
@@ -414,9 +414,9 @@ SimAnswer SimDisk::fileList(const QVariantMap& body, const QString& taskId) {
     const QString path = textOf(body.value(QStringLiteral("path")));
     const QString host = hostPath(path);
     if (host.isEmpty())
-        return SimAnswer::error(QString::fromLatin1(kCodeBadPath));
+        return SimAnswer::error(QString::fromLatin1(code::kBadPath));
     if (!QFileInfo(host).isDir())
-        return SimAnswer::error(QString::fromLatin1(kCodeNotFound));
+        return SimAnswer::error(QString::fromLatin1(code::kFileNotFound));
 
     QString id = taskId;
     auto known = listings_.constFind(id);
@@ -463,7 +463,7 @@ SimAnswer SimDisk::fileList(const QVariantMap& body, const QString& taskId) {
 }
 
 SimAnswer SimDisk::startTask(const QString& kind, const QVariant& list) {
-    const QString badRequest = QString::fromLatin1(kCodeBadRequest);
+    const QString badRequest = QString::fromLatin1(code::kBadFileRequest);
     if (list.typeId() != QMetaType::QVariantList || list.toList().isEmpty())
         return SimAnswer::error(badRequest);
     struct Step {
@@ -482,20 +482,20 @@ SimAnswer SimDisk::startTask(const QString& kind, const QVariant& list) {
             textOf(entry.value(kind == QLatin1String("delete") ? "path" : "from"));
         const QString from = hostPath(fromPath);
         if (from.isEmpty() || isPartitionOrAbove(fromPath))
-            return SimAnswer::error(QString::fromLatin1(kCodeBadPath));
+            return SimAnswer::error(QString::fromLatin1(code::kBadPath));
         if (!QFileInfo::exists(from))
-            return SimAnswer::error(QString::fromLatin1(kCodeNotFound));
+            return SimAnswer::error(QString::fromLatin1(code::kFileNotFound));
         Step step{from, fromPath, QString()};
         if (kind != QLatin1String("delete")) {
             const QString toPath = textOf(entry.value(QStringLiteral("to")));
             const QString folder = hostPath(toPath);
             if (folder.isEmpty() || !QFileInfo(folder).isDir())
-                return SimAnswer::error(QString::fromLatin1(kCodeBadPath));
+                return SimAnswer::error(QString::fromLatin1(code::kBadPath));
             step.to = folder + u'/' + nameOf(fromPath);
             if (step.to == from || (step.to + u'/').startsWith(from + u'/'))
-                return SimAnswer::error(QString::fromLatin1(kCodeBadPath));
+                return SimAnswer::error(QString::fromLatin1(code::kBadPath));
             if (QFileInfo::exists(step.to))
-                return SimAnswer::error(QString::fromLatin1(kCodeExists));
+                return SimAnswer::error(QString::fromLatin1(code::kFileExists));
         }
         bytes += bytesUnder(from);
         steps.append(step);
@@ -530,7 +530,7 @@ SimAnswer SimDisk::startTask(const QString& kind, const QVariant& list) {
 SimAnswer SimDisk::taskProgress(const QString& taskId) {
     auto it = tasks_.find(taskId);
     if (it == tasks_.end())
-        return SimAnswer::error(QString::fromLatin1(kCodeNoTask));
+        return SimAnswer::error(QString::fromLatin1(code::kNoTask));
     it->progress = std::min(100, it->progress + kProgressStep);
     return SimAnswer::ok({{"progress", QString::number(it->progress)},
                           {"size", QString::number(it->sizeKb)},
@@ -539,7 +539,7 @@ SimAnswer SimDisk::taskProgress(const QString& taskId) {
 
 SimAnswer SimDisk::cancelTask(const QString& taskId) {
     if (!tasks_.remove(taskId))
-        return SimAnswer::error(QString::fromLatin1(kCodeNoTask));
+        return SimAnswer::error(QString::fromLatin1(code::kNoTask));
     return SimAnswer::ok();
 }
 
@@ -547,11 +547,11 @@ SimAnswer SimDisk::albumPath(const QVariantMap& body) {
     const QString ttype = safeName(textOf(body.value(QStringLiteral("ttype"))));
     const QString device = safeName(textOf(body.value(QStringLiteral("deviceid"))));
     if (ttype.isEmpty() && device.isEmpty())
-        return SimAnswer::error(QString::fromLatin1(kCodeBadRequest));
+        return SimAnswer::error(QString::fromLatin1(code::kBadFileRequest));
     const QString path = QString::fromLatin1(kBackupRoot) + u'/' + ttype + u'_' + device;
     const QString host = hostPath(path);
     if (host.isEmpty() || !QDir().mkpath(host))
-        return SimAnswer::error(QString::fromLatin1(kCodeBadPath));
+        return SimAnswer::error(QString::fromLatin1(code::kBadPath));
     return SimAnswer::ok({{"album_path", path}});
 }
 
@@ -562,13 +562,13 @@ SimAnswer SimDisk::rename(const QVariantMap& body) {
     const QString to = hostPath(newPath);
     if (from.isEmpty() || to.isEmpty() || isPartitionOrAbove(oldPath) ||
         isPartitionOrAbove(newPath))
-        return SimAnswer::error(QString::fromLatin1(kCodeBadPath));
+        return SimAnswer::error(QString::fromLatin1(code::kBadPath));
     if (!QFileInfo::exists(from) || !QFileInfo(QFileInfo(to).path()).isDir())
-        return SimAnswer::error(QString::fromLatin1(kCodeNotFound));
+        return SimAnswer::error(QString::fromLatin1(code::kFileNotFound));
     if (QFileInfo::exists(to))
-        return SimAnswer::error(QString::fromLatin1(kCodeExists));
+        return SimAnswer::error(QString::fromLatin1(code::kFileExists));
     if ((to + u'/').startsWith(from + u'/') || !QDir().rename(from, to))
-        return SimAnswer::error(QString::fromLatin1(kCodeBadPath));
+        return SimAnswer::error(QString::fromLatin1(code::kBadPath));
     return SimAnswer::ok();
 }
 
@@ -578,9 +578,9 @@ SimAnswer SimDisk::search(const QVariantMap& body) const {
     const bool deep = textOf(body.value(QStringLiteral("re"))) != QLatin1String("0");
     const QString host = hostPath(path);
     if (host.isEmpty())
-        return SimAnswer::error(QString::fromLatin1(kCodeBadPath));
+        return SimAnswer::error(QString::fromLatin1(code::kBadPath));
     if (!QFileInfo(host).isDir())
-        return SimAnswer::error(QString::fromLatin1(kCodeNotFound));
+        return SimAnswer::error(QString::fromLatin1(code::kFileNotFound));
     QVariantList list;
     QDirIterator it(host, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::NoSymLinks,
                     deep ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
@@ -616,17 +616,17 @@ QByteArray SimDisk::thumbnailList(const QStringList& routerPaths, QSize size, in
 SimAnswer SimDisk::thumbnail(const QVariantMap& body) const {
     const QString host = hostPath(textOf(body.value(QStringLiteral("path"))));
     if (host.isEmpty())
-        return SimAnswer::error(QString::fromLatin1(kCodeBadPath));
+        return SimAnswer::error(QString::fromLatin1(code::kBadPath));
     const QByteArray jpeg = thumbnailOf(host, thumbBox(body), thumbQuality(body));
     if (jpeg.isEmpty())
-        return SimAnswer::error(QString::fromLatin1(kCodeNotFound));
+        return SimAnswer::error(QString::fromLatin1(code::kFileNotFound));
     return SimAnswer::bytes(jpeg, "image/jpeg");
 }
 
 SimAnswer SimDisk::thumbnails(const QVariantMap& body) const {
     const QVariant list = body.value(QStringLiteral("list"));
     if (list.isValid() && list.typeId() != QMetaType::QVariantList)
-        return SimAnswer::error(QString::fromLatin1(kCodeBadRequest));
+        return SimAnswer::error(QString::fromLatin1(code::kBadFileRequest));
     QStringList paths;
     for (const QVariant& item : list.toList())
         paths.append(textOf(item.toMap().value(QStringLiteral("path"))));
@@ -697,7 +697,7 @@ SimAnswer SimDisk::restore(const QVariant& param) {
         it = recycle_.erase(it);
     }
     if (restored == 0)
-        return SimAnswer::error(QString::fromLatin1(kCodeNotFound));
+        return SimAnswer::error(QString::fromLatin1(code::kFileNotFound));
     return SimAnswer::ok({{"count", QString::number(restored)}});
 }
 
@@ -711,9 +711,9 @@ SimAnswer SimDisk::streamUrl(const QVariantMap& body, const QString& fileEntry) 
     const QString path = textOf(body.value(QStringLiteral("path")));
     const QString host = hostPath(path);
     if (host.isEmpty())
-        return SimAnswer::error(QString::fromLatin1(kCodeBadPath));
+        return SimAnswer::error(QString::fromLatin1(code::kBadPath));
     if (!QFileInfo(host).isFile())
-        return SimAnswer::error(QString::fromLatin1(kCodeNotFound));
+        return SimAnswer::error(QString::fromLatin1(code::kFileNotFound));
     QUrl url;
     url.setScheme(QStringLiteral("http"));
     const qsizetype colon = fileEntry.lastIndexOf(u':');
@@ -761,8 +761,7 @@ void installFileCommands(SimRouter& router) {
         router.setCommand(
             RouterService::File, QString::fromLatin1(name), [disk, &router](const SimCall& call) {
                 return disk->run(call, router.fileEntry)
-                    .value_or(
-                        SimAnswer::error(QString::fromLatin1(SimRouter::kCodeUnknownCommand)));
+                    .value_or(SimAnswer::error(QString::fromLatin1(code::kUnknownCommand)));
             });
     }
 }

@@ -35,14 +35,6 @@ public:
     // Capacity reported for each partition.
     static constexpr qint64 kPartitionBytes = 500LL * 1000 * 1000 * 1000;
 
-    // The file service's own codes.
-    static constexpr const char* kCodeBadPath = "31101";
-    static constexpr const char* kCodeNotFound = "31102";
-    static constexpr const char* kCodeExists = "31103";
-    static constexpr const char* kCodeNoTask = "31104";
-    static constexpr const char* kCodeNoDisk = "31105";
-    static constexpr const char* kCodeBadRequest = "31106";
-
     // Makes the folder tree with a few demo folders and files.
     SimDisk();
     ~SimDisk();

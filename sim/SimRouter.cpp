@@ -1,5 +1,7 @@
 #include "sim/SimRouter.h"
 
+#include "sim/SimWire.h"
+
 #include <QCryptographicHash>
 #include <QUuid>
 
@@ -39,15 +41,6 @@ bool SimRouter::hasCommand(RouterService service, const QString& name) const {
     return commands_.contains({int(service), name});
 }
 
-std::optional<RouterService> SimRouter::relayedService(const QString& name) const {
-    for (RouterService service :
-         {RouterService::Router, RouterService::File, RouterService::User}) {
-        if (hasCommand(service, name))
-            return service;
-    }
-    return std::nullopt;
-}
-
 bool SimRouter::isLiveToken(const QString& token) const {
     std::lock_guard guard(lock_);
     if (token.isEmpty())
@@ -68,9 +61,18 @@ SimAnswer SimRouter::run(RouterService service, const SimCall& call) {
     std::lock_guard guard(lock_);
     auto it = commands_.constFind({int(service), call.command});
     if (it == commands_.cend())
-        return SimAnswer::error(QString::fromLatin1(kCodeUnknownCommand));
-    if (it->needsToken && !isLiveToken(call.token))
-        return SimAnswer::error(QString::fromLatin1(kCodeBadToken));
+        return SimAnswer::error(QString::fromLatin1(code::kUnknownCommand));
+    // A command the router's wire rules know is held to them; one a test made
+    // up only to its own token flag.
+    WireRule rule;
+    if (const auto known = routerRule(service, call.command)) {
+        rule = *known;
+    } else {
+        rule.needsToken = it->needsToken;
+        rule.verb = call.verb == QLatin1String("GET") ? Verb::Get : Verb::Post;
+    }
+    if (auto refused = wireRefusal(rule, call, isLiveToken(call.token)))
+        return *refused;
     return it->handler(call);
 }
 
@@ -95,7 +97,7 @@ void SimRouter::addDefaultCommands() {
         RouterService::User, QStringLiteral("login_p"),
         [this](const SimCall& call) {
             if (call.body.value("password").toString() != md5Hex(adminPassword))
-                return SimAnswer::error(QString::fromLatin1(kCodeWrongPassword));
+                return SimAnswer::error(QString::fromLatin1(code::kWrongAdminPassword));
             return SimAnswer::ok({{"access_token", newAdminToken()}, {"ttl", "86400"}});
         },
         false);
@@ -146,7 +148,7 @@ void SimRouter::addDefaultCommands() {
         RouterService::Router, QStringLiteral("router_init_config"),
         [this](const SimCall& call) {
             if (!call.relayed && !call.token.isEmpty() && !isLiveToken(call.token))
-                return SimAnswer::error(QString::fromLatin1(kCodeBadToken));
+                return SimAnswer::error(QString::fromLatin1(code::kSessionEnded));
             hasConfig = true;
             return SimAnswer::ok();
         },

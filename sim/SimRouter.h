@@ -9,9 +9,6 @@
 
 namespace sim {
 
-// The three local services of the router, plus the discovery listener.
-enum class RouterService { Discovery, User, Router, File };
-
 // A router's identity, state and command table. Commands are keyed by the
 // service and the command name (the "method" header); the relay looks a name
 // up in the router, file and user services, in that order. Every call runs
@@ -20,21 +17,15 @@ class SimRouter {
 public:
     using Handler = std::function<SimAnswer(const SimCall&)>;
 
-    // Codes the simulated router answers with.
-    static constexpr const char* kCodeBadToken = "31221";
-    static constexpr const char* kCodeWrongPassword = "31004";
-    static constexpr const char* kCodeUnknownCommand = "31001";
-
     explicit SimRouter(std::recursive_mutex& lock);
 
-    // Adds or replaces a command. Commands that need a token refuse calls whose
-    // token is not a live session (code kCodeBadToken).
+    // Adds or replaces a command. A command of the router's wire rules
+    // (SimWire) is held to them before its handler runs; any other refuses
+    // calls without a live session token when needsToken says so.
     void setCommand(RouterService service, const QString& name, Handler handler,
                     bool needsToken = true);
     void removeCommand(RouterService service, const QString& name);
     bool hasCommand(RouterService service, const QString& name) const;
-    // The service whose table answers a relayed command name.
-    std::optional<RouterService> relayedService(const QString& name) const;
 
     // Runs a command as the router would answer it.
     SimAnswer run(RouterService service, const SimCall& call);
@@ -46,7 +37,7 @@ public:
     QString routerId = QStringLiteral("R0001");
     QString terminalMac = QStringLiteral("02:00:00:00:00:01");
     QString adminPassword = QStringLiteral("admin123");
-    QString model = QStringLiteral("VZ-1");
+    QString model = QStringLiteral("ZT1");
     QString firmwareVersion = QStringLiteral("1.0.0");
     bool hasConfig = true;
     bool hasWan = true;

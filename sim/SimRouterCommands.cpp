@@ -196,7 +196,7 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
         user, "login_p",
         [s, &r, adminDigest](const SimCall& call) {
             if (arg(call, "password") != adminDigest()) {
-                SimAnswer answer = bad(SimRouter::kCodeWrongPassword);
+                SimAnswer answer = bad(code::kWrongAdminPassword);
                 answer.httpStatus = 400;
                 return answer;
             }
@@ -210,16 +210,16 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
     add(user, "bind", [s, &r, cloud, adminDigest](const SimCall& call) {
         const QString account = arg(call, "account");
         if (account.isEmpty())
-            return bad(State::kCodeBadArgument);
+            return bad(code::kBadArgument);
         // The administrator binds with the session alone; anyone else proves
         // they know the administrator password.
         const bool byAdmin = r.adminTokens.contains(call.token);
         if ((!byAdmin || hasArg(call, "admin_password")) &&
             arg(call, "admin_password") != adminDigest())
-            return bad(SimRouter::kCodeWrongPassword);
+            return bad(code::kWrongAdminPassword);
         if (cloud) {
             if (!cloud->accounts.contains(account))
-                return bad(State::kCodeNoSuchItem);
+                return bad(code::kUnknownAccount);
             cloud->accounts[account].boundMac = r.mac;
             cloud->accounts[account].routerName = r.routerName;
         }
@@ -229,10 +229,10 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
     });
     add(user, "admin_passwd_change", [s, adminDigest](const SimCall& call) {
         if (arg(call, "old_password") != adminDigest())
-            return bad(State::kCodeOldPasswordWrong);
+            return bad(code::kOldPasswordWrong);
         const QString next = arg(call, "new_password");
         if (!isDigest(next))
-            return bad(State::kCodeBadArgument);
+            return bad(code::kBadArgument);
         s->adminDigest = next;
         return SimAnswer::ok();
     });
@@ -321,7 +321,7 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
         if (start == QLatin1String("1"))
             s->speedPolls = 0;
         else if (start != QLatin1String("0"))
-            return bad(State::kCodeBadArgument);
+            return bad(code::kBadArgument);
         else if (s->speedPolls >= 0)
             ++s->speedPolls;
         const int polls = s->speedPolls < 0 ? State::kSpeedPolls : s->speedPolls;
@@ -352,15 +352,15 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
     });
     add(rtr, "fw_download_progress", [s](const SimCall& call) {
         if (s->firmwarePercent < 0)
-            return bad(State::kCodeNoSuchItem);
+            return bad(code::kNoSuchItem);
         if (hasArg(call, "version") && arg(call, "version") != s->latestFirmware)
-            return bad(State::kCodeBadArgument);
+            return bad(code::kBadArgument);
         s->firmwarePercent = std::min(100, s->firmwarePercent + State::kFirmwareStep);
         return SimAnswer::ok({{"percent", QString::number(s->firmwarePercent)}});
     });
     add(rtr, "upgrade", [s, &r](const SimCall& call) {
         if (arg(call, "new_version") != s->latestFirmware || s->firmwarePercent != 100)
-            return bad(State::kCodeBadArgument);
+            return bad(code::kBadArgument);
         r.firmwareVersion = s->latestFirmware;
         s->firmwarePercent = -1;
         s->bootTime = QDateTime::currentDateTime();
@@ -370,14 +370,14 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
     add(rtr, "update_router_name", [&r](const SimCall& call) {
         const QString name = arg(call, "router_name");
         if (name.trimmed().isEmpty())
-            return bad(State::kCodeBadArgument);
+            return bad(code::kBadArgument);
         r.routerName = name;
         return SimAnswer::ok();
     });
     add(rtr, "led_control", [s](const SimCall& call) {
         const QString closed = arg(call, "close_led");
         if (closed != QLatin1String("0") && closed != QLatin1String("1"))
-            return bad(State::kCodeBadArgument);
+            return bad(code::kBadArgument);
         s->ledClosed = closed;
         return SimAnswer::ok();
     });
@@ -392,7 +392,7 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
     add(rtr, "wifi_config", [s](const SimCall& call) {
         for (const char* key : {"name24g", "name5g"}) {
             if (hasArg(call, key) && arg(call, key).isEmpty())
-                return bad(State::kCodeBadArgument);
+                return bad(code::kBadArgument);
         }
         QVariantMap wifi{{"name24g", s->name24g},
                          {"password24g", s->password24g},
@@ -414,7 +414,7 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
     add(rtr, "network_info", [s](const SimCall&) { return SimAnswer::ok(s->network); });
     add(rtr, "dial_config", [s](const SimCall& call) {
         if (arg(call, "account").isEmpty())
-            return bad(State::kCodeBadArgument);
+            return bad(code::kBadArgument);
         QVariantMap& n = s->network;
         n["network_type"] = QStringLiteral("0");
         n["account"] = arg(call, "account");
@@ -427,11 +427,11 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
     add(rtr, "staticip_config", [s](const SimCall& call) {
         for (const char* key : {"ip_address", "subnet_mask", "default_gateway"}) {
             if (!isIpv4(arg(call, key)))
-                return bad(State::kCodeBadArgument);
+                return bad(code::kBadArgument);
         }
         for (const char* key : {"dns", "dns_b"}) {
             if (!arg(call, key).isEmpty() && !isIpv4(arg(call, key)))
-                return bad(State::kCodeBadArgument);
+                return bad(code::kBadArgument);
         }
         s->network["network_type"] = QStringLiteral("2");
         copyArgs(call, s->network,
@@ -452,9 +452,9 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
         rtr, "router_init_config",
         [s, &r](const SimCall& call) {
             if (!call.relayed && !call.token.isEmpty() && !r.isLiveToken(call.token))
-                return bad(SimRouter::kCodeBadToken);
+                return bad(code::kSessionEnded);
             if (hasArg(call, "a_password") && !isDigest(arg(call, "a_password")))
-                return bad(State::kCodeBadArgument);
+                return bad(code::kBadArgument);
             QVariantMap& n = s->network;
             if (hasArg(call, "network_type"))
                 n["network_type"] = arg(call, "network_type");
@@ -484,7 +484,7 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
         const QString enable = arg(call, "enable_wifi");
         if (hasArg(call, "enable_wifi") && enable != QLatin1String("0") &&
             enable != QLatin1String("1"))
-            return bad(State::kCodeBadArgument);
+            return bad(code::kBadArgument);
         const bool restart =
             hasArg(call, "enable_wifi") && enable != s->guestWifi.value("enable_wifi").toString();
         copyArgs(call, s->guestWifi, {"enable_wifi", "password", "on_duration", "crypt_type"});
@@ -507,11 +507,11 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
         static const QRegularExpression intensity(QStringLiteral("^[0-2]$"));
         static const QRegularExpression onOff(QStringLiteral("^[01]$"));
         if (!hasArg(call, "intensity") && !hasArg(call, "enable_sleep"))
-            return bad(State::kCodeBadArgument);
+            return bad(code::kBadArgument);
         if (hasArg(call, "intensity") && !intensity.match(arg(call, "intensity")).hasMatch())
-            return bad(State::kCodeBadArgument);
+            return bad(code::kBadArgument);
         if (hasArg(call, "enable_sleep") && !onOff.match(arg(call, "enable_sleep")).hasMatch())
-            return bad(State::kCodeBadArgument);
+            return bad(code::kBadArgument);
         if (hasArg(call, "intensity"))
             s->intensity = arg(call, "intensity");
         if (hasArg(call, "enable_sleep"))
@@ -521,7 +521,7 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
     add(rtr, "add_sleep_item", [s](const SimCall& call) {
         for (const char* key : {"start_h", "start_m", "end_h", "end_m", "repeat_day"}) {
             if (arg(call, key).isEmpty())
-                return bad(State::kCodeBadArgument);
+                return bad(code::kBadArgument);
         }
         QVariantMap item{{"id", QString::number(s->nextSleepId++)},
                          {"enable", hasArg(call, "enable") ? arg(call, "enable") : "1"}};
@@ -532,7 +532,7 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
     add(rtr, "modify_sleep_item", [s](const SimCall& call) {
         const qsizetype i = indexByKey(s->sleepItems, "id", arg(call, "id"));
         if (arg(call, "id").isEmpty() || i < 0)
-            return bad(State::kCodeNoSuchItem);
+            return bad(code::kNoSuchItem);
         copyArgs(call, s->sleepItems[i],
                  {"enable", "start_h", "start_m", "end_h", "end_m", "repeat_day"});
         return SimAnswer::ok();
@@ -540,7 +540,7 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
     add(rtr, "delete_sleep_item", [s](const SimCall& call) {
         const qsizetype i = indexByKey(s->sleepItems, "id", arg(call, "id"));
         if (arg(call, "id").isEmpty() || i < 0)
-            return bad(State::kCodeNoSuchItem);
+            return bad(code::kNoSuchItem);
         s->sleepItems.removeAt(i);
         return SimAnswer::ok();
     });
@@ -555,7 +555,7 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
     add(rtr, "privilege", [s](const SimCall& call) {
         const qsizetype i = indexByKey(s->terminals, "mac", arg(call, "mac"));
         if (i < 0)
-            return bad(State::kCodeNoSuchItem);
+            return bad(code::kNoSuchItem);
         copyArgs(call, s->terminals[i],
                  {"name", "limit_upload", "limit_download", "can_internet", "can_store_public",
                   "can_store_private"});
@@ -579,13 +579,13 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
             from = &s->blocked;
             to = &s->terminals;
         } else {
-            return bad(State::kCodeBadArgument);
+            return bad(code::kBadArgument);
         }
         if (indexByKey(*to, "mac", mac) >= 0)
             return SimAnswer::ok();
         const qsizetype i = indexByKey(*from, "mac", mac);
         if (mac.isEmpty() || i < 0)
-            return bad(State::kCodeNoSuchItem);
+            return bad(code::kNoSuchItem);
         to->append(from->takeAt(i));
         return SimAnswer::ok();
     });
@@ -600,7 +600,7 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
     add(rtr, "app_control", [s](const SimCall& call) {
         const qsizetype i = indexByKey(s->apps, "app_id", arg(call, "app_id"));
         if (arg(call, "app_id").isEmpty() || i < 0)
-            return bad(State::kCodeNoSuchItem);
+            return bad(code::kNoSuchItem);
         const QString control = arg(call, "control");
         QVariantMap& app = s->apps[i];
         if (control == QLatin1String("uninstall")) {
@@ -613,21 +613,24 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
                  control == QLatin1String("manualinstall"))
             app["autoinstall"] = flag(control == QLatin1String("autoinstall"));
         else if (!control.isEmpty())
-            return bad(State::kCodeBadArgument);
+            return bad(code::kBadArgument);
         copyArgs(call, app, {"limit_upload", "limit_download"});
         return SimAnswer::ok();
     });
     add(rtr, "app_download", [s](const SimCall& call) {
         const QString appId = arg(call, "app_id");
         if (appId.isEmpty())
-            return bad(State::kCodeBadArgument);
+            return bad(code::kBadArgument);
         State::AppJob job;
         job.version = arg(call, "version");
         job.pkgPath = packagePath(appId, job.version);
         s->appJobs.insert(appId, job);
         return SimAnswer::ok({{"pkgpath", job.pkgPath}});
     });
+    // Cancelling a job that already ended is no fault; naming none is.
     auto cancelJob = [s](const SimCall& call) {
+        if (arg(call, "app_id").isEmpty())
+            return bad(code::kBadArgument);
         s->appJobs.remove(arg(call, "app_id"));
         return SimAnswer::ok();
     };
@@ -639,18 +642,18 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
             if (path.isEmpty() || it->pkgPath != path)
                 continue;
             if (it->stage != 0 || it->percent < 100)
-                return bad(State::kCodeBadArgument);
+                return bad(code::kBadArgument);
             it->stage = 1;
             it->percent = 0;
             return SimAnswer::ok();
         }
-        return bad(State::kCodeNoSuchItem);
+        return bad(code::kNoSuchItem);
     });
     add(rtr, "app_setup_progress", [s](const SimCall& call) {
         const QString appId = arg(call, "app_id");
         auto it = s->appJobs.find(appId);
         if (it == s->appJobs.end())
-            return bad(State::kCodeNoSuchItem);
+            return bad(code::kNoSuchItem);
         if (it->percent < 100) {
             it->percent = std::min(100, it->percent + State::kAppStep);
             if (it->stage == 1 && it->percent == 100) {

@@ -22,12 +22,6 @@ class SimCloud;
 // configured flag) stays in SimRouter. Handlers run under the simulator's
 // lock; a test that reads or changes the state takes Simulator::stateLock().
 struct SimRouterState {
-    // Codes of the demo router beyond SimRouter's own.
-    static constexpr const char* kCodeBadArgument = "31005";
-    static constexpr const char* kCodeNoSuchItem = "31006";
-    static constexpr const char* kCodeOldPasswordWrong = "31049";
-    static constexpr const char* kCodeNotAdministrator = "31007";
-
     SimRouterState();
 
     // The administrator password as the app sends it (lower-case MD5 hex);

@@ -45,6 +45,12 @@ Fault Fault::relayCode(const QString& errorCode) {
     return f;
 }
 
+Fault Fault::without(const QStringList& fields) {
+    Fault f;
+    f.withoutFields = fields;
+    return f;
+}
+
 Fault Fault::delay(int ms) {
     Fault f;
     f.delayMs = ms;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "sim/SimCodes.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <functional>
 #include <optional>
@@ -12,6 +15,9 @@ namespace sim {
 
 // Which listener took a request.
 enum class Service { Discovery, RouterLocal, CloudHttps, CloudHttp };
+
+// The three local services of the router, plus the discovery listener.
+enum class RouterService { Discovery, User, Router, File };
 
 // One request exactly as the simulator received it.
 struct ReceivedRequest {
@@ -45,6 +51,8 @@ struct Fault {
     QString errorCode;
     // A relayed or sealed cloud call answers {"error_code": this} with no "response".
     QString relayErrorCode;
+    // The router's own answer leaves these fields out (its status stays).
+    QStringList withoutFields;
     // Wait this long before answering.
     int delayMs = 0;
     // Close the connection without a complete answer.
@@ -58,6 +66,7 @@ struct Fault {
     static Fault status(int httpStatus);
     static Fault code(const QString& errorCode);
     static Fault relayCode(const QString& errorCode);
+    static Fault without(const QStringList& fields);
     static Fault delay(int ms);
     static Fault dropped();
     static Fault rawBody(const QByteArray& bytes);
@@ -76,6 +85,12 @@ struct SimCall {
     // The "task_id" header of a local call (relayed calls carry it in body).
     QString taskIdHeader;
     bool relayed = false;
+    // "GET" or "POST", as the request came (a relayed command: the relay's POST).
+    QString verb = QStringLiteral("POST");
+    // The raw query text (without "?").
+    QString query;
+    // A body came that could not be read: not JSON, or sealed with another key.
+    bool unreadableBody = false;
 };
 
 // What a handler answers: a JSON object, or raw bytes with a content type.

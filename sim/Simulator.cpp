@@ -3,6 +3,7 @@
 #include "sim/SimCloudCalls.h"
 #include "sim/SimFileCommands.h"
 #include "sim/SimRouterCommands.h"
+#include "sim/SimWire.h"
 #include "sim/TestCa.h"
 
 #include <QJsonDocument>
@@ -102,11 +103,25 @@ RouterService routerServiceFor(Service listener, const QString& path) {
     return RouterService::Router;
 }
 
+// A call as the handlers see it: the command, the verb, the query, the raw body
+// and the token header. The body is the caller's to read.
+SimCall callOf(const ReceivedRequest& r) {
+    SimCall call;
+    call.command = r.command;
+    call.verb = r.verb;
+    call.query = r.query;
+    call.rawBody = r.body;
+    call.token = r.header(QStringLiteral("access_token"));
+    return call;
+}
+
 void applyAnswerFault(const std::optional<Fault>& fault, SimAnswer& answer) {
     if (!fault)
         return;
     if (!fault->errorCode.isEmpty())
         answer = SimAnswer::error(fault->errorCode);
+    for (const QString& field : fault->withoutFields)
+        answer.json.remove(field);
     if (fault->body) {
         const int status = answer.httpStatus;
         answer = SimAnswer::bytes(*fault->body, "application/json");
@@ -337,13 +352,13 @@ void Simulator::handleLocal(Service service, const httplib::Request& req, httpli
         res.status = 404;
         return;
     }
-    SimCall call;
-    call.command = r.command;
-    call.rawBody = r.body;
-    call.token = r.header(QStringLiteral("access_token"));
+    SimCall call = callOf(r);
     call.taskIdHeader = r.header(QStringLiteral("task_id"));
-    if (!r.body.isEmpty())
-        call.body = jsonObject(r.body).value_or(QVariantMap());
+    if (!r.body.isEmpty()) {
+        const auto body = jsonObject(r.body);
+        call.body = body.value_or(QVariantMap());
+        call.unreadableBody = !body;
+    }
     SimAnswer answer = router_.run(routerServiceFor(service, r.path), call);
     applyAnswerFault(fault, answer);
     writeAnswer(res, answer);
@@ -378,16 +393,21 @@ void Simulator::handleRelay(const httplib::Request& req, httplib::Response& res)
                fault->httpStatus > 0 ? fault->httpStatus : 200);
         return;
     }
+    if (r.verb != QLatin1String("POST")) {
+        sealed({{"error_code", code::kWrongVerb}}, 405);
+        return;
+    }
+    // Without a session the relay has no key but the built-in one to seal with.
     if (!session) {
-        sealed({{"error_code", SimCloud::kCodeBadToken}});
+        sealed({{"error_code", code::kSessionEnded}});
         return;
     }
     if (!envelope || message.isEmpty()) {
-        sealed({{"error_code", SimCloud::kCodeBadMessage}}, 400);
+        sealed({{"error_code", code::kUndecipherable}}, 400);
         return;
     }
     if (message.value(QStringLiteral("access_token")).toString() != token) {
-        sealed({{"error_code", SimCloud::kCodeBadToken}});
+        sealed({{"error_code", code::kSessionEnded}});
         return;
     }
     QString boundMac;
@@ -404,11 +424,11 @@ void Simulator::handleRelay(const httplib::Request& req, httplib::Response& res)
         routerMac = router_.mac;
     }
     if (boundMac.isEmpty() || boundMac != routerMac) {
-        sealed({{"error_code", SimCloud::kCodeNotBound}});
+        sealed({{"error_code", code::kNotBound}});
         return;
     }
     if (!online) {
-        sealed({{"error_code", SimCloud::kCodeRouterUnreachable}});
+        sealed({{"error_code", code::kRouterUnreachable}});
         return;
     }
 
@@ -417,10 +437,9 @@ void Simulator::handleRelay(const httplib::Request& req, httplib::Response& res)
     call.body = message;
     call.token = token;
     call.relayed = true;
-    const auto service = router_.relayedService(r.command);
-    SimAnswer answer = service
-                           ? router_.run(*service, call)
-                           : SimAnswer::error(QString::fromLatin1(SimRouter::kCodeUnknownCommand));
+    const auto service = relayedService(r.command);
+    SimAnswer answer = service ? router_.run(*service, call)
+                               : SimAnswer::error(QString::fromLatin1(code::kUnknownCommand));
     applyAnswerFault(fault, answer);
     const QByteArray inner = answer.isRaw ? answer.raw : jsonText(answer.json);
     const int status = answer.httpStatus;
@@ -469,15 +488,9 @@ void Simulator::handleAccount(const httplib::Request& req, httplib::Response& re
         res.status = 404;
         return;
     }
-    if (!r.body.isEmpty() && !body) {
-        sealed({{"error_code", SimCloud::kCodeBadMessage}}, 400);
-        return;
-    }
-    SimCall call;
-    call.command = path;
+    SimCall call = callOf(r);
     call.body = body.value_or(QVariantMap());
-    call.rawBody = r.body;
-    call.token = token;
+    call.unreadableBody = !r.body.isEmpty() && !body;
     auto answer = cloud_.runAccountCall(path, call);
     if (!answer) {
         res.status = 404;
@@ -499,11 +512,14 @@ void Simulator::handlePlainCloud(const httplib::Request& req, httplib::Response&
     const auto fault = faults_.take({r.path});
     if (applyFaultBeforeAnswer(fault, res))
         return;
-    SimCall call;
-    call.command = r.path;
-    call.rawBody = r.body;
+    // Each call lives on one of the two listeners only.
+    const auto rule = plainRule(r.path);
+    if (rule && rule->https != (service == Service::CloudHttps)) {
+        res.status = 404;
+        return;
+    }
+    SimCall call = callOf(r);
     call.body = jsonObject(r.body).value_or(QVariantMap());
-    call.token = r.header(QStringLiteral("access_token"));
     auto answer = cloud_.runPlainCall(r.path, call);
     if (!answer) {
         res.status = 404;

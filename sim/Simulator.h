@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/crypto/BuiltinCipher.h"
 #include "sim/RequestLog.h"
 #include "sim/SimCipher.h"
 #include "sim/SimCloud.h"
@@ -32,9 +33,10 @@ struct SimConfig {
     // Where the test authority and the server certificate go; empty: a
     // temporary folder removed with the simulator.
     QString certFolder;
-    // The transport cipher's shared values (the app's built-in settings).
-    QByteArray cipherKeyString;
-    QByteArray cipherIv;
+    // The transport cipher's values shared with the app; by default the app's
+    // built-in ones.
+    QByteArray cipherKeyString = builtin_cipher::kKeyString;
+    QByteArray cipherIv = builtin_cipher::kIv;
 };
 
 // The simulated router and cloud: real HTTP(S) servers on loopback, each on its

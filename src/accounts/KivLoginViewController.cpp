@@ -1,8 +1,8 @@
 #include "accounts/KivLoginViewController.h"
 
+#include "accounts/KivLoginForAdminUserVC.h"
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
-#include "core/XolUtils.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"
@@ -15,11 +15,8 @@
 #include "shell/KivLoginSession.h"
 #include "shell/KivRazAvIvUIOps.h"
 
-#include <QJsonDocument>
-
 namespace {
 
-const QString kAdmin = QStringLiteral("admin");
 constexpr double kFieldInset = 28.0;
 constexpr double kFieldHeight = 44.0;
 constexpr double kFieldsTop = 150.0;
@@ -68,12 +65,23 @@ void KivLoginViewController::loadView() {
     platform::setFrame(loginBtn, QRectF(kFieldInset, kFieldsTop + 2 * kFieldHeight + 44,
                                         w - 2 * kFieldInset, KivGuideScene::kButtonHeight));
     connect(loginBtn, &platform::Button::clicked, this, [this] { loginBtnPress(); });
+
+    adminLoginBnt = new platform::Button(platform::Button::Type::System, root);
+    adminLoginBnt->setTitle(platform::localized(QStringLiteral("login_admin_button")));
+    adminLoginBnt->setTitleFont(platform::systemFont(15));
+    platform::setFrame(adminLoginBnt, QRectF(kFieldInset, platform::frame(loginBtn).bottom() + 16,
+                                             w - 2 * kFieldInset, 36));
+    connect(adminLoginBnt, &platform::Button::clicked, this, [this] { adminLoginBntPress(); });
     setView(root);
 }
 
 void KivLoginViewController::backPress() {
     if (platform::NavigationController* nav = navigationController())
         nav->popViewController(true);
+}
+
+void KivLoginViewController::adminLoginBntPress() {
+    KivRazAvIvUIOps::pushToViewController(new KivLoginForAdminUserVC);
 }
 
 void KivLoginViewController::loginBtnPress() {
@@ -90,27 +98,16 @@ void KivLoginViewController::loginBtnPress() {
     Env& env = Env::sharedEnv();
     const QString terminalMac =
         KivLoginSession::valueText(env.getValueForKey(QStringLiteral("terminal_mac")));
-    bool sent;
     m_dialog->showProgress(this);
-    if (m_account == kAdmin) {
-        sent = m_api->adminUserLoginWithPwd(XolUtils::calcMD5forString(m_password),
-                                            XolUtils::UUIDString(), terminalMac);
-    } else {
-        sent = m_api->loginWith(
-            KivLoginSession::cloudLoginRequest(m_account, m_password, terminalMac));
-    }
-    if (!sent)
+    if (!m_api->loginWith(KivLoginSession::cloudLoginRequest(m_account, m_password, terminalMac)))
         m_dialog->hideProgress();
 }
 
 void KivLoginViewController::connectionSucessed(const platform::HttpRequest& request) {
-    if (request.tag != kTagCloudLogin && request.tag != kTagAdminLogin)
+    if (request.tag != kTagCloudLogin)
         return;
     m_dialog->hideProgress();
-    const bool cloud = request.tag == kTagCloudLogin;
-    const QVariantMap answer =
-        cloud ? KivLoginSession::openCloudAnswer(request.responseString())
-              : QJsonDocument::fromJson(request.responseString().toUtf8()).toVariant().toMap();
+    const QVariantMap answer = KivLoginSession::openCloudAnswer(request.responseString());
     const QString token = KivLoginSession::valueText(answer.value(QStringLiteral("access_token")));
     // An answer without a token is no session, whatever its status says.
     if (request.statusCode != 200 || token.isEmpty()) {
@@ -118,12 +115,9 @@ void KivLoginViewController::connectionSucessed(const platform::HttpRequest& req
         return;
     }
     Env& env = Env::sharedEnv();
-    env.updateObject(cloud ? m_account : kAdmin, QStringLiteral("current_login_account"));
+    env.updateObject(m_account, QStringLiteral("current_login_account"));
     env.updateObject(m_password, QStringLiteral("current_login_password"));
-    if (cloud)
-        KivLoginSession::storeCloudSession(answer);
-    else
-        KivLoginSession::storeAdminSession(answer);
+    KivLoginSession::storeCloudSession(answer);
     env.createUserFileDirectory();
     signedIn();
 }
@@ -143,7 +137,7 @@ void KivLoginViewController::failed(const QString& errorCode) {
 }
 
 void KivLoginViewController::connectionFailed(const platform::HttpRequest& request) {
-    if (request.tag != kTagCloudLogin && request.tag != kTagAdminLogin)
+    if (request.tag != kTagCloudLogin)
         return;
     m_dialog->hideProgress();
     KivRazAvIvUIOps::showToastMessage(platform::localized(QStringLiteral("login_network_error")));

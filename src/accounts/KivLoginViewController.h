@@ -1,8 +1,8 @@
 #pragma once
 
-// MINIMAL STAND-IN for the login screen: account and password fields and a
-// sign-in button; "admin" signs in as the router's administrator, any other
-// account with the cloud. It will be replaced by the full login screens.
+// MINIMAL STAND-IN for the cloud login screen: account and password fields, a
+// sign-in button for the cloud account and a button that opens the router
+// administrator's login. It will be replaced by the full cloud login screen.
 
 #include "api/ConnectionDelegate.h"
 #include "platform/ui/ViewController.h"
@@ -21,7 +21,6 @@ class KivLoginViewController : public platform::ViewController, public Connectio
     Q_OBJECT
 public:
     static constexpr qint64 kTagCloudLogin = 1003;
-    static constexpr qint64 kTagAdminLogin = 2000;
 
     explicit KivLoginViewController(QObject* parent = nullptr);
     ~KivLoginViewController() override;
@@ -29,8 +28,10 @@ public:
     QPointer<platform::TextField> accountTextField;
     QPointer<platform::TextField> passwordTextField;
     QPointer<platform::Button> loginBtn;
+    QPointer<platform::Button> adminLoginBnt;
 
     void loginBtnPress();
+    void adminLoginBntPress();
     void backPress();
 
     void connectionSucessed(const platform::HttpRequest& request) override;

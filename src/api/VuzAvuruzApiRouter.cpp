@@ -41,7 +41,12 @@ QString phoneLanguage() {
 
 bool VuzAvuruzApi::adminUserLoginWithPwd(const QString& pwd, const QString& deviceId,
                                          const QString& mac) {
-    const QVariantMap body = bodyOf({{"mac", mac}, {"password", pwd}, {"deviceid", deviceId}});
+    // The router reads all three keys: one without a value goes as "" (no MAC
+    // is known before discovery has answered).
+    auto text = [](const QString& value) { return value.isNull() ? QStringLiteral("") : value; };
+    const QVariantMap body{{QStringLiteral("mac"), text(mac)},
+                           {QStringLiteral("password"), text(pwd)},
+                           {QStringLiteral("deviceid"), text(deviceId)}};
     return post(urlNotRemoteUser(), body, QVariantMap{{kMethod, QStringLiteral("login_p")}}, 2000,
                 requestUserInfo());
 }

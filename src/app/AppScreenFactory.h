@@ -11,5 +11,6 @@
 //     }
 class AppScreenFactory : public ScreenFactory {
 public:
+    platform::ViewController* makeKivUserBindVC() override;
     platform::ViewController* makeKivFileMngViewController() override;
 };

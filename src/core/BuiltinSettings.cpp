@@ -1,5 +1,7 @@
 #include "core/BuiltinSettings.h"
 
+#include "core/crypto/BuiltinCipher.h"
+
 #include <QtDebug>
 
 namespace {
@@ -86,11 +88,11 @@ QString BuiltinSettings::statisticsKey() {
 
 QByteArray BuiltinSettings::cipherKeyString() {
     const QByteArray env = qgetenv("VUZ_CIPHER_KEY");
-    return env.isEmpty() ? QByteArrayLiteral("Vz7#kR2q!Lm9@Tx4$Pw8&Hn3*Jd6^Bf1Q") : env;
+    return env.isEmpty() ? QByteArray(builtin_cipher::kKeyString) : env;
 }
 
 QByteArray BuiltinSettings::cipherIv() {
-    static const QByteArray builtin = QByteArrayLiteral("20483617");
+    const QByteArray builtin(builtin_cipher::kIv);
     const QByteArray env = qgetenv("VUZ_CIPHER_IV");
     if (env.isEmpty())
         return builtin;

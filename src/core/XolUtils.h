@@ -75,6 +75,8 @@ public:
     // when showError is set). A success clears the router-unreachable flag.
     // Main thread only.
     static bool handleResponseError(const platform::HttpRequest& request, bool showError);
+    // The "ErrorCodes" text of a code; the code itself when the table has none.
+    static QString errorCodeText(const QString& code);
     // Opens the login screen.
     static void popToLogIn();
     // The delay between a forced log-out and the login screen.

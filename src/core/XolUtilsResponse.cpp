@@ -115,10 +115,21 @@ Decoded openSealed(const platform::HttpRequest& request) {
     const QString key =
         preSession ? QString()
                    : Env::sharedEnv().getValueForKey(QStringLiteral("secret_key")).toString();
-    const QString opened = AESCrypt::decrypt(raw, key);
+    QString opened = AESCrypt::decrypt(raw, key);
     // The cipher writes nothing for text it cannot open.
-    const bool openedOk = !opened.isNull() && !(opened.isEmpty() && !raw.isEmpty());
-    const auto object = openedOk ? jsonObject(opened) : std::nullopt;
+    bool openedOk = !opened.isNull() && !(opened.isEmpty() && !raw.isEmpty());
+    auto object = openedOk ? jsonObject(opened) : std::nullopt;
+    // The relay cannot seal with a session key it no longer holds: its answer
+    // to a dead or logged-out session comes under the built-in key. Only a
+    // JSON object counts, since a wrong key now and then yields valid padding.
+    if (!object && !key.isEmpty()) {
+        const QString builtin = AESCrypt::decrypt(raw);
+        if (auto builtinObject = jsonObject(builtin)) {
+            opened = builtin;
+            openedOk = true;
+            object = std::move(builtinObject);
+        }
+    }
     bool carriesCode = false;
     if (object && object->contains(kResponse)) {
         const QVariantMap unwrapped = AESCrypt::decryptResp(*object);
@@ -216,11 +227,6 @@ qint64 codeValue(const QString& code) {
     return negative ? -value : value;
 }
 
-QString errorText(const QString& code) {
-    const QString text = platform::localized(code, QStringLiteral("ErrorCodes"));
-    return text.isEmpty() ? code : text;
-}
-
 void logCode(const QString& code) {
     if (!code.isNull() && code != QLatin1String("0"))
         WELOG("getResponseError error_code:%1", code);
@@ -263,7 +269,7 @@ bool XolUtils::handleResponseError(const platform::HttpRequest& request, bool sh
     switch (codeValue(code)) {
     case 31221:
         env.userLogOut();
-        shell.showToastMessage(errorText(code));
+        shell.showToastMessage(XolUtils::errorCodeText(code));
         if (!env.getCanSkipMainView())
             platform::runAfter(kPopToLogInDelayMs, nullptr, [] { XolUtils::popToLogIn(); });
         env.setCanSkipMainView(true);
@@ -271,7 +277,7 @@ bool XolUtils::handleResponseError(const platform::HttpRequest& request, bool sh
     case 31028:
         env.updateBool(true, kUnreachable);
         if (showError)
-            shell.showToastMessage(errorText(code));
+            shell.showToastMessage(XolUtils::errorCodeText(code));
         break;
     case 31223:
         env.removeItemForKey(QStringLiteral("discoveryRouter"));
@@ -286,10 +292,15 @@ bool XolUtils::handleResponseError(const platform::HttpRequest& request, bool sh
         break;
     default:
         if (showError)
-            shell.showToastMessage(errorText(code));
+            shell.showToastMessage(XolUtils::errorCodeText(code));
         break;
     }
     return true;
+}
+
+QString XolUtils::errorCodeText(const QString& code) {
+    const QString text = platform::localized(code, QStringLiteral("ErrorCodes"));
+    return text.isEmpty() ? code : text;
 }
 
 void XolUtils::popToLogIn() {

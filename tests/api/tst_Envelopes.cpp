@@ -3,7 +3,9 @@
 #include "ApiTestSupport.h"
 #include "RequestCheck.h"
 #include "api/VuzAvuruzApi.h"
+#include "api/records/KivLoginRequest.h"
 #include "core/WeLog.h"
+#include "core/XolUtils.h"
 #include "core/crypto/AESCrypt.h"
 
 #include <QJsonDocument>
@@ -31,6 +33,14 @@ enum Call {
 enum Who { Nobody, Admin, CloudHome, CloudAway };
 
 const QString kAbsent = QStringLiteral("<absent>");
+
+// A login the cloud accepts: every key, the password in its encoded form.
+QVariantMap loginBody() {
+    KivLoginRequest req;
+    req.account = apitest::SimHarness::cloudAccount();
+    req.password = XolUtils::xolPasswordEnc(QStringLiteral("pw"));
+    return KivLoginRequest::createLoginReqDict(req);
+}
 
 } // namespace
 
@@ -82,9 +92,7 @@ class TestEnvelopes : public QObject {
                 VuzAvuruzApi::cloudHttpsUrl("/ucloud/https/encrypt/user/bind/relate.do"),
                 {{"device_id", "D1"}}, 3064);
         case PreSession:
-            return api.preSessionPostWithPath(
-                "login/login.do",
-                {{"account", apitest::SimHarness::cloudAccount()}, {"password", "pw"}}, 1003);
+            return api.preSessionPostWithPath("login/login.do", loginBody(), 1003);
         case Discovery:
             return api.discoveryGetWithMethod("discovery", 2003);
         }
@@ -205,7 +213,7 @@ private slots:
         QTest::newRow("pre-session login with a session key stored")
             << int(CloudAway) << int(PreSession) << qint64(1003) << cloud << "POST"
             << "/ucloud/https/encrypt/login/login.do" << kAbsent << kAbsent << "builtin"
-            << QVariantMap{{"account", apitest::SimHarness::cloudAccount()}, {"password", "pw"}};
+            << loginBody();
         QTest::newRow("cloud away discovery")
             << int(CloudAway) << int(Discovery) << qint64(2003) << discovery << "GET"
             << "/fcloud/1.0/router" << kAbsent << "discovery"

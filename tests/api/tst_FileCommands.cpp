@@ -643,7 +643,7 @@ private slots:
         const auto answer = disk()->run(call, QString());
         QVERIFY(answer.has_value());
         QCOMPARE(answer->json.value("error_code").toString(),
-                 QString::fromLatin1(sim::SimDisk::kCodeBadPath));
+                 QString::fromLatin1(sim::code::kBadPath));
     }
 
     void linksOutOfTheDiskAreNotFollowed() {

@@ -91,7 +91,9 @@ private slots:
         request.body = body;
         request.tag = 2005;
         request.userInfo = {{"k", "v"}};
-        request.requestHeaders = {{"method", "router_status"}, {"access_token", "tok"}};
+        // A command of the verb, so that the router answers rather than refuses it.
+        const QString command = verb == "GET" ? "router_status" : "update_router_name";
+        request.requestHeaders = {{"method", command}, {"access_token", "tok"}};
         if (!contentType.isEmpty())
             request.requestHeaders.insert("Content-Type", contentType);
         Outcome outcome;
@@ -106,7 +108,7 @@ private slots:
         QCOMPARE(got.verb, QString::fromLatin1(verb));
         QCOMPARE(got.path, QStringLiteral("/fcloud/1.0/router"));
         QCOMPARE(got.body, body);
-        QCOMPARE(got.header("method"), QStringLiteral("router_status"));
+        QCOMPARE(got.header("method"), command);
         QCOMPARE(got.header("access_token"), QStringLiteral("tok"));
         // Nothing the issuer did not ask for that would change how a peer reads the body.
         QCOMPARE(got.header("Content-Type"), contentType.isEmpty() ? QString() : contentType);

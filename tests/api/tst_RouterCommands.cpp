@@ -311,10 +311,9 @@ class TestRouterCommands : public QObject {
         }
         const QString code =
             jsonOf(XolUtils::handleResponseString(answer)).value("error_code").toString();
-        QVERIFY2(code != QLatin1String(sim::SimRouter::kCodeUnknownCommand),
+        QVERIFY2(code != QLatin1String(sim::code::kUnknownCommand),
                  "the router does not know the command");
-        QVERIFY2(code != QLatin1String(sim::SimRouter::kCodeBadToken),
-                 "the router refused the token");
+        QVERIFY2(code != QLatin1String(sim::code::kSessionEnded), "the router refused the token");
     }
 
     // Runs the row in both modes, without a token and without a network.
@@ -646,7 +645,7 @@ private slots:
         QCOMPARE(ask([id](VuzAvuruzApi& a) {
                      return a.healthSleepItemDelete({{"id", id}});
                  }).value("error_code"),
-                 QVariant(sim::SimRouterState::kCodeNoSuchItem));
+                 QVariant(sim::code::kNoSuchItem));
     }
 
     void changedAdministratorPasswordCountsAtTheNextLogin() {
@@ -659,7 +658,7 @@ private slots:
         QCOMPARE(ask([](VuzAvuruzApi& a) {
                      return a.AdminUserchangePwdWithOldPwd("wrong", "n3w-pass");
                  }).value("error_code"),
-                 QVariant(sim::SimRouterState::kCodeOldPasswordWrong));
+                 QVariant(sim::code::kOldPasswordWrong));
         QCOMPARE(ask([](VuzAvuruzApi& a) {
                      return a.AdminUserchangePwdWithOldPwd(kAdminPassword, "n3w-pass");
                  }).value("error_code"),
@@ -736,7 +735,7 @@ private slots:
         QCOMPARE(ask([account](VuzAvuruzApi& a) {
                      return a.adminUserToBindWithAccount(account, md5("wrong"));
                  }).value("error_code"),
-                 QVariant(sim::SimRouter::kCodeWrongPassword));
+                 QVariant(sim::code::kWrongAdminPassword));
         QVERIFY(harness_.sim.cloud().account(account)->boundMac.isEmpty());
         QCOMPARE(ask([account](VuzAvuruzApi& a) {
                      return a.adminUserToBindWithAccount(account, QString());

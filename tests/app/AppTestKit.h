@@ -65,7 +65,7 @@ public:
         account.routerName = sim.router().routerName;
         account.portraitId = QStringLiteral("p1");
         sim.cloud().addAccount(cloudAccount(), account);
-        // Logins that can be told to answer 200 without a token.
+        // Cloud logins that can be told to answer 200 without a token.
         sim.cloud().setAccountCall(
             QStringLiteral("login/login.do"),
             [this](const sim::SimCall& call) {
@@ -73,7 +73,7 @@ public:
                     return sim::SimAnswer::ok({{"ttl", "86400"}});
                 const auto known = sim.cloud().account(call.body.value("account").toString());
                 if (!known || known->password != call.body.value("password").toString()) {
-                    auto refused = sim::SimAnswer::error(QStringLiteral("31011"));
+                    auto refused = sim::SimAnswer::error(sim::code::kWrongCloudPassword);
                     refused.httpStatus = 400;
                     return refused;
                 }
@@ -88,17 +88,6 @@ public:
                                            {"portrait_id", known->portraitId}});
             },
             true);
-        sim.router().setCommand(
-            sim::RouterService::User, QStringLiteral("login_p"),
-            [this](const sim::SimCall& call) {
-                if (loginWithoutToken)
-                    return sim::SimAnswer::ok({{"ttl", "86400"}});
-                if (call.body.value("password").toString() != md5Hex(sim.router().adminPassword))
-                    return sim::SimAnswer::error(QStringLiteral("31004"));
-                return sim::SimAnswer::ok(
-                    {{"access_token", sim.router().newAdminToken()}, {"ttl", "86400"}});
-            },
-            false);
         return true;
     }
 

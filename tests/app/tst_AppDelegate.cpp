@@ -444,12 +444,6 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("withoutToken");
         QTest::addColumn<bool>("signedIn");
-        const QString admin = QStringLiteral("admin");
-        QTest::newRow("administrator") << admin << QStringLiteral("admin123") << false << true;
-        QTest::newRow("administrator, wrong password")
-            << admin << QStringLiteral("x") << false << false;
-        QTest::newRow("administrator, 200 without token")
-            << admin << QStringLiteral("admin123") << true << false;
         QTest::newRow("cloud") << Harness::cloudAccount() << Harness::cloudPassword() << false
                                << true;
         QTest::newRow("cloud, wrong password")

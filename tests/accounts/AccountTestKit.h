@@ -1,0 +1,141 @@
+#pragma once
+
+// The app against the simulated router and cloud, with the main frame up and
+// nobody signed in, for driving the account screens as a user would.
+
+#include "app/AppTestKit.h"
+#include "platform/ui/Localized.h"
+#include "platform/ui/ProgressHud.h"
+#include "platform/ui/Screenshot.h"
+#include "shell/Dialog.h"
+#include "shell/KivNavigationController.h"
+#include "shell/KivRazAvIvUIOps.h"
+#include "support/TestMain.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QStringList>
+
+namespace accounttest {
+
+// Every text toast, recorded as it shows, whatever happens to it afterwards.
+class ToastRecorder : public QObject {
+public:
+    ToastRecorder() { qApp->installEventFilter(this); }
+    ~ToastRecorder() override { qApp->removeEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            auto* hud = dynamic_cast<platform::ProgressHud*>(watched);
+            if (hud && hud->mode() == platform::ProgressHud::Mode::Text)
+                texts.append(hud->labelText());
+        }
+        return false;
+    }
+};
+
+class Phone {
+public:
+    apptest::Harness h;
+    ToastRecorder toasts;
+
+    bool start() {
+        if (!h.start())
+            return false;
+        std::lock_guard guard(h.sim.stateLock());
+        sim::SimCloud::Account unbound;
+        unbound.password = XolUtils::xolPasswordEnc(QStringLiteral("pw"));
+        h.sim.cloud().addAccount(phoneAccount(), unbound);
+        return true;
+    }
+
+    static QString phoneAccount() { return QStringLiteral("13800138000"); }
+
+    // The main frame with the login screen on top, on the router's Wi-Fi.
+    void startSignedOut() {
+        h.reset();
+        apptest::Harness::guideSeen();
+        platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::None);
+        h.launch();
+        platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::WiFi);
+        routerFound(true);
+        h.sim.log().clear();
+        toasts.texts.clear();
+    }
+
+    void finish() {
+        Env::setIsEnglish(true);
+        h.finish();
+    }
+
+    // What discovery stores, or (false) a router that cannot be found: its
+    // later discovery answers fail too.
+    void routerFound(bool found) {
+        Env& env = Env::sharedEnv();
+        env.updateObject(h.routerAddress(), QStringLiteral("sysentry"));
+        env.updateObject(h.sim.router().terminalMac, QStringLiteral("terminal_mac"));
+        if (found) {
+            env.updateObject(h.sim.router().mac, QStringLiteral("discoveryRouter"));
+        } else {
+            h.sim.faults().set(QStringLiteral("discovery"), sim::Fault::status(500));
+            env.removeItemForKey(QStringLiteral("discoveryRouter"));
+        }
+    }
+
+    // Signs in without the login screens: the administrator or a cloud account.
+    void signInAsAdmin() {
+        const QString token = [this] {
+            std::lock_guard guard(h.sim.stateLock());
+            return h.sim.router().newAdminToken();
+        }();
+        Env& env = Env::sharedEnv();
+        env.updateObject(QStringLiteral("admin"), QStringLiteral("current_login_account"));
+        env.updateObject(token, QStringLiteral("admin_access_token"));
+    }
+    void signInToCloud(const QString& account, const QString& token = QString()) {
+        const QString session = !token.isNull() ? token : [&] {
+            std::lock_guard guard(h.sim.stateLock());
+            return h.sim.cloud().openSession(account);
+        }();
+        Env& env = Env::sharedEnv();
+        env.updateObject(account, QStringLiteral("current_login_account"));
+        env.updateObject(session, QStringLiteral("ridIrur_access_token"));
+    }
+
+    QList<platform::ViewController*> stack() const {
+        return h.app->nav() ? h.app->nav()->viewControllers() : QList<platform::ViewController*>();
+    }
+    platform::ViewController* top() const { return stack().isEmpty() ? nullptr : stack().last(); }
+
+    // Runs the action with every animation and delay done at once. Only then:
+    // the polls of a home page shown at that scale would run back to back.
+    template <typename Action> static void instantly(Action action) {
+        const double scale = platform::Timing::scale();
+        platform::Timing::setScale(0);
+        action();
+        platform::Timing::setScale(scale);
+    }
+
+    // The screen pushed as a user's opener would push it.
+    template <typename Screen> Screen* push(Screen* screen) {
+        instantly([screen] { KivRazAvIvUIOps::pushToViewController(screen); });
+        return qobject_cast<Screen*>(top());
+    }
+
+    void shoot(const QString& name) {
+        platform::Screenshot::save(h.app->window(),
+                                   vuztest::screenshotDir() + "/accounts_" + name + ".png");
+    }
+};
+
+inline bool overlayShows(Dialog* dialog) {
+    return dialog && dialog->progressView() && dialog->progressView()->isShowing();
+}
+
+inline QString text(const QString& key) {
+    return platform::localized(key);
+}
+
+} // namespace accounttest
