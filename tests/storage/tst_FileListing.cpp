@@ -170,7 +170,8 @@ private slots:
         QTest::newRow("no listing id: nothing more")
             << answer(three, "500", QVariant()) << next << abc << "" << false << QStringList();
         QTest::newRow("an error keeps the list and the place")
-            << more << sim::Fault::code("31102") << abc << "500" << true << QStringList{"31102"};
+            << more << sim::Fault::code("31102") << abc << "500" << true
+            << QStringList{platform::localized("31102", "ErrorCodes")};
         QTest::newRow("status 500 is silent")
             << more << sim::Fault::status(500) << abc << "500" << true << QStringList();
         QTest::newRow("not JSON") << more << sim::Fault::rawBody("<html>busy</html>") << abc
