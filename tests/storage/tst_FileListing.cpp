@@ -6,6 +6,7 @@
 #include "StorageTestKit.h"
 
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <thread>
 
 using namespace storagetest;
@@ -340,11 +341,13 @@ private slots:
 
     void uploadFinishedListsTheFolderAgain_data() {
         QTest::addColumn<bool>("remote");
-        QTest::newRow("local") << false;
-        QTest::newRow("relay") << true;
+        QTest::addColumn<int>("delayMs");
+        QTest::newRow("local") << false << 1000;
+        QTest::newRow("relay") << true << 5000;
     }
     void uploadFinishedListsTheFolderAgain() {
         QFETCH(bool, remote);
+        QFETCH(int, delayMs);
         if (remote)
             h.signInRemote();
         h.sim.faults().set("filelist", sim::Fault::rawBody(answer({file("a")}, "500", "t")).once());
@@ -354,13 +357,21 @@ private slots:
         pull(browser);
         QCOMPARE(names(browser), (QStringList{"a", "b"}));
 
+        platform::Timing::setManualClock(true);
+        auto clockOff = qScopeGuard([] { platform::Timing::setManualClock(false); });
+        // Posted by a transfer worker, about some other folder.
         std::thread worker([] {
             platform::NotificationCenter::defaultCenter().post(
                 FileMngVC::kUploadFinishNotification, QStringLiteral("/mnt/elsewhere/x.jpg"));
         });
         worker.join();
-        QTRY_COMPARE(h.sent("filelist").size(), 3);
+        QCoreApplication::processEvents();
+        platform::Timing::advance(delayMs - 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(h.sent("filelist").size(), 2);
+        platform::Timing::advance(1);
         QVERIFY(Harness::settled(browser->api()));
+        QCOMPARE(h.sent("filelist").size(), 3);
         QCOMPARE(lastAsked().value("path").toString(), kShare);
         QCOMPARE(lastAsked().value("offset").toString(), QString("0"));
         QVERIFY(!lastAsked().contains("task_id"));
