@@ -45,7 +45,8 @@ KivFileDownloadRecordPtr makeRecord(int i) {
 }
 
 // The store's statements without the store: one insert transaction per
-// record, then one query reading every column of every row.
+// record; then, like the store's opening, a fresh connection that reads every
+// column of every row.
 std::pair<double, double> bareSqlite(const QString& path,
                                      const QList<KivFileDownloadRecordPtr>& records) {
     const QString name = QStringLiteral("bare");
@@ -72,7 +73,17 @@ std::pair<double, double> bareSqlite(const QString& path,
             db.commit();
         }
         ms.first = double(timer.nsecsElapsed()) / 1e6;
-        timer.restart();
+        insert = QSqlQuery();
+        setup = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.open();
         QSqlQuery select(db);
         select.setForwardOnly(true);
         select.prepare(TransferRows::selectDownloads());
@@ -154,9 +165,10 @@ int main(int argc, char** argv) {
                 "(target 100 ms; bare SQLite median %.1f ms, store/bare %.2f; %d runs)\n",
                 kRecords, median(inserts), best(inserts), median(bareInserts),
                 median(inserts) / median(bareInserts), kRuns);
-    std::printf("open the store and load %d rows: median %.1f ms, best %.1f ms "
-                "(target 50 ms; bare SQLite query median %.1f ms, store/bare %.2f; %d runs)\n",
-                kRecords, median(loads), best(loads), median(bareLoads),
-                median(loads) / median(bareLoads), kRuns);
+    std::printf(
+        "open the store and load %d rows: median %.1f ms, best %.1f ms "
+        "(target 50 ms; bare SQLite open and query median %.1f ms, store/bare %.2f; %d runs)\n",
+        kRecords, median(loads), best(loads), median(bareLoads), median(loads) / median(bareLoads),
+        kRuns);
     return 0;
 }
