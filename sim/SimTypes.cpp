@@ -63,6 +63,12 @@ Fault Fault::dropped() {
     return f;
 }
 
+Fault Fault::rawBody(const QByteArray& bytes) {
+    Fault f;
+    f.body = bytes;
+    return f;
+}
+
 Fault Fault::once() const {
     Fault f = *this;
     f.times = 1;

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 namespace sim {
 
@@ -56,6 +57,9 @@ struct Fault {
     int delayMs = 0;
     // Close the connection without a complete answer.
     bool drop = false;
+    // The router's answer is these bytes instead (non-JSON or cut texts); the
+    // relay wraps them as it wraps any answer.
+    std::optional<QByteArray> body;
     // How many requests the fault applies to; -1: until cleared.
     int times = -1;
 
@@ -65,6 +69,7 @@ struct Fault {
     static Fault without(const QStringList& fields);
     static Fault delay(int ms);
     static Fault dropped();
+    static Fault rawBody(const QByteArray& bytes);
     // The same fault for the next request only.
     Fault once() const;
 };

@@ -126,6 +126,11 @@ void applyAnswerFault(const std::optional<Fault>& fault, SimAnswer& answer) {
         answer = SimAnswer::error(fault->errorCode);
     for (const QString& field : fault->withoutFields)
         answer.json.remove(field);
+    if (fault->body) {
+        const int status = answer.httpStatus;
+        answer = SimAnswer::bytes(*fault->body, "application/json");
+        answer.httpStatus = status;
+    }
     if (fault->httpStatus > 0)
         answer.httpStatus = fault->httpStatus;
     // A scripted answer reaches the caller, whatever the handler meant to do.
@@ -163,6 +168,11 @@ QString Simulator::caFile() const {
 void Simulator::setCompressedRelayCommands(const QSet<QString>& commands) {
     std::lock_guard guard(stateLock_);
     compressedRelayCommands_ = commands;
+}
+
+void Simulator::setCompressedHeader(const QByteArray& name, const QByteArray& value) {
+    std::lock_guard guard(stateLock_);
+    compressedHeader_ = {name, value};
 }
 
 QList<QPair<QString, QString>> Simulator::environment() const {
@@ -425,12 +435,14 @@ void Simulator::handleRelay(const httplib::Request& req, httplib::Response& res)
     QString boundMac;
     bool online = false;
     bool compressed = false;
+    QPair<QByteArray, QByteArray> compressedHeader;
     QString routerMac;
     {
         std::lock_guard guard(stateLock_);
         boundMac = cloud_.accounts.value(session->account).boundMac;
         online = cloud_.routerOnline;
         compressed = compressedRelayCommands_.contains(r.command);
+        compressedHeader = compressedHeader_;
         routerMac = router_.mac;
     }
     if (boundMac.isEmpty() || boundMac != routerMac) {
@@ -457,7 +469,7 @@ void Simulator::handleRelay(const httplib::Request& req, httplib::Response& res)
     if (compressed) {
         const QByteArray packed = zlibCompress(inner.toBase64()).toBase64();
         res.status = status;
-        res.set_header("X-encrypt", "false");
+        res.set_header(compressedHeader.first.constData(), compressedHeader.second.constData());
         res.set_content(toStd(jsonText({{"error_code", "0"}, {"response", packed}})), kJsonType);
         return;
     }

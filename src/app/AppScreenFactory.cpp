@@ -2,6 +2,7 @@
 
 #include "accounts/KivUserBindVC.h"
 #include "home/KivTerminalViewController.h"
+#include "storage/KivFileMngViewController.h"
 
 platform::ViewController* AppScreenFactory::makeKivUserBindVC() {
     return new KivUserBindVC;
@@ -9,4 +10,8 @@ platform::ViewController* AppScreenFactory::makeKivUserBindVC() {
 
 platform::ViewController* AppScreenFactory::makeKivTerminalViewController() {
     return new KivTerminalViewController;
+}
+
+platform::ViewController* AppScreenFactory::makeKivFileMngViewController() {
+    return new KivFileMngViewController;
 }

@@ -13,4 +13,5 @@ class AppScreenFactory : public ScreenFactory {
 public:
     platform::ViewController* makeKivUserBindVC() override;
     platform::ViewController* makeKivTerminalViewController() override;
+    platform::ViewController* makeKivFileMngViewController() override;
 };
