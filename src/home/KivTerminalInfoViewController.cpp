@@ -459,14 +459,7 @@ void KivTerminalInfoViewController::parseRespResult(const QString& text) {
     }
     if (!found)
         return;
-    KivDeviceLogo::load(terminalIcon, aTerminal.logo_path);
-    if (isOwnPhone()) {
-        mineImg->setImage(platform::imageNamed(QStringLiteral("mine")));
-        platform::setHidden(mineImg, false);
-    }
-    if (!aTerminal.name.isNull())
-        routerNaneLbl->setText(aTerminal.name);
-    inputField->setText(routerNaneLbl->text());
+    fillHead();
     terminalInfoTable->reloadData();
 }
 
