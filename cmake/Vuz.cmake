@@ -13,6 +13,17 @@ if(VUZ_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Fuzz builds instrument every library for coverage; only the fuzz programs
+# themselves link libFuzzer's driver (fuzz/CMakeLists.txt).
+if(VUZ_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "VUZ_FUZZ needs clang (the fuzz preset selects it)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # vuz_library(<target> [EXCLUDE <regex>] [DEPS <targets>...])
 # EXCLUDE leaves out the folder's files whose path matches (a program's main).
 function(vuz_library name)

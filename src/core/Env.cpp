@@ -21,8 +21,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QtNumeric>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <limits>
+#include <optional>
 
 using platform::SecureStore;
 using platform::UserDefaults;
@@ -130,21 +134,65 @@ qint64 leadingInteger(const QString& text) {
     return negative ? -n : n;
 }
 
-// A lifetime "stored as received": a number or its text; whole seconds.
-qint64 wholeSeconds(const QVariant& v) {
-    if (!v.isValid())
-        return 0;
-    if (v.metaType().id() == QMetaType::QString || v.metaType().id() == QMetaType::QByteArray)
-        return leadingInteger(v.toString());
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (!ok || d != d)
-        return 0;
-    if (d >= 9.0e15)
-        return qint64(9.0e15);
-    if (d <= -9.0e15)
-        return qint64(-9.0e15);
+// Whole seconds of a number, truncated toward zero and held to the range of
+// qint64; none for NaN.
+std::optional<qint64> saturatedSeconds(double d) {
+    if (std::isnan(d))
+        return std::nullopt;
+    // 2^63: the first double beyond the range.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (d >= kLimit)
+        return std::numeric_limits<qint64>::max();
+    if (d <= -kLimit)
+        return std::numeric_limits<qint64>::min();
     return qint64(d);
+}
+
+// A lifetime as a login answer gives it, a JSON number or its text, in whole
+// seconds held to the range of qint64. None when it is missing or is no number:
+// the peer's text is read in full, so "60s" or "1e300x" mean nothing, and a
+// run of digits of any length saturates instead of overflowing.
+std::optional<qint64> lifetimeSeconds(const QVariant& v) {
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return v.toLongLong();
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return qint64(std::min<qulonglong>(v.toULongLong(), std::numeric_limits<qint64>::max()));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return saturatedSeconds(v.toDouble());
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        break;
+    default:
+        return std::nullopt;
+    }
+    const QString text = v.toString().trimmed();
+    qsizetype i = 0;
+    const bool negative = text.startsWith(u'-');
+    if (negative || text.startsWith(u'+'))
+        ++i;
+    const bool digitsOnly =
+        i < text.size() &&
+        std::all_of(text.cbegin() + i, text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (digitsOnly) {
+        qint64 n = 0;
+        for (; i < text.size(); ++i) {
+            if (qMulOverflow(n, qint64(10), &n) ||
+                qAddOverflow(n, qint64(text.at(i).unicode() - u'0'), &n))
+                return negative ? std::numeric_limits<qint64>::min()
+                                : std::numeric_limits<qint64>::max();
+        }
+        return negative ? -n : n;
+    }
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    // An exponent beyond the double range reads as infinity, flagged not ok.
+    if (ok || std::isinf(d))
+        return saturatedSeconds(d);
+    return std::nullopt;
 }
 
 std::function<qint64()>& testClock() {
@@ -346,13 +394,22 @@ void Env::removeSessionLocked(const QStringList& keys) {
 bool Env::isTokenExpiredLocked(const QString& tokenKey, const QString& ttlKey) const {
     if (!m_session.contains(tokenKey))
         return false;
-    const qint64 ttl = wholeSeconds(m_session.value(ttlKey));
-    if (ttl <= 0)
+    const auto ttl = lifetimeSeconds(m_session.value(ttlKey));
+    // Without a lifetime the session ends only when the peer says so (31221).
+    if (!ttl || *ttl == 0)
         return false;
+    if (*ttl < 0)
+        return true;
     const auto issued = m_issuedAt.constFind(tokenKey);
     if (issued == m_issuedAt.cend())
         return false;
-    return nowMs() >= *issued + ttl * 1000;
+    // A lifetime whose end lies beyond the clock's range never ends.
+    qint64 lifetimeMs = 0;
+    qint64 deadline = 0;
+    if (qMulOverflow(*ttl, qint64(1000), &lifetimeMs) ||
+        qAddOverflow(*issued, lifetimeMs, &deadline))
+        return false;
+    return nowMs() >= deadline;
 }
 
 bool Env::isAdminTokenExpired() const {

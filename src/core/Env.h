@@ -74,8 +74,9 @@ public:
     // The session token, or null; an expired token is removed with its keys.
     QString adminUserToken();
     QString ridIrurToken();
-    // A token expires ttl seconds after it was stored; without a positive
-    // lifetime it does not expire.
+    // A token expires ttl whole seconds after it was stored (a JSON number or
+    // its text). A negative lifetime has already expired; zero, none, one that
+    // is no number, or one that ends beyond the clock's range never expires.
     bool isAdminTokenExpired() const;
     bool isRidIrurTokenExpired() const;
     // The administrator's token when "admin" is signed in, else the cloud one.

@@ -198,8 +198,11 @@ QVariant XolUtils::readObject(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray bytes = file.read(kMaxArchiveBytes + 1);
-    if (bytes.size() > kMaxArchiveBytes)
+    // Sized by the file, not the limit: a small archive must not cost a buffer
+    // of the largest one. The byte past the size shows a file that grew.
+    const qint64 expected = info.size();
+    const QByteArray bytes = file.read(expected + 1);
+    if (bytes.size() != expected)
         return {};
     QCborParserError error;
     const QCborValue archive = QCborValue::fromCbor(bytes, &error);

@@ -123,10 +123,21 @@ Decoded openSealed(const platform::HttpRequest& request) {
     const QString key =
         preSession ? QString()
                    : Env::sharedEnv().getValueForKey(QStringLiteral("secret_key")).toString();
-    const QString opened = AESCrypt::decrypt(raw, key);
+    QString opened = AESCrypt::decrypt(raw, key);
     // The cipher writes nothing for text it cannot open.
-    const bool openedOk = !opened.isNull() && !(opened.isEmpty() && !raw.isEmpty());
-    const auto object = openedOk ? jsonObject(opened) : std::nullopt;
+    bool openedOk = !opened.isNull() && !(opened.isEmpty() && !raw.isEmpty());
+    auto object = openedOk ? jsonObject(opened) : std::nullopt;
+    // The relay cannot seal with a session key it no longer holds: its answer
+    // to a dead or logged-out session comes under the built-in key. Only a
+    // JSON object counts, since a wrong key now and then yields valid padding.
+    if (!object && !key.isEmpty()) {
+        const QString builtin = AESCrypt::decrypt(raw);
+        if (auto builtinObject = jsonObject(builtin)) {
+            opened = builtin;
+            openedOk = true;
+            object = std::move(builtinObject);
+        }
+    }
     bool carriesCode = false;
     if (object && object->contains(kResponse)) {
         const QVariantMap unwrapped = AESCrypt::decryptResp(*object);

@@ -14,6 +14,14 @@ namespace platform {
 
 namespace {
 
+// Date-times are kept as ISO 8601 text, which holds only the years 0 to 9999:
+// one is plain data only when that text reads back, so that nothing is read or
+// stored that the next start could not read again.
+bool isWritableDateTime(const QDateTime& when) {
+    return when.isValid() &&
+           QDateTime::fromString(when.toString(Qt::ISODateWithMs), Qt::ISODateWithMs).isValid();
+}
+
 bool isPlainAt(const QVariant& value, int depth, int maxDepth) {
     switch (value.metaType().id()) {
     case QMetaType::Nullptr:
@@ -28,7 +36,7 @@ bool isPlainAt(const QVariant& value, int depth, int maxDepth) {
     case QMetaType::QByteArray:
         return true;
     case QMetaType::QDateTime:
-        return value.toDateTime().isValid();
+        return isWritableDateTime(value.toDateTime());
     case QMetaType::QStringList:
         return depth < maxDepth;
     case QMetaType::QVariantList: {
@@ -326,8 +334,6 @@ public:
         if (!count() || !primitive(type, 4) || !primitive(isNull, 1))
             return std::nullopt;
         switch (type) {
-        case QMetaType::UnknownType:
-            return QVariant();
         case QMetaType::Nullptr:
             return QVariant::fromValue(nullptr);
         case QMetaType::Bool: {
@@ -356,12 +362,12 @@ public:
         }
         case QMetaType::QStringList:
             return stringList(depth);
-        case QMetaType::QDate: {
-            const auto d = date();
-            return d ? std::optional<QVariant>(QVariant(*d)) : std::nullopt;
+        case QMetaType::QDateTime: {
+            const auto when = dateTime();
+            if (!when || !isWritableDateTime(*when))
+                return std::nullopt;
+            return QVariant(*when);
         }
-        case QMetaType::QDateTime:
-            return dateTime();
         case QMetaType::QVariantList:
             return list(depth);
         case QMetaType::QVariantMap:
@@ -539,7 +545,7 @@ private:
         return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
     }
 
-    std::optional<QVariant> dateTime() {
+    std::optional<QDateTime> dateTime() {
         const auto d = date();
         quint32 msecs = 0;
         qint8 spec = 0;
@@ -553,14 +559,14 @@ private:
         }
         switch (spec) {
         case Qt::LocalTime:
-            return QVariant(QDateTime(*d, t, Qt::LocalTime));
+            return QDateTime(*d, t, Qt::LocalTime);
         case Qt::UTC:
-            return QVariant(QDateTime(*d, t, Qt::UTC));
+            return QDateTime(*d, t, Qt::UTC);
         case Qt::OffsetFromUTC: {
             qint32 offset = 0;
             if (!primitive(offset, 4) || offset < -86400 || offset > 86400)
                 return std::nullopt;
-            return QVariant(QDateTime(*d, t, Qt::OffsetFromUTC, offset));
+            return QDateTime(*d, t, Qt::OffsetFromUTC, offset);
         }
         default: // a named time zone: not plain data
             return std::nullopt;

@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <atomic>
+#include <climits>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -15,6 +18,44 @@ std::atomic<double>& scaleRef() {
         return ok && env >= 0.0 ? env : 1.0;
     }();
     return value;
+}
+
+// The test clock. Only the main thread reaches it: runAfter hops there first,
+// and timers are made and run there.
+struct ManualClock {
+    struct Call {
+        qint64 due;
+        QPointer<QObject> context;
+        bool hasContext;
+        std::function<void()> fn;
+    };
+    struct Ticker {
+        QPointer<QTimer> timer;
+        qint64 interval;
+        qint64 next; // -1 while the timer is stopped
+        std::shared_ptr<std::function<void()>> onTick;
+    };
+
+    bool on = false;
+    qint64 now = 0;
+    std::vector<Call> calls; // in the order they were made: equal times run in that order
+    std::vector<Ticker> tickers;
+
+    // A timer's ticks start when it is first seen running, and stop with it.
+    void observeTimers() {
+        std::erase_if(tickers, [](const Ticker& t) { return t.timer.isNull(); });
+        for (Ticker& t : tickers) {
+            if (!t.timer->isActive())
+                t.next = -1;
+            else if (t.next < 0)
+                t.next = now + t.interval;
+        }
+    }
+};
+
+ManualClock& manualClock() {
+    static ManualClock clock;
+    return clock;
 }
 } // namespace
 
@@ -31,6 +72,60 @@ void Timing::setScale(double scale) {
 
 double Timing::scale() {
     return scaleRef().load();
+}
+
+void Timing::setManualClock(bool on) {
+    ManualClock& clock = manualClock();
+    clock.on = on;
+    clock.now = 0;
+    clock.calls.clear();
+    clock.tickers.clear();
+}
+
+bool Timing::isManualClock() {
+    return manualClock().on;
+}
+
+void Timing::advance(int nominalMs) {
+    ManualClock& clock = manualClock();
+    if (!clock.on)
+        return;
+    const qint64 target = clock.now + std::max(0, nominalMs);
+    for (;;) {
+        clock.observeTimers();
+        qint64 due = target + 1;
+        std::size_t call = clock.calls.size();
+        for (std::size_t i = 0; i < clock.calls.size(); ++i)
+            if (clock.calls[i].due < due) {
+                due = clock.calls[i].due;
+                call = i;
+            }
+        std::size_t ticker = clock.tickers.size();
+        for (std::size_t i = 0; i < clock.tickers.size(); ++i) {
+            const qint64 next = clock.tickers[i].next;
+            if (next >= 0 && next < due) {
+                due = next;
+                ticker = i;
+                call = clock.calls.size();
+            }
+        }
+        if (due > target)
+            break;
+        clock.now = due;
+        if (call < clock.calls.size()) {
+            ManualClock::Call c = std::move(clock.calls[call]);
+            clock.calls.erase(clock.calls.begin() + std::ptrdiff_t(call));
+            if (!c.hasContext || c.context)
+                c.fn();
+        } else {
+            ManualClock::Ticker& t = clock.tickers[ticker];
+            t.next += t.interval;
+            const auto onTick = t.onTick; // the tick may destroy the timer
+            (*onTick)();
+        }
+    }
+    clock.now = target;
+    clock.observeTimers();
 }
 
 void runOnMain(std::function<void()> fn) {
@@ -54,6 +149,11 @@ void runAfter(int nominalMs, QObject* context, std::function<void()> fn) {
                fn = std::move(fn)]() mutable {
         if (hasContext && !guard)
             return;
+        ManualClock& clock = manualClock();
+        if (clock.on && nominalMs > 0) {
+            clock.calls.push_back({clock.now + nominalMs, guard, hasContext, std::move(fn)});
+            return;
+        }
         QTimer::singleShot(Timing::ms(nominalMs),
                            guard ? guard.data() : QCoreApplication::instance(), std::move(fn));
     });
@@ -61,6 +161,14 @@ void runAfter(int nominalMs, QObject* context, std::function<void()> fn) {
 
 QTimer* makeRepeatingTimer(int nominalMs, QObject* parent, std::function<void()> onTick) {
     auto* timer = new QTimer(parent);
+    ManualClock& clock = manualClock();
+    if (clock.on && nominalMs > 0) {
+        // The timer is the handle its owner starts and stops; the test clock ticks it.
+        timer->setInterval(INT_MAX);
+        clock.tickers.push_back(
+            {timer, nominalMs, -1, std::make_shared<std::function<void()>>(std::move(onTick))});
+        return timer;
+    }
     timer->setInterval(Timing::ms(nominalMs));
     QObject::connect(timer, &QTimer::timeout, timer, std::move(onTick));
     return timer;

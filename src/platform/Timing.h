@@ -19,6 +19,18 @@ public:
     // the event loop.
     static void setScale(double scale);
     static double scale();
+
+    // For tests: a clock that stands still until advanced. While it is on, the
+    // calls of runAfter and the ticks of makeRepeatingTimer's timers wait for
+    // advance() instead of real time, counted in nominal milliseconds (the
+    // scale does not apply to them). A timer's ticks count from the moment it
+    // is seen running: when a test or a call run by advance() starts it.
+    // Turning the clock off drops what it still holds. Main thread only.
+    static void setManualClock(bool on);
+    static bool isManualClock();
+    // Moves the manual clock on by nominalMs, running in time order every call
+    // and tick that falls due on the way, also those that they schedule.
+    static void advance(int nominalMs);
 };
 
 // Calls fn on the main (GUI) thread: at once when already there, else queued.

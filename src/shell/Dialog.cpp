@@ -83,10 +83,19 @@ platform::Window* Dialog::keyWindow() {
     return platform::Application::shared().keyWindow();
 }
 
+namespace {
+// The toast on screen now. Toasts stand at nearly the same place, so two at
+// once would cover each other's text.
+QPointer<ProgressHud> g_shownToast;
+} // namespace
+
 ProgressHud* Dialog::makeToast(QWidget* target, const QString& text, double yOffset) {
     if (!target)
         return nullptr;
+    if (g_shownToast)
+        platform::removeFromSuperview(g_shownToast);
     auto* toast = new ProgressHud(target);
+    g_shownToast = toast;
     if (auto* window = qobject_cast<platform::Window*>(target))
         window->addOverlay(toast); // stays above screens pushed or presented meanwhile
     toast->setMode(ProgressHud::Mode::Text);
@@ -96,7 +105,7 @@ ProgressHud* Dialog::makeToast(QWidget* target, const QString& text, double yOff
     toast->setMargin(kToastMargin);
     toast->setYOffset(yOffset);
     toast->setRemoveFromSuperViewOnHide(true);
-    // Shown at once, never queued: a second toast stands over the first.
+    // Shown at once, never queued: a newer toast takes the place of the one showing.
     toast->show(true);
     toast->hide(true, kToastSeconds);
     return toast;

@@ -44,7 +44,8 @@ public:
     // The overlay held now; null when none.
     platform::ProgressHud* progressView() const;
 
-    // A text toast over the key window, 55 points above its middle.
+    // A text toast over the key window, 55 points above its middle. A toast
+    // still on screen, wherever it stands, goes at once.
     static platform::ProgressHud* toastCenter(const QString& text);
     // A text toast over the screen's view, 50 points above its middle.
     static platform::ProgressHud* toast(platform::ViewController* controller, const QString& text);

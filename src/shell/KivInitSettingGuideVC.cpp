@@ -44,7 +44,11 @@ void KivInitSettingGuideVC::loadView() {
     text->setTextColor(QColor(91, 107, 122));
     text->setTextAlignment(Qt::AlignHCenter);
     text->setNumberOfLines(0);
-    platform::setFrame(text, QRectF(kTextInset, kTextTop, w - 2 * kTextInset, 60));
+    // As high as its lines: the Chinese text's lines are taller than the English ones.
+    const double textWidth = w - 2 * kTextInset;
+    platform::setFrame(
+        text, QRectF(kTextInset, kTextTop, textWidth,
+                     platform::Label::textSize(text->text(), text->font(), textWidth).height()));
 
     startBtn = KivGuideScene::makeActionButton(
         platform::localized(QStringLiteral("init_guide_start")), root);

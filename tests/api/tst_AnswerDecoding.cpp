@@ -4,6 +4,7 @@
 #include "api/VuzAvuruzApi.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
+#include "platform/ui/Localized.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -64,6 +65,10 @@ class TestAnswerDecoding : public QObject {
     QByteArray sealed(const QVariantMap& map, bool withSessionKey = true) const {
         return harness_.sim.cipher().seal(json(map), withSessionKey ? kKey : QString());
     }
+    // Sealed with a key neither the session nor the app knows.
+    QByteArray foreignSealed(const QVariantMap& map) const {
+        return harness_.sim.cipher().seal(json(map), QStringLiteral("Zm9yZWlnbi1rZXktMTIzNDU2"));
+    }
     QByteArray relayed(const QByteArray& inner, const QVariant& outerCode = "0") const {
         QVariantMap outer{{"response", QString::fromLatin1(inner.toBase64())}};
         if (outerCode.isValid())
@@ -105,8 +110,11 @@ private slots:
         QTest::newRow("status 500 with a code is opened")
             << answer(3003, 500, sealed({{"error_code", "31001"}})) << R"({"error_code":"31001"})";
         QTest::newRow("cannot be opened") << answer(3003, 200, "bm90IHNlYWxlZA==") << QString();
-        QTest::newRow("wrong key")
-            << answer(3003, 200, sealed({{"error_code", "0"}}, false)) << QString();
+        QTest::newRow("built-in key while a session key is held")
+            << answer(3003, 200, sealed({{"error_code", "31221"}}, false))
+            << R"({"error_code":"31221"})";
+        QTest::newRow("foreign key")
+            << answer(3003, 200, foreignSealed({{"error_code", "0"}})) << QString();
         QTest::newRow("compressed list")
             << answer(3036, 200, compressed(kInner), kPlainForm) << QString(kInner);
         QTest::newRow("compressed, damaged")
@@ -267,12 +275,41 @@ private slots:
         QCOMPARE(shell.loginPushes, loginPushes);
     }
 
+    // The relay answers 31221 under the session key while it holds it, and
+    // under the built-in key once the session is gone: both log the user out.
+    void endedSessionLogsOutThroughTheRelay_data() {
+        QTest::addColumn<bool>("sessionDropped");
+        QTest::newRow("sealed with the session key") << false;
+        QTest::newRow("session dropped, sealed with the built-in key") << true;
+    }
+    void endedSessionLogsOutThroughTheRelay() {
+        QFETCH(bool, sessionDropped);
+        const QString token = harness_.signInCloud(false);
+        if (sessionDropped)
+            harness_.sim.cloud().closeSession(token);
+        else
+            harness_.sim.faults().set("router_status", sim::Fault::relayCode("31221").once());
+        RecordingShell shell;
+        VuzAvuruzApi api;
+        RecordingDelegate delegate;
+        api.setCallBack(&delegate);
+        QVERIFY(api.ctrlGetWithMethod("router_status", 2005, 3003));
+        QTRY_COMPARE(delegate.finished(), 1);
+        QCOMPARE(delegate.answers.size(), 1);
+        QCOMPARE(XolUtils::getResponseError(delegate.answers[0]), QStringLiteral("31221"));
+        QVERIFY(XolUtils::handleResponseError(delegate.answers[0], false));
+        QCOMPARE(shell.logOuts, 1);
+        QCOMPARE(shell.toasts,
+                 QStringList{platform::localized(QStringLiteral("31221"), "ErrorCodes")});
+        QTRY_COMPARE(shell.loginPushes, 1);
+    }
+
     void unreadableAnswersAreNeitherSuccessNorReachability_data() {
         QTest::addColumn<HttpRequest>("request");
         QTest::addColumn<bool>("isError");
         QTest::newRow("relayed, cannot be opened") << answer(3003, 200, "bm90IHNlYWxlZA==") << true;
-        QTest::newRow("relayed, wrong key")
-            << answer(3003, 200, sealed({{"error_code", "0"}}, false)) << true;
+        QTest::newRow("relayed, foreign key")
+            << answer(3003, 200, foreignSealed({{"error_code", "0"}})) << true;
         QTest::newRow("relayed, error page")
             << answer(3003, 502, "<html>Bad gateway</html>") << true;
         QTest::newRow("compressed, damaged")

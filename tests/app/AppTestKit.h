@@ -120,6 +120,7 @@ public:
 
     // A fresh phone: nothing stored, Wi-Fi, the default answers.
     void reset() {
+        platform::Timing::setManualClock(false);
         platform::Timing::setScale(1);
         Env::sharedEnv().clearEnv();
         platform::UserDefaults::standard().clear();

@@ -165,14 +165,23 @@ private slots:
         QCOMPARE(h.features->databaseOpens, 2);
     }
 
-    void delayedLaunchEndsTheLaunchScreen() {
+    // The launch screen stays 6 s at most; a minute after launch the backup
+    // engine is asked for its first pass.
+    void delayedCallsOfTheLaunch() {
+        // Made first, so that its own repeating timer runs on real time.
+        auto& backup = KivAlbumBackupManager::shared();
+        const int requests = backup.passRequests();
+        platform::Timing::setManualClock(true);
         h.launch();
         QVERIFY(h.settled());
+        platform::Timing::advance(5999);
         QCOMPARE(h.rootClass(), QStringLiteral("KivLaunchViewController"));
-        platform::Timing::setScale(0.001);
-        // The 6 s delayed call was scheduled at full scale: call it as it would.
-        h.app->doLaunch();
+        platform::Timing::advance(1);
         QCOMPARE(h.rootClass(), QStringLiteral("KivFirstGuideViewController"));
+        platform::Timing::advance(60000 - 6000 - 1);
+        QCOMPARE(backup.passRequests(), requests);
+        platform::Timing::advance(1);
+        QCOMPARE(backup.passRequests(), requests + 1);
     }
 
     void firstRunGuide_data() {

@@ -14,6 +14,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <cmath>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -184,8 +186,9 @@ private slots:
         QCOMPARE(Env::getArray("shared").size(), 160);
     }
 
-    // A token expires ttl seconds after it was stored; no positive lifetime
-    // means no expiry.
+    // A token expires ttl seconds after it was stored. The lifetime is peer
+    // text: whatever it holds, reading it must neither overflow nor end a
+    // fresh session early.
     void tokenLifetimes_data() {
         QTest::addColumn<QString>("account");
         QTest::addColumn<QVariant>("ttl");
@@ -195,13 +198,29 @@ private slots:
             auto row = [&](const char* name) -> QTestData& {
                 return QTest::addRow("%s %s", qPrintable(account), name) << account;
             };
-            row("no ttl") << QVariant() << qint64(1e12) << false;
-            row("ttl 0") << QVariant(0) << qint64(1e12) << false;
-            row("negative ttl") << QVariant(-5) << qint64(1e12) << false;
-            row("text without digits") << QVariant("abc") << qint64(1e12) << false;
-            row("just before") << QVariant(3600) << qint64(3599999) << false;
-            row("at the lifetime") << QVariant(3600) << qint64(3600000) << true;
-            row("text ttl") << QVariant(" 60s") << qint64(61000) << true;
+            // Never ending rows look 30 years ahead.
+            const qint64 far = qint64(1e12);
+            row("no ttl") << QVariant() << far << false;
+            row("ttl 0") << QVariant(0) << far << false;
+            row("ttl 1, at its end") << QVariant(1) << qint64(1000) << true;
+            row("ttl 1, just before") << QVariant(1) << qint64(999) << false;
+            row("a day as text") << QVariant("86400") << qint64(86400000) << true;
+            row("a day as text, just before") << QVariant("86400") << qint64(86399999) << false;
+            row("largest qint64 as text") << QVariant("9223372036854775807") << far << false;
+            row("4 MB of nines") << QVariant(QString(4 * 1024 * 1024, u'9')) << far << false;
+            row("largest qint64 as a number")
+                << QVariant(std::numeric_limits<qint64>::max()) << far << false;
+            row("negative text") << QVariant("-5") << qint64(0) << true;
+            row("negative number") << QVariant(-5) << qint64(0) << true;
+            row("huge negative text") << QVariant("-" + QString(40, u'9')) << qint64(0) << true;
+            row("1e300 as text") << QVariant("1e300") << far << false;
+            row("1e300 as a number") << QVariant(1e300) << far << false;
+            row("exponent beyond doubles") << QVariant("1e999") << far << false;
+            row("empty text") << QVariant("") << far << false;
+            row("text without digits") << QVariant("abc") << far << false;
+            row("digits with a unit") << QVariant(" 60s") << far << false;
+            row("NaN") << QVariant(std::nan("")) << far << false;
+            row("padded text") << QVariant(" 3600 ") << qint64(3600000) << true;
             row("fractional ttl") << QVariant(7200.9) << qint64(7200000) << true;
         }
     }
@@ -214,10 +233,14 @@ private slots:
         env.updateObject("AA:BB", "ridIrur_bind_router_mac_address");
         signIn(account, ttl);
         const bool admin = account == "admin";
-        QVERIFY(!env.token().isEmpty());
+        auto expiredNow = [&] {
+            return admin ? env.isAdminTokenExpired() : env.isRidIrurTokenExpired();
+        };
+        // A fresh token is live unless its lifetime is over before it began.
+        QCOMPARE(expiredNow(), expired && elapsedMs == 0);
 
         g_now += elapsedMs;
-        QCOMPARE(admin ? env.isAdminTokenExpired() : env.isRidIrurTokenExpired(), expired);
+        QCOMPARE(expiredNow(), expired);
         QCOMPARE(env.token().isNull(), expired);
         QCOMPARE(env.getValueForKey(admin ? "admin_ttl" : "ridIrur_ttl").isValid(),
                  !expired && ttl.isValid());

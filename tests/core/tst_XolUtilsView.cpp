@@ -8,6 +8,9 @@
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -125,11 +128,24 @@ private slots:
         platform::Timing::setScale(1.0);
     }
 
+    // A waiting bounce ends with its view, long before its 60 s move would.
     void bounceEndsWhenTheViewGoesAway() {
-        auto* view = new QWidget;
+        platform::Timing::setScale(1.0);
+        QPointer<QWidget> view = new QWidget;
         QTimer::singleShot(0, view, [view] { view->deleteLater(); });
+        // Should the wait outlive its view, this ends it: the test fails, not hangs.
+        bool hung = false;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, [&hung] {
+            hung = true;
+            QThread::currentThread()->exit();
+        });
+        watchdog.start(10000);
         XolUtils::moveDown(view, 60.0f, true, 15);
-        // Reaching this line is the test: the wait ended with the view.
+        watchdog.stop();
+        QVERIFY(!hung);
+        QVERIFY(view.isNull());
     }
 
     void shadows() {

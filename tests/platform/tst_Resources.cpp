@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace platform;
@@ -166,6 +167,78 @@ private slots:
             }
             QCOMPARE(keys[1], keys[0]);
         }
+    }
+
+    // Every key the app's code names is in the bundled tables of both languages,
+    // in the table it is looked up in (a missing one shows as the raw key).
+    // Keys built at run time are not seen here.
+    void everyKeyTheCodeNamesIsBundled() {
+        const QString root = QStringLiteral(VUZ_SOURCE_DIR);
+        const QStringList langs{"en", "zh-Hans"};
+        QHash<QString, QHash<QString, QSet<QString>>> bundled; // lang -> table -> keys
+        for (const QString& lang : langs) {
+            QDirIterator tables(root + "/resources/strings/" + lang, {"*.json"}, QDir::Files);
+            while (tables.hasNext()) {
+                QFile file(tables.next());
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                const QStringList keys = QJsonDocument::fromJson(file.readAll()).object().keys();
+                bundled[lang][QFileInfo(file).baseName()] = QSet<QString>(keys.begin(), keys.end());
+            }
+        }
+        auto has = [&](const QString& lang, const QString& table, const QString& key) {
+            if (!table.isEmpty())
+                return bundled[lang][table].contains(key);
+            for (const QSet<QString>& keys : bundled[lang])
+                if (keys.contains(key))
+                    return true;
+            return false;
+        };
+
+        // localized("key" or ARRAY[i], optional table as a literal or a name).
+        static const QRegularExpression call(
+            "localized\\(\\s*(?:QStringLiteral|QLatin1String)\\(\\s*(?:\"([^\"]*)\"|(\\w+)\\[[^\\]]"
+            "*\\])\\s*\\)\\s*(?:,\\s*(?:QStringLiteral\\(\\s*\"([^\"]*)\"\\s*\\)|(\\w+)))?");
+        static const QRegularExpression quoted("\"([^\"]*)\"");
+        QStringList missing;
+        int named = 0;
+        QDirIterator sources(root + "/src", {"*.cpp", "*.h"}, QDir::Files,
+                             QDirIterator::Subdirectories);
+        while (sources.hasNext()) {
+            const QString path = sources.next();
+            if (path.contains("/platform/ui/Localized."))
+                continue;
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString code = QString::fromUtf8(file.readAll());
+            // The value a name was given in this file ("" when none is found).
+            auto valueOf = [&](const QString& name, const QString& shape) {
+                const QRegularExpression definition("\\b" + name + shape);
+                return definition.match(code).captured(1);
+            };
+            for (const auto& m : call.globalMatch(code)) {
+                QStringList keys{m.captured(1)};
+                if (!m.captured(2).isEmpty()) {
+                    keys.clear();
+                    const QString list = valueOf(m.captured(2), "\\[\\]\\s*=\\s*\\{([^}]*)\\}");
+                    for (const auto& k : quoted.globalMatch(list))
+                        keys << k.captured(1);
+                }
+                QString table = m.captured(3);
+                if (!m.captured(4).isEmpty())
+                    table = valueOf(m.captured(4),
+                                    "\\s*=\\s*(?:QStringLiteral\\(|QLatin1String\\()?\"([^\"]*)\"");
+                else if (m.captured(3).isEmpty())
+                    table = "Localizable";
+                for (const QString& key : keys) {
+                    ++named;
+                    for (const QString& lang : langs)
+                        if (!has(lang, table, key))
+                            missing << QFileInfo(path).fileName() + ": " + key + " (" + lang + ")";
+                }
+            }
+        }
+        QVERIFY(named > 0);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
     }
 
 private:

@@ -74,6 +74,9 @@ private slots:
         QVERIFY(!store.setValue("point", QPointF(1, 2)));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused a change"));
         QVERIFY(!store.setValues({{"a", 1}, {"nested", QVariantList{QSize(1, 1)}}}));
+        // Its stored text could not be read back at the next start.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused a change"));
+        QVERIFY(!store.setValue("far", QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC)));
         QVERIFY(!store.contains("point") && !store.contains("a"));
         // A refused value leaves the store writable.
         QVERIFY(store.setValue("after", "x"));
@@ -165,6 +168,19 @@ private slots:
             << v1 + QByteArray::fromHex("000000010000000200"
                                         "6b0000001000"
                                         "0000000000253d8c000003e803");
+        // Values the current format cannot hold: read, they could never be
+        // written back, and every later change would be refused.
+        QTest::newRow("older format, a date past the year 9999")
+            << v1 + QByteArray::fromHex("000000010000000200"
+                                        "6b0000001000"
+                                        "0000000400258ad30000000001");
+        QTest::newRow("older format, a day without a time")
+            << v1 + QByteArray::fromHex("000000010000000200"
+                                        "6b0000000e00"
+                                        "0000000000253d8c");
+        QTest::newRow("older format, a value of no type")
+            << v1 + QByteArray::fromHex("000000010000000200"
+                                        "6b0000000000");
         QTest::newRow("a list, not a map") << v2 + QByteArray::fromHex("8101");
         QTest::newRow("map claiming 2^63 entries")
             << v2 + QByteArray::fromHex("bb7fffffffffffffff");

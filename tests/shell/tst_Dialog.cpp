@@ -53,6 +53,7 @@ class TestDialog : public QObject {
     Q_OBJECT
 private slots:
     void init() { Timing::setScale(0); }
+    void cleanup() { Timing::setManualClock(false); }
 
     void overlayCoversAndTakesTouches() {
         Window window;
@@ -83,17 +84,19 @@ private slots:
         Screen screen;
         Dialog dialog;
         dialog.showProgressInView(screen.view());
-        ProgressHud* first = dialog.progressView();
+        QPointer<ProgressHud> first = dialog.progressView();
         dialog.showProgressInView(screen.view());
-        QCOMPARE(dialog.progressView(), first);
+        QCOMPARE(dialog.progressView(), first.data());
         QCOMPARE(hudsIn(screen.view()).size(), 1);
         dialog.closeProgress();
         QVERIFY(!dialog.progressView());
         settle();
         QVERIFY(hudsIn(screen.view()).isEmpty());
+        // The closed overlay is gone for good (its address may come back).
+        QVERIFY(first.isNull());
         dialog.showProgressInView(screen.view());
         QVERIFY(dialog.progressView());
-        QVERIFY(dialog.progressView() != first);
+        QCOMPARE(hudsIn(screen.view()), QList<ProgressHud*>{dialog.progressView()});
 
         // A second overlay before the first was answered replaces it at once,
         // and one hide leaves none behind.
@@ -129,21 +132,23 @@ private slots:
         QVERIFY(!dialog.progressView());
     }
 
-    void toastsStackAndLetTouchesThrough() {
+    void newToastReplacesTheOneShowing() {
         Window window;
         auto* screen = new Screen;
         auto* nav = new NavigationController(screen);
         window.setRootViewController(nav);
         window.makeKeyAndVisible();
-        Timing::setScale(0.01);
+        Timing::setManualClock(true);
 
+        QPointer<ProgressHud> onScreen = Dialog::toast(screen, QStringLiteral("saved"));
         QPointer<ProgressHud> first = Dialog::toastCenter(QStringLiteral("one"));
+        Timing::advance(1000);
         QPointer<ProgressHud> second = Dialog::toastCenter(QStringLiteral("two"));
-        QVERIFY(first && second);
-        QCOMPARE(superview(first), &window);
-        // Not queued: both show, the second on top, 55 points above the middle.
-        QVERIFY(first->isShowing() && second->isShowing());
-        QCOMPARE(subviews(&window).indexOf(second) > subviews(&window).indexOf(first), true);
+        settle();
+        // Whichever view the earlier toasts stood on, they went at once.
+        QVERIFY(onScreen.isNull() && first.isNull());
+        QVERIFY(second && second->isShowing());
+        QCOMPARE(hudsIn(&window), QList<ProgressHud*>{second.data()});
         QCOMPARE(second->boxRect().center().y(), 568.0 / 2 - 55);
         // Text only, within a 10-point margin.
         const QSizeF text = Label::textSize(QStringLiteral("two"), boldSystemFont(16), 260);
@@ -160,8 +165,13 @@ private slots:
         QVERIFY(order.indexOf(second) > order.indexOf(nav->view()));
         QVERIFY(order.indexOf(second) > order.indexOf(screen->presentedViewController()->view()));
 
-        // Each leaves on its own.
-        QTRY_VERIFY_WITH_TIMEOUT(first.isNull() && second.isNull(), 5000);
+        // It lives 1.5 s from its own call, then leaves its view.
+        Timing::advance(1499);
+        QVERIFY(second->isShowing());
+        Timing::advance(1);
+        QVERIFY(!second->isShowing());
+        settle();
+        QVERIFY(second.isNull());
     }
 
     void toastOnScreenGoesWithTheScreen() {

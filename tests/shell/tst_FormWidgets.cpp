@@ -6,6 +6,7 @@
 
 #include "platform/ui/TextField.h"
 #include <QMouseEvent>
+#include <cmath>
 
 using namespace widgettest;
 
@@ -142,12 +143,15 @@ private slots:
         QTest::addColumn<QRectF>("field");
         QTest::addColumn<float>("offset");
         QTest::addColumn<QRectF>("button");
-        QTest::newRow("login field")
-            << QRectF(20, 100, 280, 40) << 15.0f << QRectF(285, 95, 40, 50);
+        // The button never reaches past the field's right end.
+        QTest::newRow("login field, usual offset")
+            << QRectF(20, 100, 280, 40) << 15.0f << QRectF(260, 95, 40, 50);
         QTest::newRow("tall field, own offset")
             << QRectF(0, 0, 200, 60) << 40.0f << QRectF(160, 5, 40, 50);
+        QTest::newRow("offset further in")
+            << QRectF(0, 0, 200, 60) << 55.0f << QRectF(145, 5, 40, 50);
         QTest::newRow("odd height in halves")
-            << QRectF(10, 10, 100, 31) << 15.0f << QRectF(95, 0.5, 40, 50);
+            << QRectF(10, 10, 100, 31) << 15.0f << QRectF(70, 0.5, 40, 50);
     }
     void clearButtonFrame() {
         QFETCH(QRectF, field);
@@ -158,6 +162,8 @@ private slots:
         platform::setFrame(edit, field);
         auto* clear = new JovDeleteButton(edit, &parent, offset);
         QCOMPARE(platform::frame(clear), button);
+        // The field's text ends where the button begins.
+        QCOMPARE(field.right() - edit->textMargins().right(), std::ceil(button.x()));
         QCOMPARE(clear->parentWidget(), &parent);
         QCOMPARE(clear->textField(), edit);
     }
@@ -197,8 +203,8 @@ private slots:
         account->setFocus();
         QTest::keyClicks(account, "alice");
 
-        // The button reaches 25 points beyond the field: a tap there hits it.
-        tapAt(&screen, QPoint(315, 120));
+        // The button covers the field's right end.
+        tapAt(&screen, QPoint(285, 120));
         QCOMPARE(account->text(), QString());
         QVERIFY(account->hasFocus());
         QVERIFY(clear->isHidden());

@@ -26,6 +26,8 @@ public:
     QWidget* horizontalScrollerViewAtIndex(HorizontalScroller*, int index) override {
         auto* view = new platform::View;
         view->setBackgroundColor(QColor::fromHsv((index * 47) % 360, 120, 230));
+        // Odd views come without touch handling of their own, as image views do.
+        platform::setUserInteractionEnabled(view, index % 2 == 0);
         return view;
     }
     void horizontalScrollerClickedViewAtIndex(HorizontalScroller*, int index) override {
@@ -129,6 +131,20 @@ private slots:
         tapAt(&screen, QPoint(x, kStripTop + 30));
         QCOMPARE(screen.thumbnails.clicked, reported);
         QCOMPARE(screen.offset(), offset);
+    }
+
+    // The strip leaves each view's own touch handling as the delegate set it;
+    // a tap that lands on a view that takes touches still reaches the strip.
+    void viewsKeepTheirTouchHandling() {
+        StripScreen screen;
+        QVERIFY(screen.showActive());
+        const QList<QWidget*> views = screen.strip->viewArrays();
+        for (int i = 0; i < views.size(); ++i)
+            QCOMPARE(platform::isUserInteractionEnabled(views.at(i)), i % 2 == 0);
+        const QPoint onView2(160 + 2 * 64, kStripTop + 30);
+        QCOMPARE(viewAt(&screen, onView2), views.at(2));
+        tapAt(&screen, onView2);
+        QCOMPARE(screen.thumbnails.clicked, QList<int>{2});
     }
 
     void scrollToIndexMovesWithoutReporting_data() {

@@ -1,6 +1,7 @@
 #include "support/TestMain.h"
 
 #include "core/Env.h"
+#include "platform/Timing.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/PageControl.h"
 #include "shell/KivFirstGuideForZT3ViewController.h"
 #include "shell/KivFirstGuideViewController.h"
+#include "shell/KivInitSettingGuideVC.h"
 #include "shell/KivLaunchViewController.h"
 
 using namespace platform;
@@ -30,7 +32,10 @@ QString dots(const KivLaunchViewController& launch) {
 class TestLaunchAndGuides : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { Env::setIsEnglish(true); }
+    void cleanup() {
+        Env::setIsEnglish(true);
+        Timing::setManualClock(false);
+    }
 
     void languageFlag_data() {
         QTest::addColumn<QString>("label");
@@ -54,17 +59,22 @@ private slots:
         QVERIFY(!launch.tipsImg->image().isNull());
     }
 
+    // The dots change every 0.3 s while the screen shows, and never after.
     void dotsBlinkInFourSteps() {
+        Timing::setManualClock(true);
         KivLaunchViewController launch(QStringLiteral("English"));
         launch.view();
         QVERIFY(KivLaunchViewController::isBlinkRunning());
-        QVERIFY(launch.myTimer && launch.myTimer->isActive());
         const QStringList pattern = {QString(), QStringLiteral("3"), QStringLiteral("23"),
                                      QStringLiteral("123")};
+        // The step counter belongs to the process: it goes on from where it is.
         int expected =
             KivLaunchViewController::blinkStep() > 3 ? 0 : KivLaunchViewController::blinkStep();
+        const QString before = dots(launch);
+        Timing::advance(299);
+        QCOMPARE(dots(launch), before);
         for (int tick = 0; tick < 9; ++tick) {
-            launch.timerFired();
+            Timing::advance(tick == 0 ? 1 : 300);
             QCOMPARE(dots(launch), pattern[expected]);
             expected = (expected + 1) % 4;
         }
@@ -72,10 +82,11 @@ private slots:
         launch.viewDidDisappear(false);
         QVERIFY(!KivLaunchViewController::isBlinkRunning());
         QVERIFY(!launch.myTimer);
-        const QString before = dots(launch);
+        const QString left = dots(launch);
         const int step = KivLaunchViewController::blinkStep();
+        Timing::advance(1200);
         launch.timerFired();
-        QCOMPARE(dots(launch), before);
+        QCOMPARE(dots(launch), left);
         QCOMPARE(KivLaunchViewController::blinkStep(), step);
     }
 
@@ -133,6 +144,29 @@ private slots:
         QVERIFY(!guide.startBtn->isHidden());
         guide.guideScrollView->setContentOffset(QPointF(1.0 * w, 0));
         QVERIFY(guide.startBtn->isHidden());
+    }
+
+    // The welcome text's frame holds all its lines (the Chinese ones are
+    // taller) and ends above the start button.
+    void welcomeTextFitsItsFrame_data() {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("en") << true;
+        QTest::newRow("zh") << false;
+    }
+    void welcomeTextFitsItsFrame() {
+        QFETCH(bool, english);
+        setLanguageEnglish(english);
+        KivInitSettingGuideVC welcome;
+        welcome.view();
+        setLanguageEnglish(true);
+        Label* text = nullptr;
+        for (Label* label : welcome.view()->findChildren<Label*>())
+            if (label->numberOfLines() == 0)
+                text = label;
+        QVERIFY(text);
+        const QRectF box = frame(text);
+        QVERIFY(box.height() >= Label::textSize(text->text(), text->font(), box.width()).height());
+        QVERIFY(box.bottom() < frame(welcome.startBtn).top());
     }
 
     // The start buttons record the dismissal (the main frame needs the delegate).

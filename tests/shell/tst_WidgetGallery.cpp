@@ -3,8 +3,10 @@
 #include "WidgetTestKit.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Localized.h"
 #include "platform/ui/Screenshot.h"
 #include "platform/ui/TextField.h"
+#include "shell/KivInitSettingGuideVC.h"
 #include "shell/widgets/CheckBoxView.h"
 #include "shell/widgets/ConfirmDialogView.h"
 #include "shell/widgets/HorizontalScroller.h"
@@ -84,6 +86,13 @@ class TestWidgetGallery : public QObject {
                                            vuztest::screenshotDir() + "/widgets_" + name + ".png"));
     }
 
+    // Rows for a shot taken once per language.
+    static void inBothLanguages() {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("en") << true;
+        QTest::newRow("zh") << false;
+    }
+
 private slots:
     void initTestCase() { instantAnimations(); }
 
@@ -144,7 +153,12 @@ private slots:
         save(screen, "controls");
     }
 
+    // The transfer list's delete confirmation, with the texts its callers look up.
+    void confirmationDialog_data() { inBothLanguages(); }
     void confirmationDialog() {
+        QFETCH(bool, english);
+        platform::setLanguageEnglish(english);
+        auto text = [](const char* key) { return platform::localized(QString::fromLatin1(key)); };
         Screen screen;
         auto* field = new platform::TextField(&screen);
         platform::setFrame(field, QRectF(20, 100, 280, 40));
@@ -152,13 +166,15 @@ private slots:
         QVERIFY(screen.showActive());
         auto* dialog = new ConfirmDialogView;
         dialog->setParentView(&screen);
-        dialog->setButtonTitles({"Cancel", "Confirm"});
-        dialog->show("Warning", "Delete the 3 chosen transfers?");
+        dialog->setButtonTitles({text("prompt_cancel_text"), text("prompt_confirm_text")});
+        dialog->show(text("prompt_warm_text"), text("prompt_delete_confirm"));
         auto* box = new CheckBoxView(QRectF(10, 72, 30, 30), true, dialog->containerView());
         box->show();
-        line(dialog->containerView(), QRectF(40, 72, 200, 30), "Delete source files")->show();
+        line(dialog->containerView(), QRectF(40, 72, 200, 30), text("prompt_delete_source_files"))
+            ->show();
+        platform::setLanguageEnglish(true);
         QTRY_VERIFY(!dialog->isAnimating());
-        save(screen, "confirm_dialog");
+        save(screen, english ? "confirm_dialog" : "confirm_dialog_zh");
     }
 
     void confirmOrCancelDialog() {
@@ -198,6 +214,79 @@ private slots:
         pop.showPopMsg("Still loading, please wait", PopMsgViews::kForever, PopMsgViews::kBottom);
         QVERIFY(screen.showActive());
         save(screen, "popmsg_progress");
+    }
+
+    // The fields of a sign-in form, each with a clear button at the usual
+    // offset; the focused one shows it.
+    void clearButtonsAtTheUsualOffset_data() {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("en") << "en"
+                            << "Account"
+                            << "Password"
+                            << "a.very.long.account.name@example.com";
+        QTest::newRow("zh") << "zh"
+                            << "账号"
+                            << "密码"
+                            << "一个很长很长的账号名称用来看看文字是否会跑到按钮下面";
+    }
+    void clearButtonsAtTheUsualOffset() {
+        QFETCH(QString, lang);
+        QFETCH(QString, account);
+        QFETCH(QString, password);
+        QFETCH(QString, typed);
+        Screen screen;
+        screen.setBackground(QColor(239, 239, 244));
+        platform::TextField* fields[2];
+        const QString placeholders[2] = {account, password};
+        for (int i = 0; i < 2; ++i) {
+            fields[i] = new platform::TextField(&screen);
+            platform::setFrame(fields[i], QRectF(20, 100 + i * 60, 280, 40));
+            fields[i]->setBorderStyle(platform::TextField::BorderStyle::RoundedRect);
+            fields[i]->setPlaceholderText(placeholders[i]);
+            new JovDeleteButton(fields[i], &screen);
+        }
+        QVERIFY(screen.showActive());
+        fields[0]->setFocus();
+        fields[0]->insert(typed);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        save(screen, "clear_button_" + lang);
+    }
+
+    void taskOverlayWithALongStatus_data() {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("en") << "en"
+                            << "Copying 3 files to the router's disk… 40%";
+        QTest::newRow("zh") << "zh"
+                            << "正在复制 3 个文件到路由器的磁盘，请稍候……40%";
+    }
+    void taskOverlayWithALongStatus() {
+        QFETCH(QString, lang);
+        QFETCH(QString, status);
+        Screen screen;
+        line(&screen, QRectF(20, 100, 280, 40), "Files on the router's disk");
+        auto* overlay = new KivTaskProgressView(QRectF(0, 0, 320, 568), &screen);
+        overlay->statusLbl()->setText(status);
+        overlay->cirProgView()->setProgress(0.4, false);
+        QVERIFY(screen.showActive());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        save(screen, "task_overlay_long_" + lang);
+    }
+
+    void welcomeScreen_data() { inBothLanguages(); }
+    void welcomeScreen() {
+        QFETCH(bool, english);
+        platform::setLanguageEnglish(english);
+        KivInitSettingGuideVC welcome;
+        QWidget* view = welcome.view();
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        platform::setLanguageEnglish(true);
+        QVERIFY(platform::Screenshot::save(view, vuztest::screenshotDir() + "/widgets_welcome_" +
+                                                     QString(english ? "en" : "zh") + ".png"));
     }
 
     void taskOverlay() {

@@ -32,6 +32,7 @@ public:
     int numberOfRows(TableView*, int section) override;
     TableViewCell* cellForRow(TableView*, const IndexPath& indexPath) override;
     void didSelectRow(TableView*, const IndexPath& indexPath) override;
+    using PickerViewDelegate::didSelectRow;
     int numberOfItems(CollectionView*, int section) override;
     CollectionViewCell* cellForItem(CollectionView*, const IndexPath& indexPath) override;
     int numberOfComponents(PickerView*) override { return 2; }

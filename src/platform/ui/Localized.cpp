@@ -43,17 +43,22 @@ std::shared_ptr<const Table> loadTable(const QString& language, const QString& t
     Table loaded;
     const QString path = resourcePath(QStringLiteral("strings/") + id + QStringLiteral(".json"));
     QFile file(path);
-    if (!path.isEmpty() && file.open(QIODevice::ReadOnly)) {
-        const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
-        for (auto entry = object.constBegin(); entry != object.constEnd(); ++entry)
-            if (entry.value().isString())
-                loaded.insert(entry.key(), entry.value().toString());
-    }
+    if (!path.isEmpty() && file.open(QIODevice::ReadOnly))
+        loaded = parseStringTable(file.readAll());
     auto shared = std::make_shared<const Table>(std::move(loaded));
     tables.insert(id, shared);
     return shared;
 }
 } // namespace
+
+QHash<QString, QString> parseStringTable(const QByteArray& json) {
+    QHash<QString, QString> texts;
+    const QJsonObject object = QJsonDocument::fromJson(json).object();
+    for (auto entry = object.constBegin(); entry != object.constEnd(); ++entry)
+        if (entry.value().isString())
+            texts.insert(entry.key(), entry.value().toString());
+    return texts;
+}
 
 void setLanguageEnglish(bool english) {
     g_english = english;

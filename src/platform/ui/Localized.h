@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 
 // Localised texts and bundled resources.
@@ -19,6 +21,10 @@ bool isLanguageEnglish();
 
 QString localized(const QString& key, const QString& table = QStringLiteral("Localizable"),
                   const QString& defaultValue = QString());
+
+// The texts of one table file: its string values by key. Values of other
+// types, and a file that is not one JSON object, give nothing.
+QHash<QString, QString> parseStringTable(const QByteArray& json);
 
 // Where a bundled file (path relative to resources/) is found: under
 // $VUZ_RESOURCES, else resources/ next to the executable, else the compiled-in

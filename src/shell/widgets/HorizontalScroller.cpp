@@ -69,8 +69,6 @@ void HorizontalScroller::reload() {
         if (!view)
             break;
         platform::setFrame(view, QRectF(x, 0, d, d));
-        // Like image views, the strip's views leave their touches to the strip.
-        platform::setUserInteractionEnabled(view, false);
         platform::addSubview(content, view);
         m_viewArrays << view;
         x += d;

@@ -3,14 +3,27 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/View.h"
 
+#include <algorithm>
+#include <cmath>
+
 JovDeleteButton::JovDeleteButton(platform::TextField* textField, QWidget* parentView, float xOffset)
     : platform::Button(Type::Custom, parentView)
     , m_textField(textField) {
     if (textField) {
         const QRectF field = platform::frame(textField);
-        const float x = float(field.x()) + float(field.width()) - xOffset;
+        const float right = float(field.x()) + float(field.width());
+        // The button stays inside its field: at the usual offset it would reach
+        // 25 points past the field's end, off the edge of a screen-wide field.
+        const float x = std::min(right - xOffset, right - float(kWidth));
         const float y = float(field.y()) + (float(field.height()) - float(kHeight)) / 2.0f;
         platform::setFrame(this, QRectF(double(x), double(y), kWidth, kHeight));
+        // Typed text stops short of the button instead of running under it.
+        QMargins margins = textField->textMargins();
+        const int covered = int(std::ceil(right - x));
+        if (margins.right() < covered) {
+            margins.setRight(covered);
+            textField->setTextMargins(margins);
+        }
     }
     setBackgroundImage(platform::imageNamed(QStringLiteral("delete_button")));
     platform::addSubview(parentView, this);

@@ -12,7 +12,7 @@ public:
     virtual void OnDeleteBtnClick(platform::TextField* textField) = 0;
 };
 
-// The clear button at the right end of a text field: 40 x 50 points, visible
+// The clear button at the right end of a text field, inside it: 40 x 50 points, visible
 // exactly while its field is being edited; a tap empties the field, hides the
 // button and tells the delegate. The parent view, which must be the view
 // holding the field, holds the button.

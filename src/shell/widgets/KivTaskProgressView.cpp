@@ -31,7 +31,9 @@ KivTaskProgressView::KivTaskProgressView(const QRectF& frame, QWidget* parent)
     platform::setFrame(m_statusLbl, QRectF(ring.x() + ring.width() + kRingGap, 19, 210, 17));
     m_statusLbl->setFont(platform::systemFont(12));
     m_statusLbl->setTextColor(Qt::black);
-    m_statusLbl->setNumberOfLines(0);
+    // The bar has room for one line: a longer status ends in an ellipsis
+    // rather than showing half of a second line.
+    m_statusLbl->setNumberOfLines(1);
 
     m_cancelButton = new platform::Button(platform::Button::Type::Custom, m_barView);
     platform::setFrame(m_cancelButton, QRectF(w - 8 - 50, 12, 50, 30));
