@@ -51,6 +51,12 @@ Fault Fault::without(const QStringList& fields) {
     return f;
 }
 
+Fault Fault::body(const QByteArray& bytes) {
+    Fault f;
+    f.replacedBody = bytes;
+    return f;
+}
+
 Fault Fault::delay(int ms) {
     Fault f;
     f.delayMs = ms;

@@ -52,6 +52,9 @@ struct Fault {
     QString relayErrorCode;
     // The router's own answer leaves these fields out (its status stays).
     QStringList withoutFields;
+    // The answer is these bytes instead (its status stays unless set above):
+    // a picture that is no picture, a body that is no JSON.
+    QByteArray replacedBody;
     // Wait this long before answering.
     int delayMs = 0;
     // Close the connection without a complete answer.
@@ -63,6 +66,7 @@ struct Fault {
     static Fault code(const QString& errorCode);
     static Fault relayCode(const QString& errorCode);
     static Fault without(const QStringList& fields);
+    static Fault body(const QByteArray& bytes);
     static Fault delay(int ms);
     static Fault dropped();
     // The same fault for the next request only.

@@ -122,6 +122,11 @@ void applyAnswerFault(const std::optional<Fault>& fault, SimAnswer& answer) {
         answer = SimAnswer::error(fault->errorCode);
     for (const QString& field : fault->withoutFields)
         answer.json.remove(field);
+    if (!fault->replacedBody.isNull()) {
+        const int status = answer.httpStatus;
+        answer = SimAnswer::bytes(fault->replacedBody, "application/octet-stream");
+        answer.httpStatus = status;
+    }
     if (fault->httpStatus > 0)
         answer.httpStatus = fault->httpStatus;
 }

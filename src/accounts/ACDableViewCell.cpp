@@ -23,10 +23,8 @@ ACDableViewCell::ACDableViewCell(QWidget* parent)
     btn->setAdjustsImageWhenHighlighted(false);
     connect(btn, &platform::Button::touchDown, this, [this] { doSelectedOutside(); });
     connect(btn, &platform::Button::touchUpInside, this, [this] { doSelectedInside(); });
-    // A finger that slides off the row (a scroll, or second thoughts) chooses
-    // nothing: the row only gives up its pressed look.
-    connect(btn, &platform::Button::touchDragExit, this, [this] { restLook(); });
-    connect(btn, &platform::Button::touchUpOutside, this, [this] { restLook(); });
+    connect(btn, &platform::Button::touchDragExit, this, [this] { doSelectedInside(); });
+    // A touch the table takes over for a scroll chooses nothing.
     connect(btn, &platform::Button::touchCancel, this, [this] { restLook(); });
 
     deleteBtn = new platform::Button(platform::Button::Type::Custom, contentView());

@@ -6,8 +6,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 
-KivAutoShowAccountView::KivAutoShowAccountView(const QRectF& frame,
-                                               platform::TextField* textField,
+KivAutoShowAccountView::KivAutoShowAccountView(const QRectF& frame, platform::TextField* textField,
                                                platform::TextField* pwdField,
                                                platform::ViewController* controller,
                                                const QList<LoginedUserAccount>& options)

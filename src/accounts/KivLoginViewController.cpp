@@ -75,14 +75,13 @@ void KivLoginViewController::loadView() {
     auto* accountRow = new platform::View(card);
     platform::setFrame(accountRow, QRectF(0, 0, cardWidth, kRowHeight));
     const double toggleX = cardWidth - kToggleWidth;
-    phoneInputField =
-        makeField(platform::localized(QStringLiteral("login_account")), accountRow);
+    phoneInputField = makeField(platform::localized(QStringLiteral("login_account")), accountRow);
     phoneInputField->setKeyboardType(platform::TextField::KeyboardType::Email);
     phoneInputField->setReturnKeyType(platform::TextField::ReturnKeyType::Next);
     phoneInputField->setDelegate(this);
-    platform::setFrame(phoneInputField, QRectF(kFieldInset, 0,
-                                               toggleX - 1 - kClearButtonRoom - kFieldInset,
-                                               kRowHeight));
+    platform::setFrame(
+        phoneInputField,
+        QRectF(kFieldInset, 0, toggleX - 1 - kClearButtonRoom - kFieldInset, kRowHeight));
     lineView = makeSeparator(accountRow);
     platform::setFrame(lineView, QRectF(toggleX - 1, 13, 1, kRowHeight - 26));
     showAccountBtn = new platform::Button(platform::Button::Type::Custom, accountRow);
@@ -104,8 +103,8 @@ void KivLoginViewController::loadView() {
     connect(showPwdBtn, &platform::Button::touchUpInside, this, [this] { showPwdBtnPress(); });
 
     const double buttonY = cardY + 2 * kRowHeight + 28;
-    loginBtn = KivGuideScene::makeActionButton(
-        platform::localized(QStringLiteral("login_button")), root);
+    loginBtn =
+        KivGuideScene::makeActionButton(platform::localized(QStringLiteral("login_button")), root);
     platform::setFrame(loginBtn,
                        QRectF(kSideInset, buttonY, cardWidth, KivGuideScene::kButtonHeight));
     connect(loginBtn, &platform::Button::touchUpInside, this, [this] { loginBtnPress(); });
@@ -141,7 +140,8 @@ void KivLoginViewController::loadView() {
     platform::setFrame(rule, QRectF(kSideInset, adminY - 8, cardWidth, 1));
     adminLoginBnt = makeLink(adminTitle, root);
     platform::setFrame(adminLoginBnt, QRectF(adminX, adminY, adminWidth, kAdminRowHeight));
-    connect(adminLoginBnt, &platform::Button::touchUpInside, this, [this] { adminLoginBntPress(); });
+    connect(adminLoginBnt, &platform::Button::touchUpInside, this,
+            [this] { adminLoginBntPress(); });
     ArrowBnt = new platform::Button(platform::Button::Type::Custom, root);
     ArrowBnt->setImage(platform::imageNamed(QStringLiteral("login_admin_arrow")));
     platform::setFrame(ArrowBnt, QRectF(adminX + adminWidth, adminY, arrowWidth, kAdminRowHeight));
@@ -170,8 +170,10 @@ void KivLoginViewController::viewDidAppear(bool) {
             showAccountView = new KivAutoShowAccountView(platform::frame(view()), phoneInputField,
                                                          pwdInputField, this, remembered);
             showAccountView->setCallBack(this);
-            connect(phoneInputField, &platform::TextField::editingChanged, showAccountView,
-                    [this] { showAccountView->textFieldValueChanged(phoneInputField); });
+            // Tied to the drop-down itself: a dropped one hears no more edits.
+            KivAutoShowAccountView* list = showAccountView;
+            connect(phoneInputField, &platform::TextField::editingChanged, list,
+                    [this, list] { list->textFieldValueChanged(phoneInputField); });
         }
         setAccountButtonsHidden(false);
     } else {
@@ -261,8 +263,8 @@ void KivLoginViewController::doRidIrurLogin() {
         KivRazAvIvUIOps::showToastMessage(platform::localized(problem));
         return;
     }
-    const QString terminalMac = KivLoginSession::valueText(
-        Env::sharedEnv().getValueForKey(QStringLiteral("terminal_mac")));
+    const QString terminalMac =
+        KivLoginSession::valueText(Env::sharedEnv().getValueForKey(QStringLiteral("terminal_mac")));
     if (!m_api->loginWith(KivLoginSession::cloudLoginRequest(account, password, terminalMac)))
         return;
     m_popView->showProgress(this);
@@ -299,12 +301,13 @@ void KivLoginViewController::signedIn(const QVariantMap& answer) {
     env.updateObject(QString(""), QStringLiteral("ridIrur_nickname"));
     env.createUserFileDirectory();
 
-    const QList<LoginedUserAccount> remembered =
-        KivRememberedAccounts::remember(env.getLoginedUserAccounts(), {loginAccountStr, loginPwdStr});
+    const QList<LoginedUserAccount> remembered = KivRememberedAccounts::remember(
+        env.getLoginedUserAccounts(), {loginAccountStr, loginPwdStr});
     env.clearAllLoginedUserAccount();
     env.saveLoginedUserAccount(remembered);
 
-    const bool bound = !KivLoginSession::valueText(answer.value(QStringLiteral("router_mac"))).isEmpty();
+    const bool bound =
+        !KivLoginSession::valueText(answer.value(QStringLiteral("router_mac"))).isEmpty();
     platform::NavigationController* nav = navigationController();
     if (nav)
         nav->popToRootViewController(false);

@@ -81,8 +81,8 @@ Step makeStep(QWidget* root, double y, const QString& buttonTitle, const QString
 // The same row layout for every field: inset, with room for its clear button.
 void placeField(platform::TextField* field, double rightEdge) {
     using namespace KivAccountForm;
-    platform::setFrame(field, QRectF(kFieldInset, 0, rightEdge - kClearButtonRoom - kFieldInset,
-                                     kRowHeight));
+    platform::setFrame(
+        field, QRectF(kFieldInset, 0, rightEdge - kClearButtonRoom - kFieldInset, kRowHeight));
 }
 
 } // namespace
@@ -107,8 +107,7 @@ void KivRegisterFindPwdVC::loadView() {
     connect(bar, &platform::TitleBar::leftClicked, this, [this] { backToLogin(); });
 
     // Step one: the account and the picture's characters ask for a code.
-    const Step one = makeStep(root, top, text("register_get_code"),
-                              text("register_step_one_hint"));
+    const Step one = makeStep(root, top, text("register_get_code"), text("register_step_one_hint"));
     getCodeView = one.area;
     getCodeBtn = one.button;
     connect(getCodeBtn, &platform::Button::touchUpInside, this, [this] { getCodeButtonPress(); });
@@ -118,15 +117,13 @@ void KivRegisterFindPwdVC::loadView() {
     const double pictureX = cardWidth - 10 - kPictureWidth;
     codeImgEdit = makeField(text("register_picture_code_placeholder"), one.secondRow);
     codeImgEdit->setKeyboardType(platform::TextField::KeyboardType::ASCII);
-    platform::setFrame(codeImgEdit,
-                       QRectF(kFieldInset, 0, pictureX - 8 - kFieldInset, kRowHeight));
+    platform::setFrame(codeImgEdit, QRectF(kFieldInset, 0, pictureX - 8 - kFieldInset, kRowHeight));
     codeImg = new platform::ImageView(one.secondRow);
     codeImg->setContentMode(platform::ImageView::ContentMode::AspectFit);
     platform::setFrame(codeImg, QRectF(pictureX, (kRowHeight - kPictureHeight) / 2, kPictureWidth,
                                        kPictureHeight));
-    new platform::TapGestureRecognizer(codeImg, [this](platform::GestureRecognizer*) {
-        getImgCodePress();
-    });
+    new platform::TapGestureRecognizer(codeImg,
+                                       [this](platform::GestureRecognizer*) { getImgCodePress(); });
 
     // Step two: the code and the password register or recover.
     const Step two = makeStep(root, top, QString(), text("register_step_two_hint"));
@@ -143,8 +140,8 @@ void KivRegisterFindPwdVC::loadView() {
     connect(showPwdBtn, &platform::Button::touchUpInside, this, [this] { showPwdBtnPress(); });
     platform::setHidden(registerFindPwdView, true);
 
-    for (platform::TextField* field : {phoneInputField.data(), codeImgEdit.data(),
-                                       codeField.data(), pwdInputField.data()}) {
+    for (platform::TextField* field :
+         {phoneInputField.data(), codeImgEdit.data(), codeField.data(), pwdInputField.data()}) {
         field->setDelegate(this);
         field->setReturnKeyType(platform::TextField::ReturnKeyType::Done);
     }
@@ -157,7 +154,8 @@ void KivRegisterFindPwdVC::viewDidLoad() {
         text(m_isRegister ? "user_cloud_account_register" : "user_title_find_password"));
     pwdInputField->setPlaceholderText(
         text(m_isRegister ? "prompt_please_input_user_password" : "user_enter_new_password"));
-    registerBtn->setTitle(text(m_isRegister ? "user_register_account" : "user_button_find_password"));
+    registerBtn->setTitle(
+        text(m_isRegister ? "user_register_account" : "user_button_find_password"));
     m_api = new VuzAvuruzApi(this);
     m_api->setCallBack(this);
     m_popView = new Dialog(this);
@@ -266,9 +264,8 @@ void KivRegisterFindPwdVC::submit(bool isRegister) {
     // The password leaves the phone only in the cloud's encoding.
     const QString encoded = XolUtils::xolPasswordEnc(password);
     const bool sent =
-        isRegister
-            ? m_api->registerWithAccount(account, encoded, XolUtils::UUIDString(), code)
-            : m_api->findPwdWithPhone(account, code, encoded);
+        isRegister ? m_api->registerWithAccount(account, encoded, XolUtils::UUIDString(), code)
+                   : m_api->findPwdWithPhone(account, code, encoded);
     if (sent)
         m_popView->showProgress(this);
 }
@@ -281,10 +278,10 @@ void KivRegisterFindPwdVC::connectionSucessed(const platform::HttpRequest& reque
                                      : WeLog::maskText(request.responseString()));
     switch (request.tag) {
     case kTagPicture: {
-        const QImage picture = request.statusCode == 200 ? QImage::fromData(request.responseData)
-                                                         : QImage();
-        codeImg->setImage(picture.isNull() ? platform::imageNamed(QStringLiteral("code_default.png"))
-                                           : picture);
+        const QImage picture =
+            request.statusCode == 200 ? QImage::fromData(request.responseData) : QImage();
+        codeImg->setImage(
+            picture.isNull() ? platform::imageNamed(QStringLiteral("code_default.png")) : picture);
         break;
     }
     case kTagVerifyCode:
@@ -319,8 +316,8 @@ void KivRegisterFindPwdVC::codeAnswered(const platform::HttpRequest& request) {
         return;
     if (code == QLatin1String("31220")) {
         if (email || mobile)
-            KivRazAvIvUIOps::showToastMessage(
-                XolUtils::errorCodeText(email ? QStringLiteral("312202") : QStringLiteral("312201")));
+            KivRazAvIvUIOps::showToastMessage(XolUtils::errorCodeText(
+                email ? QStringLiteral("312202") : QStringLiteral("312201")));
     } else if (code == QLatin1String("31209")) {
         if (email)
             toast(QStringLiteral("response_get_verfication_code_fail"));
@@ -388,6 +385,13 @@ bool KivRegisterFindPwdVC::shouldChangeCharacters(platform::TextField* field,
     if (field == pwdInputField)
         return KivAccountForm::applyMaskedEdit(field, range, replacement);
     return true;
+}
+
+void KivRegisterFindPwdVC::textFieldDidBeginEditing(platform::TextField*) {
+    // The password's clear button shows whichever field is edited; it follows
+    // its own field again at that field's next change.
+    for (JovDeleteButton* clear : pwdInputView->findChildren<JovDeleteButton*>())
+        platform::setHidden(clear, false);
 }
 
 bool KivRegisterFindPwdVC::textFieldShouldReturn(platform::TextField* field) {

@@ -80,6 +80,7 @@ public:
 
     bool shouldChangeCharacters(platform::TextField* field, platform::TextRange range,
                                 const QString& replacement) override;
+    void textFieldDidBeginEditing(platform::TextField* field) override;
     bool textFieldShouldReturn(platform::TextField* field) override;
 
     void connectionSucessed(const platform::HttpRequest& request) override;

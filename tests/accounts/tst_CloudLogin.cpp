@@ -167,8 +167,8 @@ private slots:
         QFETCH(QString, toast);
         QFETCH(bool, signedIn);
         QFETCH(bool, bindFollows);
-        // The delayed binding screen comes a tenth of its second later.
-        platform::Timing::setScale(0.1);
+        // The binding screen's delay runs on a clock the test moves.
+        platform::Timing::setManualClock(true);
         Env& env = Env::sharedEnv();
         env.updateObject(kOldBoundMac, QStringLiteral("ridIrur_bind_router_mac_address"));
         env.updateObject(QStringLiteral("Old nick"), QStringLiteral("ridIrur_nickname"));
@@ -190,12 +190,16 @@ private slots:
             const sim::ReceivedRequest& r = requests.first();
             QVERIFY(!r.hasHeader("access_token"));
             QCOMPARE(r.queryValue("ios"), QStringLiteral("1"));
-            const QVariantMap body = r.json();
-            QCOMPARE(body.value("account").toString(), account);
-            QCOMPARE(body.value("password").toString(), XolUtils::xolPasswordEnc(password));
-            QCOMPARE(body.value("ttype").toString(), QStringLiteral("PHONE"));
-            QCOMPARE(body.value("deviceid").toString(), XolUtils::UUIDString());
-            QCOMPARE(body.value("mac").toString(), phone.h.sim.router().terminalMac);
+            const QVariantMap expected{
+                {"account", account},
+                {"password", XolUtils::xolPasswordEnc(password)},
+                {"ttype", "PHONE"},
+                {"ostype", "IOS"},
+                {"osversion", "ios" + QString::number(platform::kSystemVersion, 'f', 1)},
+                {"t_company", "apple"},
+                {"deviceid", XolUtils::UUIDString()},
+                {"mac", phone.h.sim.router().terminalMac}};
+            QCOMPARE(r.json(), expected);
         }
         QCOMPARE(phone.toasts.texts, toast.isEmpty() ? QStringList() : QStringList{toast});
 
@@ -228,17 +232,15 @@ private slots:
         QCOMPARE(apptest::Harness::stored("ridIrur_bind_router_mac_address"),
                  bindFollows ? QString() : phone.h.sim.router().mac);
 
+        // The binding screen follows a second later, over the home page.
         const QString bindToast = text("error_router_no_bind_please_bind");
+        platform::Timing::advance(KivLoginViewController::kBindDelayMs - 1);
         QVERIFY(!phone.toasts.texts.contains(bindToast));
-        if (bindFollows) {
-            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<KivUserBindVC*>(phone.top()), 3000);
-            // (The home page may report by then the router it found on this network.)
-            QCOMPARE(phone.toasts.texts.count(bindToast), 1);
-            QCOMPARE(phone.stack().size(), 2);
-        } else {
-            QTest::qWait(platform::Timing::ms(2 * KivLoginViewController::kBindDelayMs));
-            QCOMPARE(phone.stack().size(), 1);
-        }
+        QCOMPARE(phone.stack().size(), 1);
+        platform::Timing::advance(1);
+        QCOMPARE(phone.toasts.texts.count(bindToast), bindFollows ? 1 : 0);
+        QCOMPARE(phone.stack().size(), bindFollows ? 2 : 1);
+        QCOMPARE(bool(qobject_cast<KivUserBindVC*>(phone.top())), bindFollows);
     }
 
     // Leaving while the answer is on its way: it is never heard, nothing is
