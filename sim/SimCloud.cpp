@@ -26,6 +26,16 @@ bool SimCloud::isPreSessionCall(const QString& path) const {
     return it != accountCalls_.cend() && it->preSession;
 }
 
+SimCloud::Handler SimCloud::accountCallHandler(const QString& path) const {
+    std::lock_guard guard(lock_);
+    return accountCalls_.value(path).handler;
+}
+
+SimCloud::Handler SimCloud::plainCallHandler(const QString& path) const {
+    std::lock_guard guard(lock_);
+    return plainCalls_.value(path);
+}
+
 std::optional<SimAnswer> SimCloud::runAccountCall(const QString& path, const SimCall& call) {
     std::lock_guard guard(lock_);
     auto it = accountCalls_.constFind(path);

@@ -38,6 +38,9 @@ public:
     // calls are sealed with the built-in key and need no token.
     void setAccountCall(const QString& path, Handler handler, bool preSession = false);
     bool isPreSessionCall(const QString& path) const;
+    // The handlers in place, so that a test can put back what it replaced.
+    Handler accountCallHandler(const QString& path) const;
+    Handler plainCallHandler(const QString& path) const;
     std::optional<SimAnswer> runAccountCall(const QString& path, const SimCall& call);
 
     // Plain HTTP calls of the cloud, by full path.

@@ -230,8 +230,7 @@ QString SimDisk::hostPath(const QString& routerPath) const {
         if (part.isEmpty() || part == u'.' || part == QLatin1String(".."))
             return QString();
     }
-    const QString usb = QString::fromLatin1(kUsbDisk);
-    if (!usbMounted_ && (routerPath == usb || routerPath.startsWith(usb + u'/')))
+    if (!usbMounted_ && isOnUsbDisk(routerPath))
         return QString();
     const QString host = parts.isEmpty() ? mountFolder_ : mountFolder_ + u'/' + parts.join(u'/');
     // The deepest part that exists must resolve inside the disk.
@@ -255,11 +254,20 @@ bool SimDisk::putFile(const QString& routerPath, const QByteArray& data) {
     return file.write(data) == data.size();
 }
 
+bool SimDisk::isOnUsbDisk(const QString& routerPath) {
+    for (const char* partition : {kUsbDisk, kUsbDisk2}) {
+        const QString p = QString::fromLatin1(partition);
+        if (routerPath == p || routerPath.startsWith(p + u'/'))
+            return true;
+    }
+    return false;
+}
+
 bool SimDisk::isPartitionOrAbove(const QString& routerPath) const {
     QString p = routerPath;
     if (p.size() > 1 && p.endsWith(u'/'))
         p.chop(1);
-    for (const char* area : {kPublicArea, kPrivateArea, kUsbDisk}) {
+    for (const char* area : {kPublicArea, kPrivateArea, kUsbDisk, kUsbDisk2}) {
         const QString a = QString::fromLatin1(area);
         if (a == p || a.startsWith(p + u'/'))
             return true;
@@ -271,6 +279,7 @@ void SimDisk::makeDemoTree() {
     const QString share = QString::fromLatin1(kPublicArea);
     QDir().mkpath(hostPath(QString::fromLatin1(kBackupRoot)));
     QDir().mkpath(hostPath(QString::fromLatin1(kUsbDisk)));
+    QDir().mkpath(hostPath(QString::fromLatin1(kUsbDisk2)));
     QDir().mkpath(hostPath(share + "/Documents/Empty"));
     putFile(share + "/Photos/sunset.jpg",
             encoded(gradient(QSize(640, 480), qRgb(250, 140, 40), qRgb(90, 20, 120)), "JPEG", 85));
@@ -285,6 +294,14 @@ void SimDisk::makeDemoTree() {
     putFile(share + "/Documents/plan.pdf", "%PDF-1.4\n%%EOF\n");
     putFile(QString::fromLatin1(kPrivateArea) + "/notes.txt", "Private notes.\n");
     putFile(QString::fromLatin1(kUsbDisk) + "/Movies/holiday.mp4", QByteArray(128 * 1024, '\x33'));
+    putFile(QString::fromLatin1(kUsbDisk2) + "/Music/holiday.mp3", QByteArray(128 * 1024, '\x44'));
+    const QString many = hostPath(QString::fromLatin1(kManyFolder));
+    QDir().mkpath(many);
+    for (int i = 0; i < kManyEntries; ++i) {
+        QFile file(many + QStringLiteral("/note-%1.txt").arg(i, 4, 10, QLatin1Char('0')));
+        if (file.open(QIODevice::WriteOnly))
+            file.write("n");
+    }
 }
 
 QVariantMap SimDisk::entryFor(const QString& routerPath, const QString& hostPath) const {
@@ -353,15 +370,21 @@ SimAnswer SimDisk::info() const {
     const struct {
         const char* path;
         const char* type;
-    } areas[] = {{kPrivateArea, "-1"}, {kPublicArea, "0"}, {kUsbDisk, "1"}};
+    } areas[] = {{kPrivateArea, "-1"}, {kPublicArea, "0"}, {kUsbDisk, "1"}, {kUsbDisk2, "1"}};
+    // The two areas are folders of the router's one disk: both report that
+    // disk's figures. Each USB partition reports its own.
+    const qint64 ownDiskUsed = bytesUnder(hostPath(QString::fromLatin1(kPrivateArea))) +
+                               bytesUnder(hostPath(QString::fromLatin1(kPublicArea)));
     for (const auto& area : areas) {
         const QString host = hostPath(QString::fromLatin1(area.path));
         if (host.isEmpty())
             continue;
-        list.append(QVariantMap{{"partion_name", QString::fromLatin1(area.path)},
-                                {"partion_type", QString::fromLatin1(area.type)},
-                                {"partion_size", QString::number(kPartitionBytes)},
-                                {"partion_used", QString::number(bytesUnder(host))}});
+        const bool ownDisk = area.type[0] != '1';
+        list.append(QVariantMap{
+            {"partion_name", QString::fromLatin1(area.path)},
+            {"partion_type", QString::fromLatin1(area.type)},
+            {"partion_size", QString::number(kPartitionBytes)},
+            {"partion_used", QString::number(ownDisk ? ownDiskUsed : bytesUnder(host))}});
     }
     return SimAnswer::ok({{"list", list}});
 }

@@ -24,7 +24,12 @@ public:
     // router's own disk and an external disk.
     static constexpr const char* kPublicArea = "/mnt/ridirur/Share";
     static constexpr const char* kPrivateArea = "/mnt/ridirur/Privacy";
+    // The USB disk's two partitions, equal in size and use.
     static constexpr const char* kUsbDisk = "/mnt/usb1";
+    static constexpr const char* kUsbDisk2 = "/mnt/usb2";
+    // A folder of kManyEntries files, more than two listing pages.
+    static constexpr const char* kManyFolder = "/mnt/ridirur/Share/Many";
+    static constexpr int kManyEntries = 1200;
     // Where album backups go, one folder per phone.
     static constexpr const char* kBackupRoot = "/mnt/ridirur/Privacy/Backup";
     // Capacity reported for each partition.
@@ -100,6 +105,7 @@ private:
 
     QVariantMap entryFor(const QString& routerPath, const QString& hostPath) const;
     bool isPartitionOrAbove(const QString& routerPath) const;
+    static bool isOnUsbDisk(const QString& routerPath);
     void makeDemoTree();
 
     std::unique_ptr<QTemporaryDir> folder_;

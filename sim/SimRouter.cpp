@@ -41,6 +41,16 @@ bool SimRouter::hasCommand(RouterService service, const QString& name) const {
     return commands_.contains({int(service), name});
 }
 
+SimRouter::Handler SimRouter::commandHandler(RouterService service, const QString& name) const {
+    std::lock_guard guard(lock_);
+    return commands_.value({int(service), name}).handler;
+}
+
+bool SimRouter::commandNeedsToken(RouterService service, const QString& name) const {
+    std::lock_guard guard(lock_);
+    return commands_.value({int(service), name}).needsToken;
+}
+
 bool SimRouter::isLiveToken(const QString& token) const {
     std::lock_guard guard(lock_);
     if (token.isEmpty())

@@ -26,6 +26,10 @@ public:
                     bool needsToken = true);
     void removeCommand(RouterService service, const QString& name);
     bool hasCommand(RouterService service, const QString& name) const;
+    // The command's handler and whether it needs a token, so that a test can
+    // put back what it replaced; an empty handler when there is none.
+    Handler commandHandler(RouterService service, const QString& name) const;
+    bool commandNeedsToken(RouterService service, const QString& name) const;
 
     // Runs a command as the router would answer it.
     SimAnswer run(RouterService service, const SimCall& call);

@@ -51,12 +51,6 @@ Fault Fault::without(const QStringList& fields) {
     return f;
 }
 
-Fault Fault::body(const QByteArray& bytes) {
-    Fault f;
-    f.replacedBody = bytes;
-    return f;
-}
-
 Fault Fault::delay(int ms) {
     Fault f;
     f.delayMs = ms;
@@ -66,6 +60,12 @@ Fault Fault::delay(int ms) {
 Fault Fault::dropped() {
     Fault f;
     f.drop = true;
+    return f;
+}
+
+Fault Fault::rawBody(const QByteArray& bytes) {
+    Fault f;
+    f.body = bytes;
     return f;
 }
 

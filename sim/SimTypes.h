@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 namespace sim {
 
@@ -52,13 +53,13 @@ struct Fault {
     QString relayErrorCode;
     // The router's own answer leaves these fields out (its status stays).
     QStringList withoutFields;
-    // The answer is these bytes instead (its status stays unless set above):
-    // a picture that is no picture, a body that is no JSON.
-    QByteArray replacedBody;
     // Wait this long before answering.
     int delayMs = 0;
     // Close the connection without a complete answer.
     bool drop = false;
+    // The router's answer is these bytes instead (non-JSON or cut texts); the
+    // relay wraps them as it wraps any answer.
+    std::optional<QByteArray> body;
     // How many requests the fault applies to; -1: until cleared.
     int times = -1;
 
@@ -66,9 +67,9 @@ struct Fault {
     static Fault code(const QString& errorCode);
     static Fault relayCode(const QString& errorCode);
     static Fault without(const QStringList& fields);
-    static Fault body(const QByteArray& bytes);
     static Fault delay(int ms);
     static Fault dropped();
+    static Fault rawBody(const QByteArray& bytes);
     // The same fault for the next request only.
     Fault once() const;
 };

@@ -122,9 +122,9 @@ void applyAnswerFault(const std::optional<Fault>& fault, SimAnswer& answer) {
         answer = SimAnswer::error(fault->errorCode);
     for (const QString& field : fault->withoutFields)
         answer.json.remove(field);
-    if (!fault->replacedBody.isNull()) {
+    if (fault->body) {
         const int status = answer.httpStatus;
-        answer = SimAnswer::bytes(fault->replacedBody, "application/octet-stream");
+        answer = SimAnswer::bytes(*fault->body, "application/json");
         answer.httpStatus = status;
     }
     if (fault->httpStatus > 0)
@@ -161,6 +161,11 @@ QString Simulator::caFile() const {
 void Simulator::setCompressedRelayCommands(const QSet<QString>& commands) {
     std::lock_guard guard(stateLock_);
     compressedRelayCommands_ = commands;
+}
+
+void Simulator::setCompressedHeader(const QByteArray& name, const QByteArray& value) {
+    std::lock_guard guard(stateLock_);
+    compressedHeader_ = {name, value};
 }
 
 QList<QPair<QString, QString>> Simulator::environment() const {
@@ -408,12 +413,14 @@ void Simulator::handleRelay(const httplib::Request& req, httplib::Response& res)
     QString boundMac;
     bool online = false;
     bool compressed = false;
+    QPair<QByteArray, QByteArray> compressedHeader;
     QString routerMac;
     {
         std::lock_guard guard(stateLock_);
         boundMac = cloud_.accounts.value(session->account).boundMac;
         online = cloud_.routerOnline;
         compressed = compressedRelayCommands_.contains(r.command);
+        compressedHeader = compressedHeader_;
         routerMac = router_.mac;
     }
     if (boundMac.isEmpty() || boundMac != routerMac) {
@@ -440,7 +447,7 @@ void Simulator::handleRelay(const httplib::Request& req, httplib::Response& res)
     if (compressed) {
         const QByteArray packed = zlibCompress(inner.toBase64()).toBase64();
         res.status = status;
-        res.set_header("X-encrypt", "false");
+        res.set_header(compressedHeader.first.constData(), compressedHeader.second.constData());
         res.set_content(toStd(jsonText({{"error_code", "0"}, {"response", packed}})), kJsonType);
         return;
     }

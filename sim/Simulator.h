@@ -80,6 +80,9 @@ public:
     // Relayed commands whose answers come in the compressed, unsealed form
     // (header "X-encrypt: false"). "filelist" by default.
     void setCompressedRelayCommands(const QSet<QString>& commands);
+    // The header that marks a compressed answer, as written on the wire
+    // ("X-encrypt: false" by default); tests spell it otherwise.
+    void setCompressedHeader(const QByteArray& name, const QByteArray& value);
 
 private:
     struct Listener;
@@ -107,6 +110,7 @@ private:
     RequestLog log_;
     FaultTable faults_;
     QSet<QString> compressedRelayCommands_;
+    QPair<QByteArray, QByteArray> compressedHeader_{"X-encrypt", "false"};
     std::unique_ptr<QTemporaryDir> tempCertDir_;
     QString caFile_;
     QString error_;

@@ -53,7 +53,7 @@ KivLoginViewController::~KivLoginViewController() = default;
 
 void KivLoginViewController::loadView() {
     using namespace KivAccountForm;
-    layoutConstraintForTop = platform::kSystemVersion >= 7.0 ? platform::kStatusBarHeight : 0.0;
+    layoutConstraintForTop = kContentTop;
     const double w = platform::kScreenWidth;
     const double h = platform::kScreenHeight;
     const double top = layoutConstraintForTop + platform::TitleBar::kBarHeight;

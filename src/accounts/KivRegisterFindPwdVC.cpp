@@ -94,7 +94,7 @@ KivRegisterFindPwdVC::~KivRegisterFindPwdVC() = default;
 
 void KivRegisterFindPwdVC::loadView() {
     using namespace KivAccountForm;
-    layoutConstraintForTop = platform::kSystemVersion >= 7.0 ? platform::kStatusBarHeight : 0.0;
+    layoutConstraintForTop = kContentTop;
     const double w = platform::kScreenWidth;
     const double cardWidth = w - 2 * kSideInset;
     const double top = layoutConstraintForTop + platform::TitleBar::kBarHeight + kStepTop;

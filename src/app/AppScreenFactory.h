@@ -12,4 +12,5 @@
 class AppScreenFactory : public ScreenFactory {
 public:
     platform::ViewController* makeKivUserBindVC() override;
+    platform::ViewController* makeKivFileMngViewController() override;
 };

@@ -937,7 +937,8 @@ const QStringList& Env::pictureExtensions() {
 bool Env::isSepcificFile(const QString& path, const QString& ext) {
     if (path.isEmpty() || ext.isEmpty())
         return false;
-    return path.toLower().endsWith(ext);
+    // Compared case-blind in place: listings test thousands of paths.
+    return path.endsWith(ext, Qt::CaseInsensitive);
 }
 
 bool Env::isSepcificFile(const QString& path, const QStringList& exts) {

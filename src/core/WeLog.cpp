@@ -130,6 +130,40 @@ QString WeLog::maskHeaders(const QList<std::pair<QByteArray, QByteArray>>& heade
     return u'{' + parts.join(QStringLiteral(", ")) + u'}';
 }
 
+namespace {
+
+// Every value under a secret name, at any depth, becomes the masked text.
+QJsonValue maskJson(const QJsonValue& value) {
+    if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (WeLog::isSecretName(it.key()))
+                it.value() = WeLog::maskedValue();
+            else if (it.value().isObject() || it.value().isArray())
+                it.value() = maskJson(it.value());
+        }
+        return object;
+    }
+    if (value.isArray()) {
+        QJsonArray array = value.toArray();
+        for (auto it = array.begin(); it != array.end(); ++it) {
+            if ((*it).isObject() || (*it).isArray())
+                *it = maskJson(*it);
+        }
+        return array;
+    }
+    return value;
+}
+
+} // namespace
+
+QString WeLog::maskAnswer(const QString& text) {
+    if (text.size() <= kMaxAnswerChars)
+        return maskText(text);
+    return maskText(text.left(kMaxAnswerChars)) +
+           QStringLiteral("… (%1 characters)").arg(text.size());
+}
+
 QString WeLog::maskText(const QString& text) {
     if (text.isEmpty())
         return text;
@@ -138,9 +172,12 @@ QString WeLog::maskText(const QString& text) {
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(trimmed.toUtf8(), &error);
         if (error.error == QJsonParseError::NoError && !doc.isNull()) {
-            const QVariant masked = maskValue(doc.toVariant());
-            return QString::fromUtf8(
-                QJsonDocument::fromVariant(masked).toJson(QJsonDocument::Compact));
+            // Masked in place, without a detour through variants: listings of
+            // thousands of entries are logged as they arrive.
+            const QJsonDocument masked = doc.isObject()
+                                             ? QJsonDocument(maskJson(doc.object()).toObject())
+                                             : QJsonDocument(maskJson(doc.array()).toArray());
+            return QString::fromUtf8(masked.toJson(QJsonDocument::Compact));
         }
     }
 

@@ -60,6 +60,11 @@ public:
     // with a secret name masked.
     static QString maskText(const QString& text);
     static QString maskText(const QByteArray& utf8) { return maskText(QString::fromUtf8(utf8)); }
+    // A peer's answer as a log line shows it: masked, and of a long answer only
+    // its first kMaxAnswerChars characters (a cut JSON text is masked by its
+    // name-value patterns) and its length.
+    static constexpr qsizetype kMaxAnswerChars = 4096;
+    static QString maskAnswer(const QString& text);
 
     // ---- argument forms for output() ----
     static QString logText(const QString& s) { return s; }

@@ -60,14 +60,6 @@ std::optional<QVariantMap> jsonObject(const QString& text) {
     return doc.object().toVariantMap();
 }
 
-bool isJsonDocument(const QString& text) {
-    if (text.isEmpty())
-        return false;
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
-    return error.error == QJsonParseError::NoError && (doc.isObject() || doc.isArray());
-}
-
 std::optional<QString> strictUtf8(const QByteArray& bytes) {
     auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
@@ -163,13 +155,13 @@ Decoded decode(const platform::HttpRequest& request) {
     if (isPlainTag(request.tag)) {
         const QString text = request.responseString();
         WELOG("handleResponseString requestHeaders:%1 local responseString:%2",
-              maskedRequestHeaders(request), WeLog::maskText(text));
+              maskedRequestHeaders(request), WeLog::maskAnswer(text));
         return Decoded{text, false};
     }
     const Decoded out = request.responseHeader("X-encrypt") == "false" ? openCompressed(request)
                                                                        : openSealed(request);
     WELOG("handleResponseString requestHeaders:%1 remote responseString:%2",
-          maskedRequestHeaders(request), WeLog::maskText(out.text));
+          maskedRequestHeaders(request), WeLog::maskAnswer(out.text));
     return out;
 }
 
@@ -195,11 +187,31 @@ QString codeText(const QVariant& value) {
     }
 }
 
-QString codeOf(const QString& text) {
-    const auto object = jsonObject(text);
-    if (!object || !object->contains(kErrorCode))
-        return QString();
-    return codeText(object->value(kErrorCode));
+struct Reading {
+    // An object or an array.
+    bool json = false;
+    // "error_code" as text; null without one.
+    QString code;
+};
+
+// One parse of the answer text, and only its code taken out: a listing of
+// thousands of entries is not turned into variants here.
+Reading readAnswer(const QString& text) {
+    Reading out;
+    if (text.isEmpty())
+        return out;
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        return out;
+    out.json = doc.isObject() || doc.isArray();
+    if (doc.isObject()) {
+        const QJsonObject object = doc.object();
+        const auto it = object.constFind(kErrorCode);
+        if (it != object.constEnd())
+            out.code = codeText(it.value().toVariant());
+    }
+    return out;
 }
 
 // The integer value of a code: its leading digits (after blanks and a sign).
@@ -227,14 +239,15 @@ QString XolUtils::handleResponseString(const platform::HttpRequest& request) {
 }
 
 QString XolUtils::getResponseError(const platform::HttpRequest& request) {
-    const QString code = codeOf(decode(request).text);
+    const QString code = readAnswer(decode(request).text).code;
     logCode(code);
     return code;
 }
 
 bool XolUtils::handleResponseError(const platform::HttpRequest& request, bool showError) {
     const Decoded decoded = decode(request);
-    const QString code = codeOf(decoded.text);
+    const Reading reading = readAnswer(decoded.text);
+    const QString& code = reading.code;
     logCode(code);
     Env& env = Env::sharedEnv();
 
@@ -242,7 +255,7 @@ bool XolUtils::handleResponseError(const platform::HttpRequest& request, bool sh
         // An answer that should be JSON but could not be opened or read proves
         // nothing: neither success nor a reachable router.
         const bool judged = code == QLatin1String("0") || isBytesTag(request.tag) ||
-                            (!decoded.unreadable && isJsonDocument(decoded.text));
+                            (!decoded.unreadable && reading.json);
         if (!judged) {
             WELOG("handleResponseError tag:%1 status:%2 answer could not be read", request.tag,
                   request.statusCode);

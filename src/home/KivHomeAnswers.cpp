@@ -1,19 +1,19 @@
 #include "home/KivHomeAnswers.h"
 
+#include "api/records/RecordValue.h"
 #include "core/Env.h"
 #include "core/XolUtils.h"
 #include "home/KivStatusScene.h"
 #include "platform/ui/Localized.h"
-#include "shell/KivLoginSession.h"
+#include "shell/KivDiscoveryAnswer.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
 namespace {
 
-QVariant present(const QVariantMap& map, const char* key) {
-    const QVariant v = map.value(QLatin1String(key));
-    return v.isNull() ? QVariant() : v;
+QVariant present(const QVariantMap& answer, const char* key) {
+    return KivDiscoveryAnswer::present(answer, key);
 }
 
 // The text under the key, or removes the key when the answer has none.
@@ -26,12 +26,12 @@ QString networkErrorOf(const QVariantMap& answer) {
     QString status = KivHomeAnswers::text(answer, "network_status");
     if (status.isEmpty())
         status = QStringLiteral("1");
-    if (KivStatusScene::leadingInt(status) != 0)
+    if (records::leadingInt(status) != 0)
         return QStringLiteral("0");
     QString wan = KivHomeAnswers::text(answer, "wan_link");
     if (wan.isEmpty())
         wan = QStringLiteral("1");
-    switch (KivStatusScene::leadingInt(wan)) {
+    switch (records::leadingInt(wan)) {
     case 0:
         return QStringLiteral("1"); // cable unplugged
     case 2:
@@ -44,7 +44,11 @@ QString networkErrorOf(const QVariantMap& answer) {
 } // namespace
 
 QString KivHomeAnswers::text(const QVariantMap& answer, const char* key) {
-    return KivLoginSession::valueText(present(answer, key));
+    return records::plainTextAt(answer, QLatin1String(key));
+}
+
+QString KivHomeAnswers::storedText(const char* key) {
+    return records::plainText(Env::sharedEnv().getValueForKey(QLatin1String(key)));
 }
 
 bool KivHomeAnswers::readObject(const QString& text, QVariantMap* object) {
@@ -74,7 +78,7 @@ KivHomeAnswers::StatusTexts KivHomeAnswers::statusTexts(const QVariantMap& answe
     t.devices = text(answer, "connect_terminal");
     if (t.devices.isNull())
         t.devices = QStringLiteral("0");
-    const int minutes = KivStatusScene::leadingInt(text(answer, "run_time"));
+    const int minutes = records::leadingInt(text(answer, "run_time"));
     t.days = minutes / 1440;
     t.hours = (minutes % 1440) / 60;
     t.minutes = minutes % 60;
@@ -108,7 +112,7 @@ void KivHomeAnswers::storeStatus(const QVariantMap& answer) {
 
     const QString sleep = text(answer, "sleep_status");
     if (!sleep.isNull()) {
-        const int state = KivStatusScene::leadingInt(sleep);
+        const int state = records::leadingInt(sleep);
         env.updateObject(state >= 1 && state <= 3 ? sleep : QStringLiteral("0"),
                          QStringLiteral("beingSleep"));
     }
@@ -125,7 +129,7 @@ QString KivHomeAnswers::newBoundRouter(const QVariantMap& answer) {
         return QString();
     const QVariant bound =
         Env::sharedEnv().getValueForKey(QStringLiteral("ridIrur_bind_router_mac_address"));
-    if (bound.isValid() && KivLoginSession::valueText(bound) == mac)
+    if (bound.isValid() && records::plainText(bound) == mac)
         return QString();
     return mac;
 }
@@ -133,18 +137,6 @@ QString KivHomeAnswers::newBoundRouter(const QVariantMap& answer) {
 bool KivHomeAnswers::storeDiscovery(const QString& body) {
     QVariantMap answer;
     readObject(body, &answer);
-    Env& env = Env::sharedEnv();
-    env.updateObject(present(answer, "name"), QStringLiteral("discovery_initName"));
-    env.updateObject(present(answer, "router_name"), QStringLiteral("discovery_router_name"));
-    const QVariant hasWan = present(answer, "has_wan");
-    env.updateObject(hasWan.isValid() ? hasWan : QVariant(QStringLiteral("1")),
-                     QStringLiteral("discory_has_wan"));
-    const QVariant terminalMac = present(answer, "terminal_mac");
-    if (terminalMac.isValid())
-        env.updateObject(terminalMac, QStringLiteral("terminal_mac"));
-    env.updateObject(present(answer, "file_entry"), QStringLiteral("file_entry"));
-    storeText(env, answer, "has_config", "has_config");
-    env.updateObject(present(answer, "sysentry"), QStringLiteral("sysentry"));
-    env.updateObject(present(answer, "router_id"), QStringLiteral("router_id"));
-    return env.updateObject(present(answer, "mac"), QStringLiteral("discoveryRouter"));
+    KivDiscoveryAnswer::storeIdentity(answer);
+    return Env::sharedEnv().updateObject(present(answer, "mac"), QStringLiteral("discoveryRouter"));
 }

@@ -37,8 +37,10 @@ public:
     // JSON at all). False when the last write did not reach the store.
     static bool storeDiscovery(const QString& text);
 
-    // The text of a JSON value; null when absent or JSON null.
+    // The text of an answer's value; null when absent or JSON null.
     static QString text(const QVariantMap& answer, const char* key);
+    // The text of a value stored in Env; null when nothing is stored.
+    static QString storedText(const char* key);
     // Reads the JSON object a text holds; false when it holds none.
     static bool readObject(const QString& text, QVariantMap* object);
 };

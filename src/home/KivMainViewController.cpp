@@ -20,7 +20,6 @@
 #include "platform/ui/View.h"
 #include "shell/AppDelegate.h"
 #include "shell/Dialog.h"
-#include "shell/KivLoginSession.h"
 #include "shell/KivRazAvIvUIOps.h"
 #include "shell/ScreenFactory.h"
 #include "shell/ShellFeatures.h"
@@ -88,7 +87,7 @@ platform::ImageView* makeImage(QWidget* parent, const QString& name) {
 }
 
 QString stored(const char* key) {
-    return KivLoginSession::valueText(Env::sharedEnv().getValueForKey(QLatin1String(key)));
+    return KivHomeAnswers::storedText(key);
 }
 
 } // namespace
@@ -492,6 +491,11 @@ bool KivMainViewController::isRouterUnNomal() {
     return acted;
 }
 
+void KivMainViewController::pushBehindGate(platform::ViewController* (ScreenFactory::*make)()) {
+    if (!isRouterUnNomal())
+        KivRazAvIvUIOps::pushToViewController((ScreenFactory::shared().*make)());
+}
+
 bool KivMainViewController::closesOpenPanel() {
     if (KivRazAvIvUIOps::sideNavIsRootView())
         return false;
@@ -554,16 +558,11 @@ void KivMainViewController::userIconBtnPress(QWidget* sender) {
 }
 
 void KivMainViewController::onCheckSpeedBtnPress() {
-    if (isRouterUnNomal())
-        return;
-    KivRazAvIvUIOps::pushToViewController(
-        ScreenFactory::shared().makeKivCheckSpeedViewController());
+    pushBehindGate(&ScreenFactory::makeKivCheckSpeedViewController);
 }
 
 void KivMainViewController::onSettingClick() {
-    if (isRouterUnNomal())
-        return;
-    KivRazAvIvUIOps::pushToViewController(ScreenFactory::shared().makeKivSettingViewController());
+    pushBehindGate(&ScreenFactory::makeKivSettingViewController);
 }
 
 void KivMainViewController::onMainPageFileMagBntPress() {
@@ -579,29 +578,21 @@ void KivMainViewController::onMainPageFileMagBntPress() {
 }
 
 void KivMainViewController::onMainPageHealthServiceBtnPress() {
-    if (isRouterUnNomal())
-        return;
-    KivRazAvIvUIOps::pushToViewController(
-        ScreenFactory::shared().makeHealthServiceViewController());
+    pushBehindGate(&ScreenFactory::makeHealthServiceViewController);
 }
 
 void KivMainViewController::onMainPageRouterStatusBntPress() {
-    if (isRouterUnNomal())
-        return;
-    KivRazAvIvUIOps::pushToViewController(
-        ScreenFactory::shared().makeKivRouterStatusViewController());
+    pushBehindGate(&ScreenFactory::makeKivRouterStatusViewController);
 }
 
 void KivMainViewController::onMainPageAppMagBntPress() {
-    if (closesOpenPanel() || isRouterUnNomal())
-        return;
-    KivRazAvIvUIOps::pushToViewController(ScreenFactory::shared().makeAppMagViewController());
+    if (!closesOpenPanel())
+        pushBehindGate(&ScreenFactory::makeAppMagViewController);
 }
 
 void KivMainViewController::onMainPageTerminalBntPress() {
-    if (closesOpenPanel() || isRouterUnNomal())
-        return;
-    KivRazAvIvUIOps::pushToViewController(ScreenFactory::shared().makeKivTerminalViewController());
+    if (!closesOpenPanel())
+        pushBehindGate(&ScreenFactory::makeKivTerminalViewController);
 }
 
 // ---- answers ----

@@ -11,6 +11,7 @@
 
 class Dialog;
 class KivCircleButton;
+class ScreenFactory;
 class QTimer;
 class VuzAvuruzApi;
 
@@ -174,6 +175,8 @@ private:
     void layoutSpeeds();
     void setRouterPicture(const QString& name);
     void setUserHead(const QImage& image, bool disabledState);
+    // The screen, unless the gate acts first.
+    void pushBehindGate(platform::ViewController* (ScreenFactory::*make)());
     // An open settings panel takes the press: it slides closed and the entry
     // stops (before the gate).
     static bool closesOpenPanel();

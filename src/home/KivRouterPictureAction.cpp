@@ -1,5 +1,6 @@
 #include "home/KivRouterPictureAction.h"
 
+#include "api/records/RecordValue.h"
 #include "home/KivStatusScene.h"
 
 namespace {
@@ -24,7 +25,7 @@ KivRouterPictureAction KivRouterPictureAction::decide(int code, const QString& n
     using S = KivStatusScene;
     switch (code) {
     case S::WanProblem:
-        switch (S::leadingInt(networkError)) {
+        switch (records::leadingInt(networkError)) {
         case 1:
             return toast(QStringLiteral("status_router_cable_disconnect"));
         case 3:

@@ -1,36 +1,22 @@
 #include "home/KivStatusScene.h"
 
+#include "api/records/RecordValue.h"
 #include "core/Env.h"
+#include "home/KivHomeAnswers.h"
 #include "platform/ui/Localized.h"
-#include "shell/KivLoginSession.h"
-
-#include <QRegularExpression>
 
 namespace {
 
 QString stored(const char* key) {
-    return KivLoginSession::valueText(Env::sharedEnv().getValueForKey(QLatin1String(key)));
+    return KivHomeAnswers::storedText(key);
 }
 
 // A missing or empty value counts as "1" (nothing wrong).
 int readOrOne(const QString& text) {
-    return text.isEmpty() ? 1 : KivStatusScene::leadingInt(text);
+    return text.isEmpty() ? 1 : records::leadingInt(text);
 }
 
 } // namespace
-
-int KivStatusScene::leadingInt(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?\\d+)"));
-    const auto match = number.match(text);
-    if (!match.hasMatch())
-        return 0;
-    bool ok = false;
-    const int value = match.captured(1).toInt(&ok);
-    if (ok)
-        return value;
-    // Out of range: saturate the way a C integer reader does.
-    return match.captured(1).startsWith(QLatin1Char('-')) ? INT_MIN : INT_MAX;
-}
 
 KivStatusScene::Input KivStatusScene::Input::fromEnv() {
     Env& env = Env::sharedEnv();
@@ -75,7 +61,7 @@ KivStatusScene KivStatusScene::evaluate(const Input& in) {
 
     // The WAN side.
     if (!in.networkError.isNull()) {
-        switch (leadingInt(in.networkError)) {
+        switch (records::leadingInt(in.networkError)) {
         case 1:
             s.fail(WanProblem, Look::Warning, QStringLiteral("status_router_cable_disconnect"));
             break;
@@ -117,7 +103,7 @@ KivStatusScene KivStatusScene::evaluate(const Input& in) {
 
     // Sleep: the router, or only its Wi-Fi by the sleep schedule.
     if (!in.sleep.isNull()) {
-        const int sleep = leadingInt(in.sleep);
+        const int sleep = records::leadingInt(in.sleep);
         if (sleep == 1 || sleep == 3)
             s.fail(RouterAsleep, Look::Warning, QStringLiteral("error_router_waitting"));
         else if (sleep == 2)

@@ -67,9 +67,6 @@ public:
 
     // The router's picture for a model.
     static QString routerPicture(const QString& model);
-    // A stored text read as a decimal integer prefix: leading blanks, an
-    // optional sign, digits; 0 when it does not begin with a number.
-    static int leadingInt(const QString& text);
 
 private:
     void fail(int failedCode, Look failedLook, const QString& key,

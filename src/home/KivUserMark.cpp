@@ -1,9 +1,9 @@
 #include "home/KivUserMark.h"
 
 #include "core/Env.h"
+#include "home/KivHomeAnswers.h"
 #include "home/KivStatusScene.h"
 #include "platform/ui/Localized.h"
-#include "shell/KivLoginSession.h"
 
 KivUserMark::Input KivUserMark::Input::fromEnv(int previousCode) {
     Env& env = Env::sharedEnv();
@@ -11,12 +11,9 @@ KivUserMark::Input KivUserMark::Input::fromEnv(int previousCode) {
     in.logined = env.isLogined();
     in.admin = env.isAdmin();
     in.remote = env.isRemoteMode();
-    in.nickname =
-        KivLoginSession::valueText(env.getValueForKey(QStringLiteral("ridIrur_nickname")));
-    in.account =
-        KivLoginSession::valueText(env.getValueForKey(QStringLiteral("current_login_account")));
-    in.portraitId =
-        KivLoginSession::valueText(env.getValueForKey(QStringLiteral("ridIrur_portrait_id")));
+    in.nickname = KivHomeAnswers::storedText("ridIrur_nickname");
+    in.account = KivHomeAnswers::storedText("current_login_account");
+    in.portraitId = KivHomeAnswers::storedText("ridIrur_portrait_id");
     in.previousCode = previousCode;
     return in;
 }

@@ -102,6 +102,11 @@ bool ToolViewController::isRouterUnNomal() {
         KivFeatureGate::Input::fromEnv(Env::sharedEnv().routerStatusCode())));
 }
 
+void ToolViewController::pushBehindGate(platform::ViewController* (ScreenFactory::*make)()) {
+    if (!isRouterUnNomal())
+        KivRazAvIvUIOps::pushToViewController((ScreenFactory::shared().*make)());
+}
+
 void ToolViewController::onBackClick() {
     if (platform::NavigationController* nav = navigationController())
         nav->popViewController(false);
@@ -130,26 +135,19 @@ void ToolViewController::onAlbumBackUpClick() {
 }
 
 void ToolViewController::onGuestWiFiClick() {
-    if (!isRouterUnNomal())
-        KivRazAvIvUIOps::pushToViewController(
-            ScreenFactory::shared().makeGuestWiFiViewController());
+    pushBehindGate(&ScreenFactory::makeGuestWiFiViewController);
 }
 
 void ToolViewController::onHealthyClick() {
-    if (!isRouterUnNomal())
-        KivRazAvIvUIOps::pushToViewController(
-            ScreenFactory::shared().makeHealthServiceViewController());
+    pushBehindGate(&ScreenFactory::makeHealthServiceViewController);
 }
 
 void ToolViewController::onCheckSpeedClick() {
-    if (!isRouterUnNomal())
-        KivRazAvIvUIOps::pushToViewController(
-            ScreenFactory::shared().makeKivCheckSpeedViewController());
+    pushBehindGate(&ScreenFactory::makeKivCheckSpeedViewController);
 }
 
 void ToolViewController::onLedControlClick() {
-    if (!isRouterUnNomal())
-        KivRazAvIvUIOps::pushToViewController(ScreenFactory::shared().makeSettingLedVC());
+    pushBehindGate(&ScreenFactory::makeSettingLedVC);
 }
 
 void ToolViewController::onSleepClick() {

@@ -57,6 +57,8 @@ protected:
 private:
     // Places the shown tiles in rows, without gaps.
     void layoutTiles();
+    // The screen, unless the gate acts first.
+    void pushBehindGate(platform::ViewController* (ScreenFactory::*make)());
     // The storage and album backup tiles: a disk must be there.
     void openWithDisk(platform::ViewController* (ScreenFactory::*make)());
 

@@ -1,6 +1,7 @@
 #include "shell/AppDelegate.h"
 
 #include "api/VuzAvuruzApi.h"
+#include "api/records/RecordValue.h"
 #include "core/BuiltinSettings.h"
 #include "core/Env.h"
 #include "core/HomeServices.h"
@@ -11,6 +12,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "shell/KivDiscoveryAnswer.h"
 #include "shell/KivFirstGuideForZT3ViewController.h"
 #include "shell/KivFirstGuideViewController.h"
 #include "shell/KivInitSettingGuideVC.h"
@@ -24,7 +26,6 @@
 
 #include <QCoreApplication>
 #include <QJsonDocument>
-#include <QRegularExpression>
 
 namespace {
 
@@ -37,20 +38,6 @@ constexpr int kStatisticsReportPolicy = 1;
 
 QVariantMap jsonObject(const QString& text) {
     return QJsonDocument::fromJson(text.toUtf8()).toVariant().toMap();
-}
-
-// A text read as a whole number the lenient way: leading white space, an
-// optional sign and the digits that follow; 0 when there are none.
-int leadingInt(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?\\d+)"));
-    const auto match = number.match(text);
-    return match.hasMatch() ? match.captured(1).toInt() : 0;
-}
-
-// A stored value, absent for a missing one.
-QVariant present(const QVariantMap& map, const char* key) {
-    const QVariant v = map.value(QLatin1String(key));
-    return v.isNull() ? QVariant() : v;
 }
 
 } // namespace
@@ -333,15 +320,9 @@ void AppDelegate::discoveryAnswer(const platform::HttpRequest& request) {
     const QVariantMap answer = jsonObject(text);
 
     Env& env = Env::sharedEnv();
-    env.updateObject(present(answer, "name"), QStringLiteral("discovery_initName"));
-    env.updateObject(present(answer, "router_name"), QStringLiteral("discovery_router_name"));
-    const QVariant hasWan = present(answer, "has_wan");
-    env.updateObject(hasWan.isValid() ? hasWan : QVariant(QStringLiteral("1")),
-                     QStringLiteral("discory_has_wan"));
-    const QVariant terminalMac = present(answer, "terminal_mac");
-    if (terminalMac.isValid())
-        env.updateObject(terminalMac, QStringLiteral("terminal_mac"));
-    const QString mac = KivLoginSession::valueText(present(answer, "mac"));
+    if (!KivDiscoveryAnswer::storeIdentity(answer))
+        WeLog::output(__FILE__, __LINE__, kSaveFailed);
+    const QString mac = KivLoginSession::valueText(KivDiscoveryAnswer::present(answer, "mac"));
     if (!mac.isNull()) {
         const QVariant known = env.getValueForKey(QStringLiteral("discoveryRouter"));
         // The backup folder belongs to the router it was made for.
@@ -349,15 +330,10 @@ void AppDelegate::discoveryAnswer(const platform::HttpRequest& request) {
             env.removeItemForKey(QStringLiteral("backupAlbumPath"));
         env.updateObject(mac, QStringLiteral("discoveryRouter"));
     }
-    env.updateObject(present(answer, "file_entry"), QStringLiteral("file_entry"));
-    const QString hasConfig = KivLoginSession::valueText(present(answer, "has_config"));
-    env.updateObject(hasConfig.isNull() ? QVariant() : QVariant(hasConfig),
-                     QStringLiteral("has_config"));
-    env.updateObject(present(answer, "sysentry"), QStringLiteral("sysentry"));
-    if (!env.updateObject(present(answer, "router_id"), QStringLiteral("router_id")))
-        WeLog::output(__FILE__, __LINE__, kSaveFailed);
+    const QString hasConfig =
+        KivLoginSession::valueText(KivDiscoveryAnswer::present(answer, "has_config"));
 
-    if (leadingInt(hasConfig) != 1) {
+    if (records::leadingInt(hasConfig) != 1) {
         if (env.isRemoteMode()) {
             env.clearToken();
             return;

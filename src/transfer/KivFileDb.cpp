@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlError>
 #include <algorithm>
 #include <vector>
@@ -43,7 +44,9 @@ std::pair<QString, QString> sortKeys(const KivLocalFile& entry) {
     return {entry.endTime, entry.startTime};
 }
 
-// One of the store's lists with the lock that guards it.
+// One of the store's lists with the lock that guards it. The lists hold
+// thousands of transfers and every save looks one up by resid, so the list
+// keeps what it holds indexed; a lookup still answers the first listed entry.
 template <typename T> class LockedList {
 public:
     using Ptr = std::shared_ptr<T>;
@@ -54,6 +57,8 @@ public:
     }
     Ptr findByResid(const QString& resid) const {
         std::lock_guard lock(m_mutex);
+        if (!m_residCount.contains(resid))
+            return nullptr;
         for (const Ptr& item : m_items) {
             if (residOf(*item) == resid)
                 return item;
@@ -71,18 +76,30 @@ public:
     // False when that very object is listed already.
     bool appendUnlessListed(const Ptr& item) {
         std::lock_guard lock(m_mutex);
-        if (m_items.contains(item))
+        if (m_members.contains(item.get()))
             return false;
+        const QString resid = residOf(*item);
+        m_members.insert(item.get(), resid);
+        ++m_residCount[resid];
         m_items.append(item);
         return true;
     }
     bool removeOne(const Ptr& item) {
         std::lock_guard lock(m_mutex);
-        return m_items.removeOne(item);
+        const auto member = m_members.constFind(item.get());
+        if (member == m_members.cend())
+            return false;
+        if (--m_residCount[*member] <= 0)
+            m_residCount.remove(*member);
+        m_members.erase(member);
+        m_items.removeOne(item);
+        return true;
     }
     void clear() {
         std::lock_guard lock(m_mutex);
         m_items.clear();
+        m_members.clear();
+        m_residCount.clear();
     }
     qsizetype size() const {
         std::lock_guard lock(m_mutex);
@@ -106,6 +123,8 @@ public:
 private:
     mutable std::mutex m_mutex;
     QList<Ptr> m_items;
+    QHash<const T*, QString> m_members; // the resid each was listed with
+    QHash<QString, int> m_residCount;
 };
 
 // Steps of the list filters after their entry tests: find the listed
@@ -158,10 +177,11 @@ QString lastComponent(const QString& path) {
     return path.split(u'/').last();
 }
 
-template <typename Made>
-QList<Made> loadRows(TransferDbQueue& db, const QString& sql, const QString& mac, int mode,
-                     Made (*decode)(const QSqlRecord&)) {
-    QList<Made> rows;
+// The rows of one router and mode. Only the values are read on the
+// database's thread; the records are made on the caller's.
+QList<QVariantList> loadRows(TransferDbQueue& db, const QString& sql, const QString& mac, int mode,
+                             QList<QVariantList> (*values)(QSqlQuery&)) {
+    QList<QVariantList> rows;
     db.inDatabase([&](TransferDbQueue::Connection& connection) {
         QSqlQuery& query = connection.prepared(sql);
         query.bindValue(0, mac);
@@ -170,8 +190,7 @@ QList<Made> loadRows(TransferDbQueue& db, const QString& sql, const QString& mac
             WELOG("load failed: %1", query.lastError().text());
             return;
         }
-        while (query.next())
-            rows.append(decode(query.record()));
+        rows = values(query);
         query.finish();
     });
     return rows;
@@ -452,11 +471,15 @@ void KivFileDb::addOrUpdateUploadingRecordToArray(const KivFileUploadRecordPtr& 
                   [](const KivFileUploadRecord& r) { return makeUploadLocalFile(r); });
 }
 
-KivLocalFilePtr KivFileDb::makeDownloadLocalFile(const KivFileDownloadRecord& record) {
-    const auto f = record.values();
+namespace {
+
+// A finished transfer as its list entry; the name is the last component of
+// the router path (downloads) or of the phone path (uploads).
+template <typename Fields>
+KivLocalFilePtr finishedEntry(const Fields& f, const QString& namedPath) {
     auto entry = std::make_shared<KivLocalFile>();
     if (!f.pathInPhone.isNull()) {
-        entry->fileShortName = lastComponent(f.pathInRouter);
+        entry->fileShortName = lastComponent(namedPath);
         entry->filePhonePath = f.pathInPhone;
     }
     if (!f.pathInRouter.isNull())
@@ -471,23 +494,16 @@ KivLocalFilePtr KivFileDb::makeDownloadLocalFile(const KivFileDownloadRecord& re
     return entry;
 }
 
+} // namespace
+
+KivLocalFilePtr KivFileDb::makeDownloadLocalFile(const KivFileDownloadRecord& record) {
+    const auto f = record.values();
+    return finishedEntry(f, f.pathInRouter);
+}
+
 KivLocalFilePtr KivFileDb::makeUploadLocalFile(const KivFileUploadRecord& record) {
     const auto f = record.values();
-    auto entry = std::make_shared<KivLocalFile>();
-    if (!f.pathInPhone.isNull()) {
-        entry->fileShortName = lastComponent(f.pathInPhone);
-        entry->filePhonePath = f.pathInPhone;
-    }
-    if (!f.pathInRouter.isNull())
-        entry->fileRouterPath = f.pathInRouter;
-    if (!f.beginDate.isNull())
-        entry->startTime = f.beginDate;
-    if (!f.endDate.isNull())
-        entry->endTime = f.endDate;
-    entry->fileSize = f.fileSize;
-    entry->isDir = f.isDir;
-    entry->resid = f.resid;
-    return entry;
+    return finishedEntry(f, f.pathInPhone);
 }
 
 // ---- loads ----
@@ -506,10 +522,10 @@ void KivFileDb::refreshAllDownloadRecords() {
         return;
     // The rows are filed after the unit has ended, so no list lock or record
     // monitor is ever taken on the database's thread.
-    const auto rows = loadRows(*db, TransferRows::selectDownloads(), mac, mode,
-                               &TransferRows::rsToDownloadRecord);
-    for (const auto& record : rows)
-        addOrUpdateDownloadingRecordToArray(record);
+    const auto rows =
+        loadRows(*db, TransferRows::selectDownloads(), mac, mode, &TransferRows::downloadRowValues);
+    for (const QVariantList& values : rows)
+        addOrUpdateDownloadingRecordToArray(TransferRows::downloadFromValues(values));
 }
 
 void KivFileDb::refreshAllUploadFileRecords() {
@@ -525,9 +541,9 @@ void KivFileDb::refreshAllUploadFileRecords() {
     if (!db)
         return;
     const auto rows =
-        loadRows(*db, TransferRows::selectUploads(), mac, mode, &TransferRows::rsToUploadRecord);
-    for (const auto& record : rows)
-        addOrUpdateUploadingRecordToArray(record);
+        loadRows(*db, TransferRows::selectUploads(), mac, mode, &TransferRows::uploadRowValues);
+    for (const QVariantList& values : rows)
+        addOrUpdateUploadingRecordToArray(TransferRows::uploadFromValues(values));
 }
 
 // ---- writes ----

@@ -86,6 +86,10 @@ public:
 
     std::recursive_mutex& monitor() const { return m_monitor; }
     Fields values() const { return m_fields.snapshot(); }
+    // Replaces every field at once.
+    void setValues(Fields values) {
+        m_fields.assign(std::move(values), [](Fields&, const Fields&) {});
+    }
 
     VUZ_RECORD_FIELD(QString, resid, setResid)
     VUZ_RECORD_FIELD(QString, pathInPhone, setPathInPhone)

@@ -4,6 +4,7 @@
 
 #include <QVariant>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -172,8 +173,7 @@ QVariantList uploadUpdateValues(const KivFileUploadRecord& record) {
             f.resid};
 }
 
-QString columnText(const QSqlRecord& row, const QString& column) {
-    const QVariant value = row.value(column);
+QString textOf(const QVariant& value) {
     if (!value.isValid() || value.isNull())
         return QString();
     if (value.metaType().id() == QMetaType::QByteArray)
@@ -181,8 +181,7 @@ QString columnText(const QSqlRecord& row, const QString& column) {
     return value.toString();
 }
 
-qint64 columnInt64(const QSqlRecord& row, const QString& column) {
-    const QVariant value = row.value(column);
+qint64 int64Of(const QVariant& value) {
     if (!value.isValid() || value.isNull())
         return 0;
     switch (value.metaType().id()) {
@@ -206,63 +205,187 @@ qint64 columnInt64(const QSqlRecord& row, const QString& column) {
     }
     case QMetaType::QString:
     case QMetaType::QByteArray:
-        return records::leadingInt64(columnText(row, column));
+        return records::leadingInt64(textOf(value));
     default:
         return 0;
     }
 }
 
-qint32 columnInt32(const QSqlRecord& row, const QString& column) {
-    return qint32(std::clamp<qint64>(columnInt64(row, column), std::numeric_limits<qint32>::min(),
+qint32 int32Of(const QVariant& value) {
+    return qint32(std::clamp<qint64>(int64Of(value), std::numeric_limits<qint32>::min(),
                                      std::numeric_limits<qint32>::max()));
 }
 
-KivFileDownloadRecordPtr rsToDownloadRecord(const QSqlRecord& row) {
+namespace {
+
+// The columns the readers take, in the order of the arrays below.
+enum DownloadColumn {
+    dResid,
+    dName,
+    dFileSize,
+    dDownloadedSize,
+    dBeginDate,
+    dEndDate,
+    dDownloadUrl,
+    dFileStatus,
+    dFileType,
+    dFileFormat,
+    dIsDir,
+    dSqNum,
+    dIsRemoteMode,
+    dMac,
+    dDownloadingFile,
+    dDownloadingFileOffset,
+    dServerIp,
+    kDownloadColumns
+};
+const char* const kDownloadColumnNames[kDownloadColumns] = {
+    "resid",        "name",       "fileSize",        "downloadedSize",
+    "beginDate",    "endDate",    "downloadUrl",     "fileStatus",
+    "fileType",     "fileFormat", "isDir",           "sqNum",
+    "isRemoteMode", "mac",        "downloadingFile", "downloadingFileOffset",
+    "server_ip"};
+
+enum UploadColumn {
+    uDirName,
+    uResid,
+    uName,
+    uFileSize,
+    uUploadedSize,
+    uBeginDate,
+    uEndDate,
+    uUploadUrl,
+    uFileStatus,
+    uFormat,
+    uCreateTime,
+    uIsDir,
+    uSqNum,
+    uSqMax,
+    uIsRemoteMode,
+    uMac,
+    uSubFilesOffsetDictionary,
+    uServerIp,
+    kUploadColumns
+};
+const char* const kUploadColumnNames[kUploadColumns] = {"dirName",
+                                                        "resid",
+                                                        "name",
+                                                        "fileSize",
+                                                        "uploadedSize",
+                                                        "beginDate",
+                                                        "endDate",
+                                                        "uploadUrl",
+                                                        "fileStatus",
+                                                        "format",
+                                                        "createTime",
+                                                        "isDir",
+                                                        "sqNum",
+                                                        "sqMax",
+                                                        "isRemoteMode",
+                                                        "mac",
+                                                        "subFilesOffsetDictionary",
+                                                        "server_ip"};
+
+// value(column) gives the row's value of that column.
+template <typename Value> KivFileDownloadRecordPtr decodeDownload(const Value& value) {
+    KivFileDownloadRecord::Fields f;
+    f.resid = textOf(value(dResid));
+    f.pathInRouter = textOf(value(dName));
+    f.fileSize = quint64(int64Of(value(dFileSize)));
+    f.downloadedSize = quint64(int64Of(value(dDownloadedSize)));
+    f.beginDate = textOf(value(dBeginDate));
+    f.endDate = textOf(value(dEndDate));
+    f.pathInPhone = textOf(value(dDownloadUrl));
+    f.fileStatus = int32Of(value(dFileStatus));
+    f.fileType = int32Of(value(dFileType));
+    f.fileFormat = textOf(value(dFileFormat));
+    f.isDir = int32Of(value(dIsDir));
+    f.sqNum = int32Of(value(dSqNum));
+    f.isRemote = int32Of(value(dIsRemoteMode));
+    f.macAddress = textOf(value(dMac));
+    f.downloadingFilePathInRouter = textOf(value(dDownloadingFile));
+    f.downloadingFileOffset = quint64(int64Of(value(dDownloadingFileOffset)));
+    f.download_ip = textOf(value(dServerIp));
+    f.isSaveToDb = true;
     auto record = std::make_shared<KivFileDownloadRecord>();
-    record->setResid(columnText(row, QStringLiteral("resid")));
-    record->setPathInRouter(columnText(row, QStringLiteral("name")));
-    record->setFileSize(quint64(columnInt64(row, QStringLiteral("fileSize"))));
-    record->setDownloadedSize(quint64(columnInt64(row, QStringLiteral("downloadedSize"))));
-    record->setBeginDate(columnText(row, QStringLiteral("beginDate")));
-    record->setEndDate(columnText(row, QStringLiteral("endDate")));
-    record->setPathInPhone(columnText(row, QStringLiteral("downloadUrl")));
-    record->setFileStatus(columnInt32(row, QStringLiteral("fileStatus")));
-    record->setFileType(columnInt32(row, QStringLiteral("fileType")));
-    record->setFileFormat(columnText(row, QStringLiteral("fileFormat")));
-    record->setIsDir(columnInt32(row, QStringLiteral("isDir")));
-    record->setSqNum(columnInt32(row, QStringLiteral("sqNum")));
-    record->setIsRemote(columnInt32(row, QStringLiteral("isRemoteMode")));
-    record->setMacAddress(columnText(row, QStringLiteral("mac")));
-    record->setDownloadingFilePathInRouter(columnText(row, QStringLiteral("downloadingFile")));
-    record->setDownloadingFileOffset(
-        quint64(columnInt64(row, QStringLiteral("downloadingFileOffset"))));
-    record->setDownload_ip(columnText(row, QStringLiteral("server_ip")));
-    record->setIsSaveToDb(true);
+    record->setValues(std::move(f));
     return record;
 }
 
-KivFileUploadRecordPtr rsToUploadRecord(const QSqlRecord& row) {
+template <typename Value> KivFileUploadRecordPtr decodeUpload(const Value& value) {
+    KivFileUploadRecord::Fields f;
+    f.tempPathInRouter = textOf(value(uDirName));
+    f.resid = textOf(value(uResid));
+    f.pathInPhone = textOf(value(uName));
+    f.fileSize = quint64(int64Of(value(uFileSize)));
+    f.uploadedSize = quint64(int64Of(value(uUploadedSize)));
+    f.beginDate = textOf(value(uBeginDate));
+    f.endDate = textOf(value(uEndDate));
+    f.pathInRouter = textOf(value(uUploadUrl));
+    f.fileStatus = int32Of(value(uFileStatus));
+    f.format = textOf(value(uFormat));
+    f.createTime = textOf(value(uCreateTime));
+    f.isDir = int32Of(value(uIsDir));
+    f.sqNum = int32Of(value(uSqNum));
+    f.sqMax = int32Of(value(uSqMax));
+    f.isRemoteMode = int32Of(value(uIsRemoteMode));
+    f.macAddress = textOf(value(uMac));
+    f.upload_ip = textOf(value(uServerIp));
     auto record = std::make_shared<KivFileUploadRecord>();
-    record->setTempPathInRouter(columnText(row, QStringLiteral("dirName")));
-    record->setResid(columnText(row, QStringLiteral("resid")));
-    record->setPathInPhone(columnText(row, QStringLiteral("name")));
-    record->setFileSize(quint64(columnInt64(row, QStringLiteral("fileSize"))));
-    record->setUploadedSize(quint64(columnInt64(row, QStringLiteral("uploadedSize"))));
-    record->setBeginDate(columnText(row, QStringLiteral("beginDate")));
-    record->setEndDate(columnText(row, QStringLiteral("endDate")));
-    record->setPathInRouter(columnText(row, QStringLiteral("uploadUrl")));
-    record->setFileStatus(columnInt32(row, QStringLiteral("fileStatus")));
-    record->setFormat(columnText(row, QStringLiteral("format")));
-    record->setCreateTime(columnText(row, QStringLiteral("createTime")));
-    record->setIsDir(columnInt32(row, QStringLiteral("isDir")));
-    record->setSqNum(columnInt32(row, QStringLiteral("sqNum")));
-    record->setSqMax(columnInt32(row, QStringLiteral("sqMax")));
-    record->setIsRemoteMode(columnInt32(row, QStringLiteral("isRemoteMode")));
-    record->setMacAddress(columnText(row, QStringLiteral("mac")));
-    record->setUpload_ip(columnText(row, QStringLiteral("server_ip")));
-    if (record->isDir() == 1)
-        record->setSubFilesDicStr(columnText(row, QStringLiteral("subFilesOffsetDictionary")));
+    const bool folder = f.isDir == 1;
+    record->setValues(std::move(f));
+    if (folder)
+        record->setSubFilesDicStr(textOf(value(uSubFilesOffsetDictionary)));
     return record;
+}
+
+template <size_t N> QList<QVariantList> rowValues(QSqlQuery& query, const char* const (&names)[N]) {
+    std::array<int, N> at{};
+    const QSqlRecord shape = query.record();
+    for (size_t i = 0; i < N; ++i)
+        at[i] = shape.indexOf(QLatin1String(names[i]));
+    QList<QVariantList> rows;
+    while (query.next()) {
+        QVariantList values;
+        values.reserve(qsizetype(N));
+        for (const int column : at)
+            values.append(column < 0 ? QVariant() : query.value(column));
+        rows.append(std::move(values));
+    }
+    return rows;
+}
+
+auto fromList(const QVariantList& values) {
+    return
+        [&values](int column) { return column < values.size() ? values.at(column) : QVariant(); };
+}
+
+} // namespace
+
+KivFileDownloadRecordPtr rsToDownloadRecord(const QSqlRecord& row) {
+    return decodeDownload(
+        [&](int column) { return row.value(QLatin1String(kDownloadColumnNames[column])); });
+}
+
+KivFileUploadRecordPtr rsToUploadRecord(const QSqlRecord& row) {
+    return decodeUpload(
+        [&](int column) { return row.value(QLatin1String(kUploadColumnNames[column])); });
+}
+
+QList<QVariantList> downloadRowValues(QSqlQuery& query) {
+    return rowValues(query, kDownloadColumnNames);
+}
+
+QList<QVariantList> uploadRowValues(QSqlQuery& query) {
+    return rowValues(query, kUploadColumnNames);
+}
+
+KivFileDownloadRecordPtr downloadFromValues(const QVariantList& values) {
+    return decodeDownload(fromList(values));
+}
+
+KivFileUploadRecordPtr uploadFromValues(const QVariantList& values) {
+    return decodeUpload(fromList(values));
 }
 
 } // namespace TransferRows

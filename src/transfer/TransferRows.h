@@ -3,6 +3,7 @@
 #include "transfer/KivFileDownloadRecord.h"
 #include "transfer/KivFileUploadRecord.h"
 
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariantList>
@@ -40,14 +41,24 @@ QVariantList uploadInsertValues(const KivFileUploadRecord& record);
 QVariantList uploadUpdateValues(const KivFileUploadRecord& record);
 
 // A record from a row of "SELECT *"; it has isSaveToDb set (downloads) and the
-// sub-file map only when the row's isDir is 1 (uploads).
+// sub-file map only when the row's isDir is 1 (uploads). A column the row
+// lacks reads as NULL.
 KivFileDownloadRecordPtr rsToDownloadRecord(const QSqlRecord& row);
 KivFileUploadRecordPtr rsToUploadRecord(const QSqlRecord& row);
 
-// Column readers as SQLite converts: NULL reads as no text and as 0, a real
-// as its integer part (saturated), a text or blob as its leading integer.
-QString columnText(const QSqlRecord& row, const QString& column);
-qint64 columnInt64(const QSqlRecord& row, const QString& column);
-qint32 columnInt32(const QSqlRecord& row, const QString& column);
+// Loading in two steps: on the database's thread, the values of every row an
+// executed "SELECT *" gives, in the readers' own column order; then, on the
+// caller's, the records made of them. A list too short reads its missing
+// columns as NULL.
+QList<QVariantList> downloadRowValues(QSqlQuery& query);
+QList<QVariantList> uploadRowValues(QSqlQuery& query);
+KivFileDownloadRecordPtr downloadFromValues(const QVariantList& values);
+KivFileUploadRecordPtr uploadFromValues(const QVariantList& values);
+
+// Column values as SQLite converts them: NULL reads as no text and as 0, a
+// real as its integer part (saturated), a text or blob as its leading integer.
+QString textOf(const QVariant& value);
+qint64 int64Of(const QVariant& value);
+qint32 int32Of(const QVariant& value);
 
 } // namespace TransferRows

@@ -145,7 +145,7 @@ private slots:
         QVERIFY(screen);
         const QImage stand = platform::imageNamed(QStringLiteral("code_default.png"));
         QVERIFY(!stand.isNull());
-        const sim::Fault notPictures[] = {sim::Fault::body("<html>busy</html>"),
+        const sim::Fault notPictures[] = {sim::Fault::rawBody("<html>busy</html>"),
                                           sim::Fault::status(503)};
         for (const sim::Fault& fault : notPictures) {
             phone.h.sim.faults().set(kPicturePath, fault.once());

@@ -109,6 +109,31 @@ private slots:
         QCOMPARE(WeLog::maskText(input), expected);
     }
 
+    // A long answer is logged by its beginning only, masked even where the cut
+    // falls inside a secret.
+    void maskAnswer_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+        const QString filler(WeLog::kMaxAnswerChars - 30, u'x');
+        QTest::newRow("short answer: masked whole")
+            << QStringLiteral("{\"secret_key\":\"k\",\"list\":[]}")
+            << QStringLiteral("{\"list\":[],\"secret_key\":\"***\"}");
+        const QString head = QStringLiteral("{\"a\":\"") + filler;
+        const QString cutInSecret =
+            head + QStringLiteral("\",\"access_token\":\"tok-0123456789\"}");
+        QTest::newRow("cut inside a secret")
+            << cutInSecret
+            << head + QStringLiteral("\",\"access_token\":\"***\"… (%1 characters)")
+                          .arg(cutInSecret.size());
+    }
+    void maskAnswer() {
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        const QString logged = WeLog::maskAnswer(input);
+        QCOMPARE(logged, expected);
+        QVERIFY(!logged.contains("tok-"));
+    }
+
     void maskMapAndHeaders() {
         const QVariantMap body{{"account", "u1"},
                                {"old_password", "a"},

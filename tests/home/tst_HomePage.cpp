@@ -2,79 +2,376 @@
 
 #include "api/VuzAvuruzApi.h"
 #include "home/ToolViewController.h"
+#include "platform/NetworkMonitor.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Localized.h"
+#include "shell/KivRazAvIvUIOps.h"
+#include "shell/KivSideNavController.h"
+#include "shell/widgets/KivCircleButton.h"
 
 using hometest::HomeHarness;
+using hometest::ScriptedCommand;
 using hometest::Session;
+using platform::NetworkMonitor;
 
+// The home page as the user meets it: what it sends and when, what it shows,
+// and where its entries lead.
 class TestHomePage : public QObject {
     Q_OBJECT
 
     HomeHarness h;
 
-    void setRouter(const std::function<void(sim::SimRouterState&)>& change) {
-        std::lock_guard guard(h.sim.stateLock());
-        change(h.sim.routerState());
+    static Env& env() { return Env::sharedEnv(); }
+    static bool sameImage(const QImage& a, const char* name) {
+        return a == platform::imageNamed(QLatin1String(name));
     }
-    // One status answer read and one scene pass drawn.
-    void refresh(KivMainViewController* page) {
-        page->loadRouterStatusInfo();
-        QVERIFY(h.answered());
-        page->updateUserStatusMark();
-    }
+    static void press(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
 private slots:
     void initTestCase() { QVERIFY2(h.start(), qPrintable(h.sim.error())); }
-    void init() {
-        h.reset();
-        setRouter([](sim::SimRouterState& s) {
-            s.sleepStatus = "0";
-            s.networkStatus = "1";
-            s.wanLink = "1";
-            s.storeStatus = "1";
-        });
+    void init() { h.routerFine(); }
+    void cleanup() {
+        h.sim.faults().clear();
+        h.backToHome();
+        KivMainViewController::setHasSetNew(false);
+        NetworkMonitor::instance().setType(NetworkMonitor::WiFi);
     }
-    void cleanup() { h.finish(); }
+    void cleanupTestCase() { h.finish(); }
 
-    // The key scenes in both languages, for people to look at.
-    void screenshots_data() {
-        QTest::addColumn<bool>("english");
-        QTest::newRow("en") << true;
-        QTest::newRow("zh") << false;
-    }
-    void screenshots() {
-        QFETCH(bool, english);
-        const QString lang = english ? "en" : "zh";
-        // The router is the bound one: no toast about a new router.
-        Env::sharedEnv().updateObject(h.sim.router().mac, "ridIrur_bind_router_mac_address");
-        KivMainViewController* page = h.openHome(Session::Admin, english);
+    // Coming on screen asks for the status and the base information and ends
+    // a pending rebuild; leaving cancels the status, never the timers.
+    void appearAndLeave() {
+        KivMainViewController* page = h.home(Session::Admin);
         QVERIFY(page);
-        refresh(page);
+        QCOMPARE(page->discoveryTimer()->interval(), 2000);
+        QCOMPARE(page->statusTimer()->interval(), 5000);
+        const int status = h.count("router_status");
+        const int info = h.count("router_base_info");
+        page->setCanSkipMainView(true);
+        KivRazAvIvUIOps::pushToViewController(ScreenFactory::shared().makeSettingWifiVC());
+        h.backToHome();
+        QVERIFY(h.answered());
+        QCOMPARE(h.count("router_status"), status + 1);
+        QCOMPARE(h.count("router_base_info"), info + 1);
+        QVERIFY(!page->getCanSkipMainView());
+
+        // A status request in flight when the page leaves the screen.
+        h.sim.faults().set("router_status", sim::Fault::delay(300).once());
+        page->loadNetData();
+        QVERIFY(page->pollSchedule().isLoading);
+        QCOMPARE(page->api()->requestCountWithTag(KivMainViewController::kTagStatus), 1);
+        page->viewWillDisappear(false);
+        QCOMPARE(page->api()->requestCountWithTag(KivMainViewController::kTagStatus), 0);
+        QVERIFY(!page->pollSchedule().isLoading);
+        // The next tick may send again.
+        page->loadNetData();
+        QCOMPARE(page->api()->requestCountWithTag(KivMainViewController::kTagStatus), 1);
+        QVERIFY(h.answered());
+    }
+
+    // The 5.0 s tick against the page's client: busy until an answer of any
+    // request; no network keeps it busy; through the relay on a cellular
+    // network it never sends.
+    void pollTicks() {
+        KivMainViewController* page = h.home(Session::Cloud);
+        QVERIFY(page);
+        h.normalState();
+        QVERIFY(h.answered());
+        const int sent = h.count("router_status");
+        h.sim.faults().set("router_status", sim::Fault::delay(200).once());
+        page->loadNetData();
+        page->loadNetData(); // busy: nothing
+        QVERIFY(h.answered());
+        QCOMPARE(h.count("router_status"), sent + 1);
+        page->loadNetData();
+        QVERIFY(h.answered());
+        QCOMPARE(h.count("router_status"), sent + 2);
+
+        NetworkMonitor::instance().setType(NetworkMonitor::None);
+        page->discoveryAndUpdate(); // refused: no network
+        QVERIFY(page->pollSchedule().isLoading);
+        page->loadNetData();
+        NetworkMonitor::instance().setType(NetworkMonitor::Cellular4G);
+        page->loadNetData();
+        QCOMPARE(h.count("router_status"), sent + 2);
+
+        // A cellular network forgets the discovered router: the relay road,
+        // where discovery finds nothing.
+        QVERIFY(env().isRemoteMode());
+        h.sim.faults().set("discovery", sim::Fault::dropped());
+        // Five ticks hold one at a multiple of four since the last request.
+        for (int tick = 0; tick < 5; ++tick) {
+            page->discoveryAndUpdate();
+            QVERIFY(h.answered());
+            page->loadNetData();
+        }
+        QVERIFY(h.answered());
+        QCOMPARE(h.count("router_status"), sent + 2);
+    }
+
+    // Env values to the page's scene: pictures, texts and what hides.
+    void sceneDrawing() {
+        KivMainViewController* page = h.home(Session::Cloud);
+        QVERIFY(page);
+        h.normalState();
+        env().removeItemForKey("router_name");
+        page->promptNumLbl->setText(" ");
+        page->updateMainPageInfo();
         QCOMPARE(page->getRouterStatusCode(), 0);
-        h.shoot("home_normal_" + lang);
+        QCOMPARE(env().routerStatusCode(), 0);
+        QCOMPARE(page->routerNameLbl->text(), QStringLiteral("Dravonel_Router"));
+        QCOMPARE(page->promptNumLbl->text(), QStringLiteral("0"));
+        QVERIFY(sameImage(page->mainCircleImg->image(), "main_circle_bg_blue"));
+        QVERIFY(page->errorTextLbl->isHidden() && page->errorImgView->isHidden());
+        QVERIFY(!page->upXingNumLbl->isHidden() && !page->downXingKBSLbl->isHidden());
 
-        setRouter([](sim::SimRouterState& s) {
-            s.networkStatus = "0";
-            s.wanLink = "0";
-        });
-        refresh(page);
-        QCOMPARE(page->getRouterStatusCode(), 3);
-        h.shoot("home_warning_" + lang);
+        env().updateObject("1", "router_network_error");
+        env().updateObject("Den", "router_name");
+        page->updateMainPageInfo();
+        QCOMPARE(env().routerStatusCode(), 3);
+        QCOMPARE(page->routerNameLbl->text(), QStringLiteral("Den"));
+        QCOMPARE(page->errorTextLbl->text(), platform::localized("status_router_cable_disconnect"));
+        QVERIFY(!page->errorTextLbl->isHidden() && !page->errorImgView->isHidden());
+        QVERIFY(page->upXingNumLbl->isHidden() && page->downXingKBSLbl->isHidden());
+        QVERIFY(sameImage(page->mainCircleImg->image(), "main_circle_bg_orange"));
+        QVERIFY(sameImage(page->networkImg->backgroundImage(), "main_circle_net_orange"));
+        QVERIFY(sameImage(page->leftLineImg->image(), "main_circle_line_orange.png"));
+        QVERIFY(sameImage(page->errorImgView->image(), "main_circle_icon_error"));
 
-        setRouter([](sim::SimRouterState& s) {
-            s.networkStatus = "1";
-            s.sleepStatus = "2";
-        });
-        refresh(page);
-        QCOMPARE(page->getRouterStatusCode(), 1);
-        h.shoot("home_sleep_" + lang);
-        h.finish();
+        env().updateObject("0", "router_network_error");
+        env().updateObject("2", "beingSleep");
+        page->updateMainPageInfo();
+        QCOMPARE(env().routerStatusCode(), 1);
+        QVERIFY(sameImage(page->mainCircleImg->image(), "main_circle_bg_green"));
+        QVERIFY(sameImage(page->networkImg->backgroundImage(), "main_circle_net_green"));
+        QVERIFY(sameImage(page->errorImgView->image(), "main_circle_icon_sleep"));
 
-        h.reset();
-        QVERIFY(h.openHome(Session::SignedOut, english));
-        h.shoot("home_signed_out_" + lang);
+        // The bind label follows the code of the pass before.
+        env().updateObject("", "ridIrur_bind_router_mac_address");
+        page->updateUserStatusMark();
+        QCOMPARE(page->bindLbl->text(), platform::localized("status_router_already_bind"));
+        page->updateUserStatusMark();
+        QCOMPARE(page->bindLbl->text(), platform::localized("status_router_unbound"));
+
+        // The model's router on coming on screen.
+        env().updateObject("ZT1", "model");
+        ScriptedCommand info(h.sim, "router_base_info", sim::SimAnswer::ok({{"model", "ZT1"}}));
+        KivRazAvIvUIOps::pushToViewController(ScreenFactory::shared().makeSettingWifiVC());
+        h.backToHome();
+        QCOMPARE(page->routerPicture(), QStringLiteral("router_ZT1"));
+        QVERIFY(sameImage(page->routerBtn->backgroundImage(), "router_ZT1"));
+        QVERIFY(h.answered());
+        h.normalState();
+    }
+
+    void settingsBadge_data() {
+        QTest::addColumn<QString>("newVersion");
+        QTest::addColumn<QString>("oldVersion");
+        QTest::addColumn<bool>("hasSetNew");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("newer firmware") << "1.1.0"
+                                        << "1.0.9" << false << true;
+        QTest::newRow("same firmware") << "1.1.0"
+                                       << "1.1.0" << false << false;
+        QTest::newRow("feedback news") << "1.1.0"
+                                       << "1.1.0" << true << true;
+        QTest::newRow("no versions") << ""
+                                     << "" << false << false;
+    }
+    void settingsBadge() {
+        QFETCH(QString, newVersion);
+        QFETCH(QString, oldVersion);
+        QFETCH(bool, hasSetNew);
+        KivMainViewController* page = h.home(Session::Admin);
+        QVERIFY(page);
+        env().setDic({{"new_version", newVersion}, {"old_version", oldVersion}});
+        KivMainViewController::setHasSetNew(hasSetNew);
+        page->updateUserStatusMark();
+        QTEST(!page->setUpdateView->isHidden(), "shown");
+    }
+
+    // Who is signed in, and where the user icon leads.
+    void userIcon() {
+        KivMainViewController* page = h.home(Session::Admin);
+        QVERIFY(page);
+        page->updateUserStatusMark();
+        QCOMPARE(page->userStatusLbl->text(), QStringLiteral("admin"));
+        QVERIFY(!page->userIconBtn->isEnabled());
+        QVERIFY(sameImage(page->userIconBtn->backgroundImage(platform::Button::Disabled),
+                          "main_top_head_blue"));
+        page->userIconBtnPress(page->userIconBtn);
+        QCOMPARE(h.depth(), 1);
+
+        page = h.home(Session::Cloud);
+        QVERIFY(page);
+        QVERIFY(page->userIconBtn->isEnabled());
+        QWidget other;
+        platform::setTag(&other, 1);
+        page->userIconBtnPress(&other);
+        QCOMPARE(h.depth(), 1);
+        press(page->userIconBtn);
+        QCOMPARE(h.topScreen(), QStringLiteral("PersonalBindDeviceVC"));
+        h.backToHome();
+
+        page = h.home(Session::SignedOut);
+        QVERIFY(page);
+        QCOMPARE(page->userStatusLbl->text(), platform::localized("user_please_login"));
+        QVERIFY(sameImage(page->userIconBtn->backgroundImage(), "main_top_head_gray"));
+        press(page->userIconBtn);
+        QCOMPARE(h.topScreen(), QStringLiteral("KivLoginViewController"));
+    }
+
+    // The gate before an entry (here the speed test): each step and what it opens.
+    void gate_data() {
+        QTest::addColumn<QVariantMap>("stored");
+        QTest::addColumn<bool>("signedOut");
+        QTest::addColumn<QString>("screen"); // empty: nothing opens
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<int>("actionType");
+        QTest::newRow("not configured")
+            << QVariantMap{{"has_config", "0"}} << false << "KivInitSettingGuideVC"
+            << "" << -1;
+        QTest::newRow("not configured, signed out")
+            << QVariantMap{{"has_config", "0"}} << true << "KivInitSettingGuideVC"
+            << "" << -1;
+        QTest::newRow("signed out") << QVariantMap{} << true << "KivLoginViewController"
+                                    << "" << -1;
+        QTest::newRow("asleep") << QVariantMap{{"beingSleep", "1"}} << false << "SettingRouterSysVC"
+                                << "" << 3;
+        QTest::newRow("unreachable")
+            << QVariantMap{{"unreachable_error", true}, {"discoveryRouter", QVariant()}} << false
+            << ""
+            << "error_router_unreachable" << -1;
+        QTest::newRow("no bound router")
+            << QVariantMap{{"ridIrur_bind_router_mac_address", QVariant()}} << false
+            << "KivUserBindVC"
+            << "" << -1;
+        QTest::newRow("bound MAC stored empty")
+            << QVariantMap{{"ridIrur_bind_router_mac_address", ""}} << false
+            << "KivCheckSpeedViewController"
+            << "" << -1;
+        QTest::newRow("nothing wrong") << QVariantMap{} << false << "KivCheckSpeedViewController"
+                                       << "" << -1;
+    }
+    void gate() {
+        QFETCH(QVariantMap, stored);
+        QFETCH(bool, signedOut);
+        QFETCH(QString, screen);
+        QFETCH(QString, toast);
+        KivMainViewController* page = h.homeWith(Session::Cloud, stored);
+        QVERIFY(page);
+        if (signedOut)
+            env().clearToken();
+        page->updateMainPageInfo();
+        const int status = h.count("router_status");
+
+        press(page->checkSpeedBtn);
+        QCOMPARE(h.topScreen(), screen.isEmpty() ? QStringLiteral("KivSideNavController") : screen);
+        QFETCH(int, actionType);
+        QCOMPARE(h.screens.actionTypes, actionType < 0 ? QList<int>{} : QList<int>{actionType});
+        if (!toast.isEmpty()) {
+            QCOMPARE(h.lastToast(), platform::localized(toast));
+            // An unreachable router is asked for its status again.
+            QVERIFY(h.answered());
+            QCOMPARE(h.count("router_status"), status + 1);
+        }
+        h.backToHome();
+        QVERIFY(h.answered());
+    }
+
+    // The entries once the gate lets them pass.
+    void entries_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QVariantMap>("stored");
+        QTest::addColumn<QString>("screen"); // empty: nothing opens
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("internet") << "networkImg" << QVariantMap{} << "SettingInternetVC"
+                                  << "";
+        QTest::newRow("internet, no WAN port")
+            << "networkImg" << QVariantMap{{"has_wan", false}} << ""
+            << "";
+        QTest::newRow("settings") << "settingBtn" << QVariantMap{} << "KivSettingViewController"
+                                  << "";
+        QTest::newRow("storage") << "fileMagBtn" << QVariantMap{} << "KivFileMngViewController"
+                                 << "";
+        QTest::newRow("storage, no disk")
+            << "fileMagBtn" << QVariantMap{{"has_disk_or_usb", false}} << ""
+            << "totast_no_usb";
+        QTest::newRow("app store") << "appMagBtn" << QVariantMap{} << "AppMagViewController"
+                                   << "";
+        QTest::newRow("Wi-Fi health")
+            << "healthServiceBtn" << QVariantMap{} << "HealthServiceViewController"
+            << "";
+        QTest::newRow("router info")
+            << "routerStatusBtn" << QVariantMap{} << "KivRouterStatusViewController"
+            << "";
+        QTest::newRow("devices") << "terminalBtn" << QVariantMap{} << "KivTerminalViewController"
+                                 << "";
+        QTest::newRow("tools") << "toolsBtn" << QVariantMap{} << "ToolViewController"
+                               << "";
+        QTest::newRow("router, normal")
+            << "routerBtn" << QVariantMap{} << "KivRouterStatusViewController"
+            << "";
+        QTest::newRow("router, cable unplugged")
+            << "routerBtn" << QVariantMap{{"router_network_error", "1"}} << ""
+            << "status_router_cable_disconnect";
+        QTest::newRow("router, no Wi-Fi password")
+            << "routerBtn" << QVariantMap{{"wifipwd_5G_error", "0"}} << "SettingWifiVC"
+            << "";
+        QTest::newRow("router, storage broken")
+            << "routerBtn" << QVariantMap{{"router_store_error", "0"}} << "SettingRouterSysVC"
+            << "";
+    }
+    void entries() {
+        QFETCH(QString, entry);
+        QFETCH(QVariantMap, stored);
+        QFETCH(QString, screen);
+        QFETCH(QString, toast);
+        KivMainViewController* page = h.homeWith(Session::Cloud, stored);
+        QVERIFY(page);
+        const int status = h.count("router_status");
+
+        const QMap<QString, QWidget*> buttons{{"networkImg", page->networkImg},
+                                              {"settingBtn", page->settingBtn},
+                                              {"fileMagBtn", page->fileMagBtn},
+                                              {"appMagBtn", page->appMagBtn},
+                                              {"healthServiceBtn", page->healthServiceBtn},
+                                              {"routerStatusBtn", page->routerStatusBtn},
+                                              {"terminalBtn", page->terminalBtn},
+                                              {"toolsBtn", page->toolsBtn},
+                                              {"routerBtn", page->routerBtn}};
+        QVERIFY(buttons.value(entry));
+        press(buttons.value(entry));
+        QCOMPARE(h.topScreen(), screen.isEmpty() ? QStringLiteral("KivSideNavController") : screen);
+        if (screen == "SettingRouterSysVC")
+            QCOMPARE(h.screens.actionTypes, QList<int>{5});
+        if (!toast.isEmpty())
+            QCOMPARE(h.lastToast(), platform::localized(toast));
+        // No disk: the status is asked for again.
+        QVERIFY(h.answered());
+        QCOMPARE(h.count("router_status"), status + (toast == "totast_no_usb" ? 1 : 0));
+        h.backToHome();
+        QVERIFY(h.answered());
+    }
+
+    // With the settings panel open, the devices, app store and tools entries
+    // only close it.
+    void openPanelTakesThePress() {
+        KivMainViewController* page = h.home(Session::Cloud);
+        QVERIFY(page);
+        h.normalState();
+        page->updateMainPageInfo();
+        for (platform::Button* entry :
+             {page->terminalBtn.data(), page->appMagBtn.data(), page->toolsBtn.data()}) {
+            KivRazAvIvUIOps::sideNavToRight();
+            QVERIFY(!KivRazAvIvUIOps::sideNavIsRootView());
+            press(entry);
+            QVERIFY(KivRazAvIvUIOps::sideNavIsRootView());
+            QCOMPARE(h.depth(), 1);
+        }
     }
 };
 

@@ -16,14 +16,27 @@ KivFileListResp::KivFileListResp()
     , isdir("")
     , file_number("") {}
 
-KivFileListResp::KivFileListResp(const QVariantMap& dic)
-    : path(records::plainTextAt(dic, "path"))
-    , ctime(records::plainTextAt(dic, "ctime"))
-    , mtime(records::plainTextAt(dic, "mtime"))
-    , size(records::plainTextAt(dic, "size"))
-    , isdir(records::plainTextAt(dic, "isdir"))
-    , file_number(records::plainTextAt(dic, "file_number"))
-    , isSelect(false) {}
+namespace {
+
+// An answer entry's six texts, from a map or straight from a JSON object.
+template <typename Dic> void readEntry(KivFileListResp& entry, const Dic& dic) {
+    entry.path = records::plainTextAt(dic, "path");
+    entry.ctime = records::plainTextAt(dic, "ctime");
+    entry.mtime = records::plainTextAt(dic, "mtime");
+    entry.size = records::plainTextAt(dic, "size");
+    entry.isdir = records::plainTextAt(dic, "isdir");
+    entry.file_number = records::plainTextAt(dic, "file_number");
+}
+
+} // namespace
+
+KivFileListResp::KivFileListResp(const QVariantMap& dic) {
+    readEntry(*this, dic);
+}
+
+KivFileListResp::KivFileListResp(const QJsonObject& dic) {
+    readEntry(*this, dic);
+}
 
 KivFileListResp::KivFileListResp(QDataStream& coder) {
     // An entry is a handful of short texts; anything larger is not one.
@@ -35,12 +48,7 @@ KivFileListResp::KivFileListResp(QDataStream& coder) {
     if (!read)
         return;
     const QVariantMap& archive = *read;
-    path = records::plainTextAt(archive, "path");
-    ctime = records::plainTextAt(archive, "ctime");
-    mtime = records::plainTextAt(archive, "mtime");
-    size = records::plainTextAt(archive, "size");
-    isdir = records::plainTextAt(archive, "isdir");
-    file_number = records::plainTextAt(archive, "file_number");
+    readEntry(*this, archive);
     isSelect = archive.value("isSelect").toInt() != 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <QVariantMap>
 
@@ -21,6 +22,7 @@ public:
     // Every text "".
     KivFileListResp();
     explicit KivFileListResp(const QVariantMap& dic);
+    explicit KivFileListResp(const QJsonObject& dic);
     // Rebuilds an entry written by encodeWithCoder(). Damaged or foreign data
     // (a value that is not plain data, more than an entry holds) gives an entry
     // without values and leaves the stream's status other than Ok.

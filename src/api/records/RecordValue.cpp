@@ -87,6 +87,11 @@ QString plainTextAt(const QVariantMap& dic, const QString& key) {
     return it == dic.constEnd() ? QString() : plainText(*it);
 }
 
+QString plainTextAt(const QJsonObject& object, const QString& key) {
+    const auto it = object.constFind(key);
+    return it == object.constEnd() ? QString() : plainText(it.value().toVariant());
+}
+
 int leadingInt(const QString& text) {
     return int(std::clamp<qint64>(leadingInt64(text), INT_MIN, INT_MAX));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -23,6 +24,8 @@ QString plainText(const QVariant& value);
 // (a null QString, never "").
 QString textAt(const QVariantMap& dic, const QString& key);
 QString plainTextAt(const QVariantMap& dic, const QString& key);
+// The same read from a JSON object, without turning it into a map first.
+QString plainTextAt(const QJsonObject& object, const QString& key);
 
 // The whole number at the start of a text: leading blanks and one sign are
 // allowed, the digits stop at the first other character, 0 when there are

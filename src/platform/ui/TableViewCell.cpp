@@ -77,6 +77,11 @@ void TableViewCell::setAccessoryView(QWidget* view) {
     layoutSubviews();
 }
 
+void TableViewCell::setSelectedBackgroundImage(const QImage& image) {
+    m_selectedBackground = image;
+    update();
+}
+
 void TableViewCell::setSelected(bool selected, bool) {
     m_selected = selected;
     update();
@@ -204,8 +209,12 @@ void TableViewCell::paintEvent(QPaintEvent* event) {
     View::paintEvent(event);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if ((m_selected || m_highlighted) && m_selectionStyle != SelectionStyle::None)
-        p.fillRect(rect(), theme::cellSelectionColor());
+    if ((m_selected || m_highlighted) && m_selectionStyle != SelectionStyle::None) {
+        if (m_selectedBackground.isNull())
+            p.fillRect(rect(), theme::cellSelectionColor());
+        else
+            p.drawImage(QRectF(rect()), m_selectedBackground);
+    }
     const QRectF b = rect();
     if (!m_accessoryView && !m_deleteButton) {
         const double cx = b.width() - kAccessoryWidth / 2 - 4;

@@ -2,6 +2,8 @@
 
 #include "platform/ui/View.h"
 
+#include <QImage>
+
 // A table row. Put custom subviews into contentView(); the standard styles
 // lay out textLabel / detailTextLabel / imageView (each made on first use).
 // Cells are reused: override prepareForReuse to reset what a data source sets.
@@ -36,6 +38,9 @@ public:
     void setAccessoryView(QWidget* view);
     QWidget* accessoryView() const { return m_accessoryView; }
     void setSelectionStyle(SelectionStyle style) { m_selectionStyle = style; }
+    // Drawn over the whole cell while selected or highlighted, in place of the
+    // plain selection colour (a null image restores the colour).
+    void setSelectedBackgroundImage(const QImage& image);
     SelectionStyle selectionStyle() const { return m_selectionStyle; }
 
     void setSelected(bool selected, bool animated = false);
@@ -75,6 +80,7 @@ private:
     Accessory m_accessory = Accessory::None;
     SelectionStyle m_selectionStyle = SelectionStyle::Gray;
     QColor m_separatorColor;
+    QImage m_selectedBackground;
     double m_separatorLeft = 15;
     bool m_separator = false;
     bool m_selected = false;

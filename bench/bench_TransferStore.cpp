@@ -1,0 +1,174 @@
+// The transfer record store with 10,000 transfers: storing them one by one
+// (list filter and one insert transaction each, as the storage browser's
+// download button does), and opening the store again, which migrates the
+// file and loads every row through the list filter. Targets: 100 ms to
+// store, 50 ms to load. Log lines are formatted but not written, so that the
+// terminal's speed stays out of the figures. Beside each figure: the same
+// statements in a bare loop over SQLite on the same disk, which is what the
+// machine allows at best with one transaction per write.
+
+#include "api/records/KivFileListResp.h"
+#include "core/Env.h"
+#include "core/KivFileUtils.h"
+#include "core/WeLog.h"
+#include "platform/AppPaths.h"
+#include "platform/SecureStore.h"
+#include "transfer/KivFileDb.h"
+#include "transfer/TransferRows.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kRecords = 10000;
+constexpr int kRuns = 5;
+
+KivFileDownloadRecordPtr makeRecord(int i) {
+    auto record = std::make_shared<KivFileDownloadRecord>();
+    record->setResid(KivFileUtils::makeResId());
+    record->setPathInRouter(QStringLiteral("/mnt/ridirur/Share/movies/file-%1.mkv").arg(i));
+    record->setPathInPhone(QStringLiteral("/bench/download/file-%1.mkv").arg(i));
+    record->setFileSize(quint64(1) << 30);
+    record->setDownloadedSize(quint64(i) * 4096);
+    record->setBeginDate(KivFileUtils::currDatatime());
+    record->setFileStatus(TransferState::Waiting);
+    record->setMacAddress(QStringLiteral("AA:BB:CC:00:00:01"));
+    record->setIsRemote(0);
+    record->setIsSaveToDb(true);
+    return record;
+}
+
+// The store's statements without the store: one insert transaction per
+// record; then, like the store's opening, a fresh connection that reads every
+// column of every row.
+std::pair<double, double> bareSqlite(const QString& path,
+                                     const QList<KivFileDownloadRecordPtr>& records) {
+    const QString name = QStringLiteral("bare");
+    std::pair<double, double> ms;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery setup(db);
+        setup.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        setup.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        for (const QString& create : TransferRows::schema().split(u';'))
+            setup.exec(create);
+        QSqlQuery insert(db);
+        insert.prepare(TransferRows::insertDownload());
+        QElapsedTimer timer;
+        timer.start();
+        for (const auto& record : records) {
+            db.transaction();
+            const QVariantList values = TransferRows::downloadInsertValues(*record);
+            for (int i = 0; i < values.size(); ++i)
+                insert.bindValue(i, values.at(i));
+            insert.exec();
+            db.commit();
+        }
+        ms.first = double(timer.nsecsElapsed()) / 1e6;
+        insert = QSqlQuery();
+        setup = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery select(db);
+        select.setForwardOnly(true);
+        select.prepare(TransferRows::selectDownloads());
+        select.bindValue(0, records.first()->macAddress());
+        select.bindValue(1, 0);
+        select.exec();
+        const int columns = select.record().count();
+        QList<QVariantList> rows;
+        while (select.next()) {
+            QVariantList values;
+            for (int i = 0; i < columns; ++i)
+                values.append(select.value(i));
+            rows.append(values);
+        }
+        ms.second = double(timer.nsecsElapsed()) / 1e6;
+        if (rows.size() != records.size())
+            std::fprintf(stderr, "bench_TransferStore: the bare query lost rows\n");
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ms;
+}
+
+double median(QList<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    platform::SecureStore::useInMemoryBackend(true);
+    WeLog::setSink([](const QString&) {});
+    Env& env = Env::sharedEnv();
+
+    QList<double> inserts;
+    QList<double> loads;
+    QList<double> bareInserts;
+    QList<double> bareLoads;
+    for (int run = 0; run < kRuns; ++run) {
+        env.clearEnv();
+        QDir(platform::AppPaths::documents()).removeRecursively();
+        env.updateObject(QStringLiteral("bench"), QStringLiteral("current_login_account"));
+        env.updateObject(QStringLiteral("AA:BB:CC:00:00:01"), QStringLiteral("discoveryRouter"));
+        env.createUserFileDirectory();
+
+        QList<KivFileDownloadRecordPtr> records;
+        for (int i = 0; i < kRecords; ++i)
+            records.append(makeRecord(i));
+        {
+            auto store = KivFileDb::open();
+            if (!store) {
+                std::fprintf(stderr, "bench_TransferStore: cannot open the database\n");
+                return 1;
+            }
+            QElapsedTimer timer;
+            timer.start();
+            for (const auto& record : records)
+                store->addDownloadRecord(record);
+            inserts.append(double(timer.nsecsElapsed()) / 1e6);
+        }
+        QElapsedTimer timer;
+        timer.start();
+        auto store = KivFileDb::open();
+        loads.append(double(timer.nsecsElapsed()) / 1e6);
+        if (!store || store->downloadingArray().size() != kRecords) {
+            std::fprintf(stderr, "bench_TransferStore: the load lost records\n");
+            return 1;
+        }
+        const auto [bareInsert, bareLoad] =
+            bareSqlite(platform::AppPaths::documents() + QStringLiteral("/bare.sqlite"), records);
+        bareInserts.append(bareInsert);
+        bareLoads.append(bareLoad);
+    }
+    const auto best = [](const QList<double>& values) {
+        return *std::min_element(values.begin(), values.end());
+    };
+    std::printf("store %d download records one by one: median %.1f ms, best %.1f ms "
+                "(target 100 ms; bare SQLite median %.1f ms, store/bare %.2f; %d runs)\n",
+                kRecords, median(inserts), best(inserts), median(bareInserts),
+                median(inserts) / median(bareInserts), kRuns);
+    std::printf(
+        "open the store and load %d rows: median %.1f ms, best %.1f ms "
+        "(target 50 ms; bare SQLite open and query median %.1f ms, store/bare %.2f; %d runs)\n",
+        kRecords, median(loads), best(loads), median(bareLoads), median(loads) / median(bareLoads),
+        kRuns);
+    return 0;
+}

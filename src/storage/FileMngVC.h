@@ -1,0 +1,195 @@
+#pragma once
+
+#include "api/ConnectionDelegate.h"
+#include "api/FileListAnswer.h"
+#include "api/records/KivFileListResp.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/RefreshControl.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TitleBar.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+#include "storage/FileListCell.h"
+#include "storage/FileListPaging.h"
+#include "storage/KivFileHandleView.h"
+#include "storage/KivNewRenameFileView.h"
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <optional>
+
+class Dialog;
+class VuzAvuruzApi;
+
+// The folder browser of one partition of the router's disks: one router
+// folder at a time, listed in pages of 500 entries on the local network or
+// through the cloud relay, with the path bar above the list. Entering a
+// folder or tapping a level of the path bar changes the folder in place.
+// Openers set the folder (setFpathString) before the push.
+class FileMngVC : public platform::ViewController,
+                  public ConnectionDelegate,
+                  public platform::TableViewDataSource,
+                  public platform::TableViewDelegate,
+                  public FileListCellDelegate,
+                  public KivFileHandleViewDelegate,
+                  public KivNewRenameFileViewDelegate {
+    Q_OBJECT
+public:
+    static constexpr qint64 kTagList = 2029;
+    static constexpr qint64 kTagListRemote = 3036;
+    // Every request of the screen's client, in the order leaving cancels them.
+    static constexpr qint64 kCancelledOnLeave[] = {2029, 2039, 2044, 3036, 2032, 3039,
+                                                   2028, 3035, 2036, 3045, 2030, 3037,
+                                                   2034, 3043, 2057, 3040, 2058, 3041};
+    // The server-side task overlay's view tag.
+    static constexpr int kTaskProgressViewTag = 10009;
+    static inline const QString kUploadFinishNotification =
+        QStringLiteral("NotificationFileUploadFinishRefresh");
+    // The delays before the folder is listed again after an upload finished.
+    static constexpr int kUploadReloadRemoteMs = 5000;
+    static constexpr int kUploadReloadLocalMs = 1000;
+    // How long the footer says that nothing more follows.
+    static constexpr int kNoMoreTextMs = 600;
+    static constexpr double kBottomBarHeight = 45.0;
+
+    explicit FileMngVC(QObject* parent = nullptr);
+    ~FileMngVC() override;
+
+    QString fpathString() const { return m_fpathString; }
+    void setFpathString(const QString& path) { m_fpathString = path; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    // ---- listing ----
+    // Lists the folder from its first page, after dropping a listing still
+    // outstanding: whatever it asked for, the answer must be of this folder.
+    void loadFirstNetData();
+    void loadMoreNetData();
+    void loadNetData(bool showProgress);
+    // Applies one listing answer; nothing happens without one.
+    void parseFileListRespData(const std::optional<QJsonObject>& answer);
+    void setupFileListTableRefresh();
+    void footerRereshing();
+    void initFooterPullToRefreshText();
+    void onReceiveFileUploadFinishRefresh();
+
+    // ---- buttons ----
+    void onRefreshBtnClick();
+    void onFileListViewBackPress();
+    void onTransportListClick();
+    // Nothing selected: a new folder is asked for; with a selection: the
+    // action pop-up for one or several entries.
+    void onAddDirButtonClick();
+    void fileUploadAndDownloadBtnClick();
+    // true: new folder and upload; false: more and download.
+    void isAddBtnAndUpBtnAppear(bool addAndUpload);
+    void cancelSelectStatus();
+
+    // ---- path bar ----
+    void layoutFileDirToolBar(const QStringList& segments);
+    void onFileDirButtonClick(platform::Button* button);
+    void onLineButtonClick();
+
+    // ---- ConnectionDelegate ----
+    void connectionSucessed(const platform::HttpRequest& request) override;
+    void connectionFailed(const platform::HttpRequest& request) override;
+    void networkNotAvailable() override;
+    bool implementsNetworkNotAvailable() const override { return true; }
+
+    // ---- table ----
+    int numberOfRows(platform::TableView*, int section) override;
+    platform::TableViewCell* cellForRow(platform::TableView*, const platform::IndexPath&) override;
+    double heightForRow(platform::TableView*, const platform::IndexPath&) override;
+    void didSelectRow(platform::TableView*, const platform::IndexPath&) override;
+
+    // ---- rows, pop-up and name dialog ----
+    void selectedWithCell(FileListCell* cell) override;
+    void fileCellPress(FileListCell* cell) override;
+    void DidCancelRenameFile() override;
+    void DidCancelCreateFile() override;
+
+    // ---- state, for the screen's owners and tests ----
+    const QList<KivFileListResp>& fileListArray() const { return m_fileListArray; }
+    QList<KivFileListResp>& fileListArray() { return m_fileListArray; }
+    QList<KivFileListResp>& selectedFileArray() { return m_selectedFileArray; }
+    const QList<KivFileListResp>& photoArray() const { return m_photoArray; }
+    const FileListPaging& paging() const { return m_paging; }
+    bool isLoading() const { return m_isLoading; }
+    int opsType() const { return m_opsType; }
+    VuzAvuruzApi* api() const { return m_api; }
+    Dialog* popView() const { return m_popView; }
+    platform::TableView* fileListTable() const { return m_fileListTable; }
+    platform::View* emptyView() const { return m_emptyView; }
+    platform::ScrollView* scrollBarView() const { return m_scrollBarView; }
+    platform::Button* lineBtn() const { return m_lineBtn; }
+    platform::Button* refreshButton() const { return m_refreshButton; }
+    platform::RefreshControl* footer() const { return m_footer; }
+    platform::View* downloadAddView() const { return m_downloadAddView; }
+    platform::View* fileCopyView() const { return m_fileCopyView; }
+    platform::Button* addButton() const { return m_fileAddBtn; }
+    platform::Button* upDownButton() const { return m_fileUpDownBtn; }
+    // The width of the path bar's background image.
+    double layoutConstraintForScrollBarBgImg() const { return m_scrollBarBgWidth; }
+
+protected:
+    void loadView() override;
+
+private:
+    void buildPathBar(QWidget* root, double top);
+    void buildBottomBars(QWidget* root);
+    void buildEmptyView(QWidget* root, const QRectF& area);
+    void endLoading();
+    void setRefreshEnabled();
+    void showListBars();
+    void clearPathBar();
+    void listAnswer(const platform::HttpRequest& request, bool remote);
+    QString sessionKey() const;
+
+    // Answers the later operations of the browser read: thumbnails, stream
+    // addresses, new folder, rename and the server-side tasks.
+    void thumbnailListAnswer(const platform::HttpRequest& request);
+    void streamUrlAnswer(const platform::HttpRequest& request);
+    void createFolderAnswer(const platform::HttpRequest& request);
+    void renameAnswer(const platform::HttpRequest& request);
+    void taskStartedAnswer(const platform::HttpRequest& request);
+    void taskProgressAnswer(const platform::HttpRequest& request);
+    void taskCancelAnswer(const platform::HttpRequest& request);
+    // The thumbnails a listed page asks for.
+    void requestThumbnails(const QList<KivFileListResp>& pageEntries);
+
+    QString m_fpathString;
+    QList<KivFileListResp> m_fileListArray;
+    QList<KivFileListResp> m_selectedFileArray;
+    QStringList m_thumbImgPathArray;
+    QList<KivFileListResp> m_photoArray;
+    FileListPaging m_paging;
+    bool m_isLoading = false;
+    // A listing was dropped when the screen left: the next appearance lists again.
+    bool m_reloadOnAppear = false;
+    int m_opsType = 0;
+    qint64 m_queryTaskProgressCount = 0;
+    QString m_currentTaskId;
+    double m_scrollBarBgWidth = 0;
+
+    Dialog* m_popView = nullptr;
+    VuzAvuruzApi* m_api = nullptr;
+    QPointer<platform::TitleBar> m_titleBar;
+    QPointer<platform::Button> m_refreshButton;
+    QPointer<platform::TableView> m_fileListTable;
+    QPointer<platform::RefreshControl> m_footer;
+    QPointer<platform::ScrollView> m_scrollBarView;
+    QPointer<platform::ImageView> m_scrollBarBgImg;
+    QPointer<platform::View> m_leadDivider;
+    QPointer<platform::Button> m_lineBtn;
+    QPointer<platform::View> m_allSelectedView;
+    QPointer<platform::View> m_downloadAddView;
+    QPointer<platform::Button> m_fileAddBtn;
+    QPointer<platform::Button> m_fileUpDownBtn;
+    QPointer<platform::View> m_fileCopyView;
+    QPointer<platform::View> m_emptyView;
+};

@@ -1,0 +1,218 @@
+#pragma once
+
+// The storage screens on the main frame's navigation stack, pointed at the
+// simulated router and cloud, and the ways a test acts on them as a user.
+
+#include "api/VuzAvuruzApi.h"
+#include "core/Env.h"
+#include "core/ShellServices.h"
+#include "platform/NetworkMonitor.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Timing.h"
+#include "platform/UserDefaults.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Localized.h"
+#include "platform/ui/ProgressHud.h"
+#include "platform/ui/Screenshot.h"
+#include "platform/ui/Window.h"
+#include "shell/AppDelegate.h"
+#include "shell/KivNavigationController.h"
+#include "shell/KivRazAvIvUIOps.h"
+#include "shell/ScreenFactory.h"
+#include "shell/ShellFeatures.h"
+#include "sim/SimFileCommands.h"
+#include "sim/Simulator.h"
+#include "storage/FileMngVC.h"
+#include "storage/KivFileMngViewController.h"
+#include "support/SimulatorStart.h"
+#include "support/TestMain.h"
+
+#include <QTest>
+#include <memory>
+
+namespace storagetest {
+
+// The feature screens the shell makes: plain blank screens.
+class BlankFeatures : public ShellFeatures {
+public:
+    platform::ViewController* makeHomePage(QObject* parent) override {
+        return new platform::ViewController(parent);
+    }
+    platform::ViewController* makeSettingsMenu() override { return new platform::ViewController; }
+    platform::ViewController* makeLoginScreen() override { return new platform::ViewController; }
+    platform::ViewController* makeSetupWizard() override { return new platform::ViewController; }
+    void openTransferDatabase() override {}
+    AlbumBackupService* albumBackupManager() override { return nullptr; }
+    ScreenFactory& screens() override { return m_screens; }
+
+private:
+    ScreenFactory m_screens;
+};
+
+class Harness {
+public:
+    static QString cloudAccount() { return QStringLiteral("user@example.com"); }
+
+    bool start() {
+        if (!vuztest::startSimulatorForApp(sim))
+            return false;
+        std::lock_guard guard(sim.stateLock());
+        sim::SimCloud::Account account;
+        account.password = QStringLiteral("pw");
+        account.boundMac = sim.router().mac;
+        account.routerName = sim.router().routerName;
+        sim.cloud().addAccount(cloudAccount(), account);
+        return true;
+    }
+
+    QString routerAddress() const { return QStringLiteral("127.0.0.1:%1").arg(sim.routerPort()); }
+    std::shared_ptr<sim::SimDisk> disk() const { return sim::SimDisk::of(sim.router()); }
+
+    // A fresh store with the router discovered, Wi-Fi, animations at once.
+    void reset() {
+        finish();
+        {
+            std::lock_guard guard(sim.stateLock());
+            disk()->setUsbMounted(true);
+        }
+        platform::Timing::setScale(0);
+        Env::sharedEnv().clearEnv();
+        platform::UserDefaults::standard().clear();
+        platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::WiFi);
+        Env& env = Env::sharedEnv();
+        env.updateObject(routerAddress(), QStringLiteral("sysentry"));
+        env.updateObject(routerAddress(), QStringLiteral("file_entry"));
+        sim.log().clear();
+        sim.faults().clear();
+        sim.setCompressedRelayCommands({QStringLiteral("filelist")});
+    }
+
+    // The router's administrator on the local network.
+    void signInLocal() {
+        Env& env = Env::sharedEnv();
+        env.updateObject(QStringLiteral("admin"), QStringLiteral("current_login_account"));
+        env.updateObject(sim.router().newAdminToken(), QStringLiteral("admin_access_token"));
+        env.updateObject(sim.router().mac, QStringLiteral("discoveryRouter"));
+    }
+
+    // A cloud user away from home: every command goes through the relay.
+    void signInRemote() {
+        const QString token = sim.cloud().openSession(cloudAccount());
+        Env& env = Env::sharedEnv();
+        env.updateObject(cloudAccount(), QStringLiteral("current_login_account"));
+        env.updateObject(token, QStringLiteral("ridIrur_access_token"));
+        env.updateObject(sim.cloud().session(token)->secretKey, QStringLiteral("secret_key"));
+        env.updateObject(sim.router().mac, QStringLiteral("ridIrur_bind_router_mac_address"));
+        env.removeItemForKey(QStringLiteral("discoveryRouter"));
+    }
+
+    // The main frame in a shown window, with nothing pushed yet.
+    void showMainFrame() {
+        app = std::make_unique<AppDelegate>(std::make_unique<BlankFeatures>());
+        platform::Application::shared().setDelegate(app.get());
+        ShellServices::registerImplementation(app.get());
+        app->showMainView();
+        app->window()->makeKeyAndVisible();
+    }
+
+    template <typename Screen> Screen* push(Screen* screen) {
+        KivRazAvIvUIOps::pushToViewController(screen);
+        return screen;
+    }
+
+    KivFileMngViewController* openPartitionList() {
+        showMainFrame();
+        return push(new KivFileMngViewController);
+    }
+
+    FileMngVC* openBrowser(const QString& path) {
+        showMainFrame();
+        auto* browser = new FileMngVC;
+        browser->setFpathString(path);
+        return push(browser);
+    }
+
+    platform::ViewController* top() const {
+        return app && app->nav() ? app->nav()->topViewController() : nullptr;
+    }
+
+    void finish() {
+        if (!app)
+            return;
+        ShellServices::registerImplementation(nullptr);
+        platform::Application::shared().setDelegate(nullptr);
+        for (platform::AlertView* alert : platform::AlertView::visibleAlerts())
+            alert->dismissWithClickedButtonIndex(-1, false);
+        app.reset();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Waits until the client has no request in flight.
+    static bool settled(VuzAvuruzApi* api, int timeoutMs = 20000) {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            if (api && api->requestCount() == 0) {
+                QCoreApplication::processEvents();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The requests of a command the simulator received.
+    QList<sim::ReceivedRequest> sent(const QString& command) const {
+        return sim.log().withCommand(command);
+    }
+
+    // Saves the key window for people to look at.
+    void screenshot(const QString& name) const {
+        QCoreApplication::processEvents();
+        QVERIFY(platform::Screenshot::save(app->window(),
+                                           vuztest::screenshotDir() + "/storage_" + name + ".png"));
+    }
+
+    mutable sim::Simulator sim;
+    std::unique_ptr<AppDelegate> app;
+};
+
+// A progress overlay over the view that takes touches (not a toast).
+inline bool showsOverlay(QWidget* view) {
+    for (auto* hud : view->findChildren<platform::ProgressHud*>()) {
+        if (hud->isShowing() && hud->mode() == platform::ProgressHud::Mode::Indeterminate)
+            return true;
+    }
+    return false;
+}
+
+// Every toast shown while it lives, however short its life.
+class ToastRecorder : public QObject {
+public:
+    ToastRecorder() { qApp->installEventFilter(this); }
+    ~ToastRecorder() override { qApp->removeEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* hud =
+            event->type() == QEvent::Show ? qobject_cast<platform::ProgressHud*>(watched) : nullptr;
+        if (hud && hud->mode() == platform::ProgressHud::Mode::Text)
+            texts.append(hud->labelText());
+        return false;
+    }
+};
+
+inline QStringList labelTexts(QWidget* root) {
+    QStringList texts;
+    for (auto* label : root->findChildren<platform::Label*>()) {
+        if (label->isVisibleTo(root))
+            texts.append(label->text());
+    }
+    return texts;
+}
+
+} // namespace storagetest
