@@ -100,6 +100,10 @@ platform::TableViewCell* KivFileHandleView::cellForRow(platform::TableView* tabl
         return reused;
     auto* cell = new platform::TableViewCell(platform::TableViewCell::Style::Default, identifier);
     platform::setSize(cell, QSizeF(platform::frame(table).width(), kRowHeight));
+    cell->setBackgroundColor(Qt::white);
+    QImage pressed(1, 1, QImage::Format_RGB32);
+    pressed.fill(platform::rgb(234, 234, 234));
+    cell->setSelectedBackgroundImage(pressed);
     const int row = indexPath.row;
     auto* icon = new platform::ImageView(m_iconArray.value(row), cell->contentView());
     icon->setContentMode(platform::ImageView::ContentMode::AspectFit);

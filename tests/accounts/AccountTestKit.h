@@ -12,6 +12,7 @@
 #include "shell/KivNavigationController.h"
 #include "shell/KivRazAvIvUIOps.h"
 #include "support/TestMain.h"
+#include "support/ToastRecorder.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -19,23 +20,7 @@
 
 namespace accounttest {
 
-// Every text toast, recorded as it shows, whatever happens to it afterwards.
-class ToastRecorder : public QObject {
-public:
-    ToastRecorder() { qApp->installEventFilter(this); }
-    ~ToastRecorder() override { qApp->removeEventFilter(this); }
-    QStringList texts;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) {
-            auto* hud = dynamic_cast<platform::ProgressHud*>(watched);
-            if (hud && hud->mode() == platform::ProgressHud::Mode::Text)
-                texts.append(hud->labelText());
-        }
-        return false;
-    }
-};
+using vuztest::ToastRecorder;
 
 class Phone {
 public:

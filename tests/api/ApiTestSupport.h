@@ -130,14 +130,7 @@ public:
     bool start() {
         if (!vuztest::startSimulatorForApp(sim))
             return false;
-        {
-            std::lock_guard guard(sim.stateLock());
-            sim::SimCloud::Account account;
-            account.password = QStringLiteral("pw");
-            account.boundMac = sim.router().mac;
-            account.routerName = sim.router().routerName;
-            sim.cloud().addAccount(cloudAccount(), account);
-        }
+        vuztest::addBoundCloudAccount(sim, cloudAccount(), QStringLiteral("pw"));
         return true;
     }
 

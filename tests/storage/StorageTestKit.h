@@ -29,6 +29,7 @@
 #include "storage/KivFileMngViewController.h"
 #include "support/SimulatorStart.h"
 #include "support/TestMain.h"
+#include "support/ToastRecorder.h"
 
 #include <QTest>
 #include <memory>
@@ -59,12 +60,7 @@ public:
     bool start() {
         if (!vuztest::startSimulatorForApp(sim))
             return false;
-        std::lock_guard guard(sim.stateLock());
-        sim::SimCloud::Account account;
-        account.password = QStringLiteral("pw");
-        account.boundMac = sim.router().mac;
-        account.routerName = sim.router().routerName;
-        sim.cloud().addAccount(cloudAccount(), account);
+        vuztest::addBoundCloudAccount(sim, cloudAccount(), QStringLiteral("pw"));
         return true;
     }
 
@@ -189,22 +185,7 @@ inline bool showsOverlay(QWidget* view) {
     return false;
 }
 
-// Every toast shown while it lives, however short its life.
-class ToastRecorder : public QObject {
-public:
-    ToastRecorder() { qApp->installEventFilter(this); }
-    ~ToastRecorder() override { qApp->removeEventFilter(this); }
-    QStringList texts;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* hud =
-            event->type() == QEvent::Show ? qobject_cast<platform::ProgressHud*>(watched) : nullptr;
-        if (hud && hud->mode() == platform::ProgressHud::Mode::Text)
-            texts.append(hud->labelText());
-        return false;
-    }
-};
+using vuztest::ToastRecorder;
 
 inline QStringList labelTexts(QWidget* root) {
     QStringList texts;

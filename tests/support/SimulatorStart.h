@@ -5,6 +5,8 @@
 #include "platform/SecureStore.h"
 #include "sim/Simulator.h"
 
+#include <mutex>
+
 namespace vuztest {
 
 // Starts the simulated router and cloud with the app's cipher values and points
@@ -21,6 +23,18 @@ inline bool startSimulatorForApp(sim::Simulator& sim) {
         qputenv(name.toUtf8().constData(), value.toUtf8());
     platform::HttpClient::setExtraCaFile(sim.caFile());
     return true;
+}
+
+// A cloud account bound to the simulated router, its password stored as the
+// cloud holds it.
+inline void addBoundCloudAccount(sim::Simulator& sim, const QString& name,
+                                 const QString& storedPassword) {
+    std::lock_guard guard(sim.stateLock());
+    sim::SimCloud::Account account;
+    account.password = storedPassword;
+    account.boundMac = sim.router().mac;
+    account.routerName = sim.router().routerName;
+    sim.cloud().addAccount(name, account);
 }
 
 } // namespace vuztest
