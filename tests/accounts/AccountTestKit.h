@@ -30,10 +30,7 @@ public:
     bool start() {
         if (!h.start())
             return false;
-        std::lock_guard guard(h.sim.stateLock());
-        sim::SimCloud::Account unbound;
-        unbound.password = QStringLiteral("pw");
-        h.sim.cloud().addAccount(phoneAccount(), unbound);
+        addCloudAccount(phoneAccount(), QStringLiteral("pw"), false);
         return true;
     }
 
@@ -41,13 +38,13 @@ public:
 
     // A cloud account the simulated cloud knows, bound to its router or to none.
     void addCloudAccount(const QString& account, const QString& password, bool bound) {
+        if (bound) {
+            vuztest::addBoundCloudAccount(h.sim, account, password);
+            return;
+        }
         std::lock_guard guard(h.sim.stateLock());
         sim::SimCloud::Account data;
         data.password = password;
-        if (bound) {
-            data.boundMac = h.sim.router().mac;
-            data.routerName = h.sim.router().routerName;
-        }
         h.sim.cloud().addAccount(account, data);
     }
 
