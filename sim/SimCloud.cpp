@@ -125,10 +125,13 @@ void SimCloud::addDefaultCalls() {
             QVariantMap fields{{"access_token", token},
                                {"secret_key", sessions.value(token).secretKey},
                                {"ttl", "86400"},
-                               {"router_mac", it->boundMac},
-                               {"router_name", it->routerName},
                                {"router_online", routerOnline ? "1" : "0"},
                                {"portrait_id", it->portraitId}};
+            // The router fields come only for an account bound to one.
+            if (!it->boundMac.isEmpty()) {
+                fields.insert(QStringLiteral("router_mac"), it->boundMac);
+                fields.insert(QStringLiteral("router_name"), it->routerName);
+            }
             return SimAnswer::ok(fields);
         },
         true);

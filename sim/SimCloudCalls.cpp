@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QUrlQuery>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -201,13 +202,13 @@ SimCloudData::SimCloudData() {
     storeEntryCn.insert(QStringLiteral("description"), QStringLiteral("口袋里的家庭路由器。"));
 }
 
-QByteArray SimCloudData::newVerificationPicture(QString* code) {
+QByteArray SimCloudData::newVerificationPicture(const QString& codeId, QString* code) {
     QString digits;
     for (int i = 0; i < 4; ++i)
         digits.append(QChar(u'0' + QRandomGenerator::global()->bounded(10)));
     if (pictureCodes.size() >= kMaxPictureCodes)
         pictureCodes.clear();
-    pictureCodes.insert(digits);
+    pictureCodes.insert(codeId, digits);
     if (code)
         *code = digits;
     return encoded(digitsPicture(digits), "PNG");
@@ -271,8 +272,11 @@ void installCloudCalls(SimCloud& cloud, SimRouter& router) {
     cloud.setAccountCall(
         QStringLiteral("vcode/get_verify_code.do"),
         [&cloud, data](const SimCall& call) {
+            // A picture's code counts once, and only with the id it was shown for.
             const QString vcode = textOf(call.body.value(QStringLiteral("vcode")));
-            if (!data->pictureCodes.remove(vcode))
+            const QString shown =
+                data->pictureCodes.take(textOf(call.body.value(QStringLiteral("codeId"))));
+            if (vcode.isEmpty() || vcode.compare(shown, Qt::CaseInsensitive) != 0)
                 return refused(code::kWrongPictureCode);
             const QString phone = textOf(call.body.value(QStringLiteral("phone")));
             const bool recovery =
@@ -406,8 +410,9 @@ void installCloudCalls(SimCloud& cloud, SimRouter& router) {
         });
 
     // ---- plain calls ----
-    cloud.setPlainCall(QStringLiteral("/ucloud/randImage/code.do"), [data](const SimCall&) {
-        return SimAnswer::bytes(data->newVerificationPicture(), "image/png");
+    cloud.setPlainCall(QStringLiteral("/ucloud/randImage/code.do"), [data](const SimCall& call) {
+        const QString codeId = QUrlQuery(call.query).queryItemValue(QStringLiteral("codeId"));
+        return SimAnswer::bytes(data->newVerificationPicture(codeId), "image/png");
     });
     cloud.setPlainCall(
         QStringLiteral("/ucloud/user/portrait/download_portrait.do"),

@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
-#include <QSet>
 #include <QString>
 #include <QVariantList>
 #include <memory>
@@ -45,8 +44,9 @@ public:
         bool read = false;
     };
 
-    // Codes shown on verification pictures not yet used up.
-    QSet<QString> pictureCodes;
+    // Picture id ("codeId") -> the code its verification picture shows, until
+    // a code request uses it up.
+    QMap<QString, QString> pictureCodes;
     // Phone (or e-mail) -> the SMS code sent to it.
     QMap<QString, QString> smsCodes;
     QMap<QString, Profile> profiles;
@@ -69,8 +69,9 @@ public:
 
     SimCloudData();
 
-    // A new verification picture (PNG) and the code it shows.
-    QByteArray newVerificationPicture(QString* code = nullptr);
+    // A new verification picture (PNG) for the picture id; the code it shows
+    // replaces any earlier one of that id.
+    QByteArray newVerificationPicture(const QString& codeId, QString* code = nullptr);
 
     // The data of a cloud whose calls were installed; null otherwise.
     static std::shared_ptr<SimCloudData> of(const SimCloud& cloud);

@@ -25,3 +25,27 @@ convert -size 280x280 xc:none -fill "$PALE" -draw "circle 140,144 140,14" \
   -fill "$DEEP" -draw "roundrectangle 108,92 172,144 10,10" \
   -fill white -draw "circle 140,112 140,119" -draw "roundrectangle 136,114 144,132 3,3" \
   admin_login_emblem@2x.png
+
+GREY='#8e8e93'
+
+# The cloud login's drop-down toggle: a chevron pointing down, 14 x 8 points.
+convert -size 28x16 xc:none -fill none -stroke "$GREY" -strokewidth 3.5 \
+  -draw "stroke-linecap round stroke-linejoin round polyline 3,3 14,13 25,3" \
+  login_account_arrow@2x.png
+
+# The chevron after the administrator's entry: 8 x 14 points, the app's blue.
+convert -size 16x28 xc:none -fill none -stroke "$BLUE" -strokewidth 3.5 \
+  -draw "stroke-linecap round stroke-linejoin round polyline 4,4 12,14 4,24" \
+  login_admin_arrow@2x.png
+
+# A remembered account's delete button: a small grey cross, 12 x 12 points.
+convert -size 24x24 xc:none -fill none -stroke "$GREY" -strokewidth 3 \
+  -draw "stroke-linecap round line 4,4 20,20" -draw "stroke-linecap round line 20,4 4,20" \
+  login_account_delete@2x.png
+
+# Stand-in for a verification picture that did not come: 90 x 34 points, a
+# pale tile with a circular arrow (tap for another picture).
+convert -size 180x68 xc:none -fill '#eef2f6' -stroke '#d6e2ec' -strokewidth 2 \
+  -draw "roundrectangle 1,1 178,66 10,10" -fill none -stroke "$GREY" -strokewidth 4 \
+  -draw "stroke-linecap round arc 74,18 106,50 -60,240" -fill "$GREY" -stroke none \
+  -draw "polygon 99,14 107,26 94,27" code_default@2x.png

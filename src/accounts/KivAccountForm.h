@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/TextEditing.h"
+#include "platform/ui/View.h"
 #include "shell/KivGuideScene.h"
 
 class QString;
@@ -16,6 +17,9 @@ class View;
 // holds their fields, the fields themselves and the password field's eye.
 namespace KivAccountForm {
 
+// The top offset of a screen's content: on current systems the status bar
+// lies over it.
+constexpr double kContentTop = platform::kSystemVersion >= 7.0 ? platform::kStatusBarHeight : 0.0;
 // Space between the cards and the screen's sides.
 constexpr double kSideInset = 20.0;
 // One field row of a card.

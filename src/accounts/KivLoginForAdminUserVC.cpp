@@ -37,7 +37,7 @@ KivLoginForAdminUserVC::~KivLoginForAdminUserVC() = default;
 
 void KivLoginForAdminUserVC::loadView() {
     using namespace KivAccountForm;
-    layoutConstraintForTop = platform::kSystemVersion >= 7.0 ? platform::kStatusBarHeight : 0.0;
+    layoutConstraintForTop = kContentTop;
     const double w = platform::kScreenWidth;
     const double top = layoutConstraintForTop + platform::TitleBar::kBarHeight;
     auto* root = new Backdrop;

@@ -1,149 +1,340 @@
 #include "accounts/KivLoginViewController.h"
 
+#include "accounts/KivAccountChecks.h"
+#include "accounts/KivAccountForm.h"
 #include "accounts/KivLoginForAdminUserVC.h"
+#include "accounts/KivRegisterFindPwdVC.h"
+#include "accounts/KivRememberedAccounts.h"
+#include "accounts/KivUserBindVC.h"
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
+#include "core/XolUtils.h"
+#include "platform/Timing.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TextField.h"
 #include "platform/ui/TitleBar.h"
 #include "platform/ui/View.h"
 #include "shell/Dialog.h"
-#include "shell/KivGuideScene.h"
 #include "shell/KivLoginSession.h"
 #include "shell/KivRazAvIvUIOps.h"
+#include "shell/widgets/JovDeleteButton.h"
 
 namespace {
 
-constexpr double kFieldInset = 28.0;
-constexpr double kFieldHeight = 44.0;
-constexpr double kFieldsTop = 150.0;
+// The account row leaves room on its right for the drop-down's toggle.
+constexpr double kToggleWidth = 40.0;
+constexpr double kCardTop = 28.0;
+constexpr double kLinkHeight = 36.0;
+constexpr double kAdminRowHeight = 44.0;
+const QColor kLinkBlue(0, 160, 233);
 
-platform::TextField* makeField(const QString& placeholder, QWidget* parent) {
-    auto* field = new platform::TextField(parent);
-    field->setPlaceholderText(placeholder);
-    field->setBorderStyle(platform::TextField::BorderStyle::RoundedRect);
-    field->setClearButtonMode(platform::TextField::ClearButtonMode::WhileEditing);
-    return field;
+void toast(const char* key) {
+    KivRazAvIvUIOps::showToastMessage(platform::localized(QLatin1String(key)));
+}
+
+platform::Button* makeLink(const QString& title, QWidget* parent) {
+    auto* link = new platform::Button(platform::Button::Type::Custom, parent);
+    link->setTitle(title);
+    link->setTitleColor(kLinkBlue);
+    link->setTitleColor(QColor(10, 120, 194), platform::Button::Highlighted);
+    link->setTitleFont(platform::systemFont(15));
+    return link;
 }
 
 } // namespace
 
 KivLoginViewController::KivLoginViewController(QObject* parent)
-    : ViewController(parent)
-    , m_dialog(new Dialog(this)) {}
+    : ViewController(parent) {}
 
 KivLoginViewController::~KivLoginViewController() = default;
 
 void KivLoginViewController::loadView() {
-    auto* root = new KivGuideScene::Backdrop;
+    using namespace KivAccountForm;
+    layoutConstraintForTop = kContentTop;
     const double w = platform::kScreenWidth;
-    platform::setFrame(root, QRectF(0, 0, w, platform::kScreenHeight));
+    const double h = platform::kScreenHeight;
+    const double top = layoutConstraintForTop + platform::TitleBar::kBarHeight;
+    const double cardWidth = w - 2 * kSideInset;
+    auto* root = new Backdrop;
+    platform::setFrame(root, QRectF(0, 0, w, h));
+
     auto* bar = new platform::TitleBar(root, platform::localized(QStringLiteral("login_title")));
-    bar->showBackButton();
-    connect(bar, &platform::TitleBar::leftClicked, this, [this] { backPress(); });
+    titleLbl = bar->titleLabel();
+    backBtn = bar->showBackButton();
+    connect(bar, &platform::TitleBar::leftClicked, this, [this] { backToHome(); });
 
-    auto* hint = new platform::Label(platform::localized(QStringLiteral("login_hint")), root);
-    hint->setFont(platform::systemFont(14));
-    hint->setTextColor(QColor(91, 107, 122));
-    hint->setTextAlignment(Qt::AlignHCenter);
-    hint->setNumberOfLines(2);
-    platform::setFrame(hint, QRectF(kFieldInset, 88, w - 2 * kFieldInset, 40));
+    // The card's account row ends just above where the drop-down's table
+    // starts, so the list opens right under the field.
+    const double cardY = top + kCardTop;
+    platform::View* card = makeCard(root);
+    platform::setFrame(card, QRectF(kSideInset, cardY, cardWidth, 2 * kRowHeight));
 
-    accountTextField = makeField(platform::localized(QStringLiteral("login_account")), root);
-    platform::setFrame(accountTextField,
-                       QRectF(kFieldInset, kFieldsTop, w - 2 * kFieldInset, kFieldHeight));
-    passwordTextField = makeField(platform::localized(QStringLiteral("login_password")), root);
-    passwordTextField->setSecureTextEntry(true);
-    platform::setFrame(passwordTextField, QRectF(kFieldInset, kFieldsTop + kFieldHeight + 14,
-                                                 w - 2 * kFieldInset, kFieldHeight));
+    auto* accountRow = new platform::View(card);
+    platform::setFrame(accountRow, QRectF(0, 0, cardWidth, kRowHeight));
+    const double toggleX = cardWidth - kToggleWidth;
+    phoneInputField = makeField(platform::localized(QStringLiteral("login_account")), accountRow);
+    phoneInputField->setKeyboardType(platform::TextField::KeyboardType::Email);
+    phoneInputField->setReturnKeyType(platform::TextField::ReturnKeyType::Next);
+    phoneInputField->setDelegate(this);
+    platform::setFrame(
+        phoneInputField,
+        QRectF(kFieldInset, 0, toggleX - 1 - kClearButtonRoom - kFieldInset, kRowHeight));
+    lineView = makeSeparator(accountRow);
+    platform::setFrame(lineView, QRectF(toggleX - 1, 13, 1, kRowHeight - 26));
+    showAccountBtn = new platform::Button(platform::Button::Type::Custom, accountRow);
+    showAccountBtn->setImage(platform::imageNamed(QStringLiteral("login_account_arrow")));
+    platform::setFrame(showAccountBtn, QRectF(toggleX, 0, kToggleWidth, kRowHeight));
+    connect(showAccountBtn, &platform::Button::touchUpInside, this,
+            [this] { showAccountButtonClick(); });
 
+    auto* pwdRow = new platform::View(card);
+    platform::setFrame(pwdRow, QRectF(0, kRowHeight, cardWidth, kRowHeight));
+    platform::View* line = makeSeparator(pwdRow);
+    platform::setFrame(line, QRectF(kFieldInset, 0, cardWidth - kFieldInset, 1));
+    const PasswordRow row =
+        makePasswordRow(platform::localized(QStringLiteral("login_password")), pwdRow, cardWidth);
+    pwdInputField = row.field;
+    pwdInputField->setReturnKeyType(platform::TextField::ReturnKeyType::Go);
+    pwdInputField->setDelegate(this);
+    showPwdBtn = row.eye;
+    connect(showPwdBtn, &platform::Button::touchUpInside, this, [this] { showPwdBtnPress(); });
+
+    const double buttonY = cardY + 2 * kRowHeight + 28;
     loginBtn =
         KivGuideScene::makeActionButton(platform::localized(QStringLiteral("login_button")), root);
-    platform::setFrame(loginBtn, QRectF(kFieldInset, kFieldsTop + 2 * kFieldHeight + 44,
-                                        w - 2 * kFieldInset, KivGuideScene::kButtonHeight));
-    connect(loginBtn, &platform::Button::clicked, this, [this] { loginBtnPress(); });
+    platform::setFrame(loginBtn,
+                       QRectF(kSideInset, buttonY, cardWidth, KivGuideScene::kButtonHeight));
+    connect(loginBtn, &platform::Button::touchUpInside, this, [this] { loginBtnPress(); });
 
-    adminLoginBnt = new platform::Button(platform::Button::Type::System, root);
-    adminLoginBnt->setTitle(platform::localized(QStringLiteral("login_admin_button")));
-    adminLoginBnt->setTitleFont(platform::systemFont(15));
-    platform::setFrame(adminLoginBnt, QRectF(kFieldInset, platform::frame(loginBtn).bottom() + 16,
-                                             w - 2 * kFieldInset, 36));
-    connect(adminLoginBnt, &platform::Button::clicked, this, [this] { adminLoginBntPress(); });
+    // Registration on the left, recovery on the right, the latter underlined
+    // as a link.
+    const double linkY = buttonY + KivGuideScene::kButtonHeight + 10;
+    const QFont linkFont = platform::systemFont(15);
+    const QString registerTitle = platform::localized(QStringLiteral("login_register"));
+    const QString findTitle = platform::localized(QStringLiteral("login_find_password"));
+    const double registerWidth = platform::Label::textSize(registerTitle, linkFont).width() + 8;
+    findPwdLineWidth = platform::Label::textSize(findTitle, linkFont).width();
+    const double findWidth = findPwdLineWidth + 8;
+    registerBtn = makeLink(registerTitle, root);
+    platform::setFrame(registerBtn, QRectF(kSideInset, linkY, registerWidth, kLinkHeight));
+    connect(registerBtn, &platform::Button::touchUpInside, this, [this] { registerBtnPress(); });
+    findPwdBtn = makeLink(findTitle, root);
+    platform::setFrame(findPwdBtn,
+                       QRectF(w - kSideInset - findWidth, linkY, findWidth, kLinkHeight));
+    connect(findPwdBtn, &platform::Button::touchUpInside, this, [this] { findPwdBtnPress(); });
+    m_findPwdLine = new platform::View(root);
+    m_findPwdLine->setBackgroundColor(kLinkBlue);
+    platform::setFrame(m_findPwdLine, QRectF(w - kSideInset - 4 - findPwdLineWidth,
+                                             linkY + kLinkHeight / 2 + 10, findPwdLineWidth, 1));
+
+    // The administrator's way in, at the foot of the screen.
+    const QString adminTitle = platform::localized(QStringLiteral("login_admin_button"));
+    const double adminWidth = platform::Label::textSize(adminTitle, linkFont).width() + 8;
+    const double arrowWidth = 20;
+    const double adminX = (w - adminWidth - arrowWidth) / 2;
+    const double adminY = h - 24 - kAdminRowHeight;
+    platform::View* rule = makeSeparator(root);
+    platform::setFrame(rule, QRectF(kSideInset, adminY - 8, cardWidth, 1));
+    adminLoginBnt = makeLink(adminTitle, root);
+    platform::setFrame(adminLoginBnt, QRectF(adminX, adminY, adminWidth, kAdminRowHeight));
+    connect(adminLoginBnt, &platform::Button::touchUpInside, this,
+            [this] { adminLoginBntPress(); });
+    ArrowBnt = new platform::Button(platform::Button::Type::Custom, root);
+    ArrowBnt->setImage(platform::imageNamed(QStringLiteral("login_admin_arrow")));
+    platform::setFrame(ArrowBnt, QRectF(adminX + adminWidth, adminY, arrowWidth, kAdminRowHeight));
+    connect(ArrowBnt, &platform::Button::touchUpInside, this, [this] { ArrowBntPress(); });
+
     setView(root);
 }
 
-void KivLoginViewController::backPress() {
+void KivLoginViewController::viewDidLoad() {
+    pwdInputField->setSecureTextEntry(true);
+    m_api = new VuzAvuruzApi(this);
+    m_api->setCallBack(this);
+    m_popView = new Dialog(this);
+    setAccountButtonsHidden(true);
+}
+
+void KivLoginViewController::viewWillAppear(bool) {
+    if (!registerSuccessAccount.isNull())
+        phoneInputField->setText(registerSuccessAccount);
+}
+
+void KivLoginViewController::viewDidAppear(bool) {
+    const QList<LoginedUserAccount> remembered = Env::sharedEnv().getLoginedUserAccounts();
+    if (!remembered.isEmpty()) {
+        if (!showAccountView) {
+            showAccountView = new KivAutoShowAccountView(platform::frame(view()), phoneInputField,
+                                                         pwdInputField, this, remembered);
+            showAccountView->setCallBack(this);
+            // Tied to the drop-down itself: a dropped one hears no more edits.
+            KivAutoShowAccountView* list = showAccountView;
+            connect(phoneInputField, &platform::TextField::editingChanged, list,
+                    [this, list] { list->textFieldValueChanged(phoneInputField); });
+        }
+        setAccountButtonsHidden(false);
+    } else {
+        dropAccountView();
+        setAccountButtonsHidden(true);
+    }
+    // Once per screen: each appearance would otherwise stack another button.
+    if (!m_accountClear)
+        m_accountClear = new JovDeleteButton(phoneInputField, platform::superview(phoneInputField));
+    if (!m_pwdClear)
+        m_pwdClear = new JovDeleteButton(pwdInputField, platform::superview(pwdInputField));
+}
+
+void KivLoginViewController::viewWillDisappear(bool) {
+    // No login answer may reach a screen that has gone; its overlay goes with it.
+    m_api->cancelRequestWithTag(kTagCloudLogin);
+    m_popView->hideProgress();
+}
+
+void KivLoginViewController::setAccountButtonsHidden(bool hidden) {
+    platform::setHidden(lineView, hidden);
+    platform::setHidden(showAccountBtn, hidden);
+}
+
+void KivLoginViewController::dropAccountView() {
+    if (showAccountView)
+        platform::removeFromSuperview(showAccountView);
+    showAccountView = nullptr;
+}
+
+void KivLoginViewController::didDeleteAllAccountOnAutoShowAccountView() {
+    if (!showAccountView)
+        return;
+    showAccountView->hideOptionsView();
+    setAccountButtonsHidden(true);
+}
+
+void KivLoginViewController::backToHome() {
     if (platform::NavigationController* nav = navigationController())
-        nav->popViewController(true);
+        nav->popViewController(false);
+}
+
+void KivLoginViewController::showPwdBtnPress() {
+    KivAccountForm::toggleMask(pwdInputField, showPwdBtn);
+}
+
+void KivLoginViewController::loginBtnPress() {
+    pwdInputField->resignFirstResponder();
+    phoneInputField->resignFirstResponder();
+    doRidIrurLogin();
+}
+
+void KivLoginViewController::registerBtnPress() {
+    auto* screen = new KivRegisterFindPwdVC;
+    screen->setBIsRegister(true);
+    KivRazAvIvUIOps::pushToViewController(screen);
+}
+
+void KivLoginViewController::findPwdBtnPress() {
+    auto* screen = new KivRegisterFindPwdVC;
+    screen->setBIsRegister(false);
+    KivRazAvIvUIOps::pushToViewController(screen);
 }
 
 void KivLoginViewController::adminLoginBntPress() {
     KivRazAvIvUIOps::pushToViewController(new KivLoginForAdminUserVC);
 }
 
-void KivLoginViewController::loginBtnPress() {
-    m_account = accountTextField->text().trimmed();
-    m_password = passwordTextField->text();
-    if (m_account.isEmpty() || m_password.isEmpty()) {
-        KivRazAvIvUIOps::showToastMessage(platform::localized(QStringLiteral("login_empty")));
+void KivLoginViewController::ArrowBntPress() {
+    adminLoginBntPress();
+}
+
+void KivLoginViewController::showAccountButtonClick() {
+    if (!showAccountView)
+        return;
+    if (showAccountView->isShown())
+        showAccountView->hideOptionsView();
+    else
+        showAccountView->showOptionsView();
+}
+
+void KivLoginViewController::doRidIrurLogin() {
+    const QString account = phoneInputField->text();
+    const QString password = pwdInputField->text();
+    const QString problem = KivAccountChecks::cloudLogin(account, password);
+    if (!problem.isNull()) {
+        KivRazAvIvUIOps::showToastMessage(platform::localized(problem));
         return;
     }
-    if (!m_api) {
-        m_api = new VuzAvuruzApi(this);
-        m_api->setCallBack(this);
-    }
-    Env& env = Env::sharedEnv();
     const QString terminalMac =
-        KivLoginSession::valueText(env.getValueForKey(QStringLiteral("terminal_mac")));
-    m_dialog->showProgress(this);
-    if (!m_api->loginWith(KivLoginSession::cloudLoginRequest(m_account, m_password, terminalMac)))
-        m_dialog->hideProgress();
+        KivLoginSession::valueText(Env::sharedEnv().getValueForKey(QStringLiteral("terminal_mac")));
+    if (!m_api->loginWith(KivLoginSession::cloudLoginRequest(account, password, terminalMac)))
+        return;
+    m_popView->showProgress(this);
+    loginAccountStr = account;
+    loginPwdStr = password;
 }
 
 void KivLoginViewController::connectionSucessed(const platform::HttpRequest& request) {
+    m_popView->hideProgress();
     if (request.tag != kTagCloudLogin)
         return;
-    m_dialog->hideProgress();
     const QVariantMap answer = KivLoginSession::openCloudAnswer(request.responseString());
-    const QString token = KivLoginSession::valueText(answer.value(QStringLiteral("access_token")));
-    // An answer without a token is no session, whatever its status says.
-    if (request.statusCode != 200 || token.isEmpty()) {
-        failed(KivLoginSession::valueText(answer.value(QStringLiteral("error_code"))));
+    if (request.statusCode != 200) {
+        const QString code = KivLoginSession::valueText(answer.value(QStringLiteral("error_code")));
+        if (!code.isNull())
+            KivRazAvIvUIOps::showToastMessage(XolUtils::errorCodeText(code));
+        return;
+    }
+    if (answer.isEmpty())
+        return;
+    signedIn(answer);
+}
+
+void KivLoginViewController::signedIn(const QVariantMap& answer) {
+    // A 200 answer without a token opened no session: the user stays to try
+    // again, and an account that never signed in is not remembered.
+    if (!KivLoginSession::storeCloudSession(answer).stored) {
+        toast("login_no_session");
         return;
     }
     Env& env = Env::sharedEnv();
-    env.updateObject(m_account, QStringLiteral("current_login_account"));
-    env.updateObject(m_password, QStringLiteral("current_login_password"));
-    KivLoginSession::storeCloudSession(answer);
+    env.updateObject(loginAccountStr, QStringLiteral("current_login_account"));
+    env.updateObject(loginPwdStr, QStringLiteral("current_login_password"));
+    env.updateObject(QString(""), QStringLiteral("ridIrur_nickname"));
     env.createUserFileDirectory();
-    signedIn();
+
+    const QList<LoginedUserAccount> remembered = KivRememberedAccounts::remember(
+        env.getLoginedUserAccounts(), {loginAccountStr, loginPwdStr});
+    env.clearAllLoginedUserAccount();
+    env.saveLoginedUserAccount(remembered);
+
+    const bool bound =
+        !KivLoginSession::valueText(answer.value(QStringLiteral("router_mac"))).isEmpty();
+    platform::NavigationController* nav = navigationController();
+    if (nav)
+        nav->popToRootViewController(false);
+    // The binding screen follows even though this screen has gone by then;
+    // it goes with the stack it would be pushed on.
+    if (!bound)
+        platform::runAfter(kBindDelayMs, nav, [] { bindAccount(); });
 }
 
-void KivLoginViewController::signedIn() {
-    Env::sharedEnv().updateMainPageInfo();
-    Env::sharedEnv().updateUserStatusMark();
-    if (platform::NavigationController* nav = navigationController())
-        nav->popToRootViewController(true);
-}
-
-void KivLoginViewController::failed(const QString& errorCode) {
-    const QString text = errorCode.isEmpty()
-                             ? platform::localized(QStringLiteral("login_failed"))
-                             : platform::localized(errorCode, QStringLiteral("ErrorCodes"));
-    KivRazAvIvUIOps::showToastMessage(text);
+void KivLoginViewController::bindAccount() {
+    toast("error_router_no_bind_please_bind");
+    KivRazAvIvUIOps::pushToViewController(new KivUserBindVC);
 }
 
 void KivLoginViewController::connectionFailed(const platform::HttpRequest& request) {
     if (request.tag != kTagCloudLogin)
         return;
-    m_dialog->hideProgress();
-    KivRazAvIvUIOps::showToastMessage(platform::localized(QStringLiteral("login_network_error")));
+    m_popView->hideProgress();
+    toast("error_network_error");
 }
 
 void KivLoginViewController::networkNotAvailable() {
-    m_dialog->hideProgress();
-    KivRazAvIvUIOps::showToastMessage(platform::localized(QStringLiteral("login_network_error")));
+    m_popView->hideProgress();
+    toast("error_network_error");
+}
+
+bool KivLoginViewController::textFieldShouldReturn(platform::TextField* field) {
+    field->resignFirstResponder();
+    return true;
 }

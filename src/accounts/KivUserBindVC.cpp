@@ -38,7 +38,7 @@ KivUserBindVC::~KivUserBindVC() = default;
 
 void KivUserBindVC::loadView() {
     using namespace KivAccountForm;
-    layoutConstraintForTop = platform::kSystemVersion >= 7.0 ? platform::kStatusBarHeight : 0.0;
+    layoutConstraintForTop = kContentTop;
     const double w = platform::kScreenWidth;
     const double cardWidth = w - 2 * kSideInset;
     auto* root = new Backdrop;

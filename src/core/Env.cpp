@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QtNumeric>
 #include <algorithm>
 #include <chrono>
@@ -60,11 +61,40 @@ bool isRemoval(const QVariant& v) {
     return !v.isValid() || v.metaType().id() == QMetaType::Nullptr;
 }
 
-// The remembered accounts are one keychain entry: a JSON array of texts.
+// One remembered entry from what a caller or an older version stored: a map
+// with "account" and "password", or one text split at its first "|".
+LoginedUserAccount accountEntry(const QVariant& item) {
+    if (item.metaType().id() == QMetaType::QVariantMap) {
+        const QVariantMap map = item.toMap();
+        return {map.value(QStringLiteral("account")).toString(),
+                map.value(QStringLiteral("password")).toString()};
+    }
+    const QString text = item.toString();
+    const qsizetype bar = text.indexOf(u'|');
+    if (bar < 0)
+        return {text, QString()};
+    return {text.left(bar), text.mid(bar + 1)};
+}
+
+QVariantList accountList(const QList<LoginedUserAccount>& accounts) {
+    QVariantList out;
+    for (const LoginedUserAccount& a : accounts)
+        out.append(QVariantMap{{QStringLiteral("account"), a.account},
+                               {QStringLiteral("password"), a.password}});
+    return out;
+}
+
+// The remembered accounts are one keychain entry: a JSON array of
+// {"account", "password"} objects.
 QString encodeSecure(const QString& key, const QVariant& value) {
     if (key == kRememberedAccounts) {
-        return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(value.toStringList()))
-                                     .toJson(QJsonDocument::Compact));
+        QJsonArray array;
+        for (const QVariant& item : value.toList()) {
+            const LoginedUserAccount a = accountEntry(item);
+            array.append(QJsonObject{{QStringLiteral("account"), a.account},
+                                     {QStringLiteral("password"), a.password}});
+        }
+        return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
     }
     return value.toString();
 }
@@ -76,10 +106,12 @@ QVariant decodeSecure(const QString& key, const QString& stored) {
         const QJsonDocument doc = QJsonDocument::fromJson(stored.toUtf8());
         if (!doc.isArray())
             return QVariant();
-        QStringList out;
-        for (const QJsonValue& v : doc.array())
-            out.append(v.toString());
-        return out;
+        QList<LoginedUserAccount> out;
+        for (const QJsonValue& v : doc.array()) {
+            if (v.isObject() || v.isString())
+                out.append(accountEntry(v.toVariant()));
+        }
+        return accountList(out);
     }
     return stored;
 }
@@ -495,12 +527,15 @@ void Env::clearDeviceMac() {
 
 // ---- remembered accounts ----
 
-void Env::saveLoginedUserAccount(const QStringList& accounts) {
-    updateObject(accounts, kRememberedAccounts);
+void Env::saveLoginedUserAccount(const QList<LoginedUserAccount>& accounts) {
+    updateObject(accountList(accounts), kRememberedAccounts);
 }
 
-QStringList Env::getLoginedUserAccounts() const {
-    return getValueForKey(kRememberedAccounts).toStringList();
+QList<LoginedUserAccount> Env::getLoginedUserAccounts() const {
+    QList<LoginedUserAccount> out;
+    for (const QVariant& item : getValueForKey(kRememberedAccounts).toList())
+        out.append(accountEntry(item));
+    return out;
 }
 
 void Env::clearAllLoginedUserAccount() {

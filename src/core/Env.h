@@ -14,6 +14,13 @@ class PhotoLibrary;
 class Window;
 } // namespace platform
 
+// A cloud account that signed in on this phone, with the password as typed.
+struct LoginedUserAccount {
+    QString account;
+    QString password;
+    bool operator==(const LoginedUserAccount&) const = default;
+};
+
 // What must outlive a screen: who is signed in and with which session, local
 // or relayed router commands, the router's state, the album backup settings,
 // the per-account folders and the remembered accounts.
@@ -90,11 +97,15 @@ public:
     QString getNetWorkStates();
     void clearDeviceMac();
 
-    // ---- remembered accounts ("account|password" entries, newest first) ----
+    // ---- remembered accounts (newest first) ----
+    // Kept as (account, password) pairs, so either may hold any character;
+    // through the value operations "hasLoginAccount" reads as a list of maps
+    // with "account" and "password". An entry an older version stored as one
+    // "account|password" text is split at its first "|".
 
-    void saveLoginedUserAccount(const QStringList& accounts);
+    void saveLoginedUserAccount(const QList<LoginedUserAccount>& accounts);
     // Empty when none are stored.
-    QStringList getLoginedUserAccounts() const;
+    QList<LoginedUserAccount> getLoginedUserAccounts() const;
     void clearAllLoginedUserAccount();
 
     // ---- language flag and platform objects ----

@@ -3,6 +3,7 @@
 // The app against the simulated router and cloud, with the main frame up and
 // nobody signed in, for driving the account screens as a user would.
 
+#include "accounts/KivLoginViewController.h"
 #include "app/AppTestKit.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/ProgressHud.h"
@@ -29,14 +30,23 @@ public:
     bool start() {
         if (!h.start())
             return false;
-        std::lock_guard guard(h.sim.stateLock());
-        sim::SimCloud::Account unbound;
-        unbound.password = XolUtils::xolPasswordEnc(QStringLiteral("pw"));
-        h.sim.cloud().addAccount(phoneAccount(), unbound);
+        addCloudAccount(phoneAccount(), QStringLiteral("pw"), false);
         return true;
     }
 
     static QString phoneAccount() { return QStringLiteral("13800138000"); }
+
+    // A cloud account the simulated cloud knows, bound to its router or to none.
+    void addCloudAccount(const QString& account, const QString& password, bool bound) {
+        if (bound) {
+            vuztest::addBoundCloudAccount(h.sim, account, password);
+            return;
+        }
+        std::lock_guard guard(h.sim.stateLock());
+        sim::SimCloud::Account data;
+        data.password = password;
+        h.sim.cloud().addAccount(account, data);
+    }
 
     // The main frame with the login screen on top, on the router's Wi-Fi.
     void startSignedOut() {
@@ -93,6 +103,8 @@ public:
         return h.app->nav() ? h.app->nav()->viewControllers() : QList<platform::ViewController*>();
     }
     platform::ViewController* top() const { return stack().isEmpty() ? nullptr : stack().last(); }
+    // The cloud login screen on top of the stack, or null.
+    KivLoginViewController* login() const { return qobject_cast<KivLoginViewController*>(top()); }
 
     // Runs the action with every animation and delay done at once. Only then:
     // the polls of a home page shown at that scale would run back to back.

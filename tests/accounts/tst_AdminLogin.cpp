@@ -86,7 +86,8 @@ private slots:
         Env& env = Env::sharedEnv();
         // What the administrator's login must leave alone (the home page keeps a
         // bound MAC that its router reports).
-        env.saveLoginedUserAccount({QStringLiteral("user@example.com|pw")});
+        const QList<LoginedUserAccount> remembered{{"user@example.com", "pw"}};
+        env.saveLoginedUserAccount(remembered);
         const QString boundMac = phone.h.sim.router().mac;
         env.updateObject(boundMac, QStringLiteral("ridIrur_bind_router_mac_address"));
         QDir(adminFolder()).removeRecursively();
@@ -140,7 +141,7 @@ private slots:
             QVERIFY(platform::SecureStore::value("current_login_password").isEmpty());
             QVERIFY(!QDir(adminFolder()).exists());
         }
-        QCOMPARE(env.getLoginedUserAccounts(), QStringList{QStringLiteral("user@example.com|pw")});
+        QCOMPARE(env.getLoginedUserAccounts(), remembered);
         QCOMPARE(apptest::Harness::stored("ridIrur_bind_router_mac_address"), boundMac);
     }
 

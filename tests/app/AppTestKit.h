@@ -17,6 +17,7 @@
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
 #include "shell/KivLoginSession.h"
+#include "sim/SimValues.h"
 #include "sim/Simulator.h"
 #include "support/SimulatorStart.h"
 
@@ -60,7 +61,7 @@ public:
             return false;
         std::lock_guard guard(sim.stateLock());
         sim::SimCloud::Account account;
-        account.password = XolUtils::xolPasswordEnc(cloudPassword());
+        account.password = cloudPassword();
         account.boundMac = sim.router().mac;
         account.routerName = sim.router().routerName;
         account.portraitId = QStringLiteral("p1");
@@ -72,20 +73,26 @@ public:
                 if (loginWithoutToken)
                     return sim::SimAnswer::ok({{"ttl", "86400"}});
                 const auto known = sim.cloud().account(call.body.value("account").toString());
-                if (!known || known->password != call.body.value("password").toString()) {
+                const QString typed =
+                    sim::decodeCloudPassword(call.body.value("password").toString());
+                if (!known || typed.isNull() || known->password != typed) {
                     auto refused = sim::SimAnswer::error(sim::code::kWrongCloudPassword);
                     refused.httpStatus = 400;
                     return refused;
                 }
                 const QString token =
                     sim.cloud().openSession(call.body.value("account").toString());
-                return sim::SimAnswer::ok({{"access_token", token},
-                                           {"secret_key", sim.cloud().session(token)->secretKey},
-                                           {"ttl", "86400"},
-                                           {"router_mac", known->boundMac},
-                                           {"router_name", known->routerName},
-                                           {"router_online", "1"},
-                                           {"portrait_id", known->portraitId}});
+                QVariantMap fields{{"access_token", token},
+                                   {"secret_key", sim.cloud().session(token)->secretKey},
+                                   {"ttl", "86400"},
+                                   {"router_online", "1"},
+                                   {"portrait_id", known->portraitId}};
+                // The cloud names a router only for an account bound to one.
+                if (!known->boundMac.isEmpty()) {
+                    fields.insert("router_mac", known->boundMac);
+                    fields.insert("router_name", known->routerName);
+                }
+                return sim::SimAnswer::ok(fields);
             },
             true);
         return true;

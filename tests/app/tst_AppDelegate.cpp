@@ -471,13 +471,15 @@ private slots:
         NetworkMonitor::instance().setType(NetworkMonitor::WiFi);
         Env::sharedEnv().updateObject(h.routerAddress(), QStringLiteral("sysentry"));
         h.loginWithoutToken = withoutToken;
-        auto* login = qobject_cast<KivLoginViewController*>(stack().last());
+        QPointer<KivLoginViewController> login =
+            qobject_cast<KivLoginViewController*>(stack().last());
         QVERIFY(login);
-        login->accountTextField->setText(account);
-        login->passwordTextField->setText(password);
+        login->phoneInputField->setText(account);
+        login->pwdInputField->setText(password);
         QTest::mouseClick(login->loginBtn, Qt::LeftButton);
         QVERIFY(login->api()->requestCount() == 1);
-        QTRY_VERIFY_WITH_TIMEOUT(login->api()->requestCount() == 0, 5000);
+        // A counted login leaves at once, and the screen goes with it.
+        QTRY_VERIFY_WITH_TIMEOUT(!login || login->api()->requestCount() == 0, 5000);
         QCoreApplication::processEvents();
         QCOMPARE(!Env::sharedEnv().token().isEmpty(), signedIn);
         if (signedIn) {

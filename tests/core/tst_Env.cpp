@@ -140,7 +140,7 @@ private slots:
         signIn("user1", 3600);
         Env& env = Env::sharedEnv();
         env.updateObject("hunter2", "current_login_password");
-        env.saveLoginedUserAccount({"user1|hunter2"});
+        env.saveLoginedUserAccount({{"user1", "hunter2"}});
         env.updateObject("AA:BB", "discoveryRouter"); // forces a write of the file
         const QByteArray file = defaultsFile();
         QVERIFY(!file.isEmpty());
@@ -381,14 +381,15 @@ private slots:
                     {"ridIrur_bind_router_online", "1"},
                     {"ridIrur_portrait_id", "p"},
                     {"discoveryRouter", "AA"}});
-        env.saveLoginedUserAccount({"user1|pw"});
+        env.saveLoginedUserAccount({{"user1", "pw"}});
 
         env.clearAccountInfo();
         QCOMPARE(env.getValueForKey("current_user_has_logout").toString(), QStringLiteral("1"));
         for (const char* key :
              {"current_login_account", "current_login_password", "discoveryRouter"})
             QVERIFY2(!env.getValueForKey(key).isValid(), key);
-        QCOMPARE(env.getLoginedUserAccounts(), QStringList{"user1|pw"});
+        const QList<LoginedUserAccount> remembered{{"user1", "pw"}};
+        QCOMPARE(env.getLoginedUserAccounts(), remembered);
         const bool admin = account == "admin";
         QCOMPARE(env.getValueForKey("admin_access_token").isValid(), !admin);
         for (const char* key :
@@ -398,7 +399,8 @@ private slots:
     }
 
     // Remembered accounts carry passwords: they round-trip through the secure
-    // store, the real Secret Service included (run under scripts/with-keyring).
+    // store, the real Secret Service included (run under scripts/with-keyring),
+    // as pairs, so a "|" inside an account or a password survives.
     void rememberedAccounts_data() {
         QTest::addColumn<bool>("inMemory");
         QTest::newRow("in memory") << true;
@@ -410,11 +412,15 @@ private slots:
             QSKIP("no Secret Service on this session bus");
         platform::SecureStore::useInMemoryBackend(inMemory);
         Env& env = Env::sharedEnv();
-        const QStringList accounts{QStringLiteral("13800000000|p\u00e4ss|word"), "user@x.org|pw2"};
+        const QList<LoginedUserAccount> accounts{{"13800000000", QStringLiteral("p\u00e4ss|word")},
+                                                 {"a|b@x.org", "pw2"},
+                                                 {"user@x.org", ""}};
         env.saveLoginedUserAccount(accounts);
         env.updateObject("current", "current_login_password");
         QCOMPARE(env.getLoginedUserAccounts(), accounts);
-        QCOMPARE(env.getValueForKey("hasLoginAccount").toStringList(), accounts);
+        const QVariantList stored = env.getValueForKey("hasLoginAccount").toList();
+        QCOMPARE(stored.size(), 3);
+        QCOMPARE(stored.at(1).toMap().value("account").toString(), QStringLiteral("a|b@x.org"));
         QCOMPARE(env.getValueForKey("current_login_password").toString(),
                  QStringLiteral("current"));
         QVERIFY(!defaultsFile().contains("pw2"));
@@ -424,6 +430,18 @@ private slots:
         env.removeItemForKey("current_login_password");
         QVERIFY(!env.getValueForKey("current_login_password").isValid());
         platform::SecureStore::useInMemoryBackend(true);
+    }
+
+    // What an older version kept, one "account|password" text per entry, reads
+    // as pairs split at the first "|"; a text without one has no password.
+    void rememberedAccountsStoredAsText() {
+        platform::SecureStore::setValue("hasLoginAccount",
+                                        R"(["u1|pw|with bar","u2|","u3",{"account":"u4"}])");
+        const QList<LoginedUserAccount> expected{
+            {"u1", "pw|with bar"}, {"u2", ""}, {"u3", ""}, {"u4", ""}};
+        QCOMPARE(Env::sharedEnv().getLoginedUserAccounts(), expected);
+        platform::SecureStore::setValue("hasLoginAccount", "not json");
+        QVERIFY(Env::sharedEnv().getLoginedUserAccounts().isEmpty());
     }
 
     // The core's texts come from the string tables, in the language the flag sets.

@@ -339,6 +339,37 @@ private slots:
         QVERIFY(!showsOverlay(browser->view()));
     }
 
+    // The picture list is the folder shown's, in either mode: a folder listed
+    // again, or another folder, does not add to the pictures of the last one.
+    void picturesFollowTheFolderShown_data() {
+        QTest::addColumn<bool>("remote");
+        QTest::newRow("local") << false;
+        QTest::newRow("relay") << true;
+    }
+    void picturesFollowTheFolderShown() {
+        QFETCH(bool, remote);
+        if (remote)
+            h.signInRemote();
+        auto* browser = openLoaded(kShare + "/Photos");
+        QVERIFY(browser);
+        const auto pictures = [browser] {
+            QStringList out;
+            for (const KivFileListResp& e : browser->photoArray())
+                out.append(e.path.section('/', -1));
+            out.sort();
+            return out;
+        };
+        const QStringList photos{"lake.jpg", "map.png", "sunset.jpg"};
+        QCOMPARE(pictures(), photos);
+        browser->onRefreshBtnClick();
+        QVERIFY(Harness::settled(browser->api()));
+        QCOMPARE(pictures(), photos);
+        browser->setFpathString(kDocuments);
+        browser->loadFirstNetData();
+        QVERIFY(Harness::settled(browser->api()));
+        QCOMPARE(pictures(), QStringList());
+    }
+
     void uploadFinishedListsTheFolderAgain_data() {
         QTest::addColumn<bool>("remote");
         QTest::addColumn<int>("delayMs");

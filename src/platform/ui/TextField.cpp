@@ -52,6 +52,11 @@ void TextField::setSecureTextEntry(bool secure) {
     setEchoMode(secure ? QLineEdit::Password : QLineEdit::Normal);
 }
 
+void TextField::setAutocorrectionEnabled(bool enabled) {
+    m_autocorrection = enabled;
+    setKeyboardType(m_keyboard);
+}
+
 void TextField::setClearButtonMode(ClearButtonMode mode) {
     m_clearMode = mode;
     updateClearButton();
@@ -88,6 +93,8 @@ void TextField::setKeyboardType(KeyboardType type) {
     case KeyboardType::Default:
         break;
     }
+    if (!m_autocorrection)
+        hints |= Qt::ImhNoPredictiveText;
     setInputMethodHints(hints);
 }
 

@@ -67,6 +67,9 @@ public:
     void setBorderStyle(BorderStyle style);
     void setKeyboardType(KeyboardType type);
     KeyboardType keyboardType() const { return m_keyboard; }
+    // The keyboard's corrections and word suggestions (on by default).
+    void setAutocorrectionEnabled(bool enabled);
+    bool isAutocorrectionEnabled() const { return m_autocorrection; }
     // The label of the keyboard's return key; the field only remembers it.
     void setReturnKeyType(ReturnKeyType type) { m_returnKey = type; }
     ReturnKeyType returnKeyType() const { return m_returnKey; }
@@ -107,6 +110,7 @@ private:
     BorderStyle m_border = BorderStyle::None;
     KeyboardType m_keyboard = KeyboardType::Default;
     ReturnKeyType m_returnKey = ReturnKeyType::Default;
+    bool m_autocorrection = true;
 };
 
 } // namespace platform
