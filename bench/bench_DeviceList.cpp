@@ -2,6 +2,7 @@
 // the sections rebuilt and the first frame painted, all on the main thread.
 // Logos come from the picture cache, as they do after the first refresh.
 
+#include "WidgetBenchMain.h"
 #include "core/Env.h"
 #include "home/KivTerminalViewController.h"
 #include "platform/ui/ImageCache.h"
@@ -70,13 +71,5 @@ void BM_DeviceListRefresh(benchmark::State& state) {
 BENCHMARK(BM_DeviceListRefresh)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }

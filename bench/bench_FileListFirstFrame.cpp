@@ -3,6 +3,7 @@
 // entries, the table reload and one paint of the window. Once for the local
 // answer and once for the relay's compressed form. Target: 150 ms or less.
 
+#include "WidgetBenchMain.h"
 #include "api/VuzAvuruzApi.h"
 #include "platform/HttpRequest.h"
 #include "platform/ui/Window.h"
@@ -96,13 +97,5 @@ BENCHMARK(BM_FileListFirstFrameLocal)->Unit(benchmark::kMillisecond)->MinTime(2.
 BENCHMARK(BM_FileListFirstFrameRelay)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }

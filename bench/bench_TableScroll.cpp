@@ -1,6 +1,7 @@
 // Scrolling a 10,000-row table: the time of one frame (move the offset, lay the
 // rows out with cell reuse, paint the window) at a few scroll speeds.
 
+#include "WidgetBenchMain.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
@@ -78,13 +79,5 @@ BENCHMARK(BM_TableScrollFrame)->Arg(8)->Arg(44)->Arg(600)->Unit(benchmark::kMicr
 BENCHMARK(BM_TableScrollLayoutOnly)->Arg(8)->Arg(44)->Arg(600)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }

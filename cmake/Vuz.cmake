@@ -7,6 +7,13 @@ if(VUZ_WERROR)
   list(APPEND VUZ_WARNINGS -Werror)
 endif()
 
+# Every test program carries the debug information of all the libraries it
+# links and relocations for all of it; compressed and packed, a test tree
+# takes far less disk.
+if(CMAKE_BUILD_TYPE STREQUAL "Debug" AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_link_options(-Wl,--compress-debug-sections=zlib -Wl,-z,pack-relative-relocs)
+endif()
+
 if(VUZ_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)

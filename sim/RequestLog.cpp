@@ -65,6 +65,10 @@ std::optional<Fault> FaultTable::take(const QStringList& keys) {
         auto it = faults_.find(key);
         if (it == faults_.end())
             continue;
+        if (it->skip > 0) {
+            --it->skip;
+            return std::nullopt;
+        }
         Fault fault = *it;
         if (it->times > 0 && --it->times == 0)
             faults_.erase(it);

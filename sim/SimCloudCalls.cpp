@@ -153,9 +153,38 @@ QList<SimCloudData::Feedback>& historyOf(SimCloudData& data, const QString& owne
 
 } // namespace
 
+QList<SimCloudData::Feedback> SimCloudData::demoFeedback(int count) {
+    static const char* const kClasses[] = {"Internet connection", "Files and storage",
+                                           "Router apps", "Something else"};
+    const QDateTime now = QDateTime::currentDateTime();
+    QList<Feedback> items;
+    for (int i = 0; i < count; ++i) {
+        Feedback item;
+        item.problemClass = QString::fromLatin1(kClasses[i % 4]);
+        item.problem =
+            QStringLiteral("Report %1: the router needs a restart every few days.").arg(count - i);
+        item.submitTime = timeText(now.addDays(-2 * i - 1));
+        if (i % 2 == 1) {
+            item.answer =
+                QStringLiteral("Thanks for report %1. The next firmware fixes it.").arg(count - i);
+            item.replyTime = timeText(now.addDays(-2 * i));
+        }
+        items.append(item);
+    }
+    return items;
+}
+
+QString SimCloudData::feedbackOwnerOfAccount(const QString& account) {
+    return QStringLiteral("account:") + account;
+}
+
+QString SimCloudData::feedbackOwnerOfRouter(const QString& routerId) {
+    return QStringLiteral("router:") + routerId;
+}
+
 SimCloudData::SimCloudData() {
     otherRouters.append({QStringLiteral("D0002"), QStringLiteral("AA:BB:CC:00:99:88"),
-                         QStringLiteral("Cottage router")});
+                         QStringLiteral("Cottage router"), true});
     portraits.insert(QString::fromLatin1(kDemoPortraitId),
                      encoded(square(120, qRgb(255, 200, 120), qRgb(200, 80, 60)), "JPEG"));
 
@@ -169,11 +198,12 @@ SimCloudData::SimCloudData() {
         QRgb from;
         QRgb to;
     } apps[] = {
-        {"Download helper", "下载助手", "net.vuzavuruz.downloader", "1.10.2", 3.5, "4",
+        // The router's installed downloader at 1.9.0: the catalogue offers a newer one.
+        {"Download helper", "下载助手", "com.vuzavuruz.downloader", "1.10.2", 3.5, "1",
          qRgb(60, 140, 240), qRgb(20, 60, 160)},
-        {"Photo album", "相册", "net.vuzavuruz.album", "2.0.1", 1.2, "5", qRgb(250, 180, 60),
+        {"Photo album", "相册", "net.vuzavuruz.album", "2.0.1", 1.2, "0", qRgb(250, 180, 60),
          qRgb(220, 90, 40)},
-        {"Guest portal", "访客门户", "net.vuzavuruz.guest", "1.0.0", 0.8, "3", qRgb(90, 200, 120),
+        {"Guest portal", "访客门户", "net.vuzavuruz.guest", "1.0.0", 0.8, "2", qRgb(90, 200, 120),
          qRgb(30, 120, 70)},
     };
     for (const auto& app : apps) {
@@ -188,6 +218,17 @@ SimCloudData::SimCloudData() {
             catalogueEntry(QString::fromUtf8(app.cn), package, QString::fromLatin1(app.version),
                            QStringLiteral("路由器应用。"), QStringLiteral("在路由器上运行。"),
                            app.size, QString::fromLatin1(app.level), logo));
+    }
+
+    // An entry that names no package matches no installed app.
+    for (QVariantList* list : {&catalogueEn, &catalogueCn}) {
+        QVariantMap unnamed = catalogueEntry(list == &catalogueEn ? QStringLiteral("Night light")
+                                                                  : QStringLiteral("夜灯"),
+                                             QString(), QStringLiteral("0.9"), QString(), QString(),
+                                             0.3, QStringLiteral("2"), QString());
+        unnamed.remove(QStringLiteral("package_name"));
+        unnamed.remove(QStringLiteral("logo_uid"));
+        list->append(unnamed);
     }
 
     versionXml = versionFile();
@@ -242,18 +283,47 @@ void installCloudCalls(SimCloud& cloud, SimRouter& router) {
         const auto it = cloud.sessions.constFind(call.token);
         return it == cloud.sessions.cend() ? QString() : it->account;
     };
-    auto routersOf = [&router, data](const SimCloud::Account& account) {
+    // The routers bound to an account, the simulated one first; "is_relate"
+    // comes as a number, "status" as text, as the cloud writes them.
+    auto knownRouters = [&cloud, &router, data] {
+        QList<SimCloudData::KnownRouter> known{{QString::fromLatin1(SimCloudData::kRouterDeviceId),
+                                                router.mac, router.routerName, cloud.routerOnline}};
+        return known + data->otherRouters;
+    };
+    auto routersOf = [&cloud, knownRouters, data](const QString& name) {
+        const SimCloud::Account account = cloud.accounts.value(name);
+        const QStringList more = data->accountRouters.value(name);
         QVariantList list;
-        QList<SimCloudData::KnownRouter> known{
-            {QString::fromLatin1(SimCloudData::kRouterDeviceId), router.mac, router.routerName}};
-        known += data->otherRouters;
-        for (const auto& r : known) {
+        for (const auto& r : knownRouters()) {
+            const bool related = !account.boundMac.isEmpty() && r.mac == account.boundMac;
+            if (!related && !more.contains(r.deviceId))
+                continue;
             list.append(QVariantMap{{"device_id", r.deviceId},
                                     {"mac", r.mac},
                                     {"device_name", r.name},
-                                    {"is_relate", r.mac == account.boundMac ? "1" : "0"}});
+                                    {"status", r.online ? "1" : "0"},
+                                    {"is_relate", related ? 1 : 0}});
         }
         return list;
+    };
+    // Unbinding an account from the router drops that router from its list;
+    // another router of the account becomes the related one.
+    auto unbindFrom = [&cloud, knownRouters, data](const QString& name, const QString& mac) {
+        SimCloud::Account& account = cloud.accounts[name];
+        QStringList& more = data->accountRouters[name];
+        for (const auto& r : knownRouters()) {
+            if (r.mac == mac)
+                more.removeAll(r.deviceId);
+        }
+        account.boundMac.clear();
+        account.routerName.clear();
+        for (const auto& r : knownRouters()) {
+            if (more.contains(r.deviceId)) {
+                account.boundMac = r.mac;
+                account.routerName = r.name;
+                break;
+            }
+        }
     };
     auto boundAccounts = [&cloud](const QString& mac) {
         QVariantList list;
@@ -326,36 +396,42 @@ void installCloudCalls(SimCloud& cloud, SimRouter& router) {
 
     // ---- with a session ----
     cloud.setAccountCall(QStringLiteral("user/bind/router_list.do"),
-                         [&cloud, accountOf, routersOf](const SimCall& call) {
-                             const auto account = cloud.accounts.value(accountOf(call));
-                             return SimAnswer::ok({{"list", routersOf(account)}});
+                         [accountOf, routersOf](const SimCall& call) {
+                             return SimAnswer::ok({{"list", routersOf(accountOf(call))}});
                          });
-    cloud.setAccountCall(
-        QStringLiteral("user/bind/relate.do"), [&cloud, accountOf, routersOf](const SimCall& call) {
-            const QString name = accountOf(call);
-            SimCloud::Account& account = cloud.accounts[name];
-            const QString id = textOf(call.body.value(QStringLiteral("device_id")));
-            for (const QVariant& item : routersOf(account)) {
-                const QVariantMap r = item.toMap();
-                if (r.value("device_id").toString() != id)
-                    continue;
-                account.boundMac = r.value("mac").toString();
-                account.routerName = r.value("device_name").toString();
-                return SimAnswer::ok();
+    cloud.setAccountCall(QStringLiteral("user/bind/relate.do"), [&cloud, data, accountOf,
+                                                                 routersOf](const SimCall& call) {
+        const QString name = accountOf(call);
+        SimCloud::Account& account = cloud.accounts[name];
+        QStringList& more = data->accountRouters[name];
+        const QString id = textOf(call.body.value(QStringLiteral("device_id")));
+        const QVariantList routers = routersOf(name);
+        for (const QVariant& item : routers) {
+            const QVariantMap r = item.toMap();
+            if (r.value("device_id").toString() != id)
+                continue;
+            // The router related so far stays among the account's routers.
+            for (const QVariant& other : routers) {
+                const QString otherId = other.toMap().value("device_id").toString();
+                if (!more.contains(otherId))
+                    more.append(otherId);
             }
-            return SimAnswer::error(QString::fromLatin1(code::kUnknownDevice));
-        });
-    cloud.setAccountCall(
-        QStringLiteral("user/bind/unbind.do"), [&cloud, accountOf](const SimCall& call) {
-            const QString mac = cloud.accounts.value(accountOf(call)).boundMac;
-            const QString target = textOf(call.body.value(QStringLiteral("account")));
-            auto it = cloud.accounts.find(target);
-            if (mac.isEmpty() || it == cloud.accounts.end() || it->boundMac != mac)
-                return SimAnswer::error(QString::fromLatin1(code::kNotBoundHere));
-            it->boundMac.clear();
-            it->routerName.clear();
+            account.boundMac = r.value("mac").toString();
+            account.routerName = r.value("device_name").toString();
             return SimAnswer::ok();
-        });
+        }
+        return SimAnswer::error(QString::fromLatin1(code::kUnknownDevice));
+    });
+    cloud.setAccountCall(QStringLiteral("user/bind/unbind.do"), [&cloud, accountOf,
+                                                                 unbindFrom](const SimCall& call) {
+        const QString mac = cloud.accounts.value(accountOf(call)).boundMac;
+        const QString target = textOf(call.body.value(QStringLiteral("account")));
+        auto it = cloud.accounts.find(target);
+        if (mac.isEmpty() || it == cloud.accounts.end() || it->boundMac != mac)
+            return SimAnswer::error(QString::fromLatin1(code::kNotBoundHere));
+        unbindFrom(target, mac);
+        return SimAnswer::ok();
+    });
     cloud.setAccountCall(QStringLiteral("user/listuser/list.do"),
                          [&cloud, accountOf, boundAccounts](const SimCall& call) {
                              const QString mac = cloud.accounts.value(accountOf(call)).boundMac;
@@ -392,17 +468,17 @@ void installCloudCalls(SimCloud& cloud, SimRouter& router) {
                               return SimAnswer::error(QString::fromLatin1(code::kSessionEnded));
                           return SimAnswer::ok({{"list", boundAccounts(router.mac)}});
                       });
-    router.setCommand(
-        RouterService::User, QStringLiteral("unbind"), [&router, &cloud](const SimCall& call) {
-            if (!router.adminTokens.contains(call.token))
-                return refused(code::kSessionEnded, 401);
-            auto it = cloud.accounts.find(textOf(call.body.value(QStringLiteral("account"))));
-            if (it == cloud.accounts.end() || it->boundMac != router.mac)
-                return refused(code::kNotBoundHere);
-            it->boundMac.clear();
-            it->routerName.clear();
-            return SimAnswer::ok();
-        });
+    router.setCommand(RouterService::User, QStringLiteral("unbind"),
+                      [&router, &cloud, unbindFrom](const SimCall& call) {
+                          if (!router.adminTokens.contains(call.token))
+                              return refused(code::kSessionEnded, 401);
+                          auto it = cloud.accounts.find(
+                              textOf(call.body.value(QStringLiteral("account"))));
+                          if (it == cloud.accounts.end() || it->boundMac != router.mac)
+                              return refused(code::kNotBoundHere);
+                          unbindFrom(it.key(), router.mac);
+                          return SimAnswer::ok();
+                      });
     router.setCommand(
         RouterService::User, QStringLiteral("cloud_app_list"), [data](const SimCall& call) {
             return SimAnswer::ok(
@@ -465,9 +541,9 @@ void installCloudCalls(SimCloud& cloud, SimRouter& router) {
     auto feedbackOwner = [accountOf](const SimCall& call) -> QString {
         const QString routerId = textOf(call.body.value(QStringLiteral("router_id")));
         if (!routerId.isEmpty())
-            return QStringLiteral("router:") + routerId;
+            return SimCloudData::feedbackOwnerOfRouter(routerId);
         const QString name = accountOf(call);
-        return name.isEmpty() ? QString() : QStringLiteral("account:") + name;
+        return name.isEmpty() ? QString() : SimCloudData::feedbackOwnerOfAccount(name);
     };
     cloud.setPlainCall(
         QStringLiteral("/fcloud/zivirazazOradidu/submitFeedback.do"),
@@ -485,6 +561,9 @@ void installCloudCalls(SimCloud& cloud, SimRouter& router) {
         });
     cloud.setPlainCall(QStringLiteral("/fcloud/zivirazazOradidu/queryNoFirstReadNum.do"),
                        [data, feedbackOwner](const SimCall& call) {
+                           if (!data->unreadAnswerOverride.isNull())
+                               return SimAnswer::bytes(data->unreadAnswerOverride,
+                                                       "application/json");
                            const QString owner = feedbackOwner(call);
                            if (owner.isEmpty())
                                return SimAnswer::error(QString::fromLatin1(code::kSessionEnded));
@@ -521,6 +600,8 @@ void installCloudCalls(SimCloud& cloud, SimRouter& router) {
     });
     auto lookup = [data](bool english) {
         return [data, english](const SimCall&) {
+            if (!data->storeAnswerOverride.isNull())
+                return SimAnswer::bytes(data->storeAnswerOverride, "application/json");
             const QVariantMap entry = english ? data->storeEntryEn : data->storeEntryCn;
             QVariantMap answer{{"resultCount", 1}, {"results", QVariantList{entry}}};
             SimAnswer result;
@@ -539,6 +620,40 @@ void installCloudCalls(SimCloud& cloud, SimRouter& router) {
                 sqlist.append(QVariantMap{{"resid", id}, {"status", "1"}});
             return SimAnswer::ok({{"sqlist", sqlist}});
         });
+
+    // The video partner's web page, on the HTTPS listener: a page with two
+    // frames of its own, a link away from its origin, and a page whose
+    // connection breaks.
+    const auto html = [](const char* text) {
+        return SimAnswer::bytes(QByteArray(text), "text/html; charset=utf-8");
+    };
+    cloud.setPlainCall(QString::fromLatin1(SimCloudData::kPartnerPage), [html](const SimCall&) {
+        return html("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+                    "<meta name=\"viewport\" content=\"width=device-width\">"
+                    "<title>Partner videos</title></head>"
+                    "<body style=\"font-family:sans-serif;margin:12px\">"
+                    "<h2 style=\"color:#e5484d\">Partner videos</h2>"
+                    "<iframe src=\"/partner/frame-news.html\" width=\"280\" height=\"120\">"
+                    "</iframe>"
+                    "<iframe src=\"/partner/frame-list.html\" width=\"280\" height=\"160\">"
+                    "</iframe>"
+                    "<p><a id=\"away\" href=\"http://example.com/\">More elsewhere</a></p>"
+                    "</body></html>");
+    });
+    cloud.setPlainCall(QStringLiteral("/partner/frame-news.html"), [html](const SimCall&) {
+        return html("<html><body style=\"background:#ffe9c7;font-family:sans-serif\">"
+                    "<b>New this week</b><p>Three new series.</p></body></html>");
+    });
+    cloud.setPlainCall(QStringLiteral("/partner/frame-list.html"), [html](const SimCall&) {
+        return html("<html><body style=\"background:#dff3ff;font-family:sans-serif\">"
+                    "<ol><li>Mountain trails</li><li>City kitchens</li><li>Night skies</li>"
+                    "</ol></body></html>");
+    });
+    cloud.setPlainCall(QString::fromLatin1(SimCloudData::kBrokenPartnerPage), [](const SimCall&) {
+        SimAnswer answer = SimAnswer::bytes(QByteArray(), "text/html");
+        answer.dropConnection = true;
+        return answer;
+    });
 }
 
 } // namespace sim

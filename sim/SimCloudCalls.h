@@ -25,6 +25,10 @@ public:
     static constexpr const char* kRouterDeviceId = "D0001";
     // The portrait every account starts with.
     static constexpr const char* kDemoPortraitId = "P1001";
+    // The video partner's page (with frames) and one whose connection
+    // breaks, both on the HTTPS listener.
+    static constexpr const char* kPartnerPage = "/partner/index.html";
+    static constexpr const char* kBrokenPartnerPage = "/partner/broken.html";
 
     struct Profile {
         QString birthday;
@@ -34,6 +38,7 @@ public:
         QString deviceId;
         QString mac;
         QString name;
+        bool online = false;
     };
     struct Feedback {
         QString problemClass;
@@ -50,8 +55,11 @@ public:
     // Phone (or e-mail) -> the SMS code sent to it.
     QMap<QString, QString> smsCodes;
     QMap<QString, Profile> profiles;
-    // Routers offered to every account besides the simulated one.
+    // Routers besides the simulated one; an account lists those it names in
+    // accountRouters and the one it is related to.
     QList<KnownRouter> otherRouters;
+    // Account -> device ids of further routers bound to it.
+    QMap<QString, QStringList> accountRouters;
     // Portrait id (the part before any "_") -> JPEG bytes.
     QMap<QString, QByteArray> portraits;
     int nextPortrait = 1002;
@@ -66,8 +74,19 @@ public:
     // The store's entry for the phone app (one of "results").
     QVariantMap storeEntryEn;
     QVariantMap storeEntryCn;
+    // Tests: when set, the store lookup and the unread-feedback count answer
+    // these bytes as they stand (JSON or not), in place of their own answer.
+    QByteArray storeAnswerOverride;
+    QByteArray unreadAnswerOverride;
 
     SimCloudData();
+
+    // Tests: a history of count reports, newest first, every other one
+    // answered (the newest not), each with a distinct text.
+    static QList<Feedback> demoFeedback(int count);
+    // The owner key of an account's or a router administrator's history.
+    static QString feedbackOwnerOfAccount(const QString& account);
+    static QString feedbackOwnerOfRouter(const QString& routerId);
 
     // A new verification picture (PNG) for the picture id; the code it shows
     // replaces any earlier one of that id.

@@ -86,6 +86,20 @@ SimAnswer SimRouter::run(RouterService service, const SimCall& call) {
     return it->handler(call);
 }
 
+void SimRouter::noteSetup() {
+    std::lock_guard guard(lock_);
+    pendingUnconfigured_ = unconfiguredStatusAnswers;
+    hasConfig = unconfiguredStatusAnswers == 0;
+}
+
+bool SimRouter::configuredForStatus() {
+    std::lock_guard guard(lock_);
+    const bool configured = hasConfig;
+    if (pendingUnconfigured_ > 0 && --pendingUnconfigured_ == 0)
+        hasConfig = true;
+    return configured;
+}
+
 void SimRouter::addDefaultCommands() {
     auto discovery = [this](const SimCall&) {
         return SimAnswer::ok({{"name", name},
@@ -98,10 +112,14 @@ void SimRouter::addDefaultCommands() {
                               {"mac", mac},
                               {"has_wan", flag(hasWan)}});
     };
-    auto netType = [](const SimCall&) { return SimAnswer::ok({{"netType", "dhcp"}}); };
+    auto detect = [this](const SimCall&) {
+        if (netType.isNull())
+            return SimAnswer::ok();
+        return SimAnswer::ok({{"netType", netType}});
+    };
     setCommand(RouterService::Discovery, QStringLiteral("discovery"), discovery, false);
-    setCommand(RouterService::Discovery, QStringLiteral("nettype_detect"), netType, false);
-    setCommand(RouterService::Router, QStringLiteral("nettype_detect"), netType);
+    setCommand(RouterService::Discovery, QStringLiteral("nettype_detect"), detect, false);
+    setCommand(RouterService::Router, QStringLiteral("nettype_detect"), detect);
 
     setCommand(
         RouterService::User, QStringLiteral("login_p"),
@@ -133,11 +151,11 @@ void SimRouter::addDefaultCommands() {
                               {"network_status", "1"},
                               {"wan_link", "1"},
                               {"store_status", "1"},
-                              {"has_config", flag(hasConfig)},
+                              {"has_config", flag(configuredForStatus())},
                               {"mac", mac}});
     });
     setCommand(RouterService::Router, QStringLiteral("router_base_info"), [this](const SimCall&) {
-        return SimAnswer::ok({{"has_5g", "1"},
+        return SimAnswer::ok({{"has_5g", flag(has5g)},
                               {"has_wan", flag(hasWan)},
                               {"has_disk", "1"},
                               {"model", model},
@@ -159,7 +177,7 @@ void SimRouter::addDefaultCommands() {
         [this](const SimCall& call) {
             if (!call.relayed && !call.token.isEmpty() && !isLiveToken(call.token))
                 return SimAnswer::error(QString::fromLatin1(code::kSessionEnded));
-            hasConfig = true;
+            noteSetup();
             return SimAnswer::ok();
         },
         false);

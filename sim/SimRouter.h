@@ -45,6 +45,13 @@ public:
     QString firmwareVersion = QStringLiteral("1.0.0");
     bool hasConfig = true;
     bool hasWan = true;
+    bool has5g = true;
+    // What "nettype_detect" reports: "dhcp", "disconnect" or any other text;
+    // null leaves "netType" out of the answer.
+    QString netType = QStringLiteral("dhcp");
+    // After a setup ("router_init_config"), how many status answers still
+    // report the router not configured; -1: it never says it is.
+    int unconfiguredStatusAnswers = 0;
     // Where discovery tells the app to find the services (host:port).
     QString sysentry;
     QString fileEntry;
@@ -56,6 +63,12 @@ public:
     bool isLiveToken(const QString& token) const;
     QString newAdminToken();
 
+    // The setup was taken: configured at once, or after the status answers
+    // that unconfiguredStatusAnswers asks for.
+    void noteSetup();
+    // The configured flag of the next status answer.
+    bool configuredForStatus();
+
 private:
     struct Command {
         Handler handler;
@@ -64,6 +77,7 @@ private:
     void addDefaultCommands();
 
     std::recursive_mutex& lock_;
+    int pendingUnconfigured_ = 0;
     QMap<QPair<int, QString>, Command> commands_;
 };
 

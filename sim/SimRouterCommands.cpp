@@ -62,16 +62,28 @@ qsizetype indexByKey(const QList<QVariantMap>& list, const char* key, const QStr
     return -1;
 }
 
-// Minutes until an enabled sleep period begins; 0 while it runs.
-int countdownMinutes(const QVariantMap& item, const QTime& now) {
+// Minutes until an enabled sleep period next begins on one of its weekdays
+// (every day for a single run); 0 while it runs.
+int countdownMinutes(const QVariantMap& item, const QDateTime& now) {
+    constexpr int kDay = 24 * 60;
     const int start = item.value("start_h").toInt() * 60 + item.value("start_m").toInt();
     const int end = item.value("end_h").toInt() * 60 + item.value("end_m").toInt();
-    const int current = now.hour() * 60 + now.minute();
-    const bool running =
-        start <= end ? (current >= start && current < end) : (current >= start || current < end);
+    const int current = now.time().hour() * 60 + now.time().minute();
+    const QString days = item.value("repeat_day").toString();
+    const bool everyDay = days.isEmpty() || days == QLatin1String("-1");
+    // Qt counts Monday 1 .. Sunday 7; the schedule Sunday 0 .. Saturday 6.
+    const int today = now.date().dayOfWeek() % 7;
+    auto on = [&](int offset) {
+        return everyDay || days.contains(QString::number(((today + offset) % 7 + 7) % 7));
+    };
+    const bool running = start <= end ? on(0) && current >= start && current < end
+                                      : (on(0) && current >= start) || (on(-1) && current < end);
     if (running)
         return 0;
-    return (start - current + 24 * 60) % (24 * 60);
+    for (int offset = 0; offset <= 7; ++offset)
+        if (on(offset) && (offset > 0 || start > current))
+            return offset * kDay + start - current;
+    return (start - current + kDay) % kDay;
 }
 
 // A connected device with every field the router reports; its logo is one of
@@ -244,6 +256,7 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
     auto s = std::make_shared<State>();
     SimRouter& r = router;
     const QString factoryName = r.routerName;
+    const QString factoryShortName = r.name;
     // The phone running the app is one of the connected devices.
     s->terminals.prepend(phoneDevice(r.terminalMac));
     auto adminDigest = [s, &r] { return s->adminDigest.value_or(md5Hex(r.adminPassword)); };
@@ -302,6 +315,14 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
 
     // ---- status and system actions ----
     add(rtr, "router_status", [s, &r](const SimCall&) {
+        QString sleep = s->sleepStatus;
+        bool configured = r.configuredForStatus();
+        if (!s->statusScript.isEmpty()) {
+            const State::StatusReport report =
+                s->statusScript.size() > 1 ? s->statusScript.takeFirst() : s->statusScript.first();
+            sleep = report.sleepStatus;
+            configured = report.configured;
+        }
         return SimAnswer::ok(
             {{"name", r.name},
              {"router_name", r.routerName},
@@ -313,17 +334,17 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
              {"new_version", s->latestFirmware != r.firmwareVersion ? s->latestFirmware : ""},
              {"usb_id", ""},
              {"platform_language", "CN"},
-             {"sleep_status", s->sleepStatus},
+             {"sleep_status", sleep},
              {"password_24g_flag", flag(!s->password24g.isEmpty())},
              {"password_5g_flag", flag(!s->password5g.isEmpty())},
              {"network_status", s->networkStatus},
              {"wan_link", s->wanLink},
              {"store_status", s->storeStatus},
-             {"has_config", flag(r.hasConfig)},
+             {"has_config", flag(configured)},
              {"mac", r.mac}});
     });
     add(rtr, "router_base_info", [s, &r](const SimCall&) {
-        return SimAnswer::ok({{"has_5g", "1"},
+        return SimAnswer::ok({{"has_5g", flag(r.has5g)},
                               {"has_wan", flag(r.hasWan)},
                               {"has_disk", "1"},
                               {"model", r.model},
@@ -354,7 +375,7 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
         ++s->shutdowns;
         return SimAnswer::ok();
     });
-    add(rtr, "restore", [s, &r, factoryName](const SimCall& call) {
+    add(rtr, "restore", [s, &r, factoryName, factoryShortName](const SimCall& call) {
         // The file service has a command of the same name; the relay only
         // tells them apart by its argument.
         if (call.relayed && hasArg(call, "param") && r.hasCommand(RouterService::File, "restore"))
@@ -365,6 +386,7 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
         s->terminals.prepend(phoneDevice(phoneMac));
         s->factoryResets = resets;
         r.routerName = factoryName;
+        r.name = factoryShortName;
         r.hasConfig = false;
         r.adminTokens.clear();
         return SimAnswer::ok();
@@ -385,8 +407,8 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
             return bad(code::kBadArgument);
         else if (s->speedPolls >= 0)
             ++s->speedPolls;
-        const int polls = s->speedPolls < 0 ? State::kSpeedPolls : s->speedPolls;
-        const bool over = polls >= State::kSpeedPolls;
+        const int polls = s->speedPolls < 0 ? s->speedPollsToEnd : s->speedPolls;
+        const bool over = polls >= s->speedPollsToEnd;
         if (over)
             s->speedPolls = -1;
         return SimAnswer::ok({{"download_speed", QString::number(polls * 2100)},
@@ -417,6 +439,15 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
         if (hasArg(call, "version") && arg(call, "version") != s->latestFirmware)
             return bad(code::kBadArgument);
         s->firmwarePercent = std::min(100, s->firmwarePercent + State::kFirmwareStep);
+        if (!s->firmwareProgressScript.isEmpty()) {
+            const QVariant percent = s->firmwareProgressScript.size() > 1
+                                         ? s->firmwareProgressScript.takeFirst()
+                                         : s->firmwareProgressScript.first();
+            // A scripted end lets "upgrade" find the download complete.
+            if (percent.toString().toDouble() >= 100.0)
+                s->firmwarePercent = 100;
+            return percent.isValid() ? SimAnswer::ok({{"percent", percent}}) : SimAnswer::ok();
+        }
         return SimAnswer::ok({{"percent", QString::number(s->firmwarePercent)}});
     });
     add(rtr, "upgrade", [s, &r](const SimCall& call) {
@@ -428,10 +459,13 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
         ++s->upgrades;
         return SimAnswer::ok();
     });
+    // The router reports its name as "name" in its status and base
+    // information, and to the cloud as "router_name".
     add(rtr, "update_router_name", [&r](const SimCall& call) {
         const QString name = arg(call, "router_name");
         if (name.trimmed().isEmpty())
             return bad(code::kBadArgument);
+        r.name = name;
         r.routerName = name;
         return SimAnswer::ok();
     });
@@ -536,7 +570,7 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
                 r.routerName = arg(call, "router_name");
             if (hasArg(call, "a_password"))
                 s->adminDigest = arg(call, "a_password");
-            r.hasConfig = true;
+            r.noteSetup();
             return SimAnswer::ok();
         },
         false);
@@ -554,7 +588,7 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
 
     // ---- Wi-Fi health ----
     add(rtr, "get_health_mode", [s](const SimCall&) {
-        const QTime now = QTime::currentTime();
+        const QDateTime now = s->clock.value_or(QDateTime::currentDateTime());
         QVariantList list;
         for (QVariantMap item : s->sleepItems) {
             if (item.value("enable").toString() == QLatin1String("1"))
@@ -702,15 +736,15 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
     };
     add(rtr, "cancel_app_download", cancelJob);
     add(rtr, "cancel_app_setup", cancelJob);
+    // Asking again for a setup that was already asked for (or runs) is fine.
     add(rtr, "app_setup", [s](const SimCall& call) {
         const QString path = arg(call, "pkgpath");
         for (auto it = s->appJobs.begin(); it != s->appJobs.end(); ++it) {
             if (path.isEmpty() || it->pkgPath != path)
                 continue;
-            if (it->stage != 0 || it->percent < 100)
+            if (it->stage == 0 && it->percent < 100)
                 return bad(code::kBadArgument);
-            it->stage = 1;
-            it->percent = 0;
+            it->setupAsked = true;
             return SimAnswer::ok();
         }
         return bad(code::kNoSuchItem);
@@ -720,6 +754,14 @@ std::shared_ptr<SimRouterState> installRouterCommands(SimRouter& router, SimClou
         auto it = s->appJobs.find(appId);
         if (it == s->appJobs.end())
             return bad(code::kNoSuchItem);
+        if (it->stage == 0 && it->percent >= 100 && it->setupAsked) {
+            if (it->heldPolls < s->appSetupDelayPolls) {
+                ++it->heldPolls;
+            } else {
+                it->stage = 1;
+                it->percent = 0;
+            }
+        }
         if (it->percent < 100) {
             it->percent = std::min(100, it->percent + State::kAppStep);
             if (it->stage == 1 && it->percent == 100) {

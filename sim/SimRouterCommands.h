@@ -45,8 +45,11 @@ struct SimRouterState {
     // Wi-Fi health.
     QString intensity = QStringLiteral("0");
     QString enableSleep = QStringLiteral("1");
-    // Items with "id", "enable", "start_h", "start_m", "end_h", "end_m", "repeat_day".
+    // Items with "id", "enable", "start_h", "start_m", "end_h", "end_m", "repeat_day",
+    // answered with their "countdown_m" while enabled.
     QList<QVariantMap> sleepItems;
+    // The router's local time, for its countdowns; the machine's while unset.
+    std::optional<QDateTime> clock;
     int nextSleepId = 1;
 
     // Connected devices and the block list, entries as "terminal_status" gives them.
@@ -61,25 +64,45 @@ struct SimRouterState {
 
     // Installed apps, entries as "app_info" gives them.
     QList<QVariantMap> apps;
-    // One app being downloaded or set up, by app id.
+    // One app being downloaded or set up, by app id. A test may set any stage.
     struct AppJob {
         QString version;
         QString pkgPath;
         int stage = 0; // 0 download, 1 installation
         int percent = 0;
+        bool setupAsked = false;
+        int heldPolls = 0;
     };
     QMap<QString, AppJob> appJobs;
+    // Polls a finished download keeps reporting stage 0 at 100 percent after
+    // its setup was asked for, before the installation starts.
+    int appSetupDelayPolls = 0;
 
     // Firmware: the newest version the router can fetch and the download's
     // progress (-1: none running).
     QString latestFirmware = QStringLiteral("1.1.0");
     int firmwarePercent = -1;
+    // Scripted "percent" values of the download's progress answers, one per
+    // answer, the last one repeated: a text, a number, or an invalid value
+    // for an answer without "percent". Empty: the download's own progress.
+    QVariantList firmwareProgressScript;
 
-    // Speed test: polls answered since the start (-1: none running).
+    // Speed test: polls answered since the start (-1: none running), and the
+    // polls after the start that the measurement takes (0: the start's own
+    // answer reports the end).
     int speedPolls = -1;
+    int speedPollsToEnd = 3;
 
     QString ledClosed = QStringLiteral("0");
     QString sleepStatus = QStringLiteral("0");
+    // What "router_status" reports of sleep and setup, scripted per status
+    // request: each answer takes the first report (the last one stays for
+    // every later answer), whatever the commands did. Empty: the live state.
+    struct StatusReport {
+        QString sleepStatus;
+        bool configured = true;
+    };
+    QList<StatusReport> statusScript;
     // The WAN and storage as "router_status" reports them: "network_status"
     // (non-zero: online), "wan_link" (read while offline: 0 cable unplugged,
     // 2 WAN settings wrong), "store_status" (0 broken, 2 recovering, 4 error,
@@ -99,8 +122,6 @@ struct SimRouterState {
     // Progress steps of the simulated jobs, in percent per poll.
     static constexpr int kFirmwareStep = 25;
     static constexpr int kAppStep = 50;
-    // Speed-test polls before the measurement is over.
-    static constexpr int kSpeedPolls = 3;
 };
 
 // Installs the router's own commands (administrator session, status, system

@@ -63,9 +63,21 @@ Fault Fault::dropped() {
     return f;
 }
 
+Fault Fault::held() {
+    Fault f;
+    f.hold = true;
+    return f;
+}
+
 Fault Fault::rawBody(const QByteArray& bytes) {
     Fault f;
     f.body = bytes;
+    return f;
+}
+
+Fault Fault::after(int requests) const {
+    Fault f = *this;
+    f.skip = requests;
     return f;
 }
 
@@ -93,6 +105,14 @@ SimAnswer SimAnswer::bytes(QByteArray data, QByteArray contentType) {
     SimAnswer answer;
     answer.isRaw = true;
     answer.raw = std::move(data);
+    answer.contentType = std::move(contentType);
+    return answer;
+}
+
+SimAnswer SimAnswer::streamed(std::shared_ptr<SimStream> stream, QByteArray contentType) {
+    SimAnswer answer;
+    answer.isRaw = true;
+    answer.stream = std::move(stream);
     answer.contentType = std::move(contentType);
     return answer;
 }

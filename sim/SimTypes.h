@@ -9,12 +9,13 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace sim {
 
 // Which listener took a request.
-enum class Service { Discovery, RouterLocal, CloudHttps, CloudHttp };
+enum class Service { Discovery, RouterLocal, CloudHttps, CloudHttp, RelayData };
 
 // The three local services of the router, plus the discovery listener.
 enum class RouterService { Discovery, User, Router, File };
@@ -57,9 +58,14 @@ struct Fault {
     int delayMs = 0;
     // Close the connection without a complete answer.
     bool drop = false;
+    // Keep the answer back until the test lets it go (Simulator::releaseHeld),
+    // so that it arrives after something the app does meanwhile.
+    bool hold = false;
     // The router's answer is these bytes instead (non-JSON or cut texts); the
     // relay wraps them as it wraps any answer.
     std::optional<QByteArray> body;
+    // Requests answered as usual before the fault starts to apply.
+    int skip = 0;
     // How many requests the fault applies to; -1: until cleared.
     int times = -1;
 
@@ -69,9 +75,12 @@ struct Fault {
     static Fault without(const QStringList& fields);
     static Fault delay(int ms);
     static Fault dropped();
+    static Fault held();
     static Fault rawBody(const QByteArray& bytes);
     // The same fault for the next request only.
     Fault once() const;
+    // The same fault, once that many requests have been answered as usual.
+    Fault after(int requests) const;
 };
 
 // A command as a handler sees it, whichever road it came by.
@@ -93,13 +102,29 @@ struct SimCall {
     bool unreadableBody = false;
 };
 
-// What a handler answers: a JSON object, or raw bytes with a content type.
+// A raw answer body produced piece by piece while it is sent, so that a file
+// of any size goes out without being held, and paced by the simulator's link.
+struct SimStream {
+    qint64 length = 0;
+    // Fills out with n bytes from offset; false ends the answer broken.
+    std::function<bool(qint64 offset, char* out, qint64 n)> read;
+    // Faults: the connection closes once this many bytes went out (-1:
+    // never); the answer stands still for stallMs once stallAt bytes went out
+    // (a negative stallMs: until Simulator::releaseHeld lets it go).
+    qint64 cutAt = -1;
+    qint64 stallAt = -1;
+    int stallMs = 0;
+};
+
+// What a handler answers: a JSON object, raw bytes with a content type, or a
+// raw stream.
 struct SimAnswer {
     int httpStatus = 200;
     QVariantMap json;
     QByteArray raw;
     QByteArray contentType;
     bool isRaw = false;
+    std::shared_ptr<SimStream> stream;
     // The connection breaks before the answer is complete (the caller's link
     // went down), whatever the handler did first.
     bool dropConnection = false;
@@ -107,6 +132,7 @@ struct SimAnswer {
     static SimAnswer ok(QVariantMap fields = {});
     static SimAnswer error(const QString& code);
     static SimAnswer bytes(QByteArray data, QByteArray contentType);
+    static SimAnswer streamed(std::shared_ptr<SimStream> stream, QByteArray contentType);
 };
 
 } // namespace sim

@@ -10,10 +10,12 @@ constexpr Verb G = Verb::Get;
 constexpr Verb P = Verb::Post;
 
 // Flags of a table row.
-constexpr unsigned kNoToken = 1;   // answered without a session
-constexpr unsigned kLocalOnly = 2; // no relay form
-constexpr unsigned kHttps = 4;     // on the cloud's HTTPS listener
-constexpr unsigned kByStatus = 8;  // failures are reported by a non-200 status
+constexpr unsigned kNoToken = 1;    // answered without a session
+constexpr unsigned kLocalOnly = 2;  // no relay form
+constexpr unsigned kHttps = 4;      // on the cloud's HTTPS listener
+constexpr unsigned kByStatus = 8;   // failures are reported by a non-200 status
+constexpr unsigned kRelayOnly = 16; // no local form
+constexpr unsigned kRawBody = 32;   // the body is a binary frame, not JSON
 
 struct Row {
     RouterService service; // unused for cloud rows
@@ -61,9 +63,10 @@ const Row kRouterRows[] = {
     {R, "wifi_info", G, 0, "", ""},
     {R, "wifi_config", P, 0, "", ""},
     {R, "network_info", G, 0, "", ""},
-    {R, "dial_config", P, 0, "account,password,dns,dns_b,is_defined_dns", ""},
+    // Without custom DNS the app leaves "dns" and "dns_b" out.
+    {R, "dial_config", P, 0, "account,password,is_defined_dns", ""},
     {R, "staticip_config", P, 0, "ip_address,subnet_mask,default_gateway,dns,dns_b", ""},
-    {R, "dynamicip_config", P, 0, "dns,dns_b,is_defined_dns", ""},
+    {R, "dynamicip_config", P, 0, "is_defined_dns", ""},
     // On the local network the app asks the discovery address; the relay
     // forwards it to the router service.
     {R, "nettype_detect", G, 0, "", ""},
@@ -112,6 +115,11 @@ const Row kRouterRows[] = {
     {F, "restore", P, 0, "param", ""},
     {F, "recycle", G, 0, "", ""},
     {F, "get_streamurl", P, 0, "path", ""},
+    {F, "download", P, kLocalOnly, "path,offset", ""},
+    {F, "upload_meta", P, kLocalOnly | kRawBody, "", ""},
+    {F, "download_file_info", P, kRelayOnly, "resid,path,block_size", ""},
+    {F, "upload_file_info", P, kRelayOnly, "resid,path,file_size,block_size,ondup,is_thumb", ""},
+    {F, "upload_file_end", P, kRelayOnly, "resid,ip", ""},
 };
 
 // Paths below the account root.
@@ -159,8 +167,10 @@ WireRule ruleOf(const Row& row) {
     rule.verb = row.verb;
     rule.needsToken = !(row.flags & kNoToken);
     rule.relayed = !(row.flags & kLocalOnly);
+    rule.local = !(row.flags & kRelayOnly);
     rule.https = row.flags & kHttps;
     rule.refusalStatus = (row.flags & kByStatus) ? 400 : 200;
+    rule.rawBody = row.flags & kRawBody;
     rule.keys = split(row.keys);
     rule.queryKeys = split(row.queryKeys);
     return rule;
@@ -211,11 +221,13 @@ std::optional<WireRule> plainRule(const QString& path) {
 std::optional<SimAnswer> wireRefusal(const WireRule& rule, const SimCall& call, bool liveSession) {
     // A relayed command came as the relay's POST, whatever its local form.
     const QString verb = rule.verb == Verb::Get ? QStringLiteral("GET") : QStringLiteral("POST");
+    if (!call.relayed && !rule.local)
+        return refusal(code::kUnknownCommand, 200);
     if (!call.relayed && call.verb != verb)
         return refusal(code::kWrongVerb, 405);
     if (rule.needsToken && !liveSession)
         return refusal(code::kSessionEnded, 200);
-    if (call.unreadableBody)
+    if (call.unreadableBody && !rule.rawBody)
         return refusal(code::kUndecipherable, 400);
     for (const QString& key : rule.keys) {
         if (!call.body.contains(key))

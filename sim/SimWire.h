@@ -18,11 +18,15 @@ struct WireRule {
     bool needsToken = true;
     // A router command that also comes through the command relay.
     bool relayed = true;
+    // A router command the router also takes on the local network.
+    bool local = true;
     // Served on the cloud's HTTPS listener rather than its plain one.
     bool https = false;
     // The HTTP status of a refusal: calls that report failure by status alone
     // (the pre-session account calls, the administrator's login) answer 400.
     int refusalStatus = 200;
+    // The body is a binary frame of the command's own, never JSON.
+    bool rawBody = false;
     QStringList keys;
     QStringList queryKeys;
 };

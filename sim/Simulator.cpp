@@ -14,6 +14,7 @@
 #include <zlib.h>
 
 #include <thread>
+#include <utility>
 
 namespace sim {
 
@@ -53,6 +54,10 @@ QByteArray zlibCompress(const QByteArray& data) {
     return out;
 }
 
+// Where the router's listeners keep a request's own multipart type while its
+// body is read raw.
+constexpr const char* kOriginalType = "X-Sim-Original-Content-Type";
+
 ReceivedRequest received(Service service, const httplib::Request& req) {
     ReceivedRequest r;
     r.service = service;
@@ -61,8 +66,14 @@ ReceivedRequest received(Service service, const httplib::Request& req) {
     const auto question = req.target.find('?');
     if (question != std::string::npos)
         r.query = str(req.target.substr(question + 1));
-    for (const auto& [name, value] : req.headers)
-        r.headers.append({str(name), str(value)});
+    const bool retyped = req.has_header(kOriginalType);
+    for (const auto& [name, value] : req.headers) {
+        if (name == kOriginalType)
+            r.headers.append({QStringLiteral("Content-Type"), str(value)});
+        else if (!retyped ||
+                 str(name).compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) != 0)
+            r.headers.append({str(name), str(value)});
+    }
     r.body = QByteArray::fromStdString(req.body);
     r.command = str(req.get_header_value("method"));
     if (r.command.isEmpty())
@@ -83,18 +94,8 @@ void writeJson(httplib::Response& res, const QVariantMap& map, int status = 200)
     res.set_content(toStd(jsonText(map)), kJsonType);
 }
 
-void writeAnswer(httplib::Response& res, const SimAnswer& answer) {
-    if (answer.dropConnection) {
-        dropConnection(res);
-        return;
-    }
-    if (answer.isRaw) {
-        res.status = answer.httpStatus;
-        res.set_content(toStd(answer.raw), toStd(answer.contentType));
-        return;
-    }
-    writeJson(res, answer.json, answer.httpStatus);
-}
+// Streams are sent in pieces of this size, each paced by the link.
+constexpr qint64 kStreamPiece = 128 * 1024;
 
 RouterService routerServiceFor(Service listener, const QString& path) {
     if (listener == Service::Discovery)
@@ -155,6 +156,10 @@ Simulator::Simulator()
     routerState_ = installRouterCommands(router_, &cloud_);
     installCloudCalls(cloud_, router_);
     installFileCommands(router_);
+    installBlockCommands(router_);
+    blocks_ = SimBlockService::of(router_);
+    installUploadCommands(router_);
+    uploads_ = SimUploadService::of(router_);
 }
 
 Simulator::~Simulator() {
@@ -182,7 +187,12 @@ QList<QPair<QString, QString>> Simulator::environment() const {
         {QStringLiteral("VUZ_CLOUD_HOST"), config_.host},
         {QStringLiteral("VUZ_CLOUD_HTTPS_PORT"), QString::number(cloudHttpsPort_)},
         {QStringLiteral("VUZ_CLOUD_HTTP_PORT"), QString::number(cloudHttpPort_)},
+        {QStringLiteral("VUZ_FILE_RELAY_PORT"), QString::number(dataPort_)},
         {QStringLiteral("VUZ_EXTRA_CA"), caFile_},
+        {QStringLiteral("VUZ_PARTNER_PAGE"), QStringLiteral("https://%1:%2%3")
+                                                 .arg(config_.host)
+                                                 .arg(cloudHttpsPort_)
+                                                 .arg(QLatin1String(SimCloudData::kPartnerPage))},
         {QStringLiteral("VUZ_STORE_LOOKUP"),
          QStringLiteral("http://%1:%2/lookup").arg(config_.host).arg(cloudHttpPort_)},
         {QStringLiteral("VUZ_STORE_LOOKUP_CN"),
@@ -197,6 +207,7 @@ bool Simulator::start(const SimConfig& config) {
     {
         std::lock_guard lock(stopMutex_);
         stopping_ = false;
+        releases_ = 0;
     }
     cipher_ = std::make_unique<SimCipher>(config.cipherKeyString, config.cipherIv);
 
@@ -223,11 +234,13 @@ bool Simulator::start(const SimConfig& config) {
         make(std::make_unique<httplib::SSLServer>(ca.serverCertFile().toLocal8Bit().constData(),
                                                   ca.serverKeyFile().toLocal8Bit().constData()));
     cloudHttp_ = make(std::make_unique<httplib::Server>());
+    data_ = make(std::make_unique<httplib::Server>());
 
     installRouterRoutes(*discovery_->server, Service::Discovery);
     installRouterRoutes(*routerHttp_->server, Service::RouterLocal);
     installCloudHttpsRoutes(*cloudHttps_->server);
     installCloudHttpRoutes(*cloudHttp_->server);
+    installDataRoutes(*data_->server);
 
     struct Plan {
         Listener* listener;
@@ -237,7 +250,8 @@ bool Simulator::start(const SimConfig& config) {
     const Plan plans[] = {{discovery_.get(), config.discoveryPort, &discoveryPort_},
                           {routerHttp_.get(), config.routerPort, &routerPort_},
                           {cloudHttps_.get(), config.cloudHttpsPort, &cloudHttpsPort_},
-                          {cloudHttp_.get(), config.cloudHttpPort, &cloudHttpPort_}};
+                          {cloudHttp_.get(), config.cloudHttpPort, &cloudHttpPort_},
+                          {data_.get(), config.dataPort, &dataPort_}};
     for (const Plan& plan : plans) {
         httplib::Server& server = *plan.listener->server;
         if (!server.is_valid()) {
@@ -273,6 +287,7 @@ bool Simulator::start(const SimConfig& config) {
         const QString entry = QStringLiteral("%1:%2").arg(config.host).arg(routerPort_);
         router_.sysentry = entry;
         router_.fileEntry = entry;
+        blocks_->lookupAddress = config.host;
     }
     running_ = true;
     return true;
@@ -284,7 +299,7 @@ void Simulator::stop() {
         stopping_ = true;
     }
     stopCv_.notify_all();
-    for (auto* listener : {&discovery_, &routerHttp_, &cloudHttps_, &cloudHttp_}) {
+    for (auto* listener : {&discovery_, &routerHttp_, &cloudHttps_, &cloudHttp_, &data_}) {
         if (!*listener)
             continue;
         (*listener)->server->stop();
@@ -300,10 +315,223 @@ bool Simulator::waitUnlessStopping(int ms) {
     return !stopCv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping_; });
 }
 
+void Simulator::setLinkBytesPerSecond(qint64 bytesPerSecond) {
+    std::lock_guard lock(linkMutex_);
+    linkBytesPerSecond_ = std::max<qint64>(0, bytesPerSecond);
+}
+
+bool Simulator::waitForRelease() {
+    std::unique_lock lock(stopMutex_);
+    ++holding_;
+    stopCv_.wait(lock, [this] { return stopping_ || releases_ > 0; });
+    --holding_;
+    if (stopping_)
+        return false;
+    --releases_;
+    return true;
+}
+
+void Simulator::releaseAllHeld() {
+    {
+        std::lock_guard lock(stopMutex_);
+        // Exactly those waiting now: no release is left over for a later hold.
+        releases_ = holding_;
+    }
+    stopCv_.notify_all();
+}
+
+void Simulator::releaseHeld() {
+    {
+        std::lock_guard lock(stopMutex_);
+        ++releases_;
+    }
+    stopCv_.notify_all();
+}
+
+std::optional<std::chrono::steady_clock::time_point> Simulator::reserveLink(qint64 bytes) {
+    std::lock_guard lock(linkMutex_);
+    if (linkBytesPerSecond_ <= 0)
+        return std::nullopt;
+    // An idle link saves nothing up: the bytes go out from now on, or
+    // after those already on their way.
+    const auto now = std::chrono::steady_clock::now();
+    const auto start = std::max(now, linkFree_);
+    linkFree_ = start + std::chrono::nanoseconds(bytes * 1000000000LL / linkBytesPerSecond_);
+    return linkFree_;
+}
+
+void Simulator::waitForLink(const std::optional<std::chrono::steady_clock::time_point>& due) {
+    if (!due)
+        return;
+    std::unique_lock lock(stopMutex_);
+    stopCv_.wait_until(lock, *due, [this] { return stopping_; });
+}
+
+void Simulator::pace(qint64 bytes) {
+    waitForLink(reserveLink(bytes));
+}
+
+void Simulator::writeAnswer(httplib::Response& res, const SimAnswer& answer) {
+    if (answer.dropConnection) {
+        dropConnection(res);
+        return;
+    }
+    res.status = answer.httpStatus;
+    if (answer.stream) {
+        const std::shared_ptr<SimStream> stream = answer.stream;
+        auto buffer = std::make_shared<QByteArray>();
+        auto stalled = std::make_shared<bool>(false);
+        res.set_content_provider(
+            size_t(stream->length), toStd(answer.contentType),
+            [this, stream, buffer, stalled](size_t offset, size_t length, httplib::DataSink& sink) {
+                const qint64 at = qint64(offset);
+                if (at == stream->cutAt)
+                    return false;
+                if (at == stream->stallAt && !*stalled) {
+                    *stalled = true;
+                    const bool goOn = stream->stallMs < 0 ? waitForRelease()
+                                                          : waitUnlessStopping(stream->stallMs);
+                    if (!goOn)
+                        return false;
+                }
+                qint64 n = std::min<qint64>(qint64(length), kStreamPiece);
+                for (qint64 mark : {stream->cutAt, stream->stallAt}) {
+                    if (mark > at)
+                        n = std::min(n, mark - at);
+                }
+                if (buffer->size() < n)
+                    buffer->resize(n);
+                if (!stream->read(at, buffer->data(), n))
+                    return false;
+                pace(n);
+                return sink.write(buffer->constData(), size_t(n));
+            });
+        return;
+    }
+    if (answer.isRaw) {
+        res.set_content(toStd(answer.raw), toStd(answer.contentType));
+        return;
+    }
+    writeJson(res, answer.json, answer.httpStatus);
+}
+
+bool Simulator::servePlainFile(Service service, const httplib::Request& req,
+                               httplib::Response& res) {
+    if ((req.method != "GET" && req.method != "PUT") ||
+        str(req.path) != QLatin1String(kPlainFilePath))
+        return false;
+    const auto due = reserveLink(qint64(req.body.size()));
+    ReceivedRequest r = received(service, req);
+    r.command = r.path;
+    // The whole file is kept on the disk, not twice more in the log.
+    const QByteArray body = std::exchange(r.body, QByteArray());
+    log_.add(r);
+    SimAnswer answer;
+    {
+        std::lock_guard guard(stateLock_);
+        const QString path = r.queryValue(QStringLiteral("path"));
+        answer =
+            req.method == "GET" ? blocks_->wholeFile(path) : uploads_->putWholeFile(path, body);
+    }
+    waitForLink(due);
+    writeAnswer(res, answer);
+    return true;
+}
+
+void Simulator::installDataRoutes(httplib::Server& server) {
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+        handleData(req, res);
+    };
+    server.Get(".*", handler);
+    server.Post(".*", handler);
+    server.Put(".*", handler);
+}
+
+void Simulator::handleData(const httplib::Request& req, httplib::Response& res) {
+    if (servePlainFile(Service::RelayData, req, res))
+        return;
+    ReceivedRequest r = received(Service::RelayData, req);
+    r.command = r.path;
+    log_.add(r);
+    const auto fault = faults_.take({r.path});
+    if (applyFaultBeforeAnswer(fault, res))
+        return;
+    if (r.path == QLatin1String(BlockPaths::kDataUpload)) {
+        const auto due = reserveLink(r.body.size());
+        SimAnswer answer;
+        if (r.verb != QLatin1String("POST")) {
+            answer = SimAnswer::error(QString::fromLatin1(code::kWrongVerb));
+            answer.httpStatus = 405;
+        } else {
+            const bool live = cloud_.session(r.header(QStringLiteral("access_token"))).has_value();
+            std::lock_guard guard(stateLock_);
+            answer = uploads_->relayBlock(r.query, r.body, live);
+        }
+        applyAnswerFault(fault, answer);
+        waitForLink(due);
+        writeAnswer(res, answer);
+        return;
+    }
+    if (r.path != QLatin1String(BlockPaths::kDataDownload)) {
+        res.status = 404;
+        return;
+    }
+    SimAnswer answer;
+    if (r.verb != QLatin1String("GET")) {
+        answer = SimAnswer::error(QString::fromLatin1(code::kWrongVerb));
+        answer.httpStatus = 405;
+    } else {
+        const bool live = cloud_.session(r.header(QStringLiteral("access_token"))).has_value();
+        std::lock_guard guard(stateLock_);
+        answer = blocks_->relayBlock(r.query, live);
+    }
+    applyAnswerFault(fault, answer);
+    writeAnswer(res, answer);
+}
+
+void Simulator::handleLookup(const httplib::Request& req, httplib::Response& res) {
+    ReceivedRequest r = received(Service::CloudHttps, req);
+    r.command = r.path;
+    const QString token = r.header(QStringLiteral("access_token"));
+    const auto session = cloud_.session(token);
+    const QString key = session ? session->secretKey : QString();
+    QVariantMap message;
+    if (!r.body.isEmpty()) {
+        if (const auto opened = cipher_->open(r.body, key)) {
+            r.openedBody = QString::fromUtf8(*opened);
+            message = jsonObject(*opened).value_or(QVariantMap()).value("message").toMap();
+        }
+    }
+    log_.add(r);
+    const auto fault = faults_.take({r.path});
+    if (applyFaultBeforeAnswer(fault, res))
+        return;
+    SimAnswer answer;
+    if (r.queryValue(QStringLiteral("ios")) != QLatin1String("1")) {
+        answer = SimAnswer::error(QString::fromLatin1(code::kBadArgument));
+    } else if (!session) {
+        answer = SimAnswer::error(QString::fromLatin1(code::kSessionEnded));
+    } else if (r.verb == QLatin1String("POST")) {
+        const QString resid = message.value(QStringLiteral("resid")).toString();
+        std::lock_guard guard(stateLock_);
+        answer = resid.isEmpty() ? SimAnswer::error(QString::fromLatin1(code::kUndecipherable))
+                                 : blocks_->lookup(resid, true);
+    } else {
+        std::lock_guard guard(stateLock_);
+        answer = blocks_->lookup(QString(), false);
+    }
+    applyAnswerFault(fault, answer);
+    writeAnswer(res, answer);
+}
+
 bool Simulator::applyFaultBeforeAnswer(const std::optional<Fault>& fault, httplib::Response& res) {
     if (!fault)
         return false;
     if (fault->delayMs > 0 && !waitUnlessStopping(fault->delayMs)) {
+        dropConnection(res);
+        return true;
+    }
+    if (fault->hold && !waitForRelease()) {
         dropConnection(res);
         return true;
     }
@@ -315,11 +543,25 @@ bool Simulator::applyFaultBeforeAnswer(const std::optional<Fault>& fault, httpli
 }
 
 void Simulator::installRouterRoutes(httplib::Server& server, Service service) {
+    // The block upload names a multipart type for a body that is a raw frame;
+    // the server would parse (and refuse) it as multipart, so it is told
+    // otherwise before the body is read, and the request keeps its own type.
+    server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+        if (req.get_header_value("Content-Type").rfind("multipart/form-data", 0) == 0) {
+            auto& headers = const_cast<httplib::Request&>(req).headers;
+            const std::string type = req.get_header_value("Content-Type");
+            headers.erase("Content-Type");
+            headers.emplace("Content-Type", "application/octet-stream");
+            headers.emplace(kOriginalType, type);
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     auto handler = [this, service](const httplib::Request& req, httplib::Response& res) {
         handleLocal(service, req, res);
     };
     server.Get(".*", handler);
     server.Post(".*", handler);
+    server.Put(".*", handler);
 }
 
 void Simulator::installCloudHttpsRoutes(httplib::Server& server) {
@@ -327,7 +569,10 @@ void Simulator::installCloudHttpsRoutes(httplib::Server& server) {
         const QString path = str(req.path);
         if (path == QLatin1String(SimCloud::kRelayPath))
             handleRelay(req, res);
-        else if (path.startsWith(QLatin1String("/appmgt/")))
+        else if (path == QLatin1String(BlockPaths::kLookup))
+            handleLookup(req, res);
+        else if (path.startsWith(QLatin1String("/appmgt/")) ||
+                 path.startsWith(QLatin1String("/partner/")))
             handlePlainCloud(req, res, Service::CloudHttps);
         else
             handleAccount(req, res);
@@ -345,6 +590,8 @@ void Simulator::installCloudHttpRoutes(httplib::Server& server) {
 }
 
 void Simulator::handleLocal(Service service, const httplib::Request& req, httplib::Response& res) {
+    if (service == Service::RouterLocal && servePlainFile(service, req, res))
+        return;
     ReceivedRequest r = received(service, req);
     log_.add(r);
     const auto fault = faults_.take({r.command, r.path});
@@ -363,6 +610,7 @@ void Simulator::handleLocal(Service service, const httplib::Request& req, httpli
         res.status = 404;
         return;
     }
+    const auto due = reserveLink(r.body.size());
     SimCall call = callOf(r);
     call.taskIdHeader = r.header(QStringLiteral("task_id"));
     if (!r.body.isEmpty()) {
@@ -372,6 +620,7 @@ void Simulator::handleLocal(Service service, const httplib::Request& req, httpli
     }
     SimAnswer answer = router_.run(routerServiceFor(service, r.path), call);
     applyAnswerFault(fault, answer);
+    waitForLink(due);
     writeAnswer(res, answer);
 }
 

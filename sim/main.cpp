@@ -2,6 +2,7 @@
 // interrupted, and prints the settings the app needs to reach them.
 
 #include "core/BuiltinSettings.h"
+#include "sim/SimCloudCalls.h"
 #include "sim/Simulator.h"
 
 #include <QCommandLineParser>
@@ -35,7 +36,18 @@ int main(int argc, char** argv) {
                                      QStringLiteral("Folder for the test authority (default: a "
                                                     "temporary folder)."),
                                      QStringLiteral("folder"));
-    parser.addOptions({discoveryPort, routerPort, httpsPort, httpPort, certDir});
+    const QCommandLineOption dataPort(QStringLiteral("data-port"),
+                                      QStringLiteral("File relay data server port (0: any free)."),
+                                      QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption linkRate(QStringLiteral("link-rate"),
+                                      QStringLiteral("Bytes per second the link to the router and "
+                                                     "the data server carries (0: no limit)."),
+                                      QStringLiteral("bytes"), QStringLiteral("0"));
+    const QCommandLineOption blockSize(
+        QStringLiteral("block-size"), QStringLiteral("Payload bytes of each local download block."),
+        QStringLiteral("bytes"), QString::number(sim::SimBlockService::kDefaultBlockSize));
+    parser.addOptions(
+        {discoveryPort, routerPort, httpsPort, httpPort, dataPort, certDir, linkRate, blockSize});
     parser.process(app);
 
     // Block the stop signals before any server thread starts, so that only
@@ -51,6 +63,7 @@ int main(int argc, char** argv) {
     config.routerPort = parser.value(routerPort).toInt();
     config.cloudHttpsPort = parser.value(httpsPort).toInt();
     config.cloudHttpPort = parser.value(httpPort).toInt();
+    config.dataPort = parser.value(dataPort).toInt();
     if (parser.isSet(certDir))
         config.certFolder = QDir(parser.value(certDir)).absolutePath();
     config.cipherKeyString = BuiltinSettings::cipherKeyString();
@@ -69,7 +82,12 @@ int main(int argc, char** argv) {
         demo.routerName = simulator.router().routerName;
         demo.nickname = QStringLiteral("Demo");
         simulator.cloud().addAccount(QStringLiteral("demo@example.com"), demo);
+        // A second router of the account, for the personal page.
+        sim::SimCloudData::of(simulator.cloud())
+            ->accountRouters.insert(QStringLiteral("demo@example.com"), {QStringLiteral("D0002")});
+        simulator.blocks().blockSize = std::max<qint64>(1, parser.value(blockSize).toLongLong());
     }
+    simulator.setLinkBytesPerSecond(parser.value(linkRate).toLongLong());
 
     for (const auto& [name, value] : simulator.environment())
         std::printf("%s=%s\n", qPrintable(name), qPrintable(value));

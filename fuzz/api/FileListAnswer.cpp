@@ -14,32 +14,14 @@
 #include "support/FuzzSupport.h"
 
 #include "api/FileListAnswer.h"
-#include "core/crypto/AESCrypt.h"
 #include "platform/HttpRequest.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <zlib.h>
 
 namespace {
 
 const QString kSessionKey = QStringLiteral("c2Vzc2lvbi1rZXktZm9yLXRoZS10ZXN0cw==");
-
-QByteArray zlibPacked(const QByteArray& data) {
-    uLongf size = compressBound(uLong(data.size()));
-    QByteArray out(qsizetype(size), '\0');
-    if (compress(reinterpret_cast<Bytef*>(out.data()), &size,
-                 reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size())) != Z_OK)
-        return {};
-    out.truncate(qsizetype(size));
-    return out;
-}
-
-QByteArray wrapped(const QByteArray& response) {
-    const QJsonObject outer{{QStringLiteral("error_code"), QStringLiteral("0")},
-                            {QStringLiteral("response"), QString::fromLatin1(response)}};
-    return QJsonDocument(outer).toJson(QJsonDocument::Compact);
-}
 
 } // namespace
 
@@ -54,10 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::HttpRequest request;
     request.statusCode = flags & 8 ? 500 : 200;
     if (form == 1 && buildHere)
-        body = AESCrypt::encrypt(wrapped(body.toBase64()), kSessionKey).toLatin1();
+        body = fuzz::relaySealed(body, kSessionKey);
     if (form >= 2) {
         if (buildHere)
-            body = wrapped(zlibPacked(body.toBase64()).toBase64());
+            body = fuzz::relayCompressed(body);
         request.responseHeaders.append(
             qMakePair(QByteArray(form == 2 ? "X-encrypt" : "x-encrypt"), QByteArray("false")));
     }

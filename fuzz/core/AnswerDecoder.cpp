@@ -19,30 +19,9 @@
 #include "core/crypto/AESCrypt.h"
 #include "platform/HttpRequest.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <zlib.h>
-
 namespace {
 
 const QString kSessionKey = QStringLiteral("c2Vzc2lvbi1rZXktZm9yLXRoZS10ZXN0cw==");
-
-QByteArray zlibPacked(const QByteArray& data) {
-    uLongf size = compressBound(uLong(data.size()));
-    QByteArray out(qsizetype(size), '\0');
-    if (compress(reinterpret_cast<Bytef*>(out.data()), &size,
-                 reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size())) != Z_OK)
-        return {};
-    out.truncate(qsizetype(size));
-    return out;
-}
-
-QByteArray relayCompressed(const QByteArray& inner) {
-    const QJsonObject outer{
-        {QStringLiteral("error_code"), QStringLiteral("0")},
-        {QStringLiteral("response"), QString::fromLatin1(zlibPacked(inner.toBase64()).toBase64())}};
-    return QJsonDocument(outer).toJson(QJsonDocument::Compact);
-}
 
 } // namespace
 
@@ -88,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         request.tag = 3036;
         request.responseHeaders.append(qMakePair(QByteArray("X-encrypt"), QByteArray("false")));
         if (buildHere)
-            body = relayCompressed(body);
+            body = fuzz::relayCompressed(body);
         break;
     }
     request.responseData = body;

@@ -1,11 +1,15 @@
 #include "support/FuzzSupport.h"
 
 #include "core/WeLog.h"
+#include "core/crypto/AESCrypt.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <zlib.h>
 
 namespace {
 
@@ -51,6 +55,31 @@ void require(bool holds, const char* what) {
         return;
     std::fprintf(stderr, "fuzz: property broken: %s\n", what);
     std::abort();
+}
+
+} // namespace fuzz
+
+namespace fuzz {
+
+QByteArray relayEnvelope(const QByteArray& response) {
+    const QJsonObject outer{{QStringLiteral("error_code"), QStringLiteral("0")},
+                            {QStringLiteral("response"), QString::fromLatin1(response)}};
+    return QJsonDocument(outer).toJson(QJsonDocument::Compact);
+}
+
+QByteArray relayCompressed(const QByteArray& inner) {
+    const QByteArray data = inner.toBase64();
+    uLongf size = compressBound(uLong(data.size()));
+    QByteArray packed(qsizetype(size), '\0');
+    if (compress(reinterpret_cast<Bytef*>(packed.data()), &size,
+                 reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size())) != Z_OK)
+        return {};
+    packed.truncate(qsizetype(size));
+    return relayEnvelope(packed.toBase64());
+}
+
+QByteArray relaySealed(const QByteArray& inner, const QString& key) {
+    return AESCrypt::encrypt(QString::fromUtf8(relayEnvelope(inner.toBase64())), key).toLatin1();
 }
 
 } // namespace fuzz

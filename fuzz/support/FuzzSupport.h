@@ -22,4 +22,12 @@ QString scratchFile(const QByteArray& bytes);
 // Stops the run with the reason when a property of the decoder does not hold.
 void require(bool holds, const char* what);
 
+// A router answer in the cloud relay's envelopes, as the relay sends it:
+// {"error_code": "0", "response": response} as JSON text; the compressed form
+// (the envelope around Base64 of zlib data of Base64 of inner); the sealed
+// form (the envelope around Base64 of inner, enciphered with key).
+QByteArray relayEnvelope(const QByteArray& response);
+QByteArray relayCompressed(const QByteArray& inner);
+QByteArray relaySealed(const QByteArray& inner, const QString& key);
+
 } // namespace fuzz

@@ -49,3 +49,35 @@ convert -size 180x68 xc:none -fill '#eef2f6' -stroke '#d6e2ec' -strokewidth 2 \
   -draw "roundrectangle 1,1 178,66 10,10" -fill none -stroke "$GREY" -strokewidth 4 \
   -draw "stroke-linecap round arc 74,18 106,50 -60,240" -fill "$GREY" -stroke none \
   -draw "polygon 99,14 107,26 94,27" code_default@2x.png
+
+# The personal page's portrait before one is chosen: a pale disc with a head
+# and shoulders, 100 x 100 points (drawn as a square; the page rounds it).
+convert -size 200x200 xc:"$PALE" -fill "$MIST" -draw "circle 100,86 100,44" \
+  -draw "ellipse 100,200 66,60 180,360" -fill "$BLUE" -draw "circle 100,86 100,52" \
+  -draw "ellipse 100,204 56,54 180,360" personal_head_default@2x.png
+
+# A bound account without a portrait: a grey head on a light disc, 36 x 36 points.
+convert -size 72x72 xc:none -fill '#e6e8ec' -draw "circle 36,36 36,0" \
+  -fill '#b4b9c2' -draw "circle 36,29 36,15" -draw "ellipse 36,70 22,20 180,360" \
+  icon_head@2x.png
+
+# A router of the account, online (the app's blue) or offline (grey): 30 x 30 points.
+router_icon() {
+  convert -size 60x60 xc:none -stroke "$1" -strokewidth 4 -fill none \
+    -draw "stroke-linecap round line 18,24 12,8" -draw "stroke-linecap round line 42,24 48,8" \
+    -stroke none -fill "$1" -draw "roundrectangle 6,26 54,50 8,8" \
+    -fill white -draw "circle 18,38 18,41" -draw "circle 28,38 28,41" -draw "circle 38,38 38,41" \
+    "$2"
+}
+router_icon "$BLUE" personal_router_on_line@2x.png
+router_icon '#9a9a9a' personal_router_off_line@2x.png
+
+# The radio button of a router row, on and off: 22 x 22 points.
+convert -size 44x44 xc:none -fill none -stroke "$BLUE" -strokewidth 3 -draw "circle 22,22 22,4" \
+  -stroke none -fill "$BLUE" -draw "circle 22,22 22,12" personal_radio_btn_on@2x.png
+convert -size 44x44 xc:none -fill none -stroke '#c4c4c8' -strokewidth 3 -draw "circle 22,22 22,4" \
+  personal_radio_btn_off@2x.png
+
+# The mark of the signed-in account's own row: a blue stripe along the row's
+# left edge, 3 x 56 points.
+convert -size 6x112 xc:"$BLUE" bind_user_own_mark@2x.png

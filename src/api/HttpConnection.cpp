@@ -165,8 +165,37 @@ bool HttpConnection::post(const QString& url, const QVariantMap& body, const QVa
     return post(url, json, header, theTag, useInfo);
 }
 
+HttpConnection::AnswerKind HttpConnection::answerKindForTag(qint64 tag) {
+    switch (tag) {
+    case 1006: // verification picture
+    case 2038: // thumbnail
+    case 2039: // thumbnail list
+    case 2076: // portrait
+    case 3059: // router app logo
+        return AnswerKind::Picture;
+    case 3075:
+        return AnswerKind::VersionFile;
+    default:
+        return AnswerKind::Command;
+    }
+}
+
+qint64 HttpConnection::answerLimitForTag(qint64 tag) {
+    switch (answerKindForTag(tag)) {
+    case AnswerKind::Picture:
+        return BuiltinSettings::maxPictureAnswerBytes();
+    case AnswerKind::VersionFile:
+        return BuiltinSettings::maxVersionFileBytes();
+    case AnswerKind::Command:
+        break;
+    }
+    return BuiltinSettings::maxCommandAnswerBytes();
+}
+
 bool HttpConnection::issue(platform::HttpRequest request) {
     request.timeoutMs = BuiltinSettings::networkTimeoutSeconds() * 1000;
+    request.deadlineMs = BuiltinSettings::networkDeadlineSeconds() * 1000;
+    request.maxResponseBytes = answerLimitForTag(request.tag);
     platform::HttpTask* task = platform::HttpClient::start(request);
     if (!task)
         return false;
@@ -205,6 +234,13 @@ void HttpConnection::requestFinished(platform::HttpTask* task,
 }
 
 void HttpConnection::requestFailed(platform::HttpTask* task, const platform::HttpRequest& request) {
+    const QString where = request.url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
+    if (request.tooLarge)
+        WELOG("answer of tag %1 from %2 is larger than %3 bytes: dropped as a transport failure",
+              request.tag, where, request.maxResponseBytes);
+    else if (request.deadlinePassed)
+        WELOG("request of tag %1 to %2 took more than %3 ms: dropped as a transport failure",
+              request.tag, where, request.deadlineMs);
     QPointer<HttpConnection> self(this);
     if (ConnectionDelegate* delegate = callBack())
         delegate->connectionFailed(request);

@@ -68,6 +68,13 @@ public:
     // The administrator's process-wide failure counter.
     static qint64 adminFailureCount();
 
+    // What an answer to the tag holds, which sets how large it may be.
+    enum class AnswerKind { Command, Picture, VersionFile };
+    static AnswerKind answerKindForTag(qint64 tag);
+    // Largest answer taken for the tag (a setting per kind); a larger one
+    // fails as a transport failure.
+    static qint64 answerLimitForTag(qint64 tag);
+
     // Hands the built-in transport settings (the extra certificate authority) to
     // the HTTP client; clients call it when made, the transfer workers before
     // their first blocking request.

@@ -11,7 +11,22 @@
 //     }
 class AppScreenFactory : public ScreenFactory {
 public:
+    platform::ViewController* makeKivSettingViewController() override;
+    platform::ViewController* makeSettingInternetVC() override;
     platform::ViewController* makeKivUserBindVC() override;
+    platform::ViewController* makeKivRouterStatusViewController() override;
+    platform::ViewController* makeKivCheckSpeedViewController() override;
+    platform::ViewController* makePersonalBindDeviceVC() override;
+    platform::ViewController* makeSettingAccountVC() override;
+    platform::ViewController* makeHealthServiceViewController() override;
     platform::ViewController* makeKivTerminalViewController() override;
     platform::ViewController* makeKivFileMngViewController() override;
+    platform::ViewController* makeAppMagViewController() override;
+    platform::ViewController* makeSettingWifiVC() override;
+    platform::ViewController* makeSettingRouterSysVC(int typeForSetting) override;
+    platform::ViewController* makeSettingLedVC() override;
+    platform::ViewController* makeSettingAdminPassVC() override;
+    platform::ViewController* makeGuestWiFiViewController() override;
+    platform::ViewController* makeSettingUpGradeVC() override;
+    platform::ViewController* makeSettingUserFaceBackVC(const QString& noReadCount) override;
 };

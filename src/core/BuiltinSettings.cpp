@@ -3,6 +3,7 @@
 #include "core/crypto/BuiltinCipher.h"
 
 #include <QtDebug>
+#include <limits>
 
 namespace {
 
@@ -109,4 +110,36 @@ QString BuiltinSettings::extraCaFile() {
 
 int BuiltinSettings::networkTimeoutSeconds() {
     return number("VUZ_NET_TIMEOUT", 15, 1, 3600);
+}
+
+int BuiltinSettings::networkDeadlineSeconds() {
+    return number("VUZ_NET_DEADLINE", 60, 1, 24 * 3600);
+}
+
+qint64 BuiltinSettings::maxCommandAnswerBytes() {
+    return number("VUZ_MAX_COMMAND_ANSWER", 16 * 1024 * 1024, 1, std::numeric_limits<int>::max());
+}
+
+qint64 BuiltinSettings::maxPictureAnswerBytes() {
+    return number("VUZ_MAX_PICTURE_ANSWER", 16 * 1024 * 1024, 1, std::numeric_limits<int>::max());
+}
+
+qint64 BuiltinSettings::maxVersionFileBytes() {
+    return number("VUZ_MAX_VERSION_FILE", 1024 * 1024, 1, std::numeric_limits<int>::max());
+}
+
+qint64 BuiltinSettings::maxBlockAnswerBytes() {
+    return number("VUZ_MAX_BLOCK_ANSWER", 64 * 1024 * 1024, 1, std::numeric_limits<int>::max());
+}
+
+int BuiltinSettings::blockTimeoutSeconds() {
+    return number("VUZ_BLOCK_TIMEOUT", 60, 1, 3600);
+}
+
+int BuiltinSettings::relayTimeoutSeconds() {
+    return number("VUZ_RELAY_TIMEOUT", 10, 1, 3600);
+}
+
+int BuiltinSettings::folderListTimeoutSeconds() {
+    return number("VUZ_LIST_TIMEOUT", 15, 1, 3600);
 }

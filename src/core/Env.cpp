@@ -1,6 +1,8 @@
 #include "core/Env.h"
 
+#include "core/CFormat.h"
 #include "core/HomeServices.h"
+#include "core/KivFileUtils.h"
 #include "core/ShellServices.h"
 #include "core/WeLog.h"
 #include "platform/AppPaths.h"
@@ -16,7 +18,6 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -595,12 +596,8 @@ QString answerText(const QVariant& v) {
     case QMetaType::Bool:
         return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = v.toDouble();
-        if (d == double(qint64(d)) && d > -9.0e15 && d < 9.0e15)
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', 15);
-    }
+    case QMetaType::Float:
+        return core::numberText(v.toDouble(), 15);
     default:
         return v.toString();
     }
@@ -788,22 +785,6 @@ const QString kNoAccountDir = QStringLiteral("~anonymous");
 constexpr qsizetype kMaxComponent = 200;
 constexpr qsizetype kKeptPrefix = 160;
 
-quint64 dirSize(const QString& folder) {
-    quint64 total = 0;
-    QDirIterator it(folder,
-                    QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        // A dot-named entry is skipped itself, but a dot folder's contents count.
-        if (info.fileName().startsWith(u'.') || info.isDir())
-            continue;
-        total += quint64(std::max<qint64>(0, info.size()));
-    }
-    return total;
-}
-
 } // namespace
 
 QString Env::accountFolderName(const QString& account) {
@@ -877,20 +858,13 @@ QString Env::DbPath() const {
 }
 
 QStringList Env::getFileListWithPath(const QString& folder) {
-    QStringList out;
-    const QDir dir(folder);
-    const auto common = QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
-    for (const QFileInfo& info : dir.entryInfoList(QDir::Dirs | common, QDir::Name))
-        out.append(info.absoluteFilePath());
-    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | common, QDir::Name))
-        out.append(info.absoluteFilePath());
-    return out;
+    return KivFileUtils::subPathOfDirrectory(folder);
 }
 
 float Env::getCacheSize() {
     if (accountFolderName(getValueForKey(kAccount).toString()).isEmpty())
         return 0.0f;
-    return float(double(dirSize(accountDir() + u'/' + kDownloadDir)) / 1024.0);
+    return float(double(KivFileUtils::getDirSize(accountDir() + u'/' + kDownloadDir)) / 1024.0);
 }
 
 void Env::clearCache() {

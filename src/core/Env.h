@@ -186,9 +186,11 @@ public:
     QString getUserOnlineReadFolder();
     // <documents>/<account>/<account>.sqllite; creates nothing.
     QString DbPath() const;
-    // Full paths of the direct subfolders, then of the direct files.
+    // Full paths of the direct subfolders, then of the direct regular files,
+    // each in the system's order; links are left out.
     static QStringList getFileListWithPath(const QString& folder);
-    // Size of the download folder in KiB; 0 without an account.
+    // Size of the download folder's files in KiB (links and dot-named entries
+    // left out); 0 without an account.
     float getCacheSize();
     // Removes the download folder; nothing without an account.
     void clearCache();

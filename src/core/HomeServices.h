@@ -13,4 +13,10 @@ public:
     virtual bool getCanSkipMainView() const = 0;
     virtual void updateMainPageInfo() = 0;
     virtual void loadRouterStatusInfo() = 0;
+
+    // The home page's settings badge flag, one for the whole process: the
+    // settings menu sets it from the unread-feedback count (below the home
+    // page, it cannot reach the page's own class), the page reads it.
+    static void setHasSetNew(bool hasNew);
+    static bool hasSetNew();
 };

@@ -484,6 +484,45 @@ quint64 KivFileUtils::getDirSize(const QString& folder) {
     return total;
 }
 
+platform::AssetsGroupPtr KivFileUtils::findAlbum(const QString& name) {
+    if (name.isEmpty() || platform::PhotoLibrary::isLibraryThread())
+        return nullptr;
+    struct Pending {
+        std::mutex mutex;
+        std::condition_variable answered;
+        bool done = false;
+        platform::AssetsGroupPtr group;
+    };
+    auto pending = std::make_shared<Pending>();
+    auto finish = [pending](const platform::AssetsGroupPtr& group) {
+        std::lock_guard lock(pending->mutex);
+        if (pending->done)
+            return;
+        pending->group = group;
+        pending->done = true;
+        pending->answered.notify_all();
+    };
+    platform::PhotoLibrary().enumerateGroups(
+        platform::GroupType::All,
+        [finish, name](const platform::AssetsGroupPtr& group, bool* stop) {
+            if (!group) {
+                finish(nullptr);
+            } else if (group->name() == name) {
+                finish(group);
+                *stop = true;
+            }
+        },
+        [finish](const QString& error) {
+            WELOG("findAlbum Error: %1", error);
+            finish(nullptr);
+        });
+    std::unique_lock lock(pending->mutex);
+    if (!pending->answered.wait_for(lock, std::chrono::milliseconds(assetAnswerTimeoutMs()),
+                                    [&pending] { return pending->done; }))
+        return nullptr;
+    return pending->group;
+}
+
 quint64 KivFileUtils::getAlbumSize(const platform::AssetsGroupPtr& album) {
     if (!album)
         return 0;

@@ -74,6 +74,9 @@ public:
     static quint64 getDirSize(const QString& folder);
     // Total size of the album's assets under its current filter.
     static quint64 getAlbumSize(const platform::AssetsGroupPtr& album);
+    // The first album of the photo library with that name; null when none
+    // has it, access is refused or the library gives no answer in time.
+    static platform::AssetsGroupPtr findAlbum(const QString& name);
 
     // How long a read waits for the photo library before it gives up.
     static constexpr int kAssetAnswerTimeoutMs = 60000;

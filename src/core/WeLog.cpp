@@ -160,8 +160,21 @@ QJsonValue maskJson(const QJsonValue& value) {
 QString WeLog::maskAnswer(const QString& text) {
     if (text.size() <= kMaxAnswerChars)
         return maskText(text);
-    return maskText(text.left(kMaxAnswerChars)) +
-           QStringLiteral("… (%1 characters)").arg(text.size());
+    QString head = text.left(kMaxAnswerChars);
+    // A quoted text cut short has no closing quote for the masking to find its
+    // end by, and a secret in it could show past a blank: it is shown masked,
+    // whatever key it belongs to.
+    qsizetype openedAt = -1;
+    for (qsizetype i = 0; i < head.size(); ++i) {
+        const QChar c = head.at(i);
+        if (openedAt >= 0 && c == u'\\')
+            ++i;
+        else if (c == u'"')
+            openedAt = openedAt >= 0 ? -1 : i;
+    }
+    if (openedAt >= 0)
+        head = head.left(openedAt) + u'"' + maskedValue() + u'"';
+    return maskText(head) + QStringLiteral("… (%1 characters)").arg(text.size());
 }
 
 QString WeLog::maskText(const QString& text) {

@@ -62,7 +62,8 @@ public:
     static QString maskText(const QByteArray& utf8) { return maskText(QString::fromUtf8(utf8)); }
     // A peer's answer as a log line shows it: masked, and of a long answer only
     // its first kMaxAnswerChars characters (a cut JSON text is masked by its
-    // name-value patterns) and its length.
+    // name-value patterns, a quoted text cut short shows as masked) and its
+    // length. Only that beginning is ever looked at.
     static constexpr qsizetype kMaxAnswerChars = 4096;
     static QString maskAnswer(const QString& text);
 

@@ -73,6 +73,8 @@ public:
     // should be JSON and could not be opened or read. Runs the app-wide
     // reactions to a code and shows its "ErrorCodes" text where they say so (or
     // when showError is set). A success clears the router-unreachable flag.
+    // An answer to the administrator's unbinding (1004) only reports whether
+    // it carries a code: no reaction, no text, no change to the app's state.
     // Main thread only.
     static bool handleResponseError(const platform::HttpRequest& request, bool showError);
     // The "ErrorCodes" text of a code; the code itself when the table has none.
@@ -101,6 +103,8 @@ public:
     static QString handSpeedValueX8(const QString& kbPerSecond);         // "1.00,Mb/s"
     static QString handleMBtoFloatValue(const QVariant& megabytes);      // "1.0GB"
     static QString stringFromFileSize(qint32 bytes);                     // "1.0KB"
+    // Minutes as days, hours and minutes in the localised run-time format.
+    static QString runTimeText(qint64 minutes);
 
     static QString stringFromUIColor(const QColor& color);
     // Invalid colour for fewer than four comma-separated numbers.

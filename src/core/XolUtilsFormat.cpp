@@ -9,11 +9,25 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <iconv.h>
+#include <limits>
 
 namespace {
 
 using core::cformat;
+
+// The whole part of a number a peer sent, saturated at the int range: a speed
+// of 1e30 must read as a large number, not as whatever an overflowing cast gives.
+int wholePart(float value) {
+    if (std::isnan(value))
+        return 0;
+    if (value >= float(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (value <= float(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(value);
+}
 
 // Reads a number at the start of a text the way a text's float value is read:
 // leading white space, sign, digits, fraction, exponent; 0 when none.
@@ -191,13 +205,13 @@ QString XolUtils::handSpeedValueKBForSplit(const QString& kbPerSecond) {
 QString XolUtils::handSpeedValueX8(const QString& kbPerSecond) {
     const float b = float(leadingNumber(kbPerSecond)) * 8.0f;
     if (b < 1024.0f)
-        return cformat("%d,Kb/s", int(b));
+        return cformat("%d,Kb/s", wholePart(b));
     const float m = b / 1024.0f;
     if (m < 10.0f)
         return cformat("%.2f,Mb/s", double(m));
     if (m < 100.0f)
         return cformat("%.1f,Mb/s", double(m));
-    return cformat("%d,Mb/s", int(m));
+    return cformat("%d,Mb/s", wholePart(m));
 }
 
 QString XolUtils::handleMBtoFloatValue(const QVariant& megabytes) {
@@ -455,4 +469,13 @@ QString XolUtils::timeDurationStrWithSecond(qint64 seconds) {
         return cformat("%lld:%02lld:%02lld", hours, minutes, s);
     }
     return cformat("%lld:%02lld", minutes, s);
+}
+
+QString XolUtils::runTimeText(qint64 minutes) {
+    const qint64 rest = minutes % 60;
+    // The first format writes the minutes with a leading zero.
+    const QString format =
+        platform::localized(rest < 10 ? QStringLiteral("status_list_time_format_1")
+                                      : QStringLiteral("status_list_time_format_2"));
+    return format.arg(minutes / 1440).arg((minutes % 1440) / 60).arg(rest);
 }

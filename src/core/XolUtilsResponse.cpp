@@ -1,5 +1,7 @@
 #include "core/XolUtils.h"
 
+#include "core/BuiltinSettings.h"
+#include "core/CFormat.h"
 #include "core/Env.h"
 #include "core/ShellServices.h"
 #include "core/WeLog.h"
@@ -19,11 +21,12 @@ namespace {
 const QString kErrorCode = QStringLiteral("error_code");
 const QString kResponse = QStringLiteral("response");
 const QString kUnreachable = QStringLiteral("unreachable_error");
+constexpr qint64 kAdminUnbindTag = 1004;
 
 // Answers that come plain: the router's local services and the plain cloud
 // calls, and the administrator's unbinding, which the router answers itself.
 bool isPlainTag(qint64 tag) {
-    return (tag >= 2000 && tag <= 2999) || tag == 1004;
+    return (tag >= 2000 && tag <= 2999) || tag == kAdminUnbindTag;
 }
 
 // Answers whose callers read bytes or only the HTTP status, so that a body
@@ -32,7 +35,7 @@ bool isPlainTag(qint64 tag) {
 // version file.
 bool isBytesTag(qint64 tag) {
     switch (tag) {
-    case 1004:
+    case kAdminUnbindTag:
     case 1006:
     case 2038:
     case 2039:
@@ -95,7 +98,9 @@ Decoded openCompressed(const platform::HttpRequest& request) {
         out.unreadable = true;
         return out;
     }
-    const QByteArray inflated = AESCrypt::zlibDecompressed(*zipped);
+    // What it inflates to is the answer itself, and bounded as one.
+    const QByteArray inflated =
+        AESCrypt::zlibDecompressed(*zipped, BuiltinSettings::maxCommandAnswerBytes());
     const auto json = QByteArray::fromBase64Encoding(inflated.trimmed());
     const auto text = !inflated.isNull() && json ? strictUtf8(*json) : std::nullopt;
     if (!text) {
@@ -171,12 +176,8 @@ QString codeText(const QVariant& value) {
         return value.toString();
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::Double: {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 1e15)
-            return QString::number(qint64(d));
-        return QString::number(d);
-    }
+    case QMetaType::Double:
+        return core::numberText(value.toDouble(), 6);
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
@@ -228,8 +229,9 @@ qint64 codeValue(const QString& code) {
 }
 
 void logCode(const QString& code) {
+    // The code is the peer's text and may be as long as the answer itself.
     if (!code.isNull() && code != QLatin1String("0"))
-        WELOG("getResponseError error_code:%1", code);
+        WELOG("getResponseError error_code:%1", WeLog::maskAnswer(code));
 }
 
 } // namespace
@@ -249,6 +251,11 @@ bool XolUtils::handleResponseError(const platform::HttpRequest& request, bool sh
     const Reading reading = readAnswer(decoded.text);
     const QString& code = reading.code;
     logCode(code);
+    // The router answers the administrator's unbinding itself and its caller
+    // reads only the HTTP status: a code in it must not act on the app's
+    // session or state.
+    if (request.tag == kAdminUnbindTag)
+        return !code.isNull() && code != QLatin1String("0");
     Env& env = Env::sharedEnv();
 
     if (code.isNull() || code == QLatin1String("0")) {

@@ -31,8 +31,6 @@
 
 namespace {
 
-bool g_hasSetNew = false;
-
 const QString kAdmin = QStringLiteral("admin");
 const QString kDefaultRouterName = QStringLiteral("Dravonel_Router");
 
@@ -102,11 +100,11 @@ KivMainViewController::~KivMainViewController() {
 }
 
 void KivMainViewController::setHasSetNew(bool hasNew) {
-    g_hasSetNew = hasNew;
+    HomeServices::setHasSetNew(hasNew);
 }
 
 bool KivMainViewController::getHasSetNew() {
-    return g_hasSetNew;
+    return HomeServices::hasSetNew();
 }
 
 // ---- view ----
@@ -428,7 +426,8 @@ void KivMainViewController::showSetUpdateView() {
 }
 
 bool KivMainViewController::settingsBadgeShown() const {
-    return Env::upgradeCompare(stored("new_version"), stored("old_version")) == -1 || g_hasSetNew;
+    return Env::upgradeCompare(stored("new_version"), stored("old_version")) == -1 ||
+           getHasSetNew();
 }
 
 void KivMainViewController::fixTimeWidth() {

@@ -193,10 +193,7 @@ KivTerminalSetReq limitRequest(const QString& mac, bool upload, const QString& v
 }
 
 QString runTimeText(qint64 minutes) {
-    const QString format =
-        platform::localized(minutes < 10 ? QStringLiteral("status_list_time_format_1")
-                                         : QStringLiteral("status_list_time_format_2"));
-    return format.arg(minutes / 1440).arg((minutes % 1440) / 60).arg(minutes % 60);
+    return XolUtils::runTimeText(minutes);
 }
 
 ListAnswer readListAnswer(const QString& text) {

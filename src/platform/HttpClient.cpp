@@ -16,6 +16,9 @@ namespace platform {
 
 namespace {
 
+// Answer bytes the transfer may hold unread before it pauses.
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
+
 QMutex& caMutex() {
     static QMutex mutex;
     return mutex;
@@ -118,11 +121,25 @@ bool isHttpAnswer(QNetworkReply* reply, int status) {
             error <= QNetworkReply::UnknownServerError);
 }
 
-QNetworkAccessManager* mainManager() {
+QPointer<QNetworkAccessManager>& mainManagerRef() {
     static QPointer<QNetworkAccessManager> manager;
+    return manager;
+}
+
+void deleteMainManager() {
+    delete mainManagerRef().data();
+}
+
+QNetworkAccessManager* mainManager() {
+    QPointer<QNetworkAccessManager>& manager = mainManagerRef();
     if (!manager) {
         manager = new QNetworkAccessManager(QCoreApplication::instance());
         manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+        // Ending its worker thread closes the kept connections, and closing a
+        // TLS one reaches for the application object. As a mere child the
+        // manager would go after the application object is already gone, so it
+        // goes first, with the routines that run before that.
+        qAddPostRoutine(deleteMainManager);
     }
     return manager;
 }
@@ -147,6 +164,9 @@ HttpTask::~HttpTask() {
 
 void HttpTask::attach(QNetworkReply* reply) {
     reply_ = reply;
+    // The transfer pauses while this much waits unread, so a peer that sends
+    // faster than the answer is taken in cannot fill memory behind its back.
+    reply->setReadBufferSize(kReadBufferBytes);
     if (request_.timeoutMs > 0) {
         idleTimer_ = new QTimer(this);
         idleTimer_->setSingleShot(true);
@@ -160,6 +180,15 @@ void HttpTask::attach(QNetworkReply* reply) {
         connect(reply, &QNetworkReply::uploadProgress, this, restart);
         idleTimer_->start();
     }
+    if (request_.deadlineMs > 0) {
+        deadlineTimer_ = new QTimer(this);
+        deadlineTimer_->setSingleShot(true);
+        deadlineTimer_->setInterval(request_.deadlineMs);
+        connect(deadlineTimer_, &QTimer::timeout, this, &HttpTask::onDeadline);
+        deadlineTimer_->start();
+    }
+    connect(reply, &QNetworkReply::metaDataChanged, this, &HttpTask::onHeaders);
+    connect(reply, &QNetworkReply::readyRead, this, [this] { takeArrived(); });
     connect(reply, &QNetworkReply::finished, this, &HttpTask::onReplyFinished);
 }
 
@@ -187,24 +216,82 @@ void HttpTask::onIdleTimeout() {
     reply_->abort();
 }
 
+void HttpTask::onDeadline() {
+    if (done_ || !reply_)
+        return;
+    request_.timedOut = true;
+    request_.deadlinePassed = true;
+    reply_->abort();
+}
+
+void HttpTask::onHeaders() {
+    if (done_ || !reply_ || request_.maxResponseBytes <= 0)
+        return;
+    bool ok = false;
+    const qint64 announced = reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
+    if (ok && announced > request_.maxResponseBytes)
+        failTooLarge();
+}
+
+bool HttpTask::takeArrived() {
+    if (done_ || !reply_)
+        return false;
+    const qint64 available = reply_->bytesAvailable();
+    if (available <= 0)
+        return true;
+    if (request_.maxResponseBytes > 0 && body_.size() + available > request_.maxResponseBytes) {
+        failTooLarge();
+        return false;
+    }
+    body_ += reply_->read(available);
+    return true;
+}
+
+void HttpTask::failTooLarge() {
+    if (done_ || !reply_)
+        return;
+    request_.tooLarge = true;
+    reply_->abort();
+}
+
 void HttpTask::onReplyFinished() {
     if (done_ || !reply_)
         return;
     done_ = true;
     if (idleTimer_)
         idleTimer_->stop();
+    if (deadlineTimer_)
+        deadlineTimer_->stop();
     QNetworkReply* reply = reply_;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool answered = !request_.timedOut && isHttpAnswer(reply, status);
+    bool answered = !request_.timedOut && !request_.tooLarge && isHttpAnswer(reply, status);
+    if (answered) {
+        const qint64 max = request_.maxResponseBytes;
+        if (max > 0 && body_.size() + reply->bytesAvailable() > max) {
+            request_.tooLarge = true;
+            answered = false;
+        } else {
+            body_ += reply->readAll();
+        }
+    }
     if (answered) {
         request_.statusCode = status;
-        request_.responseData = reply->readAll();
+        request_.responseData = std::move(body_);
         request_.responseHeaders = reply->rawHeaderPairs();
     } else {
         request_.statusCode = 0;
-        request_.errorString =
-            request_.timedOut ? QStringLiteral("The request timed out") : reply->errorString();
+        if (request_.tooLarge)
+            request_.errorString =
+                QStringLiteral("The answer is larger than %1 bytes").arg(request_.maxResponseBytes);
+        else if (request_.deadlinePassed)
+            request_.errorString =
+                QStringLiteral("The request passed its deadline of %1 ms").arg(request_.deadlineMs);
+        else if (request_.timedOut)
+            request_.errorString = QStringLiteral("The request timed out");
+        else
+            request_.errorString = reply->errorString();
     }
+    body_.clear();
     reply_ = nullptr;
     reply->deleteLater();
 

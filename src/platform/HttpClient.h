@@ -38,11 +38,18 @@ private:
     explicit HttpTask(HttpRequest request, QObject* parent);
     void attach(QNetworkReply* reply);
     void onIdleTimeout();
+    void onDeadline();
+    void onHeaders();
+    // Moves what has arrived into the answer; false once it passed the limit.
+    bool takeArrived();
+    void failTooLarge();
     void onReplyFinished();
 
     HttpRequest request_;
     QPointer<QNetworkReply> reply_;
     QTimer* idleTimer_ = nullptr;
+    QTimer* deadlineTimer_ = nullptr;
+    QByteArray body_;
     Handler onAnswer_;
     Handler onFailure_;
     bool done_ = false;

@@ -25,6 +25,13 @@ struct HttpRequest {
     // Inactivity limit: the request fails when nothing moves for this long.
     // 0 or less means no limit.
     int timeoutMs = 15000;
+    // Overall limit from the start to the end of the answer, however steadily
+    // bytes keep coming. 0 or less means no limit.
+    int deadlineMs = 60000;
+    // Largest answer body taken. A larger one fails the request (as if no
+    // answer came) as soon as it is announced or passes the limit, so no more
+    // than about this much is ever held. 0 or less means no limit.
+    qint64 maxResponseBytes = 16 * 1024 * 1024;
 
     // ---- what came back ----
     // The HTTP status of an answer; 0 when no answer arrived.
@@ -33,7 +40,12 @@ struct HttpRequest {
     QList<QPair<QByteArray, QByteArray>> responseHeaders;
     // Why no answer arrived (time-out, refused, broken, certificate), empty otherwise.
     QString errorString;
+    // The inactivity limit or the deadline ended the request.
     bool timedOut = false;
+    // The deadline (not the inactivity limit) ended it.
+    bool deadlinePassed = false;
+    // The answer was larger than maxResponseBytes.
+    bool tooLarge = false;
 
     // True once an HTTP answer arrived, whatever its status.
     bool hasAnswer() const { return statusCode > 0; }

@@ -548,8 +548,8 @@ private:
     std::optional<QDateTime> dateTime() {
         const auto d = date();
         quint32 msecs = 0;
-        qint8 spec = 0;
-        if (!d || !primitive(msecs, 4) || !primitive(spec, 1))
+        qint8 timeSpec = 0;
+        if (!d || !primitive(msecs, 4) || !primitive(timeSpec, 1))
             return std::nullopt;
         QTime t;
         if (msecs != 0xffffffffu) {
@@ -557,7 +557,7 @@ private:
                 return std::nullopt;
             t = QTime::fromMSecsSinceStartOfDay(int(msecs));
         }
-        switch (spec) {
+        switch (timeSpec) {
         case Qt::LocalTime:
             return QDateTime(*d, t, Qt::LocalTime);
         case Qt::UTC:

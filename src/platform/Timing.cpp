@@ -3,9 +3,12 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -18,6 +21,16 @@ std::atomic<double>& scaleRef() {
         return ok && env >= 0.0 ? env : 1.0;
     }();
     return value;
+}
+
+std::mutex& pauseObserverMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::function<void(int)>& pauseObserverRef() {
+    static std::function<void(int)> observer;
+    return observer;
 }
 
 // The test clock. Only the main thread reaches it: runAfter hops there first,
@@ -64,6 +77,30 @@ int Timing::ms(int nominalMs) {
         return 0;
     const double scaled = std::round(double(nominalMs) * scaleRef().load());
     return scaled > double(INT32_MAX) ? INT32_MAX : int(scaled);
+}
+
+void Timing::pauseWorker(int nominalMs, const std::function<bool()>& stopEarly) {
+    {
+        std::lock_guard lock(pauseObserverMutex());
+        if (pauseObserverRef())
+            pauseObserverRef()(nominalMs);
+    }
+    // Slices short enough that a cancelled task ends promptly, long enough to
+    // cost nothing.
+    constexpr int kSliceMs = 20;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms(nominalMs));
+    while (!(stopEarly && stopEarly())) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return;
+        std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(kSliceMs)));
+    }
+}
+
+void Timing::setPauseObserver(std::function<void(int nominalMs)> observer) {
+    std::lock_guard lock(pauseObserverMutex());
+    pauseObserverRef() = std::move(observer);
 }
 
 void Timing::setScale(double scale) {
@@ -137,6 +174,17 @@ void runOnMain(std::function<void()> fn) {
         return;
     }
     QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+}
+
+void runOnMainAndWait(std::function<void()> fn) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    if (QThread::currentThread() == app->thread()) {
+        fn();
+        return;
+    }
+    QMetaObject::invokeMethod(app, std::move(fn), Qt::BlockingQueuedConnection);
 }
 
 void runAfter(int nominalMs, QObject* context, std::function<void()> fn) {

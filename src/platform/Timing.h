@@ -20,6 +20,14 @@ public:
     static void setScale(double scale);
     static double scale();
 
+    // Worker threads only: sleeps the calling thread for a nominal interval
+    // (scaled as above), or less when stopEarly, asked every few
+    // milliseconds, says so. Never on the main thread.
+    static void pauseWorker(int nominalMs, const std::function<bool()>& stopEarly = {});
+    // Tests: hears every pauseWorker() call with its nominal interval, before
+    // it sleeps; null removes the observer.
+    static void setPauseObserver(std::function<void(int nominalMs)> observer);
+
     // For tests: a clock that stands still until advanced. While it is on, the
     // calls of runAfter and the ticks of makeRepeatingTimer's timers wait for
     // advance() instead of real time, counted in nominal milliseconds (the
@@ -35,6 +43,9 @@ public:
 
 // Calls fn on the main (GUI) thread: at once when already there, else queued.
 void runOnMain(std::function<void()> fn);
+// The same, but a worker waits until fn has run on the main thread. Never call
+// it while the main thread may be waiting for that worker.
+void runOnMainAndWait(std::function<void()> fn);
 
 // Calls fn on the main thread after nominalMs (scaled by Timing). When context
 // is given and destroyed first, the call is dropped.

@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QtDebug>
 #include <QtEndian>
+#include <algorithm>
 
 namespace platform {
 
@@ -98,8 +99,10 @@ void UserDefaults::load() {
         setAside(QStringLiteral("it cannot be opened"));
         return;
     }
-    // One byte past the limit tells an oversized file without reading it all.
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    // One byte past the limit tells an oversized file without reading it all;
+    // one past the file's own size keeps a small file from costing the limit
+    // and still sees a file that grew meanwhile.
+    const QByteArray bytes = file.read(std::min<qint64>(file.size(), kMaxFileBytes) + 1);
     const bool readFailed = file.error() != QFileDevice::NoError;
     file.close();
     auto decoded = readFailed ? std::nullopt : decode(bytes);

@@ -316,7 +316,8 @@ void AppDelegate::discoveryAnswer(const platform::HttpRequest& request) {
     if (request.statusCode != 200)
         return;
     const QString text = request.responseString();
-    WeLog::output(__FILE__, __LINE__, QStringLiteral("connectionSucessed %1"), text);
+    WeLog::output(__FILE__, __LINE__, QStringLiteral("connectionSucessed %1"),
+                  WeLog::maskAnswer(text));
     const QVariantMap answer = jsonObject(text);
 
     Env& env = Env::sharedEnv();
@@ -333,6 +334,10 @@ void AppDelegate::discoveryAnswer(const platform::HttpRequest& request) {
     const QString hasConfig =
         KivLoginSession::valueText(KivDiscoveryAnswer::present(answer, "has_config"));
 
+    // Only an answer that reports the setup state speaks of it; an error body
+    // without the field must not take the window from a running main frame.
+    if (hasConfig.isNull())
+        return;
     if (records::leadingInt(hasConfig) != 1) {
         if (env.isRemoteMode()) {
             env.clearToken();

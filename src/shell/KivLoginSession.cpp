@@ -1,5 +1,6 @@
 #include "shell/KivLoginSession.h"
 
+#include "core/CFormat.h"
 #include "core/Env.h"
 #include "core/XolUtils.h"
 #include "core/crypto/AESCrypt.h"
@@ -37,12 +38,8 @@ QString KivLoginSession::valueText(const QVariant& v) {
     switch (v.metaType().id()) {
     case QMetaType::Bool:
         return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::Double: {
-        const double d = v.toDouble();
-        if (d == double(qint64(d)) && d > -9.0e15 && d < 9.0e15)
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', 15);
-    }
+    case QMetaType::Double:
+        return core::numberText(v.toDouble(), 15);
     default:
         return v.toString();
     }

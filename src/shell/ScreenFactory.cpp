@@ -39,6 +39,19 @@ platform::ViewController* ScreenFactory::makeSettingRouterSysVC(int typeForSetti
     return placeholder("SettingRouterSysVC", "screen_system_action");
 }
 
+platform::ViewController* ScreenFactory::makeSettingAdminPassVC() {
+    return placeholder("SettingAdminPassVC", "screen_admin_password");
+}
+
+platform::ViewController* ScreenFactory::makeSettingUpGradeVC() {
+    return placeholder("SettingUpGradeVC", "screen_firmware_upgrade");
+}
+
+platform::ViewController* ScreenFactory::makeSettingUserFaceBackVC(const QString& noReadCount) {
+    (void)noReadCount;
+    return placeholder("SettingUserFaceBackVC", "screen_feedback");
+}
+
 platform::ViewController* ScreenFactory::makeAppMagViewController() {
     return placeholder("AppMagViewController", "screen_app_store");
 }
@@ -77,4 +90,8 @@ platform::ViewController* ScreenFactory::makeKivUserBindVC() {
 
 platform::ViewController* ScreenFactory::makePersonalBindDeviceVC() {
     return placeholder("PersonalBindDeviceVC", "screen_personal");
+}
+
+platform::ViewController* ScreenFactory::makeSettingAccountVC() {
+    return placeholder("SettingAccountVC", "screen_bound_accounts");
 }

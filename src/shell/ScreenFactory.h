@@ -38,6 +38,12 @@ public:
     // The system-action screen; typeForSetting: 0 shut down, 1 factory reset,
     // 2 restart, 3 sleep or wake, 5 format the disk.
     virtual platform::ViewController* makeSettingRouterSysVC(int typeForSetting);
+    // The administrator password.
+    virtual platform::ViewController* makeSettingAdminPassVC();
+    // The router's firmware upgrade.
+    virtual platform::ViewController* makeSettingUpGradeVC();
+    // Feedback, told the unread count the settings menu last heard (may be null).
+    virtual platform::ViewController* makeSettingUserFaceBackVC(const QString& noReadCount);
 
     // ---- router apps and Wi-Fi health ----
     virtual platform::ViewController* makeAppMagViewController();
@@ -62,6 +68,8 @@ public:
     virtual platform::ViewController* makeKivUserBindVC();
     // The personal page of a signed-in cloud user.
     virtual platform::ViewController* makePersonalBindDeviceVC();
+    // The cloud accounts bound to the router.
+    virtual platform::ViewController* makeSettingAccountVC();
 
 protected:
     // A placeholder page for the screen (its class name) titled with the

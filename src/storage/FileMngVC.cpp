@@ -27,8 +27,6 @@ constexpr double kLineBtnWidth = 44.0;
 constexpr int kBgImgTag = 10000;
 constexpr int kLineBtnTag = 10001;
 constexpr int kLeadDividerTag = 10002;
-constexpr qint64 kTagThumbnails = 2039;
-constexpr qint64 kTagStreamUrl = 2044;
 
 QString text(const char* key) {
     return platform::localized(QLatin1String(key));
@@ -593,14 +591,12 @@ void FileMngVC::networkNotAvailable() {
     endLoading();
 }
 
-void FileMngVC::thumbnailListAnswer(const platform::HttpRequest&) {}
 void FileMngVC::streamUrlAnswer(const platform::HttpRequest&) {}
 void FileMngVC::createFolderAnswer(const platform::HttpRequest&) {}
 void FileMngVC::renameAnswer(const platform::HttpRequest&) {}
 void FileMngVC::taskStartedAnswer(const platform::HttpRequest&) {}
 void FileMngVC::taskProgressAnswer(const platform::HttpRequest&) {}
 void FileMngVC::taskCancelAnswer(const platform::HttpRequest&) {}
-void FileMngVC::requestThumbnails(const QList<KivFileListResp>&) {}
 
 // ---- table ----
 

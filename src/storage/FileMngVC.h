@@ -40,6 +40,8 @@ class FileMngVC : public platform::ViewController,
 public:
     static constexpr qint64 kTagList = 2029;
     static constexpr qint64 kTagListRemote = 3036;
+    static constexpr qint64 kTagThumbnails = 2039;
+    static constexpr qint64 kTagStreamUrl = 2044;
     // Every request of the screen's client, in the order leaving cancels them.
     static constexpr qint64 kCancelledOnLeave[] = {2029, 2039, 2044, 3036, 2032, 3039,
                                                    2028, 3035, 2036, 3045, 2030, 3037,

@@ -97,6 +97,10 @@ public:
         Env& env = Env::sharedEnv();
         env.updateObject(account, QStringLiteral("current_login_account"));
         env.updateObject(session, QStringLiteral("ridIrur_access_token"));
+        // The session's key, so that its sealed answers open.
+        const auto opened = h.sim.cloud().session(session);
+        if (opened)
+            env.updateObject(opened->secretKey, QStringLiteral("secret_key"));
     }
 
     QList<platform::ViewController*> stack() const {

@@ -4,6 +4,7 @@
 #include "api/VuzAvuruzApi.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
+#include "platform/Timing.h"
 #include "platform/ui/Localized.h"
 
 #include <QJsonDocument>
@@ -83,7 +84,10 @@ private slots:
         harness_.signInCloud(false);
         Env::sharedEnv().updateObject(kKey, "secret_key");
     }
-    void cleanup() { WeLog::setSink(nullptr); }
+    void cleanup() {
+        WeLog::setSink(nullptr);
+        qunsetenv("VUZ_MAX_COMMAND_ANSWER");
+    }
 
     void answerText_data() {
         QTest::addColumn<HttpRequest>("request");
@@ -320,7 +324,6 @@ private slots:
         QTest::newRow("thumbnails are bytes")
             << answer(2039, 200, QByteArray("\x00\x00\x00\x01\x00", 5)) << false;
         QTest::newRow("portrait is bytes") << answer(2076, 200, "\xff\xd8\xff") << false;
-        QTest::newRow("unbinding is read by its status") << answer(1004, 200, "") << false;
     }
     void unreadableAnswersAreNeitherSuccessNorReachability() {
         QFETCH(HttpRequest, request);
@@ -331,6 +334,62 @@ private slots:
         QCOMPARE(Env::sharedEnv().getBoolForKey(kUnreachable), isError);
         QVERIFY(shell.toasts.isEmpty());
         QCOMPARE(shell.logOuts + shell.autoLogins, 0);
+    }
+
+    // A compressed answer is bounded by what it inflates to, as any command
+    // answer is: a small body that inflates past the limit is unreadable,
+    // however well-formed, and the inflating stops there.
+    void compressedAnswerIsBoundedByWhatItInflatesTo_data() {
+        QTest::addColumn<int>("innerBytes");
+        QTest::addColumn<bool>("read");
+        // Base64 of 3n bytes is 4n characters: 49152 bytes inflate to 65536.
+        QTest::newRow("inflates to the limit") << 49152 << true;
+        QTest::newRow("inflates past the limit") << 49153 << false;
+    }
+    void compressedAnswerIsBoundedByWhatItInflatesTo() {
+        QFETCH(int, innerBytes);
+        QFETCH(bool, read);
+        qputenv("VUZ_MAX_COMMAND_ANSWER", "65536");
+        const QByteArray head = "{\"error_code\":\"0\",\"pad\":\"";
+        const QByteArray inner = head + QByteArray(innerBytes - head.size() - 2, 'x') + "\"}";
+        QCOMPARE(inner.size(), innerBytes);
+        const HttpRequest r = answer(3036, 200, compressed(inner), kPlainForm);
+        QVERIFY(r.responseData.size() < 4096);
+        RecordingShell shell;
+        QCOMPARE(XolUtils::handleResponseString(r), read ? QString(inner) : QString());
+        QCOMPARE(XolUtils::handleResponseError(r, true), !read);
+        QVERIFY(shell.toasts.isEmpty());
+    }
+
+    // The router's own answer to the administrator's unbinding is read plain,
+    // and whatever code it carries acts on nothing: no toast, no log-out, no
+    // change to the session, the routers or the unreachable flag.
+    void unbindingAnswerRunsNoReactions() {
+        // Any delayed reaction would come at the next turn of the event loop.
+        const double scale = platform::Timing::scale();
+        platform::Timing::setScale(0);
+        RecordingShell shell;
+        Env& env = Env::sharedEnv();
+        env.updateObject(harness_.sim.router().mac, "discoveryRouter");
+        env.updateObject(harness_.sim.router().mac, "ridIrur_bind_router_mac_address");
+        env.updateBool(true, kUnreachable);
+        const QString token = env.token();
+        for (const char* code : {"31221", "31028", "31223", "31053", "31029", "40000"}) {
+            const HttpRequest r = answer(1004, 200, json({{"error_code", code}}));
+            QCOMPARE(XolUtils::handleResponseString(r), QString(json({{"error_code", code}})));
+            QVERIFY(XolUtils::handleResponseError(r, true));
+        }
+        QVERIFY(!XolUtils::handleResponseError(answer(1004, 200, ""), true));
+        QVERIFY(!XolUtils::handleResponseError(answer(1004, 200, R"({"error_code":"0"})"), true));
+        QTest::qWait(10);
+        platform::Timing::setScale(scale);
+        QVERIFY(shell.toasts.isEmpty());
+        QCOMPARE(shell.logOuts + shell.autoLogins + shell.loginPushes, 0);
+        QVERIFY(!shell.home.canSkip_);
+        QCOMPARE(env.token(), token);
+        QVERIFY(env.getValueForKey("discoveryRouter").isValid());
+        QVERIFY(env.getValueForKey("ridIrur_bind_router_mac_address").isValid());
+        QVERIFY(env.getBoolForKey(kUnreachable));
     }
 
     void decodingLogsMaskSecrets() {

@@ -6,6 +6,7 @@
 #include "core/HomeServices.h"
 #include "core/ShellServices.h"
 #include "home/KivMainViewController.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/Screenshot.h"
@@ -99,10 +100,13 @@ private slots:
             << QVariantMap{{"has_config", "0"}, {"has_wan", "0"}} << QVariantMap{}
             << QVariantMap{{"discory_has_wan", "0"}, {"has_wan", "0"}, {"has_config", "0"}}
             << welcome;
-        QTest::newRow("no config and no WAN field")
-            << QVariantMap{{"has_config", QVariant()}, {"has_wan", QVariant()}} << QVariantMap{}
-            << QVariantMap{{"discory_has_wan", "1"}, {"has_wan", "1"}, {"has_config", ""}}
+        QTest::newRow("not set up, no WAN field")
+            << QVariantMap{{"has_config", "0"}, {"has_wan", QVariant()}} << QVariantMap{}
+            << QVariantMap{{"discory_has_wan", "1"}, {"has_wan", "1"}, {"has_config", "0"}}
             << welcome;
+        QTest::newRow("no config field: nothing said about the setup")
+            << QVariantMap{{"has_config", QVariant()}, {"error_code", "30001"}} << QVariantMap{}
+            << QVariantMap{{"has_config", ""}} << launch;
         QTest::newRow("not set up, seen from away: only the token goes")
             << QVariantMap{{"has_config", "0"}}
             << QVariantMap{{"current_login_account", Harness::cloudAccount()},
@@ -295,7 +299,11 @@ private slots:
         QCOMPARE(h.sim.log().withPath(Harness::kLogoutPath).size(), 0);
         QVERIFY(!Harness::stored("ridIrur_access_token").isEmpty());
         QCOMPARE(Harness::stored("ridIrur_bind_router_mac_address"), h.sim.router().mac);
-        QCOMPARE(Harness::stored("router_name"), h.sim.router().routerName);
+        // The login stores the account's name for the router; the router's own
+        // answers, which may already have come, replace it with the name it reports.
+        const QString routerName = Harness::stored("router_name");
+        QVERIFY2(routerName == h.sim.router().routerName || routerName == h.sim.router().name,
+                 qPrintable(routerName));
         QCOMPARE(Harness::stored("ridIrur_portrait_id"), QStringLiteral("p1"));
         QCOMPARE(Harness::stored("current_user_has_logout"), QStringLiteral("0"));
         QCOMPARE(Env::sharedEnv().getValueForKey("secret_key").toByteArray().isEmpty(), false);
@@ -323,14 +331,16 @@ private slots:
         const QString first = Env::sharedEnv().token();
         QVERIFY(!first.isEmpty());
 
-        h.sim.faults().set(Harness::kLogoutPath, sim::Fault::delay(400).once());
+        h.sim.faults().set(Harness::kLogoutPath, sim::Fault::held().once());
         Env::sharedEnv().doAutoLogin();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !Env::sharedEnv().token().isEmpty() && Env::sharedEnv().token() != first, 5000);
+        const QString second = Env::sharedEnv().token();
+        h.sim.releaseHeld();
         QVERIFY(h.settled());
         QCOMPARE(h.sim.log().withPath(Harness::kLogoutPath).size(), 1);
         QCOMPARE(h.sim.log().withPath(Harness::kLoginPath).size(), 2);
-        const QString second = Env::sharedEnv().token();
-        QVERIFY(!second.isEmpty());
-        QVERIFY(second != first);
+        QCOMPARE(Env::sharedEnv().token(), second);
     }
 
     void settingsLogOut() {
@@ -340,7 +350,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(h.app->nav(), 5000);
         auto* settings = qobject_cast<KivSettingViewController*>(h.app->sideNavCtl()->rightVC());
         QVERIFY(settings);
-        settings->logout();
+        settings->logoutButtonClick();
+        platform::AlertView* confirm = platform::AlertView::visibleAlerts().value(0);
+        QVERIFY(confirm);
+        confirm->pressButton(1);
         QVERIFY(Env::sharedEnv().token().isEmpty());
         QVERIFY(Harness::stored("current_login_account").isNull());
         QVERIFY(home()->getCanSkipMainView());
@@ -371,7 +384,7 @@ private slots:
         QTest::mouseClick(welcome->startBtn, Qt::LeftButton);
         auto* wizard = qobject_cast<KivInitSettingVC*>(welcome->presentedViewController());
         QVERIFY(wizard);
-        QTest::mouseClick(wizard->skipButton(), Qt::LeftButton);
+        wizard->jumpGuideBtnClick();
         QVERIFY(h.app->window() != window);
         QCOMPARE(h.rootClass(), QStringLiteral("KivNavigationController"));
         QVERIFY(!home()->getCanSkipMainView());
@@ -386,7 +399,7 @@ private slots:
         QVariantMap fields = h.defaultDiscovery();
         fields.insert("has_config", "0");
         h.setDiscoveryAnswer(fields);
-        h.sim.faults().set(QStringLiteral("discovery"), sim::Fault::delay(600).once());
+        h.sim.faults().set(QStringLiteral("discovery"), sim::Fault::held().once());
         h.launch();
         QTRY_VERIFY_WITH_TIMEOUT(h.app->nav(), 5000);
         QCOMPARE(h.rootClass(), QStringLiteral("KivNavigationController"));
@@ -394,6 +407,7 @@ private slots:
         auto* mainPage = qobject_cast<KivMainViewController*>(h.app->mainView());
         QVERIFY(mainPage->isViewLoaded());
         VuzAvuruzApi* pageApi = mainPage->api();
+        h.sim.releaseHeld();
 
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<KivInitSettingGuideVC*>(h.root()), 5000);
         QCOMPARE(h.app->window(), window);
@@ -412,6 +426,23 @@ private slots:
         QVERIFY(mainPage->isViewLoaded());
         QCOMPARE(mainPage->api(), pageApi); // the same page, not loaded again
         QCOMPARE(platform::superview(mainPage->view()), h.app->sideNavCtl()->view());
+    }
+
+    // An answer that says nothing of the router's setup (an error body) acts
+    // on nothing, whenever it comes: the main frame stays and so does the
+    // cloud session.
+    void discoveryErrorBodyLeavesTheMainFrame() {
+        Harness::guideSeen();
+        Harness::saveAccount(Harness::cloudAccount(), Harness::cloudPassword());
+        h.setDiscoveryAnswer({{"error_code", "30001"}});
+        h.sim.faults().set(QStringLiteral("discovery"), sim::Fault::held().once());
+        h.launch();
+        QTRY_VERIFY_WITH_TIMEOUT(h.app->nav(), 5000);
+        h.sim.releaseHeld();
+        QVERIFY(h.settled());
+        QCOMPARE(h.sim.log().withCommand("discovery").size(), 1);
+        QCOMPARE(h.rootClass(), QStringLiteral("KivNavigationController"));
+        QVERIFY(!Env::sharedEnv().token().isEmpty());
     }
 
     void facadeOnTheMainFrame() {

@@ -119,7 +119,9 @@ private slots:
         for (auto& t : threads)
             t.join();
         QCOMPARE(created.load(), 4);
-        QCOMPARE(Env::getFileListWithPath(docs() + "/user1"),
+        QStringList folders = Env::getFileListWithPath(docs() + "/user1");
+        folders.sort();
+        QCOMPARE(folders,
                  QStringList({docs() + "/user1/download", docs() + "/user1/onlineBrowserDir"}));
     }
 
@@ -136,9 +138,20 @@ private slots:
         writeFile(dl + "/sub/b.bin", 1024);
         writeFile(dl + "/.hidden", 1024);       // a dot entry does not count
         writeFile(dl + "/.dotdir/c.bin", 1024); // but a dot folder's contents do
+        // Links are neither listed nor followed.
+        writeFile(docs() + "/elsewhere/big.bin", 64 * 1024);
+        QVERIFY(QFile::link(docs() + "/elsewhere/big.bin", dl + "/link.bin"));
+        QVERIFY(QFile::link(docs() + "/elsewhere", dl + "/linkdir"));
         QCOMPARE(env.getCacheSize(), 4.0f);
-        QCOMPARE(Env::getFileListWithPath(dl),
-                 QStringList({dl + "/.dotdir", dl + "/sub", dl + "/.hidden", dl + "/a.bin"}));
+        // Folders first, then files, each in the system's order.
+        const QStringList listed = Env::getFileListWithPath(dl);
+        QCOMPARE(listed.size(), 4);
+        QStringList folders = listed.mid(0, 2);
+        QStringList files = listed.mid(2);
+        folders.sort();
+        files.sort();
+        QCOMPARE(folders, QStringList({dl + "/.dotdir", dl + "/sub"}));
+        QCOMPARE(files, QStringList({dl + "/.hidden", dl + "/a.bin"}));
 
         env.clearCache();
         QCOMPARE(env.getCacheSize(), 0.0f);

@@ -134,6 +134,37 @@ private slots:
         QVERIFY(!logged.contains("tok-"));
     }
 
+    // However long an answer, the log gets a bounded, masked beginning; a
+    // secret cut by that bound shows no part of itself.
+    void maskAnswerLeavesNoPartOfACutSecret_data() {
+        QTest::addColumn<QString>("input");
+        const qsizetype cut = WeLog::kMaxAnswerChars;
+        const QString pad = QString(cut, u'a');
+        // The secret text starts at the given place, inside the value of "x".
+        auto around = [&](qsizetype at, const QString& secret) {
+            return QStringLiteral("{\"x\":\"") + QString(at - 6, u'b') + secret + pad;
+        };
+        QTest::newRow("secret well before the cut")
+            << QStringLiteral("{\"access_token\":\"SECRET\",\"pad\":\"") + pad + pad +
+                   QStringLiteral("\"}");
+        QTest::newRow("quoted secret across the cut") << around(
+            cut - 40, QStringLiteral("\",\"password\":\"SECRET SECRET SECRET SECRET SECRET\"}"));
+        QTest::newRow("bare secret across the cut")
+            << QString(cut - 20, u'c') + "&access_token=SECRETSECRETSECRET&" + pad;
+        QTest::newRow("escaped quote before the cut")
+            << around(cut - 40, QStringLiteral("\\\"y\",\"password\":\"SECRET SECRET SECRET\"}"));
+    }
+    void maskAnswerLeavesNoPartOfACutSecret() {
+        QFETCH(QString, input);
+        const QString logged = WeLog::maskAnswer(input);
+        QVERIFY2(!logged.contains("SECRET"), qPrintable(logged.right(200)));
+        QVERIFY(logged.size() <= WeLog::kMaxAnswerChars + 64);
+        if (input.size() > WeLog::kMaxAnswerChars)
+            QVERIFY(logged.endsWith(QStringLiteral("(%1 characters)").arg(input.size())));
+        else
+            QCOMPARE(logged, WeLog::maskText(input));
+    }
+
     void maskMapAndHeaders() {
         const QVariantMap body{{"account", "u1"},
                                {"old_password", "a"},

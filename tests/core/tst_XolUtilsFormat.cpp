@@ -1,8 +1,11 @@
 #include "support/TestMain.h"
 
+#include "core/CFormat.h"
 #include "core/XolUtils.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextView.h"
+
+#include <limits>
 
 using Range = XolUtils::Range;
 Q_DECLARE_METATYPE(QList<XolUtils::Range>)
@@ -40,6 +43,10 @@ private slots:
         QTest::newRow("x8 128") << "x8" << QVariant(QString("128")) << "1.00,Mb/s";
         QTest::newRow("x8 1280") << "x8" << QVariant(QString("1280")) << "10.0,Mb/s";
         QTest::newRow("x8 12800") << "x8" << QVariant(QString("12800")) << "100,Mb/s";
+        QTest::newRow("x8 beyond the int range")
+            << "x8" << QVariant(QString("1e30")) << "2147483647,Mb/s";
+        QTest::newRow("x8 far below zero")
+            << "x8" << QVariant(QString("-1e30")) << "-2147483648,Kb/s";
         QTest::newRow("mb absent") << "mb" << QVariant() << "0MB";
         QTest::newRow("mb zero") << "mb" << QVariant(0) << "0MB";
         QTest::newRow("mb 99.999") << "mb" << QVariant(QString("99.999")) << "100.00MB";
@@ -142,6 +149,28 @@ private slots:
         QCOMPARE(XolUtils::stringFromData("caf\xe9", "ISO-8859-1"),
                  QString::fromUtf8("caf\xc3\xa9"));
         QCOMPARE(XolUtils::stringFromData(QByteArray(), "utf-8"), QString(""));
+    }
+
+    // Peers' numbers: a value beyond the integer range must not be converted
+    // to one (that is undefined), and prints in its "g" form instead.
+    void answerNumbers_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("precision");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("whole") << 42.0 << 15 << "42";
+        QTest::newRow("negative whole") << -7.0 << 15 << "-7";
+        QTest::newRow("fraction") << 12.5 << 15 << "12.5";
+        QTest::newRow("largest whole") << 8.0e15 << 15 << "8000000000000000";
+        QTest::newRow("beyond the range") << 9.97e80 << 15 << "9.97e+80";
+        QTest::newRow("beyond, negative") << -1.0e300 << 6 << "-1e+300";
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << 6 << "inf";
+        QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << 6 << "nan";
+    }
+    void answerNumbers() {
+        QFETCH(double, value);
+        QFETCH(int, precision);
+        QFETCH(QString, expected);
+        QCOMPARE(core::numberText(value, precision), expected);
     }
 
     void ranges_data() {

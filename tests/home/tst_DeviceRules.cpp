@@ -220,8 +220,8 @@ private slots:
     void runTime_data() {
         QTest::addColumn<int>("minutes");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("0") << 0 << "0 d 0 h 0 min";
-        QTest::newRow("1445") << 1445 << "1 d 0 h 5 min";
+        QTest::newRow("0") << 0 << "0 d 0 h 00 min";
+        QTest::newRow("1445") << 1445 << "1 d 0 h 05 min";
         QTest::newRow("1450") << 1450 << "1 d 0 h 10 min";
         QTest::newRow("1439") << 1439 << "0 d 23 h 59 min";
     }

@@ -107,6 +107,10 @@ private slots:
         for (int row : wheel.asked)
             QVERIFY(std::abs(row - 3000) < 10);
         QVERIFY(wheel.chosen.isEmpty()); // code selection is not reported
+        // A repaint of a wheel at rest asks nothing again.
+        wheel.asked.clear();
+        picker->grab();
+        QVERIFY(wheel.asked.isEmpty());
 
         // Drag up by two rows: the wheel settles two rows on and reports it.
         QWidget* column = picker->findChildren<QWidget*>().first();
@@ -118,6 +122,10 @@ private slots:
                             mid - QPoint(0, int(2 * PickerView::kRowHeight)), 300);
         QCOMPARE(picker->selectedRow(0), 3002);
         QCOMPARE(wheel.chosen, QList<int>{3002});
+        // Turning brings new rows into view, and only those are asked.
+        picker->grab();
+        QVERIFY(!wheel.asked.isEmpty());
+        QVERIFY(!wheel.asked.contains(3001));
     }
 
     void zoomKeepsTheMiddleInPlace() {

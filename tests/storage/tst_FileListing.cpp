@@ -139,7 +139,7 @@ private slots:
         const int sent = h.sent("filelist").size();
         browser->footer()->beginRefreshing();
         QCOMPARE(browser->footer()->title(platform::RefreshControl::State::Idle),
-                 QString("No more files"));
+                 QString("Nothing more to load"));
         QVERIFY(!browser->footer()->isRefreshing());
         QTRY_COMPARE(browser->footer()->title(platform::RefreshControl::State::Idle),
                      QString("Pull up to load more"));

@@ -9,6 +9,8 @@ namespace vuztest {
 void prepareEnvironment() {
     static QTemporaryDir home(QDir::tempPath() + "/vuz-test-XXXXXX");
     qputenv("VUZ_HOME", home.path().toUtf8());
+    // Opened URLs are only remembered: a test never launches a browser.
+    qputenv("VUZ_URL_RECORD_ONLY", "1");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }

@@ -5,8 +5,9 @@
 
 namespace vuztest {
 
-// Gives the process its own empty app home (VUZ_HOME) and the offscreen
-// platform before anything reads them; the folder is removed at exit.
+// Gives the process its own empty app home (VUZ_HOME), the offscreen
+// platform and a URL opener that launches nothing, before anything reads
+// them; the folder is removed at exit.
 void prepareEnvironment();
 
 // Path of a file under tests/fixtures.

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 namespace vuztest {
@@ -16,13 +17,17 @@ public:
     ToastRecorder() { qApp->installEventFilter(this); }
     ~ToastRecorder() override { qApp->removeEventFilter(this); }
     QStringList texts;
+    // The view each toast was shown over, in the same order.
+    QList<QPointer<QWidget>> hosts;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* hud =
             event->type() == QEvent::Show ? qobject_cast<platform::ProgressHud*>(watched) : nullptr;
-        if (hud && hud->mode() == platform::ProgressHud::Mode::Text)
+        if (hud && hud->mode() == platform::ProgressHud::Mode::Text) {
             texts.append(hud->labelText());
+            hosts.append(hud->parentWidget());
+        }
         return false;
     }
 };

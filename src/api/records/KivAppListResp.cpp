@@ -158,7 +158,7 @@ KivAppListResp KivAppListResp::initWithDicAndMergeObject(const QVariantMap* entr
         r.package_name = merge->app_id;
     }
 
-    if (!r.app_new_version.isNull() && !r.app_version.isNull())
+    if (!r.app_new_version.isEmpty() && !r.app_version.isEmpty())
         r.hasNew = compareVersions(r.app_new_version, r.app_version) > 0;
     return r;
 }

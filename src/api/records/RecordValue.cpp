@@ -1,5 +1,7 @@
 #include "api/records/RecordValue.h"
 
+#include "core/CFormat.h"
+
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <algorithm>
@@ -12,10 +14,7 @@ namespace records {
 namespace {
 
 QString numberText(double d) {
-    // Whole numbers print without a fraction, as the peers wrote them.
-    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15)
-        return QString::number(qint64(d));
-    return QString::number(d, 'g', QLocale::FloatingPointShortest);
+    return core::numberText(d, QLocale::FloatingPointShortest);
 }
 
 bool isNullValue(const QVariant& value) {

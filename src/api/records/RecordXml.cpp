@@ -1,5 +1,7 @@
 #include "api/records/RecordXml.h"
 
+#include "core/WeLog.h"
+
 namespace records {
 
 QString shownText(const QString& s) {
@@ -7,8 +9,15 @@ QString shownText(const QString& s) {
 }
 
 QString shownData(const QByteArray& data) {
-    return data.isNull() ? QStringLiteral("(null)")
-                         : QStringLiteral("<%1>").arg(QString::fromLatin1(data.toHex(' ')));
+    if (data.isNull())
+        return QStringLiteral("(null)");
+    // Each byte shows as three characters; the log takes only a bounded beginning.
+    constexpr qsizetype kShownBytes = WeLog::kMaxAnswerChars / 3;
+    if (data.size() <= kShownBytes)
+        return QStringLiteral("<%1>").arg(QString::fromLatin1(data.toHex(' ')));
+    return QStringLiteral("<%1 ...> (%2 bytes in all)")
+        .arg(QString::fromLatin1(data.left(kShownBytes).toHex(' ')))
+        .arg(data.size());
 }
 
 QString elementText(QXmlStreamReader& reader) {

@@ -52,7 +52,7 @@ QVariantMap AESCrypt::decryptResp(const QVariantMap& resp) {
         return out;
     if (!text.contains(QLatin1String("sleep_status")))
         WeLog::writeSystemLog(QStringLiteral("receive json remote decrypt: ") +
-                              WeLog::maskText(text));
+                              WeLog::maskAnswer(text));
     out.insert(QStringLiteral("response"), text);
     return out;
 }

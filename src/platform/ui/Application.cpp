@@ -1,6 +1,7 @@
 #include "platform/ui/Application.h"
 
 #include "platform/ui/Screenshot.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 #include <QApplication>
@@ -116,6 +117,7 @@ void Application::applyStatusBar() {
 
 int Application::main(int argc, char** argv,
                       const std::function<std::unique_ptr<ApplicationDelegate>()>& makeDelegate) {
+    WebView::prepareProcess();
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VuzAvuruz"));
     const auto request = Screenshot::requestFromArguments(QApplication::arguments());

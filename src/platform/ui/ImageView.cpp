@@ -32,12 +32,24 @@ void ImageView::sizeToFit() {
         setSize(this, m_image.deviceIndependentSize());
 }
 
+void ImageView::setRotation(double degrees) {
+    if (m_rotation == degrees)
+        return;
+    m_rotation = degrees;
+    update();
+}
+
 void ImageView::paintEvent(QPaintEvent*) {
     if (m_pixmap.isNull())
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF area = rect();
+    if (m_rotation != 0.0) {
+        p.translate(area.center());
+        p.rotate(m_rotation);
+        p.translate(-area.center());
+    }
     const QSizeF natural = m_pixmap.deviceIndependentSize();
     QRectF target = area;
     switch (m_mode) {

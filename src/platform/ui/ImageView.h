@@ -23,6 +23,10 @@ public:
     ContentMode contentMode() const { return m_mode; }
     // Resizes the view to the picture's size in points.
     void sizeToFit();
+    // Turns the drawn picture about the view's centre, in degrees clockwise
+    // on screen (the view's frame stays as it is).
+    void setRotation(double degrees);
+    double rotation() const { return m_rotation; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,6 +35,7 @@ private:
     QImage m_image;
     QPixmap m_pixmap;
     ContentMode m_mode = ContentMode::ScaleToFill;
+    double m_rotation = 0.0;
 };
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Theme.h"
 
+#include <QHash>
 #include <QPainter>
 #include <cmath>
 
@@ -28,6 +29,8 @@ public:
 
     int rows = 0;
     int component() const { return m_component; }
+    // Titles change only through a reload: forget the rows asked so far.
+    void forgetTitles() { m_titles.clear(); }
     int selected() const { return m_selected; }
     void setComponent(int c) { m_component = c; }
 
@@ -69,11 +72,28 @@ protected:
             p.setFont(systemFont(current ? 21 : 19 - std::min(3.0, std::abs(d))));
             p.drawText(
                 QRectF(4, y - PickerView::kRowHeight / 2, width() - 8, PickerView::kRowHeight),
-                Qt::AlignCenter, m_picker->title(row, m_component));
+                Qt::AlignCenter, titleOf(row));
+        }
+        // Rows that left the view are asked again when they come back, as on
+        // the phone, where a delegate learns from the asking that the wheel turns.
+        for (auto it = m_titles.begin(); it != m_titles.end();) {
+            if (std::abs(it.key() - centre) > span)
+                it = m_titles.erase(it);
+            else
+                ++it;
         }
     }
 
 private:
+    QString titleOf(int row) {
+        auto it = m_titles.constFind(row);
+        if (it != m_titles.constEnd())
+            return *it;
+        const QString title = m_picker->title(row, m_component);
+        m_titles.insert(row, title);
+        return title;
+    }
+
     void panned(GestureRecognizer* r) {
         auto* pan = static_cast<PanGestureRecognizer*>(r);
         switch (pan->state()) {
@@ -108,6 +128,8 @@ private:
     int m_selected = 0;
     double m_position = 0;
     double m_start = 0;
+    // Titles of the rows in view, asked once while they stay in view.
+    QHash<int, QString> m_titles;
 };
 
 PickerView::PickerView(QWidget* parent)
@@ -147,6 +169,7 @@ void PickerView::reloadComponent(int component) {
     PickerViewDataSource* ds = m_dataSource.get();
     PickerWheel* wheel = m_wheels[component];
     wheel->rows = ds ? std::max(0, ds->numberOfRows(this, component)) : 0;
+    wheel->forgetTitles();
     wheel->select(wheel->selected(), false, false);
 }
 

@@ -64,6 +64,11 @@ void ProgressHud::setBoxOpacity(double opacity) {
     update();
 }
 
+void ProgressHud::setBoxColor(const QColor& color) {
+    m_boxColor = color;
+    update();
+}
+
 void ProgressHud::setCornerRadius(double radius) {
     m_radius = radius;
     update();
@@ -123,7 +128,10 @@ void ProgressHud::paintEvent(QPaintEvent*) {
     p.translate(-box.center());
     QPainterPath path;
     path.addRoundedRect(box, m_radius, m_radius);
-    p.fillPath(path, QColor(0, 0, 0, int(255 * m_opacity * m_fade)));
+    QColor fill = m_boxColor.isValid() ? m_boxColor : QColor(0, 0, 0);
+    const double alpha = m_boxColor.isValid() ? m_boxColor.alphaF() : m_opacity;
+    fill.setAlphaF(float(alpha * m_fade));
+    p.fillPath(path, fill);
 }
 
 void ProgressHud::mousePressEvent(QMouseEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
 
@@ -37,6 +38,10 @@ public:
     void setYOffset(double offset);
     void setAnimation(Animation animation) { m_animation = animation; }
     void setBoxOpacity(double opacity);
+    // A colour for the box in place of the translucent black (its own alpha
+    // counts; the box opacity no longer does).
+    void setBoxColor(const QColor& color);
+    QColor boxColor() const { return m_boxColor; }
     void setCornerRadius(double radius);
     void setRemoveFromSuperViewOnHide(bool remove) { m_removeOnHide = remove; }
     // Off: touches pass through to the target (toasts).
@@ -70,6 +75,7 @@ private:
     double m_margin = 20.0;
     double m_yOffset = 0.0;
     double m_opacity = 0.8;
+    QColor m_boxColor;
     double m_radius = 10.0;
     double m_scale = 1.0;
     double m_fade = 0.0;

@@ -28,6 +28,11 @@ RefreshControl::RefreshControl(ScrollView* scrollView, Position position)
     m_label->setFont(systemFont(13));
     m_label->setTextColor(theme::secondaryTextColor());
     m_label->setTextAlignment(Qt::AlignHCenter);
+    m_subtitle = new Label(this);
+    m_subtitle->setFont(systemFont(11));
+    m_subtitle->setTextColor(theme::secondaryTextColor());
+    m_subtitle->setTextAlignment(Qt::AlignHCenter);
+    m_subtitle->hide();
     m_spinner = new ActivityIndicator(ActivityIndicator::Style::Gray, this);
     if (scrollView) {
         connect(scrollView, &ScrollView::didScroll, this, &RefreshControl::scrolled);
@@ -46,6 +51,16 @@ void RefreshControl::setTitle(State state, const QString& title) {
 
 QString RefreshControl::title(State state) const {
     return m_titles.value(int(state));
+}
+
+void RefreshControl::setSubtitle(const QString& subtitle) {
+    m_subtitle->setText(subtitle);
+    m_subtitle->setVisible(!subtitle.isEmpty());
+    layoutSubviews();
+}
+
+QString RefreshControl::subtitle() const {
+    return m_subtitle->text();
 }
 
 void RefreshControl::place() {
@@ -68,11 +83,17 @@ void RefreshControl::layoutSubviews() {
     const QSizeF text = Label::textSize(m_label->text(), m_label->font());
     const double total = text.width() + (m_spinner->isVisible() ? 28 : 0);
     double x = (b.width() - total) / 2;
+    // With a second line the two lines share the height, the spinner beside the first.
+    const bool twoLines = !m_subtitle->isHidden();
+    const QRectF first =
+        twoLines ? QRectF(0, b.height() / 2 - 18, 0, 18) : QRectF(0, 0, 0, b.height());
     if (m_spinner->isVisible()) {
-        m_spinner->move(int(x), int((b.height() - m_spinner->height()) / 2));
+        m_spinner->move(int(x), int(first.center().y() - m_spinner->height() / 2.0));
         x += 28;
     }
-    setFrame(m_label, QRectF(x, 0, text.width() + 2, b.height()));
+    setFrame(m_label, QRectF(x, first.top(), text.width() + 2, first.height()));
+    if (twoLines)
+        setFrame(m_subtitle, QRectF(0, b.height() / 2 + 2, b.width(), 16));
 }
 
 double RefreshControl::pulledDistance() const {

@@ -12,7 +12,8 @@
 // refreshing: the control stays in view (the scroll view's inset grows), shows
 // its spinner and the "refreshing" text, and calls the action. The owner calls
 // endRefreshing() when its request has answered. Texts per state can be set;
-// they default to localised texts from "commonlib".
+// they default to localised texts from "commonlib". An optional second, smaller
+// line under the text (a header's "last update" time, say) stays in every state.
 
 namespace platform {
 
@@ -31,6 +32,9 @@ public:
 
     void setTitle(State state, const QString& title);
     QString title(State state) const;
+    // Empty: no second line.
+    void setSubtitle(const QString& subtitle);
+    QString subtitle() const;
     void setAction(std::function<void()> action) { m_action = std::move(action); }
     State state() const { return m_state; }
     bool isRefreshing() const { return m_state == State::Refreshing; }
@@ -57,6 +61,7 @@ private:
     QHash<int, QString> m_titles;
     std::function<void()> m_action;
     Label* m_label = nullptr;
+    Label* m_subtitle = nullptr;
     ActivityIndicator* m_spinner = nullptr;
 };
 

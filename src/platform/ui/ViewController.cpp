@@ -1,5 +1,7 @@
 #include "platform/ui/ViewController.h"
 
+#include <QCoreApplication>
+
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -48,6 +50,31 @@ NavigationController* ViewController::navigationController() const {
         if (auto* nav = qobject_cast<NavigationController*>(vc))
             return nav;
     return nullptr;
+}
+
+void ViewController::hold() {
+    if (m_holds++ > 0)
+        return;
+    // A container deletes only the children it owns: the application keeps
+    // the screen meanwhile (and deletes it at exit at the latest).
+    m_ownerBeforeHold = parent();
+    setParent(QCoreApplication::instance());
+}
+
+void ViewController::releaseHold() {
+    if (m_holds == 0 || --m_holds > 0)
+        return;
+    QObject* owner = m_ownerBeforeHold;
+    m_ownerBeforeHold = nullptr;
+    const bool ownedByContainer = !owner || qobject_cast<ViewController*>(owner) != nullptr;
+    if (ownedByContainer && !m_parentVC) {
+        // Let go while held: what the container would have done.
+        if (m_view)
+            m_view->hide();
+        deleteLater();
+        return;
+    }
+    setParent(owner);
 }
 
 void ViewController::adoptChild(ViewController* child) {

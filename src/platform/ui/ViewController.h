@@ -60,6 +60,14 @@ public:
     Appearance appearance() const { return m_appearance; }
     bool isOnScreen() const { return m_appearance == Appearance::Appeared; }
 
+    // Work that outlives the screen (a poll still running after the user went
+    // back) holds it: a held screen that its container lets go stays alive
+    // until the last hold is released, and is deleted then unless it is in a
+    // container again. Holds nest. Main thread only.
+    void hold();
+    void releaseHold();
+    bool isHeld() const { return m_holds > 0; }
+
     // For containers: brackets the appearance calls of a child they show or hide.
     void beginAppearanceTransition(bool appearing, bool animated);
     void endAppearanceTransition();
@@ -98,6 +106,8 @@ private:
     Appearance m_appearance = Appearance::Disappeared;
     bool m_lastAnimated = false;
     bool m_loading = false;
+    int m_holds = 0;
+    QPointer<QObject> m_ownerBeforeHold;
 };
 
 } // namespace platform

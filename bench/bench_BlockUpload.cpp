@@ -1,0 +1,247 @@
+// One 256 MiB phone file uploaded to the simulated router by the upload task
+// on the local network (block by block, "upload_meta", each accepted block
+// saved to the transfer database) against curl uploading the same file whole
+// (one PUT) to the same simulator in the same run: through the simulator's
+// link limit at 40 MB/s (target 90 %) and unpaced on loopback (target 50 %).
+// The figure is the task's throughput as a share of curl's; the best of a few
+// runs of each counts.
+
+#include "core/BuiltinSettings.h"
+#include "core/Env.h"
+#include "core/KivFileUtils.h"
+#include "core/WeLog.h"
+#include "platform/HttpClient.h"
+#include "platform/NetworkMonitor.h"
+#include "platform/OperationQueue.h"
+#include "platform/SecureStore.h"
+#include "sim/SimFileCommands.h"
+#include "sim/Simulator.h"
+#include "transfer/BlockFileProtocol.h"
+#include "transfer/KivFileDb.h"
+#include "transfer/KivUploadFileItem.h"
+#include "transfer/TransferState.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QUrlQuery>
+#include <cstdio>
+
+namespace {
+
+constexpr qint64 kFileSize = 256LL * 1024 * 1024;
+constexpr qint64 kLinkBytesPerSecond = 40LL * 1000 * 1000;
+constexpr int kRuns = 3;
+const QString kRouterPath = QStringLiteral("/mnt/ridirur/Share/bench-up.bin");
+
+QByteArray sha256Of(const QString& path) {
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return {};
+    return hash.result();
+}
+
+// Random bytes written in pieces, so the file is never held whole.
+QByteArray putFile(const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    QByteArray piece(4 * 1024 * 1024, '\0');
+    QRandomGenerator random(27);
+    for (qint64 done = 0; done < kFileSize; done += piece.size()) {
+        random.fillRange(reinterpret_cast<quint32*>(piece.data()), piece.size() / 4);
+        file.write(piece);
+    }
+    file.close();
+    return sha256Of(path);
+}
+
+struct Phone {
+    sim::Simulator sim;
+    QString phonePath; // relative to the root folder
+    QString routerHostPath;
+
+    bool start() {
+        platform::SecureStore::useInMemoryBackend(true);
+        sim::SimConfig config;
+        config.cipherKeyString = BuiltinSettings::cipherKeyString();
+        config.cipherIv = BuiltinSettings::cipherIv();
+        if (!sim.start(config))
+            return false;
+        for (const auto& [name, value] : sim.environment())
+            qputenv(name.toUtf8().constData(), value.toUtf8());
+        platform::HttpClient::setExtraCaFile(sim.caFile());
+        std::lock_guard guard(sim.stateLock());
+        routerHostPath = sim::SimDisk::of(sim.router())->hostPath(kRouterPath);
+        return true;
+    }
+
+    void signIn() {
+        Env& env = Env::sharedEnv();
+        env.clearEnv();
+        platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::WiFi);
+        const QString address = QStringLiteral("127.0.0.1:%1").arg(sim.routerPort());
+        env.updateObject(address, QStringLiteral("sysentry"));
+        env.updateObject(address, QStringLiteral("file_entry"));
+        env.updateObject(QStringLiteral("admin"), QStringLiteral("current_login_account"));
+        env.updateObject(sim.router().newAdminToken(), QStringLiteral("admin_access_token"));
+        env.updateObject(sim.router().mac, QStringLiteral("discoveryRouter"));
+        env.createUserFileDirectory();
+        phonePath = env.getUserDownloadFolderComponent() + QStringLiteral("/bench-up.bin");
+    }
+
+    QString fullPhonePath() const { return Env::sharedEnv().getAppFolderPrefix() + phonePath; }
+
+    // Seconds the upload task takes for the whole file; -1 on failure or a
+    // router copy that differs from the phone's.
+    double taskSeconds(const QByteArray& expected) {
+        QFile::remove(routerHostPath);
+        KivFileDb* store = KivFileDb::shared();
+        if (!store)
+            return -1;
+        const auto record = store->makeUploadFile(phonePath, false, kRouterPath);
+        if (!record)
+            return -1;
+        store->addUploadFileRecord(record);
+        const auto task = KivUploadFileItem::initWithUploadRecord(record);
+        if (!task)
+            return -1;
+        platform::OperationQueue queue(1);
+        QElapsedTimer timer;
+        timer.start();
+        queue.addOperation(task);
+        queue.waitUntilAllOperationsAreFinished();
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        const bool ok =
+            record->fileStatus() == TransferState::Finished && sha256Of(routerHostPath) == expected;
+        QFile::remove(routerHostPath);
+        return ok ? seconds : -1;
+    }
+
+    // Seconds the bare "upload_meta" requests of the whole file take, one
+    // after the other (blocks read and digested in line, nothing saved).
+    double bareRequestSeconds() {
+        QFile::remove(routerHostPath);
+        const auto session = BlockFileProtocol::currentSession();
+        QElapsedTimer timer;
+        timer.start();
+        QString path = kRouterPath;
+        for (qint64 offset = 0; offset < kFileSize; offset += 262144) {
+            BlockFileProtocol::UploadMeta meta{path, quint64(offset), quint64(kFileSize), {}};
+            const QByteArray block =
+                KivFileUtils::getFileBlock(fullPhonePath(), quint64(offset), 262144);
+            const auto answered =
+                BlockFileProtocol::send(BlockFileProtocol::uploadMetaRequest(session, meta, block));
+            const auto answer = BlockFileProtocol::readUploadMetaAnswer(answered);
+            if (!answer.stored)
+                return -1;
+            path = answer.filename;
+        }
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        QFile::remove(routerHostPath);
+        return seconds;
+    }
+
+    // Seconds curl takes to PUT the whole file to the router's listener; -1
+    // on failure or a copy that differs.
+    double curlSeconds(const QByteArray& expected) {
+        QFile::remove(routerHostPath);
+        QUrl url;
+        url.setScheme(QStringLiteral("http"));
+        url.setHost(sim.host());
+        url.setPort(sim.routerPort());
+        url.setPath(QString::fromLatin1(sim::Simulator::kPlainFilePath));
+        url.setQuery(QUrlQuery{{QStringLiteral("path"), kRouterPath}});
+        QProcess curl;
+        QElapsedTimer timer;
+        timer.start();
+        curl.start(QStringLiteral("curl"),
+                   {QStringLiteral("-sf"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                    QStringLiteral("-T"), fullPhonePath(), url.toString(QUrl::FullyEncoded)});
+        if (!curl.waitForFinished(600000) || curl.exitCode() != 0)
+            return -1;
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        const bool ok = sha256Of(routerHostPath) == expected;
+        QFile::remove(routerHostPath);
+        return ok ? seconds : -1;
+    }
+};
+
+double best(const QList<double>& runs) {
+    double out = -1;
+    for (double s : runs) {
+        if (s > 0 && (out < 0 || s < out))
+            out = s;
+    }
+    return out;
+}
+
+double mbps(double seconds) {
+    return seconds > 0 ? double(kFileSize) / seconds / 1e6 : 0;
+}
+
+bool compare(Phone& phone, const char* name, qint64 linkRate, double target,
+             const QByteArray& expected) {
+    phone.sim.setLinkBytesPerSecond(linkRate);
+    QList<double> curlRuns;
+    QList<double> taskRuns;
+    for (int run = 0; run < kRuns; ++run) {
+        curlRuns.append(phone.curlSeconds(expected));
+        taskRuns.append(phone.taskSeconds(expected));
+        phone.sim.log().clear();
+    }
+    const double curl = best(curlRuns);
+    const double task = best(taskRuns);
+    if (curl <= 0 || task <= 0) {
+        std::printf("%-34s failed (curl %.2f s, task %.2f s)\n", name, curl, task);
+        return false;
+    }
+    const double ratio = curl / task * 100.0;
+    std::printf("%-34s task %7.1f MB/s  curl %7.1f MB/s  task/curl %5.1f %%  (target %.0f %%)%s\n",
+                name, mbps(task), mbps(curl), ratio, target, ratio >= target ? "" : "  BELOW");
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    // Each figure shows as soon as it is measured, also when a run is cut short.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    WeLog::setSink([](const QString&) {});
+    Phone phone;
+    if (!phone.start()) {
+        std::printf("the simulator did not start\n");
+        return 1;
+    }
+    phone.signIn();
+    const QByteArray expected = putFile(phone.fullPhonePath());
+    if (expected.isEmpty()) {
+        std::printf("cannot write the file\n");
+        return 1;
+    }
+    std::printf("file %lld MiB; upload blocks 262144 bytes; best of %d runs\n", kFileSize >> 20,
+                kRuns);
+    bool ok = true;
+    const bool onlyBreakdown = qEnvironmentVariableIsSet("VUZ_BENCH_BREAKDOWN");
+    if (!onlyBreakdown) {
+        ok &= compare(phone, "local upload, link 40 MB/s", kLinkBytesPerSecond, 90, expected);
+        ok &= compare(phone, "local upload, loopback unpaced", 0, 50, expected);
+    }
+    // Where the unpaced time goes.
+    phone.sim.setLinkBytesPerSecond(0);
+    const double bare = phone.bareRequestSeconds();
+    const double task = phone.taskSeconds(expected);
+    const qint64 blocks = kFileSize / 262144;
+    if (bare > 0 && task > 0)
+        std::printf("unpaced, per block: requests alone %.2f ms, whole task %.2f ms\n",
+                    bare * 1e3 / double(blocks), task * 1e3 / double(blocks));
+    QFile::remove(phone.fullPhonePath());
+    return ok ? 0 : 1;
+}

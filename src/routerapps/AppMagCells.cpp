@@ -1,0 +1,129 @@
+#include "routerapps/AppMagCells.h"
+
+#include "core/XolUtils.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Localized.h"
+#include "platform/ui/Theme.h"
+#include "platform/ui/View.h"
+
+namespace {
+
+constexpr double kIconSide = 45.0;
+constexpr double kTextLeft = 70.0;
+constexpr double kButtonSide = 44.0;
+
+platform::Label* label(QWidget* parent, double size, const QColor& color) {
+    auto* l = new platform::Label(parent);
+    l->setFont(platform::systemFont(size));
+    l->setTextColor(color);
+    return l;
+}
+
+void addSeparator(QWidget* content, double width) {
+    auto* line = new platform::ImageView(platform::imageNamed("splite_line"), content);
+    platform::setFrame(line, QRectF(0, 64.5, width, 0.5));
+}
+
+QImage logoOr(const QImage& logo, const QString& placeholder) {
+    return logo.isNull() ? platform::imageNamed(placeholder) : logo;
+}
+
+} // namespace
+
+AppMagInstalledCell::AppMagInstalledCell(double width, QWidget* parent)
+    : TableViewCell(Style::Default, QString::fromLatin1(kReuseIdentifier), parent) {
+    setSelectionStyle(SelectionStyle::None);
+    setBackgroundColor(Qt::white);
+    QWidget* content = contentView();
+    m_icon = new platform::ImageView(content);
+    platform::setFrame(m_icon, QRectF(12, 10, kIconSide, kIconSide));
+    m_iconNew = new platform::ImageView(platform::imageNamed("app_new_mark"), content);
+    platform::setFrame(m_iconNew, QRectF(12 + kIconSide - 14, 6, 18, 18));
+    const double textWidth = width - kTextLeft - kButtonSide - 16;
+    m_name = label(content, 16, Qt::black);
+    platform::setFrame(m_name, QRectF(kTextLeft, 10, textWidth, 22));
+    auto* cpuCaption = label(content, 12, platform::theme::secondaryTextColor());
+    cpuCaption->setText(platform::localized(QStringLiteral("app_cpu")));
+    platform::setFrame(cpuCaption, QRectF(kTextLeft, 36, 34, 18));
+    m_cpu = label(content, 12, platform::theme::secondaryTextColor());
+    platform::setFrame(m_cpu, QRectF(kTextLeft + 34, 36, 48, 18));
+    auto* memoryCaption = label(content, 12, platform::theme::secondaryTextColor());
+    memoryCaption->setText(platform::localized(QStringLiteral("app_memory")));
+    platform::setFrame(memoryCaption, QRectF(kTextLeft + 84, 36, 56, 18));
+    m_memory = label(content, 12, platform::theme::secondaryTextColor());
+    platform::setFrame(m_memory, QRectF(kTextLeft + 140, 36, 48, 18));
+    m_stopBtn = new platform::Button(content);
+    platform::setFrame(m_stopBtn, QRectF(width - kButtonSide - 10, 10, kButtonSide, kButtonSide));
+    connect(m_stopBtn, &platform::Button::touchUpInside, this, [this] { stopBtnPress(); });
+    addSeparator(content, width);
+}
+
+void AppMagInstalledCell::fill(const AppStoreLists::App& record, qint64 row, const QImage& logo) {
+    index = row;
+    app = record;
+    m_name->setText(record->name);
+    m_stopImageName = AppRows::stopButtonImage(*record);
+    m_stopBtn->setImage(platform::imageNamed(m_stopImageName));
+    platform::setHidden(m_iconNew, !record->hasNew);
+    m_cpu->setText(AppRows::usageText(record->isRunning, record->cpu));
+    m_memory->setText(AppRows::usageText(record->isRunning, record->memory));
+    m_icon->setImage(logoOr(logo, AppRows::logoPlaceholder(*record, true)));
+}
+
+void AppMagInstalledCell::stopBtnPress() {
+    if (callBack)
+        callBack->stopBtnClickOnAppInfoCell(this);
+}
+
+AppMagCloudCell::AppMagCloudCell(double width, QWidget* parent)
+    : TableViewCell(Style::Default, QString::fromLatin1(kReuseIdentifier), parent) {
+    setSelectionStyle(SelectionStyle::None);
+    setBackgroundColor(Qt::white);
+    QWidget* content = contentView();
+    m_icon = new platform::ImageView(content);
+    platform::setFrame(m_icon, QRectF(12, 10, kIconSide, kIconSide));
+    const double buttonWidth = 64;
+    const double textWidth = width - kTextLeft - buttonWidth - 16;
+    m_name = label(content, 16, Qt::black);
+    platform::setFrame(m_name, QRectF(kTextLeft, 6, textWidth, 20));
+    for (int i = 0; i < 5; ++i) {
+        m_stars[size_t(i)] = new platform::ImageView(platform::imageNamed("app_star_on"), content);
+        platform::setFrame(m_stars[size_t(i)], QRectF(kTextLeft + i * 14, 28, 12, 12));
+        m_lit[size_t(i)] = true;
+    }
+    m_version = label(content, 12, platform::theme::secondaryTextColor());
+    platform::setFrame(m_version, QRectF(kTextLeft, 43, 80, 16));
+    m_size = label(content, 12, platform::theme::secondaryTextColor());
+    platform::setFrame(m_size, QRectF(kTextLeft + 84, 43, 80, 16));
+    m_installBtn = new platform::Button(content);
+    m_installBtn->setTitle(platform::localized(QStringLiteral("app_install")));
+    m_installBtn->setTitleFont(platform::systemFont(14));
+    m_installBtn->setTitleColor(platform::rgb(0, 160, 233));
+    m_installBtn->setBorder(1, platform::rgb(0, 160, 233));
+    m_installBtn->setCornerRadius(4);
+    platform::setFrame(m_installBtn, QRectF(width - buttonWidth - 12, 18, buttonWidth, 28));
+    connect(m_installBtn, &platform::Button::touchUpInside, this, [this] { installBtnPress(); });
+    addSeparator(content, width);
+}
+
+void AppMagCloudCell::fill(const AppStoreLists::App& record, const QImage& logo) {
+    app = record;
+    m_name->setText(record->name);
+    m_version->setText(record->app_new_version);
+    m_size->setText(record->appSize ? XolUtils::handleMBtoFloatValue(*record->appSize)
+                                    : XolUtils::handleMBtoFloatValue(QVariant()));
+    m_icon->setImage(logoOr(logo, AppRows::logoPlaceholder(*record, false)));
+    if (const auto lit = AppRows::starsLit(record->appLevel)) {
+        m_lit = *lit;
+        for (size_t i = 0; i < 5; ++i)
+            m_stars[i]->setImage(platform::imageNamed(m_lit[i] ? "app_star_on" : "app_star_off"));
+    }
+}
+
+void AppMagCloudCell::installBtnPress() {
+    if (callBack)
+        callBack->installBtnClickOnAppInfoCell(this);
+}

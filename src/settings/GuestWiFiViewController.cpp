@@ -1,0 +1,291 @@
+#include "settings/GuestWiFiViewController.h"
+
+#include "accounts/KivAccountForm.h"
+#include "api/VuzAvuruzApi.h"
+#include "core/WeLog.h"
+#include "core/XolUtils.h"
+#include "platform/Timing.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Localized.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/Theme.h"
+#include "platform/ui/TitleBar.h"
+#include "platform/ui/View.h"
+#include "settings/GuestWiFiRules.h"
+#include "settings/SettingScreenKit.h"
+#include "shell/Dialog.h"
+#include "shell/KivRazAvIvUIOps.h"
+
+namespace {
+
+constexpr double kRowHeight = 50.0;
+constexpr double kInset = 15.0;
+constexpr double kCaptionWidth = 100.0;
+constexpr double kRadioSize = 20.0;
+constexpr double kEyeSize = 28.0;
+constexpr double kButtonInset = 20.0;
+constexpr double kButtonHeight = 44.0;
+const QColor kCaptionColor(51, 51, 51);
+const QColor kValueColor(34, 45, 56);
+const QColor kNoteColor(136, 136, 136);
+
+QString text(const char* key) {
+    return platform::localized(QLatin1String(key));
+}
+
+QImage radio(bool on) {
+    return platform::imageNamed(on ? QStringLiteral("personal_radio_btn_on.png")
+                                   : QStringLiteral("personal_radio_btn_off.png"));
+}
+
+// A white row with a caption on the left and a hair line under it.
+platform::View* makeRow(QWidget* parent, double top, double width, const QString& caption) {
+    auto* row = new platform::View(parent);
+    row->setBackgroundColor(Qt::white);
+    platform::setFrame(row, QRectF(0, top, width, kRowHeight));
+    if (!caption.isNull()) {
+        auto* label = new platform::Label(caption, row);
+        label->setFont(platform::systemFont(15));
+        label->setTextColor(kCaptionColor);
+        platform::setFrame(label, QRectF(kInset, 0, kCaptionWidth, kRowHeight));
+    }
+    auto* line = new platform::View(row);
+    line->setBackgroundColor(platform::theme::separatorColor());
+    platform::setFrame(line, QRectF(kInset, kRowHeight - 0.5, width - kInset, 0.5));
+    return row;
+}
+
+platform::TextField* makeField(QWidget* row, double left, double width) {
+    auto* field = new platform::TextField(row);
+    field->setFont(platform::systemFont(15));
+    field->setTextColor(kValueColor);
+    field->setAutocorrectionEnabled(false);
+    platform::setFrame(field, QRectF(left, 0, width, kRowHeight));
+    return field;
+}
+
+} // namespace
+
+GuestWiFiViewController::GuestWiFiViewController(QObject* parent)
+    : ViewController(parent) {}
+
+GuestWiFiViewController::~GuestWiFiViewController() = default;
+
+void GuestWiFiViewController::loadView() {
+    platform::View* root = settingkit::makeRoot(this, text("screen_guest_wifi"), nullptr,
+                                                [this] { OnGuestWiFiViewToBack(); });
+    new platform::TapGestureRecognizer(
+        root, [root](platform::GestureRecognizer*) { platform::endEditing(root); });
+    const QSizeF size = platform::frame(root).size();
+    const double width = size.width();
+    const double fieldLeft = kInset + kCaptionWidth;
+    m_content = new platform::View(root);
+    platform::setFrame(m_content, QRectF(0, platform::TitleBar::kHeight, width,
+                                         size.height() - platform::TitleBar::kHeight));
+
+    platform::View* switchRow = makeRow(m_content, 10, width, text("guest_wifi_switch"));
+    openWiFiSwitch = new platform::Switch(switchRow);
+    platform::setFrame(openWiFiSwitch, QRectF(width - kInset - platform::Switch::kWidth,
+                                              (kRowHeight - platform::Switch::kHeight) / 2,
+                                              platform::Switch::kWidth, platform::Switch::kHeight));
+
+    platform::View* nameRow = makeRow(m_content, 10 + kRowHeight, width, text("guest_wifi_name"));
+    wifiNameLbl = new platform::Label(QString(), nameRow);
+    wifiNameLbl->setFont(platform::systemFont(15));
+    wifiNameLbl->setTextColor(kNoteColor);
+    platform::setFrame(wifiNameLbl, QRectF(fieldLeft, 0, width - fieldLeft - kInset, kRowHeight));
+
+    // The two protection choices side by side: a radio image and its text.
+    platform::View* choiceRow = makeRow(m_content, 122, width, QString());
+    auto makeChoice = [&](double left, const char* key, QPointer<platform::ImageView>& image) {
+        auto* choice = new platform::Button(platform::Button::Type::Custom, choiceRow);
+        platform::setFrame(choice, QRectF(left, 0, width / 2 - kInset, kRowHeight));
+        image = new platform::ImageView(radio(false), choice);
+        platform::setFrame(image, QRectF(0, (kRowHeight - kRadioSize) / 2, kRadioSize, kRadioSize));
+        platform::setUserInteractionEnabled(image, false);
+        auto* label = new platform::Label(text(key), choice);
+        label->setFont(platform::systemFont(15));
+        label->setTextColor(kCaptionColor);
+        platform::setFrame(
+            label, QRectF(kRadioSize + 8, 0, width / 2 - kInset - kRadioSize - 8, kRowHeight));
+        platform::setUserInteractionEnabled(label, false);
+        return choice;
+    };
+    m_encryptedChoice = makeChoice(kInset, "guest_wifi_encrypted", hybridEncryptImg);
+    m_openChoice = makeChoice(width / 2 + kInset / 2, "guest_wifi_open", noPwdImg);
+    connect(m_encryptedChoice, &platform::Button::clicked, this,
+            [this] { OnHybridEncryptionClick(); });
+    connect(m_openChoice, &platform::Button::clicked, this, [this] { OnNoPwdClick(); });
+
+    wifiPwdView = makeRow(m_content, kOpenTopSpace, width, text("guest_wifi_password"));
+    const double eyeX = width - kEyeSize - 12;
+    wifiPwdField = makeField(wifiPwdView, fieldLeft, eyeX - fieldLeft - 6);
+    wifiPwdField->setPlaceholderText(text("guest_wifi_password_placeholder"));
+    wifiPwdField->setKeyboardType(platform::TextField::KeyboardType::ASCII);
+    showPwdBtn = new platform::Button(platform::Button::Type::Custom, wifiPwdView);
+    showPwdBtn->setBackgroundImage(platform::imageNamed(QStringLiteral("eye_off")));
+    platform::setFrame(showPwdBtn, QRectF(eyeX, (kRowHeight - kEyeSize) / 2, kEyeSize, kEyeSize));
+    connect(showPwdBtn, &platform::Button::clicked, this, [this] { OnShowWiFiPwd(); });
+
+    m_lowerRows = new platform::View(m_content);
+    platform::View* durationRow = makeRow(m_lowerRows, 0, width, text("guest_wifi_duration"));
+    openTimeField = makeField(durationRow, fieldLeft, width - fieldLeft - kInset - 50);
+    openTimeField->setKeyboardType(platform::TextField::KeyboardType::NumberPad);
+    openTimeField->setPlaceholderText(QStringLiteral("1-72"));
+    auto* hours = new platform::Label(text("guest_wifi_hours"), durationRow);
+    hours->setFont(platform::systemFont(15));
+    hours->setTextColor(kNoteColor);
+    hours->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    platform::setFrame(hours, QRectF(width - kInset - 50, 0, 50, kRowHeight));
+    auto* note = KivAccountForm::makeNote(text("guest_wifi_duration_note"), m_lowerRows);
+    platform::setFrame(note, QRectF(kInset, kRowHeight + 8, width - 2 * kInset, 20));
+    platform::setFrame(
+        note, QRectF(kInset, kRowHeight + 8, width - 2 * kInset, XolUtils::getLabelHeight(note)));
+    m_save = new platform::Button(m_lowerRows);
+    m_save->setTitle(text("guest_wifi_save"));
+    m_save->setTitleFont(platform::systemFont(17));
+    m_save->setTitleColor(Qt::white);
+    m_save->setBackgroundColor(platform::theme::barColor());
+    m_save->setCornerRadius(6);
+    const double saveTop = platform::frame(note).bottom() + 24;
+    platform::setFrame(m_save,
+                       QRectF(kButtonInset, saveTop, width - 2 * kButtonInset, kButtonHeight));
+    platform::setFrame(m_lowerRows, QRectF(0, kEncryptedTopSpace, width, saveTop + kButtonHeight));
+    connect(m_save, &platform::Button::clicked, this, [this] { OnSaveBtn(); });
+
+    // Until the router's answer or a tap: the encrypted look.
+    hybridEncryptImg->setImage(radio(true));
+    wifiPwdField->setDelegate(this);
+    openTimeField->setDelegate(this);
+    setView(root);
+}
+
+void GuestWiFiViewController::viewDidLoad() {
+    m_cryptType = QLatin1String(GuestWiFiRules::kEncrypted);
+    wifiPwdField->setSecureTextEntry(true);
+    popView = new Dialog(this);
+    m_api = new VuzAvuruzApi(this);
+    m_api->setCallBack(this);
+    if (m_api->getGuestWiFiInfo())
+        popView->showProgress(this);
+}
+
+void GuestWiFiViewController::setCryptTypeStatus(bool open) {
+    noPwdImg->setImage(radio(open));
+    hybridEncryptImg->setImage(radio(!open));
+    platform::setHidden(wifiPwdView, open);
+    m_cryptType = QLatin1String(open ? GuestWiFiRules::kOpen : GuestWiFiRules::kEncrypted);
+    m_moveTopSpace = open ? kOpenTopSpace : kEncryptedTopSpace;
+    platform::setOrigin(m_lowerRows, QPointF(0, m_moveTopSpace));
+}
+
+void GuestWiFiViewController::endFieldEditing() {
+    wifiPwdField->resignFirstResponder();
+    openTimeField->resignFirstResponder();
+}
+
+void GuestWiFiViewController::OnNoPwdClick() {
+    setCryptTypeStatus(true);
+    endFieldEditing();
+}
+
+void GuestWiFiViewController::OnHybridEncryptionClick() {
+    setCryptTypeStatus(false);
+    endFieldEditing();
+}
+
+void GuestWiFiViewController::OnShowWiFiPwd() {
+    KivAccountForm::toggleMask(wifiPwdField, showPwdBtn);
+    endFieldEditing();
+}
+
+void GuestWiFiViewController::OnGuestWiFiViewToBack() {
+    settingkit::popWithoutAnimation(this);
+}
+
+bool GuestWiFiViewController::shouldChangeCharacters(platform::TextField* field,
+                                                     platform::TextRange range,
+                                                     const QString& replacement) {
+    (void)range;
+    // A paste that brings anything but digits is refused whole.
+    return field != openTimeField || GuestWiFiRules::validateNumber(replacement);
+}
+
+bool GuestWiFiViewController::textFieldShouldReturn(platform::TextField* field) {
+    field->resignFirstResponder();
+    return true;
+}
+
+void GuestWiFiViewController::OnSaveBtn() {
+    endFieldEditing();
+    const bool enabled = openWiFiSwitch->isOn();
+    const QString password = wifiPwdField->text();
+    const QString duration = openTimeField->text();
+    if (settingkit::toastRejection(GuestWiFiRules::saveRejection(m_cryptType, password, duration)))
+        return;
+    if (m_api->setGuestWiFi(GuestWiFiRules::saveBody(enabled, password, duration, m_cryptType)))
+        popView->showProgress(this);
+}
+
+void GuestWiFiViewController::showInfo(const QString& answer) {
+    const std::optional<GuestWiFiRules::Info> info = GuestWiFiRules::parseInfo(answer);
+    if (!info)
+        return;
+    if (!info->name.isNull())
+        wifiNameLbl->setText(info->name);
+    wifiPwdField->setText(info->password);
+    openTimeField->setText(info->duration);
+    setCryptTypeStatus(info->open);
+    openWiFiSwitch->setOn(info->enabled);
+}
+
+void GuestWiFiViewController::connectionSucessed(const platform::HttpRequest& request) {
+    WELOG("responese string is %1", WeLog::maskAnswer(request.responseString()));
+    popView->hideProgress();
+    switch (request.tag) {
+    case kTagInfo:
+    case kRelayTagInfo:
+        if (XolUtils::handleResponseError(request, true))
+            return;
+        showInfo(XolUtils::handleResponseString(request));
+        break;
+    case kTagSave:
+    case kRelayTagSave: {
+        const GuestWiFiRules::SaveVerdict verdict =
+            GuestWiFiRules::saveVerdict(request.statusCode, XolUtils::handleResponseString(request),
+                                        XolUtils::getResponseError(request));
+        if (!verdict.success) {
+            KivRazAvIvUIOps::showToastMessage(verdict.toast);
+            return;
+        }
+        KivRazAvIvUIOps::showToastMessage(text("save_success"), this);
+        const QString restart = verdict.restartsNetwork ? QStringLiteral("1") : QStringLiteral("0");
+        // The screen stays alive until it has closed, also when the user left.
+        hold();
+        platform::runAfter(kCloseDelayMs, this, [this, restart] {
+            networkRestartTips(restart);
+            releaseHold();
+        });
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void GuestWiFiViewController::networkRestartTips(const QString& isRestartNetwork) {
+    // Pops only while the screen is still on a stack.
+    settingkit::popWithoutAnimation(this);
+    if (isRestartNetwork == QLatin1String("1"))
+        KivRazAvIvUIOps::showToastMessage(text("network_restart"));
+}
+
+void GuestWiFiViewController::connectionFailed(const platform::HttpRequest& request) {
+    (void)request;
+    popView->hideProgress();
+    KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
+}

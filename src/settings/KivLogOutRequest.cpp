@@ -1,0 +1,33 @@
+#include "settings/KivLogOutRequest.h"
+
+#include "api/VuzAvuruzApi.h"
+#include "platform/ui/Localized.h"
+#include "shell/KivRazAvIvUIOps.h"
+
+#include <QCoreApplication>
+
+KivLogOutRequest::KivLogOutRequest(QObject* parent)
+    : QObject(parent)
+    , m_api(new VuzAvuruzApi(this)) {
+    m_api->setCallBack(this);
+}
+
+bool KivLogOutRequest::send() {
+    auto* request = new KivLogOutRequest(QCoreApplication::instance());
+    const bool sent = request->m_api->userLogOut();
+    if (!sent)
+        request->deleteLater();
+    return sent;
+}
+
+void KivLogOutRequest::connectionSucessed(const platform::HttpRequest& request) {
+    if (request.tag == kCloudLogOutTag && request.statusCode == 200)
+        KivRazAvIvUIOps::showToastMessage(
+            platform::localized(QStringLiteral("response_account_logout_success")));
+    deleteLater();
+}
+
+void KivLogOutRequest::connectionFailed(const platform::HttpRequest& request) {
+    (void)request;
+    deleteLater();
+}

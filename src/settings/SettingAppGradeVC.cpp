@@ -1,0 +1,261 @@
+#include "settings/SettingAppGradeVC.h"
+
+#include "api/VuzAvuruzApi.h"
+#include "core/BuiltinSettings.h"
+#include "core/CFormat.h"
+#include "core/WeLog.h"
+#include "core/XolUtils.h"
+#include "platform/UrlOpener.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Localized.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/Theme.h"
+#include "platform/ui/TitleBar.h"
+#include "platform/ui/View.h"
+#include "settings/KivAppUpdateCheck.h"
+#include "settings/SettingScreenKit.h"
+#include "shell/Dialog.h"
+#include "shell/KivRazAvIvUIOps.h"
+
+#include <QUrl>
+
+namespace {
+
+constexpr double kLogoSide = 80.0;
+constexpr double kLogoTop = 30.0;
+constexpr double kRowTop = 230.0;
+constexpr double kRowHeight = 50.0;
+constexpr double kSeparatorHeight = 0.5;
+constexpr double kRowInset = 15.0;
+constexpr double kArrowWidth = 8.0;
+constexpr double kArrowHeight = 14.0;
+constexpr double kButtonTop = 310.0;
+constexpr double kButtonInset = 20.0;
+constexpr double kButtonHeight = 44.0;
+constexpr double kNotesHeaderHeight = 44.0;
+
+QString text(const char* key) {
+    return platform::localized(QLatin1String(key));
+}
+
+} // namespace
+
+SettingAppGradeVC::SettingAppGradeVC(QObject* parent)
+    : ViewController(parent) {}
+
+SettingAppGradeVC::~SettingAppGradeVC() = default;
+
+void SettingAppGradeVC::loadView() {
+    platform::TitleBar* bar = nullptr;
+    platform::View* root = settingkit::makeRoot(this, text("settings_app_update_title"), &bar,
+                                                [this] { onAppGradeViewBackPress(); });
+    m_titleBar = bar;
+    const QRectF area = platform::frame(root);
+    const double width = area.width();
+    const double top = platform::TitleBar::kHeight;
+
+    auto* logo = new platform::ImageView(platform::imageNamed(QStringLiteral("about_logo")), root);
+    logo->setContentMode(platform::ImageView::ContentMode::AspectFit);
+    platform::setFrame(logo, QRectF((width - kLogoSide) / 2, top + kLogoTop, kLogoSide, kLogoSide));
+
+    currentVerLbl = new platform::Label(root);
+    currentVerLbl->setFont(platform::systemFont(15));
+    currentVerLbl->setTextColor(QColor(102, 102, 102));
+    currentVerLbl->setTextAlignment(Qt::AlignHCenter);
+    platform::setFrame(currentVerLbl, QRectF(0, top + kLogoTop + kLogoSide + 10, width, 22));
+
+    turnRightView = new platform::View(root);
+    turnRightView->setBackgroundColor(Qt::white);
+    platform::setFrame(turnRightView, QRectF(0, kRowTop, width, kRowHeight + kSeparatorHeight));
+    newVersionTxtLbl = new platform::Label(text("settings_app_latest_version"), turnRightView);
+    newVersionTxtLbl->setFont(platform::systemFont(15));
+    newVersionTxtLbl->setTextColor(QColor(51, 51, 51));
+    m_captionText = newVersionTxtLbl->text();
+    newVerLbl = new platform::Label(turnRightView);
+    newVerLbl->setFont(platform::systemFont(15));
+    newVerLbl->setTextColor(platform::theme::barColor());
+    newVerSizeLbl = new platform::Label(turnRightView);
+    newVerSizeLbl->setFont(platform::systemFont(13));
+    newVerSizeLbl->setTextColor(platform::theme::secondaryTextColor());
+    newVerSizeLbl->setTextAlignment(Qt::AlignRight);
+    platform::setFrame(newVerSizeLbl,
+                       QRectF(width - 130, 0, 130 - kRowInset - kArrowWidth - 10, kRowHeight));
+    turnRightImg =
+        new platform::ImageView(platform::imageNamed(QStringLiteral("arrow_right")), turnRightView);
+    turnRightImg->setContentMode(platform::ImageView::ContentMode::AspectFit);
+    platform::setFrame(turnRightImg,
+                       QRectF(width - kRowInset - kArrowWidth, (kRowHeight - kArrowHeight) / 2,
+                              kArrowWidth, kArrowHeight));
+    new platform::TapGestureRecognizer(turnRightView,
+                                       [this](platform::GestureRecognizer*) { openLogView(); });
+
+    upgradeBtn = new platform::Button(root);
+    upgradeBtn->setTitleFont(platform::systemFont(17));
+    upgradeBtn->setCornerRadius(6);
+    platform::setFrame(upgradeBtn,
+                       QRectF(kButtonInset, kButtonTop, width - 2 * kButtonInset, kButtonHeight));
+    connect(upgradeBtn, &platform::Button::clicked, this,
+            [this] { onAppGradeViewGradeButtonPress(); });
+
+    // The release notes lie beside the screen until the version row is tapped.
+    logView = new platform::View(root);
+    logView->setBackgroundColor(Qt::white);
+    platform::setFrame(logView, QRectF(width, top, width, area.height() - top));
+    auto* notesTitle = new platform::Label(text("settings_update_notes"), logView);
+    notesTitle->setFont(platform::boldSystemFont(16));
+    notesTitle->setTextColor(QColor(51, 51, 51));
+    platform::setFrame(notesTitle, QRectF(kRowInset, 0, width - 110, kNotesHeaderHeight));
+    auto* close = new platform::Button(logView);
+    close->setTitle(text("settings_update_notes_close"));
+    close->setTitleFont(platform::systemFont(15));
+    close->setTitleColor(platform::theme::barColor());
+    close->setContentHorizontalAlignment(Qt::AlignRight);
+    platform::setFrame(close, QRectF(width - 100, 0, 100 - kRowInset, kNotesHeaderHeight));
+    connect(close, &platform::Button::clicked, this, [this] { closeLogView(); });
+    auto* line =
+        new platform::ImageView(platform::imageNamed(QStringLiteral("splite_line")), logView);
+    platform::setFrame(line, QRectF(0, kNotesHeaderHeight, width, kSeparatorHeight));
+    contentView = new platform::TextView(logView);
+    platform::setFrame(contentView,
+                       QRectF(kRowInset - 4, kNotesHeaderHeight + 6, width - 2 * kRowInset + 8,
+                              area.height() - top - kNotesHeaderHeight - 12));
+    setView(root);
+}
+
+void SettingAppGradeVC::viewDidLoad() {
+    contentView->setText(QString());
+    contentView->setEditable(false);
+    contentView->setSelectable(false);
+    m_api = new VuzAvuruzApi(this);
+    m_api->setCallBack(this);
+    popView = new Dialog(this);
+    auto* separator =
+        new platform::ImageView(platform::imageNamed(QStringLiteral("splite_line")), turnRightView);
+    platform::setFrame(separator,
+                       QRectF(0, kRowHeight, platform::mainScreenSize().width(), kSeparatorHeight));
+    setCaption(m_captionText);
+    isNeedUp = false;
+    isCheck = false;
+    refreshVersionStatus();
+    if (!appGrade)
+        getAppInfo();
+}
+
+void SettingAppGradeVC::viewWillDisappear(bool animated) {
+    (void)animated;
+    if (m_api)
+        m_api->cancelRequestWithTag(kTagStoreLookup);
+}
+
+void SettingAppGradeVC::setCaption(const QString& caption) {
+    newVersionTxtLbl->setText(caption);
+    newVersionTxtLblWidth = XolUtils::getLabelWidth(newVersionTxtLbl) + 1;
+    platform::setFrame(newVersionTxtLbl, QRectF(kRowInset, 0, newVersionTxtLblWidth, kRowHeight));
+    const double versionLeft = kRowInset + newVersionTxtLblWidth + 4;
+    platform::setFrame(newVerLbl,
+                       QRectF(versionLeft, 0,
+                              std::max(0.0, platform::frame(newVerSizeLbl).left() - versionLeft),
+                              kRowHeight));
+}
+
+void SettingAppGradeVC::getAppInfo() {
+    if (m_api->routerAppNewVersionCheck())
+        popView->showProgress(this);
+}
+
+void SettingAppGradeVC::refreshVersionStatus() {
+    const QString installed = KivAppUpdateCheck::installedVersion();
+    isNeedUp = KivAppUpdateCheck::needUpAppVer(appGrade, installed);
+    currentVerLbl->setText(core::withText(text("settings_router_current_version"), installed));
+    if (isNeedUp) {
+        platform::setHidden(turnRightImg, false);
+        upgradeBtn->setBackgroundImage(platform::imageNamed(QStringLiteral("green_btn_bg")));
+        upgradeBtn->setTitle(text("settings_update_go_to"));
+        upgradeBtn->setTitleColor(Qt::white);
+        newVerSizeLbl->setText(KivAppUpdateCheck::sizeText(appGrade->size));
+        contentView->setText(appGrade->desc);
+        setCaption(m_captionText);
+        newVerLbl->setText(appGrade->version);
+        platform::setHidden(newVerLbl, false);
+        return;
+    }
+    newVerLbl->setText(installed);
+    platform::setHidden(newVerLbl, true);
+    const QString upToDate = XolUtils::errorCodeText(QLatin1String(kUpToDateCode));
+    setCaption(upToDate);
+    platform::setHidden(turnRightImg, true);
+    upgradeBtn->setBackgroundImage(platform::imageNamed(QStringLiteral("white_btn_bg")));
+    upgradeBtn->setTitleColor(Qt::black);
+    upgradeBtn->setTitle(text("setting_router_check_update"));
+    if (isCheck) {
+        KivRazAvIvUIOps::showToastMessage(upToDate);
+        isCheck = false;
+    }
+}
+
+void SettingAppGradeVC::onAppGradeViewGradeButtonPress() {
+    isCheck = true;
+    if (!isNeedUp) {
+        getAppInfo();
+        return;
+    }
+    auto* alert = new platform::AlertView(
+        text("prompt_warm_text"), text("prompt_upgrade_razaviv_app"), nullptr,
+        text("prompt_cancel_text"), {text("setting_Upgrade_immediately")});
+    alert->setTag(kAlertUpdate);
+    QPointer<SettingAppGradeVC> self(this);
+    alert->setOnButton([self](int index) {
+        if (!self || index != 1)
+            return;
+        platform::UrlOpener::shared().openURL(QUrl(BuiltinSettings::appStorePageUrl()));
+        settingkit::popWithoutAnimation(self);
+    });
+    alert->show();
+}
+
+void SettingAppGradeVC::openLogView() {
+    if (!isNeedUp)
+        return;
+    QRectF f = platform::frame(logView);
+    f.moveLeft(0);
+    platform::animateFrame(logView, f, kLogSlideSeconds);
+}
+
+void SettingAppGradeVC::closeLogView() {
+    QRectF f = platform::frame(logView);
+    f.moveLeft(platform::kScreenWidth);
+    platform::animateFrame(logView, f, kLogSlideSeconds);
+}
+
+void SettingAppGradeVC::onAppGradeViewBackPress() {
+    settingkit::popWithoutAnimation(this);
+}
+
+void SettingAppGradeVC::connectionSucessed(const platform::HttpRequest& request) {
+    popView->hideProgress();
+    if (request.tag != kTagStoreLookup)
+        return;
+    WELOG("app_version responseString:%1", request.responseString());
+    if (request.statusCode != 200) {
+        KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
+        return;
+    }
+    std::optional<KivAppGradeResp> grade =
+        KivAppUpdateCheck::fromStoreAnswer(request.statusCode, request.responseData);
+    if (!grade)
+        return;
+    appGrade = std::move(grade);
+    refreshVersionStatus();
+}
+
+void SettingAppGradeVC::connectionFailed(const platform::HttpRequest& request) {
+    (void)request;
+    popView->hideProgress();
+    KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
+}

@@ -1,0 +1,358 @@
+#include "settings/SettingUpGradeVC.h"
+
+#include "api/VuzAvuruzApi.h"
+#include "core/Env.h"
+#include "core/WeLog.h"
+#include "core/XolUtils.h"
+#include "platform/Timing.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Localized.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/Theme.h"
+#include "platform/ui/TitleBar.h"
+#include "platform/ui/View.h"
+#include "settings/SettingScreenKit.h"
+#include "settings/SettingUpGradeRules.h"
+#include "shell/Dialog.h"
+#include "shell/KivRazAvIvUIOps.h"
+
+namespace {
+
+constexpr double kPictureSide = 80.0;
+constexpr double kPictureTop = 30.0;
+constexpr double kRowTop = 230.0;
+constexpr double kRowHeight = 50.0;
+constexpr double kSeparatorHeight = 0.5;
+constexpr double kRowInset = 15.0;
+constexpr double kArrowWidth = 8.0;
+constexpr double kArrowHeight = 14.0;
+constexpr double kButtonTop = 310.0;
+constexpr double kButtonInset = 20.0;
+constexpr double kButtonHeight = 44.0;
+constexpr double kLogHeaderHeight = 44.0;
+
+QString text(const char* key) {
+    return platform::localized(QLatin1String(key));
+}
+
+QString newVersion() {
+    return Env::sharedEnv().getValueForKey(QStringLiteral("new_version")).toString();
+}
+
+} // namespace
+
+SettingUpGradeVC::SettingUpGradeVC(QObject* parent)
+    : ViewController(parent) {}
+
+SettingUpGradeVC::~SettingUpGradeVC() = default;
+
+void SettingUpGradeVC::loadView() {
+    platform::TitleBar* bar = nullptr;
+    platform::View* root = settingkit::makeRoot(this, text("settings_firmware_title"), &bar,
+                                                [this] { onUpGrageViewBackTo(); });
+    m_titleBar = bar;
+    const QRectF area = platform::frame(root);
+    const double width = area.width();
+    const double top = platform::TitleBar::kHeight;
+
+    auto* picture = new platform::ImageView(platform::imageNamed(QStringLiteral("router")), root);
+    picture->setContentMode(platform::ImageView::ContentMode::AspectFit);
+    platform::setFrame(
+        picture, QRectF((width - kPictureSide) / 2, top + kPictureTop, kPictureSide, kPictureSide));
+
+    currVerLbl = new platform::Label(text("settings_router_version_unknown"), root);
+    currVerLbl->setFont(platform::systemFont(15));
+    currVerLbl->setTextColor(QColor(102, 102, 102));
+    currVerLbl->setTextAlignment(Qt::AlignHCenter);
+    platform::setFrame(currVerLbl, QRectF(0, top + kPictureTop + kPictureSide + 10, width, 22));
+
+    turnRightLayout = new platform::View(root);
+    turnRightLayout->setBackgroundColor(Qt::white);
+    platform::setFrame(turnRightLayout, QRectF(0, kRowTop, width, kRowHeight + kSeparatorHeight));
+    newVersionTxtLbl = new platform::Label(text("settings_router_latest_version"), turnRightLayout);
+    newVersionTxtLbl->setFont(platform::systemFont(15));
+    newVersionTxtLbl->setTextColor(QColor(51, 51, 51));
+    moreNewVerLbl = new platform::Label(turnRightLayout);
+    moreNewVerLbl->setFont(platform::systemFont(15));
+    moreNewVerLbl->setTextColor(platform::theme::barColor());
+    turnRightImg = new platform::ImageView(platform::imageNamed(QStringLiteral("arrow_right")),
+                                           turnRightLayout);
+    turnRightImg->setContentMode(platform::ImageView::ContentMode::AspectFit);
+    platform::setFrame(turnRightImg,
+                       QRectF(width - kRowInset - kArrowWidth, (kRowHeight - kArrowHeight) / 2,
+                              kArrowWidth, kArrowHeight));
+    new platform::TapGestureRecognizer(turnRightLayout,
+                                       [this](platform::GestureRecognizer*) { openLogView(); });
+
+    upgradeBtn = new platform::Button(root);
+    upgradeBtn->setTitleFont(platform::systemFont(17));
+    upgradeBtn->setCornerRadius(6);
+    platform::setFrame(upgradeBtn,
+                       QRectF(kButtonInset, kButtonTop, width - 2 * kButtonInset, kButtonHeight));
+    connect(upgradeBtn, &platform::Button::clicked, this, [this] { upGardeButtonClick(); });
+
+    // The change log lies beside the screen until the version row is tapped.
+    logView = new platform::View(root);
+    logView->setBackgroundColor(Qt::white);
+    platform::setFrame(logView, QRectF(width, top, width, area.height() - top));
+    auto* logTitle = new platform::Label(text("settings_firmware_change_log"), logView);
+    logTitle->setFont(platform::boldSystemFont(16));
+    logTitle->setTextColor(QColor(51, 51, 51));
+    platform::setFrame(logTitle, QRectF(kRowInset, 0, width - 110, kLogHeaderHeight));
+    auto* close = new platform::Button(logView);
+    close->setTitle(text("settings_update_notes_close"));
+    close->setTitleFont(platform::systemFont(15));
+    close->setTitleColor(platform::theme::barColor());
+    close->setContentHorizontalAlignment(Qt::AlignRight);
+    platform::setFrame(close, QRectF(width - 100, 0, 100 - kRowInset, kLogHeaderHeight));
+    connect(close, &platform::Button::clicked, this, [this] { closeLogView(); });
+    logTxt = new platform::TextView(logView);
+    logTxt->setFont(platform::systemFont(14));
+    platform::setFrame(logTxt, QRectF(kRowInset, kLogHeaderHeight, width - 2 * kRowInset,
+                                      area.height() - top - kLogHeaderHeight));
+    setView(root);
+}
+
+void SettingUpGradeVC::viewDidLoad() {
+    m_api = new VuzAvuruzApi(this);
+    m_api->setCallBack(this);
+    popView = new Dialog(this);
+    // The check on entry is silent; its result shows in the version lines.
+    m_api->getUpgradeInfo();
+    logTxt->setSelectable(false);
+    logTxt->setEditable(false);
+    refreshVersionStatus();
+    auto* line = new platform::ImageView(platform::imageNamed(QStringLiteral("splite_line.png")),
+                                         turnRightLayout);
+    platform::setFrame(line, QRectF(0, kRowHeight, platform::frame(view()).width(), 0.5));
+    m_isFirstGetInfo = true;
+    const double captionWidth = XolUtils::getLabelWidth(newVersionTxtLbl) + 1.0;
+    platform::setFrame(newVersionTxtLbl, QRectF(kRowInset, 0, captionWidth, kRowHeight));
+    const double left = kRowInset + captionWidth + 8;
+    platform::setFrame(
+        moreNewVerLbl,
+        QRectF(left, 0, platform::frame(turnRightImg).left() - 8 - left, kRowHeight));
+}
+
+void SettingUpGradeVC::refreshVersionStatus() {
+    Env& env = Env::sharedEnv();
+    const SettingUpGradeRules::VersionStatus s = SettingUpGradeRules::versionStatus(
+        env.getValueForKey(QStringLiteral("old_version")).toString(), newVersion());
+    if (!s.currentLine.isNull())
+        currVerLbl->setText(s.currentLine);
+    moreNewVerLbl->setText(s.newest);
+    m_isNeedUp = s.isNeedUp;
+    platform::setHidden(turnRightImg, !m_isNeedUp);
+    if (m_isNeedUp) {
+        upgradeBtn->setBackgroundImage(platform::imageNamed(QStringLiteral("green_btn_bg.png")));
+        upgradeBtn->setTitle(text("settings_update_go_to"));
+        upgradeBtn->setTitleColor(Qt::white);
+    } else {
+        upgradeBtn->setBackgroundImage(platform::imageNamed(QStringLiteral("white_btn_bg.png")));
+        upgradeBtn->setTitleColor(Qt::black);
+        upgradeBtn->setTitle(text("setting_router_check_update"));
+    }
+}
+
+void SettingUpGradeVC::openLogView() {
+    if (!m_isNeedUp)
+        return;
+    QRectF f = platform::frame(logView);
+    f.moveLeft(0);
+    platform::animateFrame(logView, f, kLogSlideSeconds);
+}
+
+void SettingUpGradeVC::closeLogView() {
+    QRectF f = platform::frame(logView);
+    f.moveLeft(platform::mainScreenSize().width());
+    platform::animateFrame(logView, f, kLogSlideSeconds);
+}
+
+void SettingUpGradeVC::upGardeButtonClick() {
+    if (m_isNeedUp) {
+        auto* alert = new platform::AlertView(
+            text("prompt_warm_text"), text("prompt_upgrade_sys_software"), this,
+            text("prompt_cancel_text"), {text("prompt_confirm_text")});
+        alert->setTag(kConfirmTag);
+        alert->show();
+        return;
+    }
+    if (m_api->getUpgradeInfo())
+        popView->showProgress(this);
+    m_isFirstGetInfo = false;
+}
+
+void SettingUpGradeVC::clickedButtonAtIndex(platform::AlertView* alert, int index) {
+    (void)alert;
+    (void)index;
+}
+
+void SettingUpGradeVC::didDismissWithButtonIndex(platform::AlertView* alert, int index) {
+    (void)alert;
+    if (m_isNeedUp && index == 1 && m_api->romDownload())
+        popView->showProgress(this);
+}
+
+void SettingUpGradeVC::onUpGrageViewBackTo() {
+    settingkit::popWithoutAnimation(this);
+}
+
+void SettingUpGradeVC::viewWillDisappear(bool animated) {
+    (void)animated;
+    if (!m_api)
+        return;
+    for (int tag :
+         {kTagUpgrade, kRelayTagUpgrade, kTagInfo, kRelayTagInfo, kTagDownload, kRelayTagDownload,
+          kTagCancel, kRelayTagCancel, kTagProgress, kRelayTagProgress})
+        m_api->cancelRequestWithTag(tag);
+    // A cancelled installation answers no more.
+    setInstalling(false);
+}
+
+KivTaskProgressView* SettingUpGradeVC::progressView() const {
+    if (!isViewLoaded())
+        return nullptr;
+    return qobject_cast<KivTaskProgressView*>(
+        platform::viewWithTag(const_cast<SettingUpGradeVC*>(this)->view(), kProgressViewTag));
+}
+
+void SettingUpGradeVC::removeProgressView() {
+    if (KivTaskProgressView* overlay = progressView())
+        platform::removeFromSuperview(overlay);
+}
+
+void SettingUpGradeVC::onTaskProgressQuery() {
+    if (!progressView())
+        return;
+    // Sent whether or not the last one was answered; the result is not looked at.
+    m_api->romDownloadProgress(newVersion());
+    // The pending tick keeps the screen: the download goes on after it left.
+    hold();
+    platform::runAfter(kProgressIntervalMs, this, [this] {
+        onTaskProgressQuery();
+        releaseHold();
+    });
+}
+
+void SettingUpGradeVC::onTaskProgressViewDidCancelButtonClick() {
+    if (m_api->romDownloadCancel())
+        popView->showProgress(this);
+}
+
+void SettingUpGradeVC::connectionSucessed(const platform::HttpRequest& request) {
+    WELOG("responese string is %1", WeLog::maskAnswer(request.responseString()));
+    popView->hideProgress();
+    switch (request.tag) {
+    case kTagUpgrade:
+    case kRelayTagUpgrade:
+        setInstalling(false);
+        if (XolUtils::handleResponseError(request, true))
+            return;
+        KivRazAvIvUIOps::showToastMessage(text("response_upgrade_sys_software_success"));
+        onUpGrageViewBackTo();
+        break;
+    case kTagInfo:
+    case kRelayTagInfo:
+        infoAnswer(request);
+        break;
+    case kTagDownload:
+    case kRelayTagDownload:
+        downloadAnswer(request);
+        break;
+    case kTagCancel:
+    case kRelayTagCancel:
+        if (XolUtils::handleResponseError(request, true))
+            return;
+        KivRazAvIvUIOps::showToastMessage(text("settings_update_cancel"));
+        break;
+    case kTagProgress:
+    case kRelayTagProgress:
+        progressAnswer(request);
+        break;
+    default:
+        break;
+    }
+}
+
+void SettingUpGradeVC::infoAnswer(const platform::HttpRequest& request) {
+    if (XolUtils::handleResponseError(request, !m_isFirstGetInfo))
+        return;
+    const SettingUpGradeRules::FirmwareInfo info =
+        SettingUpGradeRules::parseFirmwareInfo(XolUtils::handleResponseString(request));
+    logTxt->setText(info.changeLog);
+    if (!info.version.isNull())
+        Env::sharedEnv().updateObject(info.version, QStringLiteral("new_version"));
+    refreshVersionStatus();
+    if (!m_isNeedUp && !m_isFirstGetInfo)
+        KivRazAvIvUIOps::showToastMessage(XolUtils::errorCodeText(QStringLiteral("31056")));
+}
+
+void SettingUpGradeVC::downloadAnswer(const platform::HttpRequest& request) {
+    if (XolUtils::handleResponseError(request, true) || request.statusCode != 200)
+        return;
+    // One download, one overlay.
+    if (progressView())
+        return;
+    auto* overlay =
+        new KivTaskProgressView(QRectF(QPointF(0, 0), platform::frame(view()).size()), view());
+    overlay->setDelegate(this);
+    platform::setTag(overlay, kProgressViewTag);
+    overlay->statusLbl()->setText(text("file_downloading") + QStringLiteral(" 0%"));
+    overlay->show();
+    overlay->raise();
+    onTaskProgressQuery();
+}
+
+void SettingUpGradeVC::progressAnswer(const platform::HttpRequest& request) {
+    KivTaskProgressView* overlay = progressView();
+    if (!overlay)
+        return;
+    if (XolUtils::handleResponseError(request, true)) {
+        removeProgressView();
+        return;
+    }
+    const SettingUpGradeRules::Progress p =
+        SettingUpGradeRules::parseProgress(XolUtils::handleResponseString(request));
+    if (p.value == 0.0f)
+        return;
+    overlay->cirProgView()->setProgress(p.value / 100.0, true);
+    overlay->statusLbl()->setText(text("file_downloading") + QLatin1Char(' ') + p.text +
+                                  QStringLiteral("%"));
+    if (!SettingUpGradeRules::isComplete(p.value))
+        return;
+    removeProgressView();
+    if (m_api->upgradeRouterWithVer(newVersion())) {
+        popView->showProgress(this, XolUtils::errorCodeText(QStringLiteral("31060")));
+        // The installation's answer is told also when the user has left.
+        setInstalling(true);
+    }
+}
+
+void SettingUpGradeVC::setInstalling(bool on) {
+    if (on == m_installing)
+        return;
+    m_installing = on;
+    if (on)
+        hold();
+    else
+        releaseHold();
+}
+
+void SettingUpGradeVC::connectionFailed(const platform::HttpRequest& request) {
+    popView->hideProgress();
+    if (request.tag == kTagUpgrade || request.tag == kRelayTagUpgrade)
+        setInstalling(false);
+    if (request.tag == kTagProgress || request.tag == kRelayTagProgress)
+        removeProgressView();
+    KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
+}
+
+void SettingUpGradeVC::networkNotAvailable() {
+    if (popView)
+        popView->hideProgress();
+}

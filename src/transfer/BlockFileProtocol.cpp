@@ -1,0 +1,499 @@
+#include "transfer/BlockFileProtocol.h"
+
+#include "api/VuzAvuruzApi.h"
+#include "api/records/KivFileListReq.h"
+#include "core/BuiltinSettings.h"
+#include "core/Env.h"
+#include "core/KivFileUtils.h"
+#include "core/crypto/AESCrypt.h"
+#include "core/crypto/MyEncrypt.h"
+#include "platform/HttpClient.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+#include <QtEndian>
+#include <cmath>
+
+namespace {
+
+const QString kAccessToken = QStringLiteral("access_token");
+const QString kMethod = QStringLiteral("method");
+const QString kErrorCode = QStringLiteral("error_code");
+const QString kResponse = QStringLiteral("response");
+
+QByteArray jsonText(const QVariantMap& map) {
+    return QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact);
+}
+
+std::optional<QVariantMap> jsonObject(const QByteArray& text) {
+    if (text.isEmpty())
+        return std::nullopt;
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return doc.object().toVariantMap();
+}
+
+QString decimal(qint64 n) {
+    return QString::number(n);
+}
+
+int seconds(int s) {
+    return s * 1000;
+}
+
+// A whole non-negative number given as a JSON number or as decimal text; -1
+// for anything else.
+qint64 wholeNumber(const QJsonValue& value) {
+    if (value.isDouble()) {
+        const double d = value.toDouble();
+        if (!std::isfinite(d) || d < 0 || std::floor(d) != d || d > 9.0e15)
+            return -1;
+        return qint64(d);
+    }
+    if (value.isString()) {
+        const QString text = value.toString().trimmed();
+        if (text.isEmpty() || text.size() > 18)
+            return -1;
+        for (QChar c : text) {
+            if (!c.isDigit() || c.unicode() > 127)
+                return -1;
+        }
+        return text.toLongLong();
+    }
+    return -1;
+}
+
+// The transport cipher's text of {"message": message}, as UTF-8 bytes; null
+// when the key yields no cipher.
+QByteArray sealedMessage(const QVariantMap& message, const QString& key) {
+    const QString sealed =
+        AESCrypt::encrypt(QString::fromUtf8(jsonText({{QStringLiteral("message"), message}})), key);
+    return sealed.isNull() ? QByteArray() : sealed.toUtf8();
+}
+
+platform::HttpRequest cloudRequest(const BlockFileProtocol::Session& session, const QString& url,
+                                   const QByteArray& verb) {
+    platform::HttpRequest request;
+    request.url = QUrl(url, QUrl::StrictMode);
+    request.verb = verb;
+    request.requestHeaders.insert(kAccessToken, session.token);
+    request.timeoutMs = seconds(BuiltinSettings::relayTimeoutSeconds());
+    return request;
+}
+
+// The relay's sealed envelope around the router's answer text.
+std::optional<QVariantMap> openSealed(const QByteArray& body, const QString& key) {
+    const QString opened = AESCrypt::decrypt(QString::fromUtf8(body), key);
+    if (opened.isEmpty())
+        return std::nullopt;
+    const auto envelope = jsonObject(opened.toUtf8());
+    if (!envelope || !envelope->contains(kResponse))
+        return std::nullopt;
+    const QVariantMap unwrapped = AESCrypt::decryptResp(*envelope);
+    if (!unwrapped.contains(kResponse))
+        return std::nullopt;
+    return jsonObject(unwrapped.value(kResponse).toString().toUtf8());
+}
+
+// The relay's compressed form: {"response": Base64 of zlib data of Base64 of
+// the router's JSON}.
+std::optional<QVariantMap> openCompressed(const QByteArray& body) {
+    const auto envelope = jsonObject(body);
+    if (!envelope)
+        return std::nullopt;
+    const QVariant response = envelope->value(kResponse);
+    if (response.metaType().id() != QMetaType::QString)
+        return std::nullopt;
+    const auto zipped = QByteArray::fromBase64Encoding(response.toString().toLatin1(),
+                                                       QByteArray::AbortOnBase64DecodingErrors);
+    if (!zipped)
+        return std::nullopt;
+    const QByteArray inflated = AESCrypt::zlibDecompressed(*zipped);
+    if (inflated.isNull())
+        return std::nullopt;
+    const auto json =
+        QByteArray::fromBase64Encoding(inflated.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!json)
+        return std::nullopt;
+    return jsonObject(*json);
+}
+
+} // namespace
+
+using Session = BlockFileProtocol::Session;
+
+Session BlockFileProtocol::currentSession() {
+    Env& env = Env::sharedEnv();
+    Session session;
+    session.token = env.token();
+    session.secretKey = env.getValueForKey(QStringLiteral("secret_key")).toString();
+    session.fileServiceUrl = VuzAvuruzApi::urlNotRemoteFile();
+    return session;
+}
+
+// ---- block arithmetic ----
+
+qint32 BlockFileProtocol::blockSizeFor(quint64 fileSize, qint32 roadBlockSize) {
+    return fileSize > quint64(roadBlockSize) ? roadBlockSize : qint32(fileSize);
+}
+
+qint32 BlockFileProtocol::blockCount(quint64 fileSize, qint32 blockSize) {
+    if (blockSize <= 0 || fileSize <= quint64(blockSize))
+        return 1;
+    const quint64 count = (fileSize + quint64(blockSize) - 1) / quint64(blockSize);
+    return count > quint64(INT32_MAX) ? INT32_MAX : qint32(count);
+}
+
+quint64 BlockFileProtocol::blockOffset(qint32 sq, qint32 blockSize) {
+    return sq <= 1 || blockSize <= 0 ? 0 : quint64(sq - 1) * quint64(blockSize);
+}
+
+quint64 BlockFileProtocol::blockLength(qint32 sq, quint64 fileSize, qint32 blockSize) {
+    const quint64 offset = blockOffset(sq, blockSize);
+    if (offset >= fileSize)
+        return 0;
+    return std::min<quint64>(quint64(std::max(blockSize, 0)), fileSize - offset);
+}
+
+// ---- local download ----
+
+platform::HttpRequest BlockFileProtocol::downloadRequest(const Session& session,
+                                                         const QString& routerPath,
+                                                         quint64 offset) {
+    platform::HttpRequest request;
+    request.url = QUrl(session.fileServiceUrl, QUrl::StrictMode);
+    request.verb = "POST";
+    request.requestHeaders = {{kAccessToken, session.token},
+                              {QStringLiteral("Connection"), QStringLiteral("Close")},
+                              {kMethod, QStringLiteral("download")}};
+    request.body = jsonText({{QStringLiteral("path"), routerPath},
+                             {QStringLiteral("offset"), decimal(qint64(offset))}});
+    request.timeoutMs = seconds(BuiltinSettings::blockTimeoutSeconds());
+    // The router sizes its blocks: a large one on a slow link may take long
+    // while its bytes still move, so only the inactivity limit applies.
+    request.deadlineMs = 0;
+    request.maxResponseBytes = BuiltinSettings::maxBlockAnswerBytes();
+    return request;
+}
+
+BlockFileProtocol::DownloadFrame BlockFileProtocol::readDownloadFrame(const QByteArray& answer) {
+    using Problem = DownloadFrame::Problem;
+    DownloadFrame frame;
+    if (answer.size() < 4) {
+        frame.problem = Problem::NoHeaderLength;
+        return frame;
+    }
+    const quint32 headerLength = qFromBigEndian<quint32>(answer.constData());
+    if (qint64(headerLength) > qint64(answer.size()) - 4) {
+        frame.problem = Problem::HeaderPastEnd;
+        return frame;
+    }
+    if (qint64(headerLength) > kMaxFrameHeaderBytes) {
+        frame.problem = Problem::HeaderTooLarge;
+        return frame;
+    }
+    QJsonParseError error{};
+    const QJsonDocument header = QJsonDocument::fromJson(
+        QByteArray::fromRawData(answer.constData() + 4, qsizetype(headerLength)), &error);
+    if (error.error != QJsonParseError::NoError || !header.isObject()) {
+        frame.problem = Problem::HeaderNotObject;
+        return frame;
+    }
+    frame.payloadOffset = 4 + qsizetype(headerLength);
+    frame.payloadLength = answer.size() - frame.payloadOffset;
+    frame.blockSize = wholeNumber(header.object().value(QStringLiteral("block_size")));
+    if (frame.blockSize < 0)
+        frame.problem = Problem::NoBlockSize;
+    else if (frame.blockSize == 0)
+        frame.problem = Problem::ZeroBlockSize;
+    else if (frame.blockSize != qint64(frame.payloadLength))
+        frame.problem = Problem::BlockSizeMismatch;
+    return frame;
+}
+
+const char* BlockFileProtocol::problemText(DownloadFrame::Problem problem) {
+    using Problem = DownloadFrame::Problem;
+    switch (problem) {
+    case Problem::None:
+        return "ok";
+    case Problem::NoHeaderLength:
+        return "answer shorter than its header length";
+    case Problem::HeaderPastEnd:
+        return "header runs past the answer";
+    case Problem::HeaderTooLarge:
+        return "header too large";
+    case Problem::HeaderNotObject:
+        return "header is no JSON object";
+    case Problem::NoBlockSize:
+        return "no block_size";
+    case Problem::ZeroBlockSize:
+        return "block_size 0";
+    case Problem::BlockSizeMismatch:
+        return "payload length differs from block_size";
+    }
+    return "?";
+}
+
+// ---- local upload ----
+
+QByteArray BlockFileProtocol::uploadMetaBody(const UploadMeta& meta, const QByteArray& block) {
+    const QByteArray metaText = jsonText({
+        {QStringLiteral("path"), meta.path},
+        {QStringLiteral("offset"), decimal(qint64(meta.offset))},
+        {QStringLiteral("file_size"), decimal(qint64(meta.fileSize))},
+        {QStringLiteral("block_md5"),
+         meta.blockMd5.isEmpty() ? KivFileUtils::makeFileBlockMd5(block) : meta.blockMd5},
+        {QStringLiteral("block_size"), decimal(block.size())},
+        {QStringLiteral("ondup"), QStringLiteral("newcopy")},
+        {QStringLiteral("is_thumb"), QStringLiteral("0")},
+    });
+    QByteArray body;
+    body.reserve(4 + metaText.size() + block.size());
+    char length[4];
+    qToBigEndian<quint32>(quint32(metaText.size()), length);
+    body.append(length, 4);
+    body.append(metaText);
+    body.append(block);
+    return body;
+}
+
+platform::HttpRequest BlockFileProtocol::uploadMetaRequest(const Session& session,
+                                                           const UploadMeta& meta,
+                                                           const QByteArray& block) {
+    platform::HttpRequest request;
+    request.url = QUrl(session.fileServiceUrl, QUrl::StrictMode);
+    request.verb = "POST";
+    request.requestHeaders = {
+        {kAccessToken, session.token},
+        {QStringLiteral("Connection"), QStringLiteral("Close")},
+        {kMethod, QStringLiteral("upload_meta")},
+        {QStringLiteral("Content-Type"),
+         QStringLiteral("%1;boundary=%2")
+             .arg(QStringLiteral("multipart/form-data"), KivFileUtils::genUuid())},
+    };
+    request.body = uploadMetaBody(meta, block);
+    request.timeoutMs = seconds(BuiltinSettings::blockTimeoutSeconds());
+    request.deadlineMs = 0;
+    return request;
+}
+
+BlockFileProtocol::UploadMetaAnswer
+BlockFileProtocol::readUploadMetaAnswer(const platform::HttpRequest& answered) {
+    UploadMetaAnswer out;
+    const auto object = jsonObject(answered.responseData);
+    if (!object)
+        return out;
+    const QVariant filename = object->value(QStringLiteral("filename"));
+    if (filename.metaType().id() == QMetaType::QString)
+        out.filename = filename.toString();
+    out.stored = answered.statusCode == 200 && isAccepted(*object);
+    return out;
+}
+
+// ---- relay control messages ----
+
+platform::HttpRequest BlockFileProtocol::relayMessageRequest(const Session& session,
+                                                             const QString& method,
+                                                             const QVariantMap& arguments) {
+    QVariantMap message = arguments;
+    message.insert(kMethod, method);
+    message.insert(kAccessToken, session.token);
+    platform::HttpRequest request = cloudRequest(session, VuzAvuruzApi::relayUrl(), "POST");
+    request.body = sealedMessage(message, session.secretKey);
+    if (request.body.isNull())
+        request.url = QUrl();
+    return request;
+}
+
+QVariantMap BlockFileProtocol::downloadFileInfoArguments(const QString& resid,
+                                                         const QString& routerPath,
+                                                         qint32 blockSize) {
+    return {{QStringLiteral("resid"), resid},
+            {QStringLiteral("path"), routerPath},
+            {QStringLiteral("block_size"), decimal(blockSize)}};
+}
+
+QVariantMap BlockFileProtocol::uploadFileInfoArguments(const QString& resid,
+                                                       const QString& routerPath, quint64 fileSize,
+                                                       qint32 blockSize) {
+    return {{QStringLiteral("resid"), resid},
+            {QStringLiteral("path"), routerPath},
+            {QStringLiteral("file_size"), decimal(qint64(fileSize))},
+            {QStringLiteral("block_size"), decimal(blockSize)},
+            {QStringLiteral("ondup"), QStringLiteral("newcopy")},
+            {QStringLiteral("is_thumb"), QStringLiteral("0")}};
+}
+
+QVariantMap BlockFileProtocol::uploadFileEndArguments(const QString& resid,
+                                                      const QString& serverAddress) {
+    return {{QStringLiteral("resid"), resid}, {QStringLiteral("ip"), serverAddress}};
+}
+
+std::optional<QVariantMap> BlockFileProtocol::readRelayAnswer(const platform::HttpRequest& answered,
+                                                              const QString& key,
+                                                              bool requireStatus200) {
+    if (!answered.hasAnswer() || (requireStatus200 && answered.statusCode != 200))
+        return std::nullopt;
+    return openSealed(answered.responseData, key);
+}
+
+bool BlockFileProtocol::isAccepted(const QVariantMap& answer) {
+    if (!answer.contains(kErrorCode))
+        return true;
+    const QVariant code = answer.value(kErrorCode);
+    switch (code.metaType().id()) {
+    case QMetaType::QString:
+        return code.toString().trimmed() == QLatin1String("0");
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return code.toDouble() == 0.0;
+    default:
+        return false;
+    }
+}
+
+// ---- data-server lookup ----
+
+platform::HttpRequest BlockFileProtocol::downloadLookupRequest(const Session& session,
+                                                               const QString& resid) {
+    const QString url = VuzAvuruzApi::withIosParameter(
+        VuzAvuruzApi::cloudHttpsUrl(QString::fromLatin1(kLookupPath)));
+    platform::HttpRequest request = cloudRequest(session, url, "POST");
+    request.body = sealedMessage({{QStringLiteral("resid"), resid}}, session.secretKey);
+    if (request.body.isNull())
+        request.url = QUrl();
+    return request;
+}
+
+platform::HttpRequest BlockFileProtocol::uploadLookupRequest(const Session& session) {
+    const QString url = VuzAvuruzApi::withIosParameter(
+        VuzAvuruzApi::cloudHttpsUrl(QString::fromLatin1(kLookupPath)));
+    return cloudRequest(session, url, "GET");
+}
+
+std::optional<QString> BlockFileProtocol::readLookupAnswer(const platform::HttpRequest& answered) {
+    if (!answered.hasAnswer())
+        return std::nullopt;
+    const auto object = jsonObject(answered.responseData);
+    if (!object || !isAccepted(*object))
+        return std::nullopt;
+    const QVariant ip = object->value(QStringLiteral("ip"));
+    if (ip.metaType().id() != QMetaType::QString)
+        return std::nullopt;
+    const QString address = ip.toString();
+    if (!VuzAvuruzApi::parseHostPort(address))
+        return std::nullopt;
+    return address;
+}
+
+// ---- data blocks ----
+
+QString BlockFileProtocol::dataBlockUrl(const QString& serverAddress, const char* path,
+                                        const QString& resid, qint32 sq,
+                                        std::optional<qint32> blockCount) {
+    const auto hostPort = VuzAvuruzApi::parseHostPort(serverAddress);
+    if (!hostPort)
+        return QString();
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(hostPort->first, QUrl::StrictMode);
+    url.setPort(hostPort->second > 0 ? hostPort->second : BuiltinSettings::fileRelayDataPort());
+    url.setPath(QString::fromLatin1(path));
+    auto item = [](const char* name, const QString& value) {
+        return QString::fromLatin1(name) + u'=' +
+               QString::fromLatin1(QUrl::toPercentEncoding(value));
+    };
+    QStringList items{item("from", QString::fromLatin1(kFrom)), item("resid", resid),
+                      item("sq", decimal(sq))};
+    if (blockCount)
+        items.append(item("mb", decimal(*blockCount)));
+    url.setQuery(items.join(u'&'), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return QString();
+    return url.toString(QUrl::FullyEncoded);
+}
+
+platform::HttpRequest BlockFileProtocol::dataBlockDownloadRequest(const Session& session,
+                                                                  const QString& serverAddress,
+                                                                  const QString& resid, qint32 sq) {
+    platform::HttpRequest request = cloudRequest(
+        session, dataBlockUrl(serverAddress, kDataDownloadPath, resid, sq, std::nullopt), "GET");
+    // A block as its bytes move, however slowly; never more than a block.
+    request.deadlineMs = 0;
+    request.maxResponseBytes = kRelayDownloadBlockSize;
+    return request;
+}
+
+platform::HttpRequest BlockFileProtocol::dataBlockUploadRequest(const Session& session,
+                                                                const QString& serverAddress,
+                                                                const QString& resid, qint32 sq,
+                                                                qint32 blockCount,
+                                                                const QByteArray& block) {
+    platform::HttpRequest request = cloudRequest(
+        session, dataBlockUrl(serverAddress, kDataUploadPath, resid, sq, blockCount), "POST");
+    // A null body would send none at all; an empty block is still a body.
+    request.body = block.isNull() ? QByteArray("") : block;
+    request.deadlineMs = 0;
+    return request;
+}
+
+// ---- folder listings ----
+
+namespace {
+// The whole folder in one answer: no limit, no offset.
+QVariantMap listingArguments(const QString& folder) {
+    KivFileListReq req;
+    req.path = folder;
+    req.by = QStringLiteral("name");
+    req.order = QStringLiteral("desc");
+    return KivFileListReq::createFileListReqDict(req);
+}
+} // namespace
+
+platform::HttpRequest BlockFileProtocol::localListingRequest(const Session& session,
+                                                             const QString& folder) {
+    platform::HttpRequest request;
+    request.url = QUrl(session.fileServiceUrl, QUrl::StrictMode);
+    request.verb = "POST";
+    request.requestHeaders = {{kAccessToken, session.token}, {kMethod, QStringLiteral("filelist")}};
+    request.body = jsonText(listingArguments(folder));
+    request.timeoutMs = seconds(BuiltinSettings::folderListTimeoutSeconds());
+    return request;
+}
+
+platform::HttpRequest BlockFileProtocol::relayListingRequest(const Session& session,
+                                                             const QString& folder) {
+    platform::HttpRequest request =
+        relayMessageRequest(session, QStringLiteral("filelist"), listingArguments(folder));
+    request.timeoutMs = seconds(BuiltinSettings::folderListTimeoutSeconds());
+    return request;
+}
+
+std::optional<QVariantMap> BlockFileProtocol::readListing(const platform::HttpRequest& answered,
+                                                          bool relayed, const QString& key) {
+    if (answered.statusCode != 200)
+        return std::nullopt;
+    std::optional<QVariantMap> listing;
+    if (!relayed)
+        listing = jsonObject(answered.responseData);
+    else if (answered.responseHeader("X-encrypt") == "false")
+        listing = openCompressed(answered.responseData);
+    else
+        listing = openSealed(answered.responseData, key);
+    if (!listing ||
+        listing->value(QStringLiteral("list")).metaType().id() != QMetaType::QVariantList)
+        return std::nullopt;
+    return listing;
+}
+
+// ---- sending ----
+
+platform::HttpRequest BlockFileProtocol::send(const platform::HttpRequest& request) {
+    return platform::HttpClient::perform(request);
+}

@@ -1,0 +1,366 @@
+#include "transfer/KivDownloadFolderItem.h"
+
+#include "api/records/RecordValue.h"
+#include "core/Env.h"
+#include "core/KivFileUtils.h"
+#include "core/WeLog.h"
+#include "transfer/KivFileDb.h"
+#include "transfer/TransferPaths.h"
+#include "transfer/TransferState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString sizeText(quint64 bytes) {
+    return KivFileUtils::handTransferFileSizeValue(bytes);
+}
+
+bool isFolderEntry(const KivFileListResp& entry) {
+    return records::leadingInt64(entry.isdir) == 1;
+}
+
+} // namespace
+
+std::shared_ptr<KivDownloadFolderItem>
+KivDownloadFolderItem::initWithDownloadRecord(const KivFileDownloadRecordPtr& record) {
+    if (!record)
+        return nullptr;
+    return std::shared_ptr<KivDownloadFolderItem>(new KivDownloadFolderItem(record));
+}
+
+KivDownloadFolderItem::KivDownloadFolderItem(const KivFileDownloadRecordPtr& record)
+    : m_downloadFileRecord(std::make_shared<KivFileDownloadRecord>())
+    , m_fileRecord(record) {
+    if (record->resid().isEmpty())
+        record->setResid(KivFileUtils::makeResId());
+    m_downloadFileRecord->setResid(record->resid());
+    m_recordedDownloadingFilePathInRouter = record->downloadingFilePathInRouter();
+    m_recordedDownloadingFileOffset = record->downloadingFileOffset();
+    const QString full = record->fullPathInPhone();
+    if (!QFileInfo::exists(full))
+        KivFileUtils::createDirectoryWithPath(full);
+    m_isNoSizeDir = record->fileSize() == 1;
+    WELOG("initWithDownloadRecord:%1 toRouterPath:%2 %3 %4", record->pathInPhone(),
+          record->pathInRouter(), sizeText(record->fileSize()), record->fileStatus());
+}
+
+KivDownloadFolderItem::~KivDownloadFolderItem() = default;
+
+KivFileDownloadRecordPtr KivDownloadFolderItem::fileRecord() const {
+    std::lock_guard lock(m_mutex);
+    return m_fileRecord;
+}
+
+void KivDownloadFolderItem::setFileRecord(const KivFileDownloadRecordPtr& record) {
+    std::lock_guard lock(m_mutex);
+    m_fileRecord = record;
+}
+
+void KivDownloadFolderItem::save(const KivFileDownloadRecordPtr& record) {
+    if (KivFileDb* store = KivFileDb::shared())
+        store->updateDownloadRecord(record);
+}
+
+void KivDownloadFolderItem::cancelDownloadAndRemoveFolder(bool remove) {
+    if (!isCancelled())
+        cancel();
+    if (remove) {
+        if (const auto record = fileRecord())
+            KivFileUtils::removeFileAtPath(record->fullPathInPhone());
+    }
+}
+
+void KivDownloadFolderItem::stop() {
+    cancelDownloadAndRemoveFile(fileRecord(), false);
+    clean();
+}
+
+void KivDownloadFolderItem::clean() {
+    if (!isCancelled())
+        cancel();
+}
+
+bool KivDownloadFolderItem::isPausedOrCancelled() const {
+    return isCancelled() || fileRecord()->fileStatus() == TransferState::Paused;
+}
+
+QString KivDownloadFolderItem::relativePathInside(const QString& entryPath, const QString& folder) {
+    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    if (folder.isEmpty() || !entryPath.startsWith(prefix) || entryPath.size() == prefix.size())
+        return QString();
+    const QString rest = entryPath.mid(prefix.size());
+    for (const QString& part : rest.split(u'/')) {
+        if (part.isEmpty() || part == u"." || part == u".." || part.contains(QChar(u'\0')))
+            return QString();
+    }
+    return u'/' + rest;
+}
+
+bool KivDownloadFolderItem::checkIsFileSizeOk(const QString& fullPath, quint64 fileSize) {
+    const QFileInfo info(fullPath);
+    if (!info.exists()) {
+        WELOG("checkIsFileSizeOk %1 not exists. ", fullPath);
+        return false;
+    }
+    const quint64 local = quint64(info.size());
+    WELOG("checkIsFileSizeOk %1 %2 %3 , isOk %4", fullPath, local, fileSize, local == fileSize);
+    return local >= fileSize;
+}
+
+// ---- run ----
+
+void KivDownloadFolderItem::main() {
+    WELOG("operation main run.");
+    const KivFileDownloadRecordPtr record = fileRecord();
+    if (isCancelled())
+        return;
+    const int state = record->fileStatus();
+    if (state != TransferState::Running && state != TransferState::Waiting) {
+        WELOG("fileStatus stoped.");
+        return;
+    }
+    record->setFileStatus(m_isNoSizeDir ? TransferState::Waiting : TransferState::Running);
+    save(record);
+    m_isDownloadOK = true;
+
+    const QString folder = record->pathInRouter();
+    bool result = record->isRemote() == 1 ? queryDownloadFilePathRemote(folder)
+                                          : queryDownloadFilePath(folder);
+    if (m_isNoSizeDir) {
+        if (result) {
+            record->setFileStatus(TransferState::Running);
+            record->setFileSize(m_totalFileSize);
+            save(record);
+            result = downloadNOSizeFolder();
+        } else {
+            record->setFileSize(1);
+        }
+    }
+    record->setEndDate(KivFileUtils::currDatatime());
+    if (result && m_isDownloadOK) {
+        record->setDownloadedSize(record->fileSize());
+        record->setFileStatus(TransferState::Finished);
+    } else if (!m_isDownloadOK && !isPausedOrCancelled()) {
+        // The blocks of later files set it running again; with no task left
+        // it would stay running for good.
+        record->setFileStatus(TransferState::Failed);
+    }
+    save(record);
+    WELOG("operation main exit.");
+}
+
+bool KivDownloadFolderItem::queryDownloadFilePath(const QString& folder) {
+    if (isCancelled())
+        return false;
+    const auto session = BlockFileProtocol::currentSession();
+    if (!session.hasToken())
+        return false;
+    const platform::HttpRequest request = BlockFileProtocol::localListingRequest(session, folder);
+    if (isCancelled())
+        return false;
+    const platform::HttpRequest answered = BlockFileProtocol::send(request);
+    const auto listing = BlockFileProtocol::readListing(answered, false, session.secretKey);
+    if (!listing) {
+        WELOG("queryDownloadFilePath %1 failed status:%2", folder, answered.statusCode);
+        return false;
+    }
+    return parseFolderDict(*listing, folder);
+}
+
+bool KivDownloadFolderItem::queryDownloadFilePathRemote(const QString& folder) {
+    if (isCancelled())
+        return false;
+    const auto session = BlockFileProtocol::currentSession();
+    if (!session.hasToken())
+        return false;
+    const platform::HttpRequest request = BlockFileProtocol::relayListingRequest(session, folder);
+    if (isCancelled())
+        return false;
+    const platform::HttpRequest answered = BlockFileProtocol::send(request);
+    const auto listing = BlockFileProtocol::readListing(answered, true, session.secretKey);
+    if (!listing) {
+        WELOG("queryDownloadFilePathRemote %1 failed status:%2", folder, answered.statusCode);
+        return false;
+    }
+    return parseFolderDict(*listing, folder);
+}
+
+bool KivDownloadFolderItem::parseFolderDict(const QVariantMap& listing, const QString& folder) {
+    if (isCancelled())
+        return false;
+    const KivFileDownloadRecordPtr record = fileRecord();
+    const QString top = record->pathInRouter();
+    bool result = true;
+    for (const QVariant& item : listing.value(QStringLiteral("list")).toList()) {
+        if (item.metaType().id() != QMetaType::QVariantMap)
+            continue;
+        const KivFileListResp entry(item.toMap());
+        // Inside the folder listed, hence inside the one downloaded: a
+        // listing that names its own folder or one above cannot send the walk
+        // round in circles or the files out of the local folder.
+        const QString relative = relativePathInside(entry.path, folder);
+        if (relative.isNull() || relativePathInside(entry.path, top).isNull()) {
+            WELOG("parseFolderDict skips %1 (not inside %2)", entry.path, folder);
+            continue;
+        }
+        const QString localPath = record->pathInPhone() + relativePathInside(entry.path, top);
+        const QString fullLocalPath = appFolderJoin(localPath);
+        if (isCancelled())
+            return false;
+        if (isFolderEntry(entry)) {
+            WELOG("parseFolderDict mkdir:%1", localPath);
+            KivFileUtils::createDirectoryWithPath(fullLocalPath);
+            const bool listed = record->isRemote() == 1 ? queryDownloadFilePathRemote(entry.path)
+                                                        : queryDownloadFilePath(entry.path);
+            if (!listed)
+                result = false;
+            continue;
+        }
+        if (!m_isNoSizeDir) {
+            downloadSingleFile(entry, fullLocalPath, localPath);
+            continue;
+        }
+        m_fileListArray.append({entry, localPath});
+        const qint64 size = records::leadingInt64(entry.size);
+        if (size > 0)
+            m_totalFileSize += quint64(size);
+        else if (size < 0)
+            // Such a file is never fetched (see downloadSingleFile); a byte
+            // of it in the folder's size keeps the folder from reading
+            // complete without it.
+            m_totalFileSize += 1;
+    }
+    return result;
+}
+
+bool KivDownloadFolderItem::downloadNOSizeFolder() {
+    if (isCancelled())
+        return false;
+    const KivFileDownloadRecordPtr record = fileRecord();
+    if (m_fileListArray.isEmpty()) {
+        record->setFileSize(0);
+        save(record);
+        return true;
+    }
+    for (const Collected& file : m_fileListArray) {
+        if (isCancelled())
+            return false;
+        downloadSingleFile(file.entry, appFolderJoin(file.localPath), file.localPath);
+    }
+    return true;
+}
+
+void KivDownloadFolderItem::downloadSingleFile(const KivFileListResp& entry,
+                                               const QString& fullLocalPath,
+                                               const QString& localPath) {
+    const KivFileDownloadRecordPtr record = fileRecord();
+    const qint64 listed = records::leadingInt64(entry.size);
+    // A file whose size the router does not give can never be seen complete;
+    // fetching it would only end by failure or cancellation.
+    if (listed < 0) {
+        WELOG("parseFolderDict %1 without a size, not fetched", entry.path);
+        m_isDownloadOK = false;
+        if (!isPausedOrCancelled())
+            record->setFileStatus(TransferState::Failed);
+        save(record);
+        return;
+    }
+    const quint64 listedSize = quint64(listed);
+    if (checkIsFileSizeOk(fullLocalPath, listedSize)) {
+        m_downloadedFilesTotalSize += listedSize;
+        return;
+    }
+    const KivFileDownloadRecordPtr file = m_downloadFileRecord;
+    file->setMacAddress(record->macAddress());
+    file->setIsRemote(record->isRemote());
+    file->setFileStatus(TransferState::Waiting);
+    file->setPathInPhone(localPath);
+    file->setFileSize(listedSize);
+    file->setPathInRouter(entry.path);
+    // Every file of the folder finds its own data server: the one an
+    // earlier file used holds only that file.
+    file->setDownload_ip(QString());
+    if (!m_recordedDownloadingFilePathInRouter.isNull() &&
+        m_recordedDownloadingFilePathInRouter == entry.path) {
+        file->setDownloadedSize(m_recordedDownloadingFileOffset);
+        file->setSqNum(qint32(m_recordedDownloadingFileOffset / kRelayResumeBlockSize) + 1);
+    } else {
+        file->setDownloadedSize(0);
+        file->setSqNum(0);
+        if (file->resid().isEmpty()) {
+            record->setResid(KivFileUtils::makeResId());
+            file->setResid(record->resid());
+        }
+    }
+    WELOG("parseFolderDict download file:%1 %2 size:%3/%4", entry.path, localPath,
+          sizeText(file->downloadedSize()), sizeText(listedSize));
+    record->setDownloadingFilePathInRouter(entry.path);
+    record->setDownloadingFileOffset(file->downloadedSize());
+
+    downloadFileInFolder(file);
+
+    if (checkIsFileSizeOk(fullLocalPath, listedSize)) {
+        m_downloadedFilesTotalSize += listedSize;
+        record->setDownloadedSize(m_downloadedFilesTotalSize);
+    } else {
+        m_isDownloadOK = false;
+        if (!isPausedOrCancelled())
+            record->setFileStatus(TransferState::Failed);
+    }
+    if (!isPausedOrCancelled()) {
+        file->setPathInRouter(QStringLiteral(""));
+        file->setDownloadedSize(0);
+        record->setDownloadingFilePathInRouter(QStringLiteral(""));
+        record->setDownloadingFileOffset(0);
+    }
+    save(record);
+}
+
+void KivDownloadFolderItem::downloadFileInFolder(const KivFileDownloadRecordPtr& file) {
+    if (isCancelled())
+        return;
+    WELOG("%1 downloadFileInFolder, size:%2", file->pathInRouter(), sizeText(file->fileSize()));
+    const QString full = file->fullPathInPhone();
+    if (!QFileInfo::exists(full)) {
+        QFile empty(full);
+        if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            WELOG("downloadFileInFolder cannot create %1", full);
+    }
+    if (file->isRemote() != 0) {
+        remoteDownloadFile(file);
+        return;
+    }
+    while (file->downloadedSize() < file->fileSize() && !isCancelled() &&
+           !Env::sharedEnv().token().isEmpty())
+        downloadFileBlock(file);
+}
+
+// ---- hooks ----
+
+void KivDownloadFolderItem::downloadBlockSuccess() {
+    const KivFileDownloadRecordPtr record = fileRecord();
+    if (isCancelled()) {
+        cancelDownloadAndRemoveFile(record, false);
+        return;
+    }
+    const KivFileDownloadRecordPtr file = m_downloadFileRecord;
+    record->setFileStatus(TransferState::Running);
+    record->setDownloadingFilePathInRouter(file->pathInRouter());
+    record->setDownloadingFileOffset(file->downloadedSize());
+    save(record);
+    WELOG("%1 downloadBlockSuccess, folder:%2/%3, curr_file:%4/%5", file->pathInRouter(),
+          sizeText(record->downloadedSize()), sizeText(record->fileSize()),
+          sizeText(file->downloadedSize()), sizeText(file->fileSize()));
+}
+
+void KivDownloadFolderItem::downloadBlockFail() {
+    WELOG("downloadBlockFail");
+    const KivFileDownloadRecordPtr record = fileRecord();
+    record->setFileStatus(TransferState::Failed);
+    record->setEndDate(KivFileUtils::currDatatime());
+    save(record);
+    cancelDownloadAndRemoveFolder(false);
+}

@@ -1,0 +1,295 @@
+#include "transfer/KivDownloadUtil.h"
+
+#include "core/KivFileUtils.h"
+#include "core/WeLog.h"
+#include "platform/Timing.h"
+#include "transfer/KivFileDb.h"
+
+#include <QFile>
+
+namespace {
+
+void plainLog(const QString& line) {
+    WeLog::writeSystemLog(line);
+}
+
+QString sizeText(quint64 bytes) {
+    return KivFileUtils::handTransferFileSizeValue(bytes);
+}
+
+void saveKept(const KivFileDownloadRecordPtr& record) {
+    if (!record->isSaveToDb())
+        return;
+    if (KivFileDb* store = KivFileDb::shared())
+        store->updateDownloadRecord(record);
+}
+
+} // namespace
+
+KivDownloadUtil::KivDownloadUtil() = default;
+KivDownloadUtil::~KivDownloadUtil() = default;
+
+bool KivDownloadUtil::writeAt(const QString& path, quint64 offset, const char* data,
+                              qint64 length) {
+    QFile file(path);
+    // Never made here: a file removed while its block was on the way stays removed.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+        return false;
+    if (!file.seek(qint64(offset)))
+        return false;
+    qint64 written = 0;
+    while (written < length) {
+        const qint64 n = file.write(data + written, length - written);
+        if (n <= 0)
+            return false;
+        written += n;
+    }
+    return true;
+}
+
+bool KivDownloadUtil::truncateFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+        return false;
+    return file.resize(0);
+}
+
+// ---- local ----
+
+void KivDownloadUtil::downloadFileBlock(const KivFileDownloadRecordPtr& record) {
+    if (!record || record->pathInRouter().isEmpty()) {
+        plainLog(QStringLiteral("file path error return"));
+        return;
+    }
+    std::lock_guard hold(record->monitor());
+    const quint64 offset = record->downloadedSize();
+    const quint64 fileSize = record->fileSize();
+    if (offset >= fileSize) {
+        plainLog(QStringLiteral("downloadFileBlock download finished return !!!!"));
+        return;
+    }
+    if (isCancelled())
+        return;
+    const auto session = BlockFileProtocol::currentSession();
+    if (!session.hasToken())
+        return;
+    const platform::HttpRequest request =
+        BlockFileProtocol::downloadRequest(session, record->pathInRouter(), offset);
+    if (isCancelled())
+        return;
+    const platform::HttpRequest answered = BlockFileProtocol::send(request);
+
+    if (answered.statusCode != 200 || answered.responseData.isEmpty()) {
+        WELOG("downloadFileBlock failed status:%1 %2", answered.statusCode, answered.errorString);
+        downloadBlockFail();
+        return;
+    }
+    const auto frame = BlockFileProtocol::readDownloadFrame(answered.responseData);
+    if (!frame.ok()) {
+        WELOG("downloadFileBlock failed: %1 (block_size %2, payload %3)",
+              BlockFileProtocol::problemText(frame.problem), frame.blockSize,
+              qint64(frame.payloadLength));
+        downloadBlockFail();
+        return;
+    }
+    if (record->downloadedSize() >= record->fileSize()) {
+        plainLog(QStringLiteral("downloadFileBlock download finished return !! !!"));
+        return;
+    }
+    const QString path = record->fullPathInPhone();
+    if (!writeAt(path, offset, answered.responseData.constData() + frame.payloadOffset,
+                 frame.payloadLength)) {
+        // A write that did not happen must not count as a stored block.
+        WELOG("downloadFileBlock cannot write %1", path);
+        if (!isCancelled())
+            downloadBlockFail();
+        return;
+    }
+    const quint64 next = offset + quint64(frame.payloadLength);
+    WELOG("downloadFileBlock %1 => %2 / %3  fileSize:%4 ", offset, next, fileSize,
+          KivFileUtils::getFileSize(path));
+    record->setDownloadedSize(next);
+    downloadBlockSuccess();
+}
+
+// ---- relay ----
+
+void KivDownloadUtil::remoteDownloadFile(const KivFileDownloadRecordPtr& record) {
+    if (!record || isCancelled())
+        return;
+    const quint64 fileSize = record->fileSize();
+    // An empty file has no block: announcing a block size of 0 only earns
+    // refusals until the start gives up.
+    if (fileSize == 0)
+        return;
+    const qint32 blockSize = BlockFileProtocol::blockSizeFor(fileSize, kRelayBlockSize);
+    record->setSqMax(BlockFileProtocol::blockCount(fileSize, blockSize));
+    WELOG("start sq:%1/%2, offset:%3 remoteDownloadFile", record->sqNum(), record->sqMax(),
+          sizeText(record->downloadedSize()));
+    if (record->sqNum() == 0 || record->download_ip().isEmpty()) {
+        // Starting over: the bytes already in the file belong to an earlier
+        // run and are fetched again, so none of them may stay counted.
+        if (!truncateFile(record->fullPathInPhone()))
+            WELOG("remoteDownloadFile cannot empty %1", record->fullPathInPhone());
+        record->setDownloadedSize(0);
+        record->setSqNum(1);
+        remoteRequestDownloadFile(record, blockSize);
+        return;
+    }
+    relayBlockLoop(record);
+}
+
+void KivDownloadUtil::relayBlockLoop(const KivFileDownloadRecordPtr& record) {
+    while (record->sqNum() <= record->sqMax()) {
+        if (isCancelled()) {
+            WELOG("canceled");
+            return;
+        }
+        if (!BlockFileProtocol::currentSession().hasToken())
+            return;
+        const BlockTry result = relayBlockTry(record);
+        if (result == BlockTry::GaveUp || result == BlockTry::Stopped)
+            return;
+    }
+}
+
+void KivDownloadUtil::remoteRequestDownloadFile(const KivFileDownloadRecordPtr& record,
+                                                qint32 blockSize) {
+    for (;;) {
+        if (!record || isCancelled())
+            return;
+        plainLog(QStringLiteral("remoteRequestDownloadFile routerFilePath:%1 %2")
+                     .arg(record->pathInRouter(), sizeText(quint64(blockSize))));
+        const auto session = BlockFileProtocol::currentSession();
+        if (!session.hasToken())
+            return;
+        const platform::HttpRequest request = BlockFileProtocol::relayMessageRequest(
+            session, QStringLiteral("download_file_info"),
+            BlockFileProtocol::downloadFileInfoArguments(record->resid(), record->pathInRouter(),
+                                                         blockSize));
+        if (isCancelled())
+            return;
+        const platform::HttpRequest answered = BlockFileProtocol::send(request);
+        const auto routerAnswer =
+            BlockFileProtocol::readRelayAnswer(answered, session.secretKey, false);
+        if (routerAnswer && BlockFileProtocol::isAccepted(*routerAnswer)) {
+            if (isCancelled()) {
+                WELOG("canceled");
+                return;
+            }
+            if (remoteGetDownloadServerIP(record)) {
+                m_cloundReqCount = 0;
+                relayBlockLoop(record);
+                return;
+            }
+            WELOG("getDownload Ip error");
+        } else {
+            WELOG("error_code error status:%1", answered.statusCode);
+        }
+        if (++m_cloundReqCount >= kRelayStartTries) {
+            downloadBlockFail();
+            return;
+        }
+    }
+}
+
+void KivDownloadUtil::remoteDownloadFileBlockFromCloudByResid(
+    const KivFileDownloadRecordPtr& record) {
+    if (record)
+        relayBlockTry(record);
+}
+
+KivDownloadUtil::BlockTry KivDownloadUtil::relayBlockTry(const KivFileDownloadRecordPtr& record) {
+    if (isCancelled())
+        return BlockTry::Stopped;
+    ++m_cloundReqCount;
+    if (record->sqNum() == 0)
+        record->setSqNum(1);
+    const qint32 sq = record->sqNum();
+    const qint32 sqMax = record->sqMax();
+    const quint64 fileSize = record->fileSize();
+    const qint32 blockSize = BlockFileProtocol::blockSizeFor(fileSize, kRelayBlockSize);
+    const auto session = BlockFileProtocol::currentSession();
+    const platform::HttpRequest request = BlockFileProtocol::dataBlockDownloadRequest(
+        session, record->download_ip(), record->resid(), sq);
+    plainLog(QStringLiteral("%1 resid:%2 sq:%3/%4 %5 FromCloudByResid")
+                 .arg(request.url.toString(), record->resid())
+                 .arg(sq)
+                 .arg(sqMax)
+                 .arg(sizeText(record->downloadedSize())));
+    if (isCancelled())
+        return BlockTry::Stopped;
+    const platform::HttpRequest answered = BlockFileProtocol::send(request);
+
+    const QByteArray& body = answered.responseData;
+    const quint64 expected = BlockFileProtocol::blockLength(sq, fileSize, blockSize);
+    const quint64 offset = BlockFileProtocol::blockOffset(sq, kRelayBlockSize);
+    bool delivered =
+        answered.statusCode == 200 && !body.isEmpty() && quint64(body.size()) == expected;
+    if (answered.statusCode == 200 && isCancelled()) {
+        WELOG("canceled");
+        return BlockTry::Stopped;
+    }
+    if (delivered && !writeAt(record->fullPathInPhone(), offset, body.constData(), body.size())) {
+        WELOG("FromCloudByResid cannot write %1", record->fullPathInPhone());
+        delivered = false;
+    }
+    if (!delivered) {
+        if (answered.statusCode == 200)
+            WELOG("FromCloudByResid data failed:%1/%2 length:%3 of %4 sleep %5 seconds",
+                  m_cloundReqCount, kRelayBlockTries, qint64(body.size()), expected,
+                  kRelayBlockPauseMs / 1000);
+        else
+            WELOG("FromCloudByResid error:%1/%2 code:%3 %4 sleep %5 seconds", m_cloundReqCount,
+                  kRelayBlockTries, answered.statusCode,
+                  WeLog::maskText(answered.responseString().left(200)), kRelayBlockPauseMs / 1000);
+        if (isCancelled())
+            return BlockTry::Stopped;
+        if (m_cloundReqCount < kRelayBlockTries) {
+            platform::Timing::pauseWorker(kRelayBlockPauseMs, [this] { return isCancelled(); });
+            return BlockTry::Failed;
+        }
+        downloadBlockFail();
+        return BlockTry::GaveUp;
+    }
+    WELOG("FromCloudByResid success");
+    m_cloundReqCount = 0;
+    // The block number moves with the bytes, so that whatever the hook saves
+    // names the next block beside the bytes that precede it.
+    record->setDownloadedSize(offset + quint64(body.size()));
+    record->setSqNum(sq + 1);
+    downloadBlockSuccess();
+    return BlockTry::Delivered;
+}
+
+bool KivDownloadUtil::remoteGetDownloadServerIP(const KivFileDownloadRecordPtr& record) {
+    if (!record || isCancelled())
+        return false;
+    plainLog(
+        QStringLiteral("remoteGetDownloadServerIP routerFilePath:%1").arg(record->pathInRouter()));
+    const auto session = BlockFileProtocol::currentSession();
+    if (!session.hasToken())
+        return false;
+    const platform::HttpRequest request =
+        BlockFileProtocol::downloadLookupRequest(session, record->resid());
+    if (isCancelled())
+        return false;
+    const auto address = BlockFileProtocol::readLookupAnswer(BlockFileProtocol::send(request));
+    if (!address)
+        return false;
+    if (isCancelled()) {
+        WELOG("canceled");
+        return false;
+    }
+    record->setDownload_ip(*address);
+    saveKept(record);
+    return true;
+}
+
+void KivDownloadUtil::cancelDownloadAndRemoveFile(const KivFileDownloadRecordPtr& record,
+                                                  bool isRemove) {
+    if (!isCancelled())
+        cancel();
+    if (isRemove && record)
+        KivFileUtils::removeFileAtPath(record->fullPathInPhone());
+}

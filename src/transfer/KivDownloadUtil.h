@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/OperationQueue.h"
+#include "transfer/BlockFileProtocol.h"
+#include "transfer/KivFileDownloadRecord.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+
+// The base of the download tasks: moves one file from the router into the
+// local file a download record names, block by block, on the local network
+// (one "download" per call) or through the cloud's file relay (a whole run per
+// call). It keeps no state of its own but the count of relay tries in a row
+// that brought nothing; the progress lives on the record, so a new task for
+// the same record goes on where the last one stopped.
+//
+// Every request blocks the worker thread the task runs on. The task's
+// cancelled flag is read before and after each request; a request under way
+// runs to its answer or time-out first. Without a session token nothing is
+// sent and the record is left as it is.
+//
+// Local file writes are positional: a local block lands at the record's
+// downloadedSize, relay block sq at (sq - 1) x 524288, so a block fetched
+// again after an interruption overwrites its own bytes and nothing else.
+class KivDownloadUtil : public platform::Operation {
+public:
+    static constexpr qint32 kRelayBlockSize = BlockFileProtocol::kRelayDownloadBlockSize;
+    // One relay block is asked for at most this often in a row, with a pause
+    // after each failure but the last.
+    static constexpr int kRelayBlockTries = 5;
+    static constexpr int kRelayBlockPauseMs = 5000;
+    // The relay start ("download_file_info" and the lookup) is tried at most
+    // this often in a row, without pause.
+    static constexpr int kRelayStartTries = 7;
+
+    KivDownloadUtil();
+    ~KivDownloadUtil() override;
+
+    // The record the task was made for (the queue's duplicate test and its
+    // cancels look at it).
+    virtual KivFileDownloadRecordPtr fileRecord() const = 0;
+
+    // Called on the worker after every stored block, and when a local block
+    // fails or the relay gives up. Empty here.
+    virtual void downloadBlockSuccess() {}
+    virtual void downloadBlockFail() {}
+
+    // One local block at the record's downloadedSize, under the record's
+    // monitor for the whole step (request included). A block counts only when
+    // its header announces exactly the payload that follows; downloadedSize
+    // then grows by that payload's length.
+    void downloadFileBlock(const KivFileDownloadRecordPtr& record);
+    // The record's remaining relay blocks; returns when the file is complete,
+    // the task is cancelled, the session ended or the relay gave up. A run
+    // that starts over (no block number yet, or no data server known)
+    // truncates the local file and counts from 0.
+    void remoteDownloadFile(const KivFileDownloadRecordPtr& record);
+    // The relay start: "download_file_info", the lookup and then the blocks.
+    void remoteRequestDownloadFile(const KivFileDownloadRecordPtr& record, qint32 blockSize);
+    // One try of block sqNum from the record's data server.
+    void remoteDownloadFileBlockFromCloudByResid(const KivFileDownloadRecordPtr& record);
+    // Looks up the data server holding the transfer and keeps its address on
+    // the record (saved when the record is kept in the database).
+    bool remoteGetDownloadServerIP(const KivFileDownloadRecordPtr& record);
+    // Cancels the task (once) and, when asked, removes the local file. The
+    // record is not changed.
+    void cancelDownloadAndRemoveFile(const KivFileDownloadRecordPtr& record, bool isRemove);
+
+    // Relay tries in a row that have not brought what was asked; touched only
+    // by the worker.
+    qint64 cloundReqCount() const { return m_cloundReqCount; }
+
+protected:
+    // Writes at an offset of an existing file (never creating one).
+    static bool writeAt(const QString& path, quint64 offset, const char* data, qint64 length);
+    // Empties an existing file.
+    static bool truncateFile(const QString& path);
+
+private:
+    enum class BlockTry { Delivered, Failed, GaveUp, Stopped };
+    BlockTry relayBlockTry(const KivFileDownloadRecordPtr& record);
+    // Blocks from sqNum to sqMax while the task may go on.
+    void relayBlockLoop(const KivFileDownloadRecordPtr& record);
+
+    qint64 m_cloundReqCount = 0;
+};
+
+using KivDownloadUtilPtr = std::shared_ptr<KivDownloadUtil>;

@@ -1,0 +1,133 @@
+#pragma once
+
+// Uploads against the simulated router and relay: files in the signed-in
+// account's download folder on the phone, records made by the app's own
+// store, the router's copy read back from its disk.
+
+#include "DownloadTestKit.h"
+#include "platform/NotificationCenter.h"
+#include "transfer/KivFileUploadManager.h"
+#include "transfer/KivUploadFileItem.h"
+#include "transfer/KivUploadFolderItem.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtEndian>
+
+namespace uptest {
+
+using namespace dltest;
+
+inline const QString kFinished = QStringLiteral("NotificationFileUploadFinishRefresh");
+
+// The simulator's upload side back to its defaults.
+inline void resetUploads(Phone& phone) {
+    std::lock_guard guard(phone.sim.stateLock());
+    phone.sim.uploads().clearFaults();
+    phone.sim.uploads().relayUploads.clear();
+    phone.sim.uploads().endedRelayUploads.clear();
+    phone.sim.uploads().localUploads.clear();
+    phone.sim.uploads().completed.clear();
+}
+
+// The phone path (relative to the root folder) of a file in the account's
+// download folder; the file holds data.
+inline QString putPhoneFile(const QString& name, const QByteArray& data) {
+    const QString relative = Env::sharedEnv().getUserDownloadFolderComponent() + u'/' + name;
+    const QString full = Env::sharedEnv().getAppFolderPrefix() + relative;
+    QDir().mkpath(QFileInfo(full).absolutePath());
+    QFile file(full);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size())
+        return QString();
+    return relative;
+}
+
+inline QString fullPhonePath(const QString& relative) {
+    return Env::sharedEnv().getAppFolderPrefix() + relative;
+}
+
+// A record as the store makes it for a picker, with its row inserted.
+inline KivFileUploadRecordPtr storedRecord(const QString& pathInPhone, const QString& pathInRouter,
+                                           bool folder = false) {
+    KivFileDb* store = KivFileDb::shared();
+    if (!store)
+        return nullptr;
+    const auto record = store->makeUploadFile(pathInPhone, folder, pathInRouter);
+    if (record)
+        store->addUploadFileRecord(record);
+    return record;
+}
+
+// Hears a file task's result.
+class UploadRecorder : public KivUploadFileDelegate {
+public:
+    void kivFileUploadSuccess(const KivFileUploadRecordPtr& record) override {
+        std::lock_guard lock(m_mutex);
+        successes.append(record->pathInRouter());
+    }
+    void kivFileUploadFail(const KivFileUploadRecordPtr& record) override {
+        std::lock_guard lock(m_mutex);
+        failures.append(record->pathInRouter());
+    }
+    QStringList successes;
+    QStringList failures;
+
+private:
+    std::mutex m_mutex;
+};
+
+// A router path of its own for each run, so that nothing an earlier run
+// left (a file, a late notification) is taken for this one's.
+inline QString freshTarget(const QString& stem) {
+    static int runs = 0;
+    return kShare + QStringLiteral("/%1-%2.bin").arg(stem).arg(++runs);
+}
+
+// Hears the finish notifications about one router path (delivered on the
+// main thread).
+class FinishListener : public QObject {
+public:
+    explicit FinishListener(const QString& routerPath) {
+        platform::NotificationCenter::defaultCenter().addObserver(
+            this, kFinished, [this, routerPath](const QVariant& object) {
+                if (object.toString() == routerPath)
+                    ++heard;
+            });
+    }
+    ~FinishListener() override {
+        platform::NotificationCenter::defaultCenter().removeObserver(this);
+    }
+    // After the first one arrived, a moment for a second to show up.
+    int settled() {
+        for (int waited = 0; heard == 0 && waited < 5000; waited += 10)
+            QTest::qWait(10);
+        QTest::qWait(50);
+        return heard;
+    }
+    int heard = 0;
+};
+
+// Runs the task to its end on a worker of a queue of its own.
+inline void runTask(const platform::OperationPtr& task) {
+    platform::OperationQueue queue(1);
+    queue.addOperation(task);
+    queue.waitUntilAllOperationsAreFinished();
+}
+
+// Runs a file task for the record to its end; the task, or null when none was made.
+inline KivUploadFileItemPtr runUpload(const KivFileUploadRecordPtr& record,
+                                      const std::shared_ptr<UploadRecorder>& recorder = {}) {
+    auto item = KivUploadFileItem::initWithUploadRecord(record);
+    if (!item)
+        return nullptr;
+    if (recorder)
+        item->setCallback(recorder);
+    runTask(item);
+    return item;
+}
+
+inline QByteArray routerBytes(Phone& phone, const QString& routerPath) {
+    return fileBytes(phone.hostPath(routerPath));
+}
+
+} // namespace uptest

@@ -1,0 +1,436 @@
+#include "support/TestMain.h"
+
+#include "DownloadTestKit.h"
+#include "StoreTestKit.h"
+#include "sim/SimCodes.h"
+#include "sim/SimValues.h"
+#include "transfer/KivDownloadFolderItem.h"
+#include "transfer/TransferPaths.h"
+#include "transfer/TransferState.h"
+
+#include <QDirIterator>
+
+using namespace dltest;
+using Kind = sim::BlockFault::Kind;
+
+// Folder downloads: the walk of the router's listings (locally and through
+// the relay), the tree rebuilt on the phone, the record's state, size and
+// resume point, and listings a router should never send.
+class TestFolderDownload : public QObject {
+    Q_OBJECT
+
+    Phone phone;
+    const QString root = kShare + "/Folder";
+    // Listings the router answers instead of its disk's, by router path.
+    std::shared_ptr<QMap<QString, sim::SimAnswer>> listings =
+        std::make_shared<QMap<QString, sim::SimAnswer>>();
+
+    // Folder/d.bin, c.bin, b.bin, a.bin (listed in that order: by name,
+    // descending), Folder/Sub/e.bin, an empty file and an empty folder.
+    QMap<QString, QByteArray> putTree(qint64 fileSize) {
+        QMap<QString, QByteArray> files;
+        quint32 seed = 1;
+        for (const QString name : {"/d.bin", "/c.bin", "/b.bin", "/a.bin", "/Sub/e.bin"})
+            files.insert(name, phone.putFile(root + name, fileSize, seed++));
+        files.insert("/Sub/zero.bin", phone.putFile(root + "/Sub/zero.bin", 0));
+        phone.putFolder(root + "/Sub/Empty");
+        return files;
+    }
+    static qint64 total(const QMap<QString, QByteArray>& files) {
+        qint64 sum = 0;
+        for (const QByteArray& data : files)
+            sum += data.size();
+        return sum;
+    }
+
+    KivFileDownloadRecordPtr folderRecord(const QString& size) {
+        return Phone::record(Phone::entry(root, size, true));
+    }
+
+    // Data-server lookups of the relay.
+    qsizetype lookups() { return phone.sim.log().withPath(sim::BlockPaths::kLookup).size(); }
+
+    // Router paths of the files whose blocks were asked for, once each, in order.
+    QStringList filesAsked() {
+        QStringList paths;
+        for (const auto& r : phone.sent("download"))
+            paths.append(r.json().value("path").toString());
+        for (const auto& r : phone.sent("download_file_info"))
+            paths.append(r.json().value("message").toMap().value("path").toString());
+        paths.removeDuplicates();
+        return paths;
+    }
+
+    void checkEqual(const KivFileDownloadRecordPtr& record,
+                    const QMap<QString, QByteArray>& files) {
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            QVERIFY2(sha256(fileBytes(record->fullPathInPhone() + it.key())) == sha256(it.value()),
+                     qPrintable(it.key()));
+    }
+
+    // Every file and folder under the local folder, relative to it.
+    static QStringList localTree(const QString& folder) {
+        QStringList found;
+        QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found.append(it.next().mid(folder.size()));
+        found.sort();
+        return found;
+    }
+
+    // Each case starts from an empty download folder of the account.
+    void signIn(bool remote) {
+        if (remote) {
+            phone.reset();
+            phone.signInRemote();
+        }
+        QDir(appFolderJoin(Env::sharedEnv().getUserDownloadFolderComponent())).removeRecursively();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(phone.start());
+        std::lock_guard guard(phone.sim.stateLock());
+        sim::SimRouter& router = phone.sim.router();
+        const auto disk = sim::SimDisk::of(router);
+        router.setCommand(sim::RouterService::File, "filelist",
+                          [disk, &router, listings = listings](const sim::SimCall& call) {
+                              const QString path = sim::textOf(call.body.value("path"));
+                              if (listings->contains(path))
+                                  return listings->value(path);
+                              return disk->run(call, router.fileEntry)
+                                  .value_or(sim::SimAnswer::error(
+                                      QString::fromLatin1(sim::code::kUnknownCommand)));
+                          });
+    }
+    void init() {
+        phone.reset();
+        phone.signInLocal();
+        signIn(false);
+        phone.sim.setCompressedRelayCommands({"filelist"});
+        std::lock_guard guard(phone.sim.stateLock());
+        listings->clear();
+        QDir(phone.hostPath(root)).removeRecursively();
+    }
+
+    void fetchesTheWholeTree_data() {
+        QTest::addColumn<bool>("remote");
+        QTest::addColumn<bool>("withSize");
+        QTest::addColumn<bool>("compressed");
+        QTest::newRow("local, listed without size") << false << false << false;
+        QTest::newRow("local, with size") << false << true << false;
+        QTest::newRow("relay, compressed listings, without size") << true << false << true;
+        QTest::newRow("relay, sealed listings, with size") << true << true << false;
+    }
+    void fetchesTheWholeTree() {
+        QFETCH(bool, remote);
+        QFETCH(bool, withSize);
+        QFETCH(bool, compressed);
+        signIn(remote);
+        phone.sim.setCompressedRelayCommands(compressed ? QSet<QString>{"filelist"}
+                                                        : QSet<QString>{});
+        const auto files = putTree(100000);
+        const auto record = folderRecord(withSize ? QString::number(total(files)) : "-1");
+        Phone::run(KivDownloadFolderItem::initWithDownloadRecord(record));
+
+        QCOMPARE(record->fileStatus(), TransferState::Finished);
+        QCOMPARE(qint64(record->fileSize()), total(files));
+        QCOMPARE(record->downloadedSize(), record->fileSize());
+        QCOMPARE(record->downloadingFilePathInRouter(), QString());
+        QVERIFY(!record->endDate().isEmpty());
+        checkEqual(record, files);
+        QVERIFY(QFileInfo(record->fullPathInPhone() + "/Sub/Empty").isDir());
+        // One listing per folder, the whole folder by name, descending.
+        const auto lists = phone.sent("filelist");
+        QCOMPARE(lists.size(), 3);
+        for (const auto& r : lists) {
+            const QVariantMap asked = remote ? r.json().value("message").toMap() : r.json();
+            QCOMPARE(asked.value("by").toString(), QString("name"));
+            QCOMPARE(asked.value("order").toString(), QString("desc"));
+            QVERIFY(!asked.contains("limit") && !asked.contains("offset"));
+        }
+        QCOMPARE(filesAsked().mid(0, 4), (QStringList{root + "/Sub/e.bin", root + "/d.bin",
+                                                      root + "/c.bin", root + "/b.bin"}));
+        if (remote) { // every file with bytes asks for its own data server
+            QCOMPARE(phone.sent("download_file_info").size(), 5);
+            QCOMPARE(lookups(), 5);
+        }
+        storetest::RawDb raw(KivFileDb::shared()->dbPath());
+        QCOMPARE(raw.row("DownloadRecord", record->resid()).value("fileStatus").toInt(),
+                 TransferState::Finished);
+    }
+
+    // Listed with size 1 (as a size the router did not give is stored): the
+    // tree is counted first, and a tree without files is done at size 0.
+    void onlyEmptyFoldersAreDoneAtSizeZero() {
+        phone.putFolder(root + "/A/B");
+        phone.putFolder(root + "/C");
+        const auto record = folderRecord("1");
+        Phone::run(KivDownloadFolderItem::initWithDownloadRecord(record));
+        QCOMPARE(record->fileStatus(), TransferState::Finished);
+        QCOMPARE(record->fileSize(), quint64(0));
+        QCOMPARE(record->downloadedSize(), quint64(0));
+        QCOMPARE(localTree(record->fullPathInPhone()), (QStringList{"/A", "/A/B", "/C"}));
+    }
+
+    void recordsNotWaitingOrRunningAreLeftAlone_data() {
+        QTest::addColumn<int>("state");
+        QTest::newRow("finished") << TransferState::Finished;
+        QTest::newRow("failed") << TransferState::Failed;
+        QTest::newRow("paused") << TransferState::Paused;
+    }
+    void recordsNotWaitingOrRunningAreLeftAlone() {
+        QFETCH(int, state);
+        putTree(1000);
+        const auto record = folderRecord("-1");
+        record->setFileStatus(state);
+        Phone::run(KivDownloadFolderItem::initWithDownloadRecord(record));
+        QCOMPARE(phone.sim.log().count(), 0);
+        QCOMPARE(record->fileStatus(), state);
+        QCOMPARE(record->fileSize(), quint64(1));
+        QVERIFY(record->endDate().isEmpty());
+    }
+
+    // A local folder of the same name: complete copies are kept as they are
+    // (judged by size alone), shorter ones are fetched again.
+    void mergesIntoAnExistingLocalFolder() {
+        const auto files = putTree(100000);
+        const auto record = folderRecord("-1");
+        const QString local = record->fullPathInPhone();
+        QDir().mkpath(local + "/Sub");
+        const QByteArray kept(100000, 'k');
+        const QList<std::pair<QString, QByteArray>> present{{"/d.bin", kept},
+                                                            {"/c.bin", QByteArray(5000, 's')}};
+        for (const auto& [name, bytes] : present) {
+            QFile f(local + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        Phone::run(KivDownloadFolderItem::initWithDownloadRecord(record));
+        QCOMPARE(record->fileStatus(), TransferState::Finished);
+        QVERIFY(!filesAsked().contains(root + "/d.bin"));
+        QCOMPARE(fileBytes(local + "/d.bin"), kept);
+        QCOMPARE(sha256(fileBytes(local + "/c.bin")), sha256(files.value("/c.bin")));
+        QCOMPARE(filesAsked().size(), 4); // every file with bytes but the kept one
+    }
+
+    // A block of the third file fails for good: the folder fails, the files
+    // after it are not fetched and it stays the resume point; a new task
+    // skips the finished files and ends with every file equal to the router's.
+    void failsAtTheThirdFileThenResumes_data() {
+        QTest::addColumn<bool>("remote");
+        QTest::addColumn<qint64>("fileSize");
+        QTest::addColumn<qint64>("resumeOffset");
+        QTest::newRow("local") << false << qint64(150000) << qint64(65536);
+        QTest::newRow("relay") << true << qint64(600000) << qint64(524288);
+    }
+    void failsAtTheThirdFileThenResumes() {
+        QFETCH(bool, remote);
+        QFETCH(qint64, fileSize);
+        QFETCH(qint64, resumeOffset);
+        signIn(remote);
+        const auto files = putTree(fileSize);
+        const QString third = root + "/c.bin"; // after Sub/e.bin and d.bin
+        {
+            auto fault = sim::BlockFault::of(Kind::Status, remote ? 5 : 1);
+            fault.routerPath = third;
+            std::lock_guard guard(phone.sim.stateLock());
+            if (remote)
+                phone.sim.blocks().setRelayFault(2, fault);
+            else
+                phone.sim.blocks().setLocalFault(2, fault);
+        }
+        const auto record = folderRecord("-1");
+        Phone::run(KivDownloadFolderItem::initWithDownloadRecord(record));
+
+        QCOMPARE(record->fileStatus(), TransferState::Failed);
+        QCOMPARE(filesAsked(), (QStringList{root + "/Sub/e.bin", root + "/d.bin", third}));
+        QCOMPARE(record->downloadingFilePathInRouter(), third);
+        QCOMPARE(qint64(record->downloadingFileOffset()), resumeOffset);
+        QCOMPARE(qint64(record->downloadedSize()), 2 * fileSize);
+        storetest::RawDb raw(KivFileDb::shared()->dbPath());
+        QCOMPARE(raw.row("DownloadRecord", record->resid()).value("fileStatus").toInt(),
+                 TransferState::Failed);
+
+        phone.sim.log().clear();
+        record->setFileStatus(TransferState::Waiting); // the transfer list's resume
+        Phone::run(KivDownloadFolderItem::initWithDownloadRecord(record));
+        QCOMPARE(record->fileStatus(), TransferState::Finished);
+        checkEqual(record, files);
+        QCOMPARE(filesAsked().first(), third);
+        QVERIFY(!filesAsked().contains(root + "/d.bin"));
+        if (!remote) // the relay starts the file over rather than trust its bytes
+            QCOMPARE(phone.sent("download").first().json().value("offset").toString(),
+                     QString::number(resumeOffset));
+    }
+
+    // The resumed file must not take over the data server of a file fetched
+    // before it in the same task (here d.bin, gone from the phone since).
+    void noFileInheritsAnotherFilesDataServer() {
+        signIn(true);
+        const auto files = putTree(600000);
+        const QString third = root + "/c.bin";
+        {
+            auto fault = sim::BlockFault::of(Kind::Status, 5);
+            fault.routerPath = third;
+            std::lock_guard guard(phone.sim.stateLock());
+            phone.sim.blocks().setRelayFault(2, fault);
+        }
+        const auto record = folderRecord("-1");
+        Phone::run(KivDownloadFolderItem::initWithDownloadRecord(record));
+        QCOMPARE(record->fileStatus(), TransferState::Failed);
+        QVERIFY(QFile::remove(record->fullPathInPhone() + "/d.bin"));
+
+        phone.sim.log().clear();
+        record->setFileStatus(TransferState::Waiting);
+        Phone::run(KivDownloadFolderItem::initWithDownloadRecord(record));
+        QCOMPARE(record->fileStatus(), TransferState::Finished);
+        checkEqual(record, files);
+        QCOMPARE(filesAsked().mid(0, 2), (QStringList{root + "/d.bin", third}));
+        QCOMPARE(phone.sent("download_file_info").size(), 4); // d, c, b, a
+        QCOMPARE(lookups(), 4);
+    }
+
+    // Entries outside the folder listed, or naming "", "." or ".." on the way,
+    // are passed over: nothing is fetched for them, nothing is written
+    // outside the local folder, and the folder itself is not walked again.
+    void entriesOutsideTheFolderArePassedOver() {
+        const QByteArray ok = phone.putFile(root + "/ok.bin", 1000);
+        phone.putFile(kShare + "/outside.bin", 1000);
+        phone.putFile(kShare + "/FolderX/y.bin", 1000);
+        auto entry = [](const QString& path, bool folder) {
+            return QVariantMap{
+                {"path", path}, {"size", folder ? "-1" : "1000"}, {"isdir", folder ? "1" : "0"}};
+        };
+        {
+            std::lock_guard guard(phone.sim.stateLock());
+            listings->insert(
+                root, sim::SimAnswer::ok({{"list", QVariantList{
+                                                       entry(root + "/../outside.bin", false),
+                                                       entry(kShare + "/outside.bin", false),
+                                                       entry(kShare + "/FolderX/y.bin", false),
+                                                       entry(root, true),
+                                                       entry(root + "/", true),
+                                                       entry(root + "/./x", true),
+                                                       entry(root + "//ok.bin", false),
+                                                       entry(root + "/a/../../outside.bin", false),
+                                                       entry(root + "/ok.bin", false),
+                                                       QVariant("not an entry"),
+                                                   }}}));
+        }
+        const auto record = folderRecord("-1");
+        const QString downloads = QFileInfo(record->fullPathInPhone()).absolutePath();
+        const QStringList before = localTree(downloads);
+        Phone::run(KivDownloadFolderItem::initWithDownloadRecord(record));
+
+        QCOMPARE(record->fileStatus(), TransferState::Finished);
+        QCOMPARE(filesAsked(), QStringList{root + "/ok.bin"});
+        QCOMPARE(phone.sent("filelist").size(), 1);
+        QCOMPARE(fileBytes(record->fullPathInPhone() + "/ok.bin"), ok);
+        QStringList after = localTree(downloads);
+        for (const QString& old : before)
+            after.removeOne(old);
+        QCOMPARE(after, (QStringList{"/Folder", "/Folder/ok.bin"}));
+    }
+
+    // A listing that fails at the top: nothing is fetched, the state stays
+    // and the size the router did not give is back to 1. One that fails
+    // below: the rest is fetched, but the folder cannot end done.
+    void failedListings_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<int>(
+            "fault"); // 0 status 500, 1 error code, 2 no "list", 3 "list" no array
+        QTest::addColumn<bool>("withSize");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("filesFetched");
+        QTest::newRow("top: status 500") << "" << 0 << false << TransferState::Waiting << 0;
+        QTest::newRow("top: only an error code") << "" << 1 << false << TransferState::Waiting << 0;
+        QTest::newRow("top: no list") << "" << 2 << false << TransferState::Waiting << 0;
+        QTest::newRow("top: list no array") << "" << 3 << false << TransferState::Waiting << 0;
+        QTest::newRow("top, with size: status 500")
+            << "" << 0 << true << TransferState::Running << 0;
+        QTest::newRow("sub-folder, with size: no list")
+            << "/Sub" << 2 << true << TransferState::Running << 4;
+        QTest::newRow("sub-folder, without size: no list")
+            << "/Sub" << 2 << false << TransferState::Waiting << 0;
+    }
+    void failedListings() {
+        QFETCH(QString, where);
+        QFETCH(int, fault);
+        QFETCH(bool, withSize);
+        QFETCH(int, state);
+        QFETCH(int, filesFetched);
+        const auto files = putTree(1000);
+        sim::SimAnswer answer;
+        switch (fault) {
+        case 0:
+            answer = sim::SimAnswer::error(QString::fromLatin1(sim::code::kBadFileRequest));
+            answer.httpStatus = 500;
+            break;
+        case 1:
+            answer = sim::SimAnswer::error(QString::fromLatin1(sim::code::kFileNotFound));
+            break;
+        case 2:
+            answer = sim::SimAnswer::ok({{"task_id", "1"}});
+            break;
+        default:
+            answer = sim::SimAnswer::ok({{"list", "none"}});
+        }
+        {
+            std::lock_guard guard(phone.sim.stateLock());
+            listings->insert(root + where, answer);
+        }
+        const auto record = folderRecord(withSize ? QString::number(total(files)) : "-1");
+        const quint64 sizeBefore = record->fileSize();
+        Phone::run(KivDownloadFolderItem::initWithDownloadRecord(record));
+
+        QCOMPARE(record->fileStatus(), state);
+        QCOMPARE(record->fileSize(), sizeBefore);
+        QCOMPARE(filesAsked().size(), filesFetched);
+        QVERIFY(!record->endDate().isEmpty());
+        storetest::RawDb raw(KivFileDb::shared()->dbPath());
+        const QVariantMap row = raw.row("DownloadRecord", record->resid());
+        QCOMPARE(row.value("fileStatus").toInt(), state);
+        QCOMPARE(row.value("fileSize").toULongLong(), sizeBefore);
+    }
+
+    // A file the router lists without a size can never be seen complete:
+    // it is not fetched and the folder ends failed rather than never; its
+    // size, counted as one byte where the router gave the folder none, keeps
+    // the folder from reading complete.
+    void fileWithoutSizeEndsIncomplete_data() {
+        QTest::addColumn<bool>("withSize");
+        QTest::addColumn<qint64>("folderSize");
+        QTest::newRow("folder without size") << false << qint64(1001);
+        QTest::newRow("folder with size") << true << qint64(2000);
+    }
+    void fileWithoutSizeEndsIncomplete() {
+        QFETCH(bool, withSize);
+        QFETCH(qint64, folderSize);
+        const QByteArray ok = phone.putFile(root + "/ok.bin", 1000);
+        phone.putFile(root + "/nosize.bin", 1000);
+        {
+            std::lock_guard guard(phone.sim.stateLock());
+            listings->insert(
+                root,
+                sim::SimAnswer::ok(
+                    {{"list",
+                      QVariantList{
+                          QVariantMap{
+                              {"path", root + "/nosize.bin"}, {"size", "-1"}, {"isdir", "0"}},
+                          QVariantMap{{"path", root + "/ok.bin"}, {"size", "1000"}, {"isdir", "0"}},
+                      }}}));
+        }
+        const auto record = folderRecord(withSize ? QString::number(folderSize) : "-1");
+        Phone::run(KivDownloadFolderItem::initWithDownloadRecord(record));
+        QCOMPARE(record->fileStatus(), TransferState::Failed);
+        QCOMPARE(qint64(record->fileSize()), folderSize);
+        QCOMPARE(record->downloadedSize(), quint64(1000));
+        QCOMPARE(filesAsked(), QStringList{root + "/ok.bin"});
+        QCOMPARE(fileBytes(record->fullPathInPhone() + "/ok.bin"), ok);
+    }
+};
+
+VUZ_TEST_MAIN(TestFolderDownload)
+#include "tst_FolderDownload.moc"

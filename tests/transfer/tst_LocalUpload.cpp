@@ -1,0 +1,324 @@
+#include "support/TestMain.h"
+
+#include "StoreTestKit.h"
+#include "UploadTestKit.h"
+#include "transfer/TransferState.h"
+
+#include <QRegularExpression>
+#include <QtEndian>
+
+using namespace uptest;
+using Kind = sim::UploadFault::Kind;
+
+// File uploads over the router's block file service: the framing of each
+// "upload_meta" block, the router's name for the file, the task's failure
+// count and states, and the router's copy after failures and restarts.
+class TestLocalUpload : public QObject {
+    Q_OBJECT
+
+    Phone phone;
+
+    struct Frame {
+        quint32 metaLength = 0;
+        QVariantMap meta;
+        QByteArray block;
+    };
+    static Frame frameOf(const QByteArray& body) {
+        Frame f;
+        f.metaLength = qFromBigEndian<quint32>(body.constData());
+        f.meta = QJsonDocument::fromJson(body.mid(4, f.metaLength)).object().toVariantMap();
+        f.block = body.mid(4 + f.metaLength);
+        return f;
+    }
+    QList<sim::ReceivedRequest> blocks() { return phone.sent("upload_meta"); }
+
+    void localFault(int block, Kind kind, int times) {
+        std::lock_guard guard(phone.sim.stateLock());
+        phone.sim.uploads().setLocalFault(block, sim::UploadFault::of(kind, times));
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(phone.start()); }
+    void init() {
+        phone.reset();
+        resetUploads(phone);
+        phone.signInLocal();
+    }
+
+    // Every block: u32 BE meta length, the seven-key meta, the bytes; its
+    // Content-Length counts all of it; a fresh boundary each time; the first
+    // block names the target, later ones the router's partial file.
+    void framing_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QStringList>("offsets");
+        QTest::newRow("262144 bytes: one block") << qint64(262144) << QStringList{"0"};
+        QTest::newRow("262145 bytes: a second block of 1 byte")
+            << qint64(262145) << QStringList{"0", "262144"};
+    }
+    void framing() {
+        QFETCH(qint64, size);
+        QFETCH(QStringList, offsets);
+        const QByteArray data = patterned(size, 11);
+        const QString target = freshTarget("up");
+        const auto record = storedRecord(putPhoneFile("up.bin", data), target);
+        FinishListener finished(target);
+        auto recorder = std::make_shared<UploadRecorder>();
+        QVERIFY(runUpload(record, recorder));
+
+        const auto sent = blocks();
+        QCOMPARE(sent.size(), offsets.size());
+        QStringList boundaries;
+        for (int i = 0; i < sent.size(); ++i) {
+            const auto& r = sent.at(i);
+            const Frame f = frameOf(r.body);
+            QCOMPARE(qint64(4 + f.metaLength + f.block.size()), qint64(r.body.size()));
+            QCOMPARE(r.header("Content-Length").toLongLong(), qint64(r.body.size()));
+            QCOMPARE(f.meta.keys(), (QStringList{"block_md5", "block_size", "file_size", "is_thumb",
+                                                 "offset", "ondup", "path"}));
+            for (const QVariant& v : f.meta)
+                QCOMPARE(v.metaType().id(), QMetaType::QString);
+            QCOMPARE(f.meta.value("offset").toString(), offsets.at(i));
+            QCOMPARE(f.meta.value("file_size").toString(), QString::number(size));
+            QCOMPARE(f.meta.value("block_size").toString(), QString::number(f.block.size()));
+            QCOMPARE(f.block, data.mid(offsets.at(i).toLongLong(), f.block.size()));
+            QCOMPARE(f.meta.value("block_md5").toString(),
+                     QString(QCryptographicHash::hash(f.block, QCryptographicHash::Md5).toHex()));
+            QCOMPARE(f.meta.value("ondup").toString(), QString("newcopy"));
+            QCOMPARE(f.meta.value("is_thumb").toString(), QString("0"));
+            // The first block names the target; later ones the partial file
+            // the router named in its answer.
+            const QString path = f.meta.value("path").toString();
+            if (i == 0)
+                QCOMPARE(path, target);
+            else
+                QVERIFY2(path != target && path.startsWith(kShare + "/."), qPrintable(path));
+            static const QRegularExpression form(
+                "^multipart/form-data;boundary=([0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-"
+                "[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12})$");
+            const QString type = r.header("Content-Type");
+            const auto match = form.match(type);
+            QVERIFY2(match.hasMatch(), qPrintable(type));
+            QVERIFY(!r.body.contains(match.captured(1).toLatin1()));
+            boundaries.append(match.captured(1));
+            QCOMPARE(r.header("method"), QString("upload_meta"));
+            QCOMPARE(r.header("Connection").toLower(), QString("close"));
+            QVERIFY(!r.header("access_token").isEmpty());
+        }
+        QCOMPARE(QSet<QString>(boundaries.cbegin(), boundaries.cend()).size(), boundaries.size());
+        QCOMPARE(record->fileStatus(), TransferState::Finished);
+        QCOMPARE(record->sqNum(), int(offsets.size()));
+        QCOMPARE(sha256(routerBytes(phone, target)), sha256(data));
+        QCOMPARE(finished.settled(), 1);
+        QCOMPARE(recorder->successes, QStringList{target});
+        QVERIFY(recorder->failures.isEmpty());
+    }
+
+    // A failed block goes again, the same bytes at the same offset under the
+    // same name, and the router's copy still comes out whole; a non-JSON 200
+    // and an answer cut after the router stored the block are failures too.
+    void failedBlocks_data() {
+        QTest::addColumn<QString>("fault"); // sim fault at block 2, once
+        QTest::newRow("status 500") << "status";
+        QTest::newRow("status 200, error code") << "refuse";
+        QTest::newRow("status 200, no JSON") << "notjson";
+        QTest::newRow("connection cut") << "cut";
+        QTest::newRow("stored, answer lost") << "lost";
+        QTest::newRow("error_code 1 as a number") << "code1";
+    }
+    void failedBlocks() {
+        QFETCH(QString, fault);
+        const QByteArray data = patterned(3 * 262144 + 7, 12);
+        const QString target = freshTarget("retry");
+        const auto record = storedRecord(putPhoneFile("retry.bin", data), target);
+        if (fault == "code1")
+            phone.sim.faults().set("upload_meta",
+                                   sim::Fault::rawBody(R"({"error_code":1})").after(1).once());
+        else
+            localFault(2,
+                       fault == "status"    ? Kind::Status
+                       : fault == "refuse"  ? Kind::Refuse
+                       : fault == "notjson" ? Kind::NotJson
+                       : fault == "cut"     ? Kind::Cut
+                                            : Kind::Lost,
+                       1);
+        auto recorder = std::make_shared<UploadRecorder>();
+        QVERIFY(runUpload(record, recorder));
+
+        const auto sent = blocks();
+        QCOMPARE(sent.size(), 5); // block 2 twice
+        const Frame failed = frameOf(sent.at(1).body);
+        const Frame again = frameOf(sent.at(2).body);
+        QCOMPARE(again.meta.value("offset"), failed.meta.value("offset"));
+        QCOMPARE(again.block, failed.block);
+        QCOMPARE(again.meta.value("path"), failed.meta.value("path"));
+        QCOMPARE(record->fileStatus(), TransferState::Finished);
+        QCOMPARE(sha256(routerBytes(phone, target)), sha256(data));
+        QCOMPARE(recorder->failures.size(), 0);
+        QCOMPARE(recorder->successes.size(), 1);
+    }
+
+    // The first block's failed answer already names the partial file: the
+    // retry names it too, so the router never opens a second one.
+    void nameFromAFailedFirstAnswer() {
+        const QByteArray data = patterned(1000, 13);
+        const QString target = freshTarget("named");
+        const auto record = storedRecord(putPhoneFile("named.bin", data), target);
+        localFault(1, Kind::Status, 1);
+        QVERIFY(runUpload(record));
+        const auto sent = blocks();
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(frameOf(sent.at(0).body).meta.value("path").toString(), target);
+        const QString part = frameOf(sent.at(1).body).meta.value("path").toString();
+        QVERIFY(part != target && part.startsWith(kShare + "/."));
+        QCOMPARE(routerBytes(phone, target), data);
+    }
+
+    // Failed blocks in a row count up to six; an accepted block starts the
+    // count again. The hook sees the raised size, not yet the block number.
+    void failureCount_data() {
+        QTest::addColumn<int>("firstRun");  // refusals at block 1
+        QTest::addColumn<int>("secondRun"); // refusals at block 2
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("five refusals, then accepted") << 5 << 0 << TransferState::Finished << 7;
+        QTest::newRow("five, accepted, five: goes on") << 5 << 5 << TransferState::Finished << 12;
+        QTest::newRow("the sixth in a row fails the upload")
+            << 6 << 0 << TransferState::Failed << 6;
+    }
+    void failureCount() {
+        QFETCH(int, firstRun);
+        QFETCH(int, secondRun);
+        QFETCH(int, state);
+        QFETCH(int, requests);
+        const QByteArray data = patterned(262144 + 10, 14);
+        const QString target = freshTarget("count");
+        const auto record = storedRecord(putPhoneFile("count.bin", data), target);
+        localFault(1, Kind::Refuse, firstRun);
+        if (secondRun > 0)
+            localFault(2, Kind::Refuse, secondRun);
+        FinishListener finished(target);
+        auto recorder = std::make_shared<UploadRecorder>();
+        QVERIFY(runUpload(record, recorder));
+
+        QCOMPARE(blocks().size(), requests);
+        QCOMPARE(record->fileStatus(), state);
+        const bool done = state == TransferState::Finished;
+        QCOMPARE(recorder->successes.size(), done ? 1 : 0);
+        QCOMPARE(recorder->failures.size(), done ? 0 : 1);
+        QCOMPARE(record->uploadedSize(), done ? quint64(data.size()) : quint64(0));
+        storetest::RawDb raw(KivFileDb::shared()->dbPath());
+        QCOMPARE(raw.row("UploadRecord", record->resid()).value("fileStatus").toInt(), state);
+        if (done)
+            QCOMPARE(finished.settled(), 1);
+        else
+            QCOMPARE((QTest::qWait(50), finished.heard), 0);
+    }
+
+    void hookSeesSizeBeforeBlockNumber() {
+        struct Probe : KivUploadUtil {
+            KivFileUploadRecordPtr record;
+            QList<QList<qint64>> seen; // uploadedSize, counter, sqNum
+            void uploadBlockSuccess(const KivFileUploadRecordPtr& r) override {
+                seen.append({qint64(r->uploadedSize()), iUploadBlockFailedCount(), r->sqNum()});
+            }
+            void main() override {
+                while (record->uploadedSize() < record->fileSize() && seen.size() < 4)
+                    uploadFileBlock(record);
+            }
+        };
+        const QByteArray data = patterned(262144 + 5, 15);
+        auto probe = std::make_shared<Probe>();
+        probe->record = storedRecord(putPhoneFile("probe.bin", data), kShare + "/probe.bin");
+        probe->record->setFileSize(quint64(data.size()));
+        localFault(2, Kind::Refuse, 1);
+        runTask(probe);
+        QCOMPARE(probe->seen, (QList<QList<qint64>>{{262144, 0, 0}, {262149, 0, 1}}));
+        QCOMPARE(probe->record->sqNum(), 2);
+    }
+
+    // Without a session nothing is sent and the record keeps its state.
+    void noToken() {
+        const auto record = storedRecord(putPhoneFile("quiet.bin", "abc"), kShare + "/quiet.bin");
+        Phone::signOut();
+        auto recorder = std::make_shared<UploadRecorder>();
+        QVERIFY(runUpload(record, recorder));
+        QCOMPARE(blocks().size(), 0);
+        QCOMPARE(record->fileStatus(), TransferState::Running);
+        QCOMPARE(record->uploadedSize(), quint64(0));
+        QVERIFY(recorder->successes.isEmpty() && recorder->failures.isEmpty());
+    }
+
+    // A file that shrank under a running task: blocks that cannot be read
+    // whole fail without being sent. A file that shrank below what the
+    // router already holds starts over from 0 with its next task.
+    void shrunkenSource() {
+        const QByteArray data = patterned(3 * 262144, 16);
+        const QString phonePath = putPhoneFile("shrink.bin", data);
+        const QString target = freshTarget("shrink");
+        const auto record = storedRecord(phonePath, target);
+        auto item = KivUploadFileItem::initWithUploadRecord(record);
+        QVERIFY(item);
+        QFile::resize(fullPhonePath(phonePath), 100);
+        runTask(item);
+        QCOMPARE(blocks().size(), 0);
+        QCOMPARE(record->fileStatus(), TransferState::Failed);
+
+        // As if an earlier run had sent two blocks of a longer file.
+        record->setUploadedSize(2 * 262144);
+        record->setSqNum(2);
+        record->setFileStatus(TransferState::Waiting);
+        QVERIFY(runUpload(record));
+        QCOMPARE(blocks().size(), 1);
+        QCOMPARE(frameOf(blocks().first().body).meta.value("offset").toString(), QString("0"));
+        QCOMPARE(record->fileStatus(), TransferState::Finished);
+        QCOMPARE(routerBytes(phone, target), data.left(100));
+    }
+
+    // A source that is gone: no task, the record failed and saved.
+    void missingSource() {
+        const auto record = storedRecord(putPhoneFile("gone.bin", "x"), kShare + "/gone.bin");
+        QVERIFY(QFile::remove(fullPhonePath(record->pathInPhone())));
+        auto recorder = std::make_shared<UploadRecorder>();
+        QVERIFY(!runUpload(record, recorder));
+        QCOMPARE(record->fileStatus(), TransferState::Failed);
+        storetest::RawDb raw(KivFileDb::shared()->dbPath());
+        QCOMPARE(raw.row("UploadRecord", record->resid()).value("fileStatus").toInt(),
+                 TransferState::Failed);
+    }
+
+    // A failed upload taken up again by a new task goes on from the saved
+    // row (its size and the router's name for the file), and a target that
+    // exists gets a numbered copy.
+    void restartFromTheRow() {
+        const QByteArray data = patterned(4 * 262144 + 3, 17);
+        const QString target = freshTarget("restart");
+        phone.putFile(target, 10, 1); // taken: the upload becomes a copy
+        const auto first = storedRecord(putPhoneFile("restart.bin", data), target);
+        localFault(3, Kind::Cut, 6);
+        QVERIFY(runUpload(first));
+        QCOMPARE(first->fileStatus(), TransferState::Failed);
+        QCOMPARE(first->uploadedSize(), quint64(2 * 262144));
+
+        // The next start has only what the row kept.
+        storetest::RawDb raw(KivFileDb::shared()->dbPath());
+        const QVariantMap row = raw.row("UploadRecord", first->resid());
+        QCOMPARE(row.value("uploadedSize").toLongLong(), 2 * 262144);
+        QVERIFY(row.value("dirName").toString().startsWith(kShare + "/."));
+        const auto again = first->copy();
+        again->setTempPathInRouter(row.value("dirName").toString());
+        again->setUploadedSize(quint64(row.value("uploadedSize").toLongLong()));
+        again->setSqNum(row.value("sqNum").toInt());
+        again->setFileStatus(TransferState::Waiting);
+        phone.sim.log().clear();
+        QVERIFY(runUpload(again));
+        QCOMPARE(frameOf(blocks().first().body).meta.value("offset").toString(),
+                 QString::number(2 * 262144));
+        QCOMPARE(again->fileStatus(), TransferState::Finished);
+        QCOMPARE(sha256(routerBytes(phone, QString(target).replace(".bin", "(1).bin"))),
+                 sha256(data));
+        QCOMPARE(routerBytes(phone, target).size(), 10);
+    }
+};
+
+VUZ_TEST_MAIN(TestLocalUpload)
+#include "tst_LocalUpload.moc"
