@@ -18,6 +18,7 @@
 #include "settings/SettingUserFaceBackVC.h"
 #include "settings/SettingWifiVC.h"
 #include "storage/KivFileMngViewController.h"
+#include "transfer/KivFileTransferVC.h"
 
 platform::ViewController* AppScreenFactory::makeKivSettingViewController() {
     // Pushed by the home and tools pages: a screen of its own, not the panel.
@@ -60,6 +61,12 @@ platform::ViewController* AppScreenFactory::makeKivTerminalViewController() {
 
 platform::ViewController* AppScreenFactory::makeKivFileMngViewController() {
     return new KivFileMngViewController;
+}
+
+platform::ViewController* AppScreenFactory::makeKivFileTransferVC(int currentPage) {
+    auto* screen = new KivFileTransferVC;
+    screen->setCurrentPage(currentPage);
+    return screen;
 }
 
 platform::ViewController* AppScreenFactory::makeAppMagViewController() {

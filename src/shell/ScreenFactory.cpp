@@ -76,7 +76,8 @@ platform::ViewController* ScreenFactory::makeKivFileMngViewController() {
     return placeholder("KivFileMngViewController", "screen_storage");
 }
 
-platform::ViewController* ScreenFactory::makeKivFileTransferVC() {
+platform::ViewController* ScreenFactory::makeKivFileTransferVC(int currentPage) {
+    (void)currentPage;
     return placeholder("KivFileTransferVC", "screen_transfers");
 }
 

@@ -60,7 +60,8 @@ public:
     // ---- storage, transfers and album backup ----
     // The partition list of the router's disks.
     virtual platform::ViewController* makeKivFileMngViewController();
-    virtual platform::ViewController* makeKivFileTransferVC();
+    // The transfer list on its upload (0) or download (1) page.
+    virtual platform::ViewController* makeKivFileTransferVC(int currentPage = 0);
     virtual platform::ViewController* makeKivAlbumBackUpVC();
 
     // ---- accounts ----

@@ -1,5 +1,7 @@
 #include "platform/ui/Application.h"
 
+#include "platform/NotificationCenter.h"
+
 #include "platform/ui/Screenshot.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
@@ -50,8 +52,11 @@ void Application::setApplicationState(State state) {
     const State old = m_state;
     m_state = state;
     ApplicationDelegate* d = m_delegate;
-    if (!d || !m_launched)
+    if (!d || !m_launched) {
+        if (state == State::Active)
+            NotificationCenter::defaultCenter().post(kDidBecomeActiveNotification);
         return;
+    }
     if (old == State::Active)
         d->willResignActive();
     if (state == State::Background) {
@@ -60,8 +65,10 @@ void Application::setApplicationState(State state) {
     }
     if (old == State::Background)
         d->willEnterForeground();
-    if (state == State::Active)
+    if (state == State::Active) {
         d->didBecomeActive();
+        NotificationCenter::defaultCenter().post(kDidBecomeActiveNotification);
+    }
 }
 
 void Application::terminate() {

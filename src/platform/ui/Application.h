@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <functional>
 #include <memory>
 
@@ -38,6 +39,11 @@ class Application : public QObject {
     Q_OBJECT
 public:
     enum class State { Active, Inactive, Background };
+
+    // Posted on the default notification centre each time the application
+    // becomes active.
+    static inline const QString kDidBecomeActiveNotification =
+        QStringLiteral("UIApplicationDidBecomeActiveNotification");
 
     // The one application object (needs a QApplication).
     static Application& shared();
