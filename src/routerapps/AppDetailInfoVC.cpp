@@ -335,7 +335,7 @@ void AppDetailInfoVC::connectionSucessed(const platform::HttpRequest& request) {
     const QString answer = XolUtils::handleResponseString(request);
     if (answer.isNull())
         return;
-    WELOG("str:%1", answer);
+    WELOG("str:%1", WeLog::maskAnswer(answer));
     KivRazAvIvUIOps::showToastMessage(text("uninstall_successfully"));
     leave();
 }

@@ -436,7 +436,7 @@ void AppDetailMagVC::connectionSucessed(const platform::HttpRequest& request) {
     const QString answer = XolUtils::handleResponseString(request);
     if (answer.isNull() || !appInfo)
         return;
-    WELOG("str:%1", answer);
+    WELOG("str:%1", WeLog::maskAnswer(answer));
     if (m_control == QLatin1String("uninstall")) {
         KivRazAvIvUIOps::showToastMessage(text("uninstall_successfully"));
         if (platform::NavigationController* nav = navigationController())

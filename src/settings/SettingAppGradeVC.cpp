@@ -241,7 +241,7 @@ void SettingAppGradeVC::connectionSucessed(const platform::HttpRequest& request)
     popView->hideProgress();
     if (request.tag != kTagStoreLookup)
         return;
-    WELOG("app_version responseString:%1", request.responseString());
+    WELOG("app_version responseString:%1", WeLog::maskAnswer(request.responseString()));
     if (request.statusCode != 200) {
         KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
         return;
