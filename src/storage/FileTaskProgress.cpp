@@ -4,6 +4,8 @@
 #include "core/KivFileUtils.h"
 #include "platform/ui/Localized.h"
 
+#include <limits>
+
 namespace {
 
 QString verbKey(const QString& type) {
@@ -24,6 +26,16 @@ QString endKey(const QString& type) {
     if (type == FileTaskProgress::kDelete)
         return QStringLiteral("file_delete_success");
     return QString();
+}
+
+// A number the router sent, as the float the percentage and sizes are read
+// in; beyond the float range it saturates instead of being converted.
+float toFloat(double value) {
+    if (value > double(std::numeric_limits<float>::max()))
+        return std::numeric_limits<float>::infinity();
+    if (value < -double(std::numeric_limits<float>::max()))
+        return -std::numeric_limits<float>::infinity();
+    return float(value);
 }
 
 } // namespace
@@ -56,7 +68,7 @@ FileTaskProgress::Reading FileTaskProgress::read(const QJsonObject& answer,
     const QString s = records::plainTextAt(answer, QStringLiteral("size"));
     const QString c = records::plainTextAt(answer, QStringLiteral("complete_size"));
     Reading r;
-    const float percent = float(records::leadingDouble(p));
+    const float percent = toFloat(records::leadingDouble(p));
     r.ring = double(percent) / 100.0;
     if (percent == 100.0f) {
         r.ended = true;
@@ -68,8 +80,8 @@ FileTaskProgress::Reading FileTaskProgress::read(const QJsonObject& answer,
     if (!s.isEmpty() && !c.isEmpty()) {
         r.status +=
             QStringLiteral("(%1/%2)%3%")
-                .arg(KivFileUtils::handFileSizeKBValue(float(records::leadingDouble(c))),
-                     KivFileUtils::handFileSizeKBValue(float(records::leadingDouble(s))), p);
+                .arg(KivFileUtils::handFileSizeKBValue(toFloat(records::leadingDouble(c))),
+                     KivFileUtils::handFileSizeKBValue(toFloat(records::leadingDouble(s))), p);
     }
     return r;
 }
