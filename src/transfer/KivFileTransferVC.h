@@ -39,6 +39,8 @@ class KivFileTransferVC : public platform::ViewController,
                           public FileTransferFinishCellDelegate,
                           public ConfirmDialogViewDelegate {
     Q_OBJECT
+    // Openers that hold the screen as a plain view controller set the page by name.
+    Q_PROPERTY(int currentPage READ currentPage WRITE setCurrentPage)
 public:
     static constexpr int kRefreshMs = 500;
     static constexpr int kCheckCompleteMs = 60000;
