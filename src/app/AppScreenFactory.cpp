@@ -3,6 +3,7 @@
 #include "accounts/KivUserBindVC.h"
 #include "accounts/PersonalBindDeviceVC.h"
 #include "accounts/SettingAccountVC.h"
+#include "backup/KivAlbumBackUpVC.h"
 #include "home/KivCheckSpeedViewController.h"
 #include "home/KivRouterStatusViewController.h"
 #include "home/KivTerminalViewController.h"
@@ -60,6 +61,10 @@ platform::ViewController* AppScreenFactory::makeKivTerminalViewController() {
 
 platform::ViewController* AppScreenFactory::makeKivFileMngViewController() {
     return new KivFileMngViewController;
+}
+
+platform::ViewController* AppScreenFactory::makeKivAlbumBackUpVC() {
+    return new KivAlbumBackUpVC;
 }
 
 platform::ViewController* AppScreenFactory::makeAppMagViewController() {

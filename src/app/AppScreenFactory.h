@@ -21,6 +21,7 @@ public:
     platform::ViewController* makeHealthServiceViewController() override;
     platform::ViewController* makeKivTerminalViewController() override;
     platform::ViewController* makeKivFileMngViewController() override;
+    platform::ViewController* makeKivAlbumBackUpVC() override;
     platform::ViewController* makeAppMagViewController() override;
     platform::ViewController* makeSettingWifiVC() override;
     platform::ViewController* makeSettingRouterSysVC(int typeForSetting) override;

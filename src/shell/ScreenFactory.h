@@ -62,6 +62,8 @@ public:
     virtual platform::ViewController* makeKivFileMngViewController();
     virtual platform::ViewController* makeKivFileTransferVC();
     virtual platform::ViewController* makeKivAlbumBackUpVC();
+    // The preview of a file on the phone (its full path).
+    virtual platform::ViewController* makeKivFilePreViewController(const QString& fileAbsolutePath);
 
     // ---- accounts ----
     // Binds the signed-in cloud account to the router on the local network.
