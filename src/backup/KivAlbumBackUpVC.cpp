@@ -322,11 +322,13 @@ platform::TableViewCell* KivAlbumBackUpVC::cellForRow(platform::TableView* table
         cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
         if (!m_switchBtn) {
             m_switchBtn = new platform::Switch(cell->contentView());
-            platform::setFrame(m_switchBtn, QRectF(w - 71, 9, 51, 31));
             m_switchBtn->setOnTintColor(platform::rgb(115, 208, 236));
             connect(m_switchBtn, &platform::Switch::valueChanged, this,
                     [this](bool on) { handleSwitchBackupEvent(on); });
         }
+        // Cells change rows when the table reloads: the switch follows row 0.
+        platform::addSubview(cell->contentView(), m_switchBtn);
+        platform::setFrame(m_switchBtn, QRectF(w - 71, 9, 51, 31));
         m_switchBtn->setOn(env.isAutoBackupAlbum());
         break;
     case 1: {

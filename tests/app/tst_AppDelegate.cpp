@@ -179,17 +179,18 @@ private slots:
         // Made first, so that its own repeating timer runs on real time.
         auto& backup = KivAlbumBackupManager::shared();
         platform::Timing::setManualClock(true);
+        const int before = backup.pendingDelayedCalls();
         h.launch();
         QVERIFY(h.settled());
-        QCOMPARE(backup.pendingDelayedCalls(), 1);
+        QCOMPARE(backup.pendingDelayedCalls(), before + 1);
         platform::Timing::advance(5999);
         QCOMPARE(h.rootClass(), QStringLiteral("KivLaunchViewController"));
         platform::Timing::advance(1);
         QCOMPARE(h.rootClass(), QStringLiteral("KivFirstGuideViewController"));
         platform::Timing::advance(60000 - 6000 - 1);
-        QCOMPARE(backup.pendingDelayedCalls(), 1);
+        QCOMPARE(backup.pendingDelayedCalls(), before + 1);
         platform::Timing::advance(1);
-        QCOMPARE(backup.pendingDelayedCalls(), 0);
+        QCOMPARE(backup.pendingDelayedCalls(), before);
     }
 
     void firstRunGuide_data() {

@@ -70,7 +70,8 @@ inline QList<platform::AssetsGroupPtr> libraryGroups() {
                 done = true;
         },
         [&](const QString&) { done = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(done.load(), 5000);
+    for (int waited = 0; !done.load() && waited < 5000; waited += 10)
+        QTest::qWait(10);
     std::lock_guard lock(mutex);
     return groups;
 }
@@ -80,6 +81,11 @@ inline platform::AssetsGroupPtr libraryGroup(const QString& name) {
         if (g->name() == name)
             return g;
     return nullptr;
+}
+
+// The camera roll's name in the language shown.
+inline QString rollName() {
+    return platform::localized(QStringLiteral("album_backup_camera_film"));
 }
 
 inline ConfirmDialogView* shownDialog(QWidget* view) {

@@ -70,14 +70,14 @@ private slots:
         QVERIFY(photos.add("Holiday", {"a.jpg", "b.png", "clip.mp4"}));
         QVERIFY(photos.add("Pets", {"cat.jpg"}));
         photos.use();
-        roll = Env::cameraRollName();
+        roll = backuptest::rollName();
         // Only the tests ask for passes here.
         engine().repeatingTimer()->stop();
     }
     void init() {
+        platform::UserDefaults::standard().clear();
         phone.reset();
         resetUploads(phone);
-        platform::UserDefaults::standard().clear();
         phone.signInLocal();
         Env& env = Env::sharedEnv();
         env.updateObject(QStringLiteral("ZT1"), QStringLiteral("model"));
@@ -134,17 +134,18 @@ private slots:
             env.turnOffAutoBackupAlbum();
         Env::sharedEnv().setBackupArea("Pets", true);
         env.getBackupArea();
+        const int before = engine().pendingDelayedCalls();
         engine().startBackupAlbumAfter(60000);
         platform::NetworkMonitor::instance().setType(network);
         LogCapture log;
         engine().startBackupAlbum();
         QCOMPARE(linesWith(log, "startBackupAlbum"),
                  logged.isEmpty() ? QStringList() : QStringList{logged});
-        // Accepted: the launch's request gave way to the pass start.
-        QCOMPARE(engine().pendingDelayedCalls(), 1);
+        // Accepted: the earlier request gave way to the pass start.
+        QCOMPARE(engine().pendingDelayedCalls(), accepted ? 1 : before + 1);
         platform::Timing::advance(KivAlbumBackupManager::kPassDelayMs);
         platform::waitForBackgroundJobs();
-        QCOMPARE(engine().pendingDelayedCalls(), accepted ? 0 : 1);
+        QCOMPARE(engine().pendingDelayedCalls(), accepted ? 0 : before + 1);
         QCOMPARE(linesWith(log, "doStartBackupAlbum in").size(), accepted ? 1 : 0);
         QTRY_COMPARE_WITH_TIMEOUT(engine().operationQueue().operationCount(), 0, kWait);
         QCOMPARE(routerFiles().size(), accepted ? 1 : 0);
@@ -156,7 +157,7 @@ private slots:
         QTest::addColumn<QStringList>("doneBefore"); // "album/file"
         QTest::addColumn<QString>("failing");        // a router file whose blocks fail
         QTest::addColumn<QStringList>("uploaded");
-        const QString r = Env::cameraRollName();
+        const QString r = backuptest::rollName();
         QTest::newRow("first use takes the camera roll")
             << QStringList() << QStringList() << ""
             << QStringList{r + "/IMG_0001.JPG", r + "/a.jpg", r + "/b.png", r + "/cat.jpg"};
@@ -176,6 +177,7 @@ private slots:
         QFETCH(QStringList, doneBefore);
         QFETCH(QString, failing);
         QFETCH(QStringList, uploaded);
+        uploaded.sort();
         Env& env = Env::sharedEnv();
         for (const QString& album : chosen)
             env.setBackupArea(album, true);

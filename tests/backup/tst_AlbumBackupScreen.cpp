@@ -209,6 +209,8 @@ private slots:
         QCOMPARE(h.top(), screen);
         QVERIFY(screen->myTimer());
         QCOMPARE(h.sent("query_album_path").size(), 1);
+        // The reload keeps the switch on row 0.
+        QVERIFY(screen->backupTableView()->cellForRow({0, 0})->isAncestorOf(screen->switchBtn()));
 
         Env::sharedEnv().updateObject(QStringLiteral("/mnt/ridirur/Share"), "backupAlbumPath");
         tapRow(screen, 1);
@@ -221,13 +223,15 @@ private slots:
     // disk; the status ends finished, and a later pass uploads nothing.
     void switchingOnBacksUpEverything() {
         auto* screen = openScreen();
+        // The camera roll is chosen on first use; nothing is sent while off.
         QTRY_COMPARE_WITH_TIMEOUT(screen->backupStatusLbl()->text(),
-                                  platform::localized("album_backup_Advertisement"), kWait);
+                                  platform::localized("album_backup_pause_backup") + "   0/3",
+                                  kWait);
         QVERIFY(screen->switchBtn());
         QVERIFY(!screen->switchBtn()->isOn());
         tap(screen->switchBtn());
         QVERIFY(Env::sharedEnv().isAutoBackupAlbum());
-        const QString roll = Env::cameraRollName();
+        const QString roll = rollName();
         QTRY_COMPARE_WITH_TIMEOUT(screen->backupStatusLbl()->text(),
                                   platform::localized("album_backup_finish_backup") + "   3/3",
                                   kWait);

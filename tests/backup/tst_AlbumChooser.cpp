@@ -68,7 +68,7 @@ private slots:
         QStringList names;
         for (const auto& entry : chooser->arrayGroup())
             names.append(entry->group->name());
-        const QString roll = Env::cameraRollName();
+        const QString roll = rollName();
         QCOMPARE(names, (QStringList{roll, "Empty", "Holiday", "Pets"}));
         QCOMPARE(chooser->arrayGroup().first()->group->type(), platform::GroupType::SavedPhotos);
 
@@ -201,7 +201,7 @@ private slots:
         auto* chooser = openChooser();
         screenshot(h, "chooser_" + lang);
         auto* grid = new KivAlbumPhotoVC;
-        grid->setGroup(libraryGroup(Env::cameraRollName()));
+        grid->setGroup(libraryGroup(rollName()));
         h.push(grid);
         screenshot(h, "photos_" + lang);
         h.app->nav()->popViewController(false);
