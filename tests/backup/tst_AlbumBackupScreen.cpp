@@ -272,7 +272,6 @@ private slots:
         const QString lang = english ? "en" : "zh";
         auto* screen = openScreen();
         QTRY_VERIFY_WITH_TIMEOUT(!screen->backupStatusLbl()->text().isEmpty(), kWait);
-        screenshot(h, "screen_advert_" + lang);
 
         // The counts as the engine would report them mid-backup.
         struct Shot {
@@ -284,8 +283,8 @@ private slots:
         Env::sharedEnv().updateObject(QStringLiteral("ZT3"), "model"); // no pass starts
         platform::waitForBackgroundJobs();
         QTest::qWait(100);
-        for (const Shot& s : {Shot{"running", true, 3, 12}, Shot{"paused", false, 3, 12},
-                              Shot{"finished", false, 12, 12}}) {
+        for (const Shot& s : {Shot{"advert", false, 0, 0}, Shot{"running", true, 3, 12},
+                              Shot{"paused", false, 3, 12}, Shot{"finished", false, 12, 12}}) {
             screen->switchBtn()->setOn(s.on);
             engine().setTotalBackupCount(s.total);
             engine().setAlreadyBackupCount(s.done);

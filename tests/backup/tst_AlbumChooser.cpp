@@ -49,6 +49,8 @@ private slots:
         QVERIFY(photos.add("Pets", {"cat.jpg"}));
         QVERIFY(photos.add("Empty", {}));
         photos.use();
+        // Only the chooser asks the engine for anything here.
+        KivAlbumBackupManager::shared().repeatingTimer()->stop();
     }
     void init() {
         h.reset();
@@ -111,8 +113,12 @@ private slots:
         auto* chooser = openChooser();
         KivAlbumFolderCell* cell = cellNamed(chooser, "Pets");
         QVERIFY(cell);
+        KivAlbumBackupManager::shared().setTotalBackupCount(-1);
         tap(cell->checkBox()->checkBoxImageView());
         QCOMPARE(Env::sharedEnv().isBackupGroup("Pets"), routerKnown);
+        // The engine counts again: Pets holds one photo.
+        QTRY_COMPARE_WITH_TIMEOUT(KivAlbumBackupManager::shared().totalBackupCount(),
+                                  routerKnown ? 1 : 0, 5000);
         // The box shows the stored choice, so one that could not be stored is unchecked again.
         QCOMPARE(cell->checkBox()->checked(), routerKnown);
         if (!routerKnown)
