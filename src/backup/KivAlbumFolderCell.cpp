@@ -8,7 +8,6 @@
 
 namespace {
 constexpr double kThumbGap = 2.0;
-constexpr double kLabelHeight = 30.0;
 } // namespace
 
 KivAlbumFolderCell::KivAlbumFolderCell(QWidget* parent)
