@@ -3,6 +3,7 @@
 #include "accounts/KivUserBindVC.h"
 #include "accounts/PersonalBindDeviceVC.h"
 #include "accounts/SettingAccountVC.h"
+#include "backup/KivAlbumBackUpVC.h"
 #include "home/KivCheckSpeedViewController.h"
 #include "home/KivRouterStatusViewController.h"
 #include "home/KivTerminalViewController.h"
@@ -67,6 +68,10 @@ platform::ViewController* AppScreenFactory::makeKivFileTransferVC(int currentPag
     auto* screen = new KivFileTransferVC;
     screen->setCurrentPage(currentPage);
     return screen;
+}
+
+platform::ViewController* AppScreenFactory::makeKivAlbumBackUpVC() {
+    return new KivAlbumBackUpVC;
 }
 
 platform::ViewController* AppScreenFactory::makeAppMagViewController() {

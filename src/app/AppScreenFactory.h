@@ -22,6 +22,7 @@ public:
     platform::ViewController* makeKivTerminalViewController() override;
     platform::ViewController* makeKivFileMngViewController() override;
     platform::ViewController* makeKivFileTransferVC(int currentPage = 0) override;
+    platform::ViewController* makeKivAlbumBackUpVC() override;
     platform::ViewController* makeAppMagViewController() override;
     platform::ViewController* makeSettingWifiVC() override;
     platform::ViewController* makeSettingRouterSysVC(int typeForSetting) override;

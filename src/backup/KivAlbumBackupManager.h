@@ -1,44 +1,106 @@
 #pragma once
 
-// MINIMAL STAND-IN for the album backup engine: made on first use with its
-// repeating 60 s timer; a pass request starts a pass 2.0 s after the last
-// request when the phone is on Wi-Fi, backup is on for this router and the
-// router model is known and not ZT3. The pass and the recount only record
-// that they ran. It will be replaced by the full backup engine.
-
+#include "platform/OperationQueue.h"
 #include "shell/ShellFeatures.h"
+#include "transfer/KivUploadFileDelegate.h"
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
 
 class QTimer;
 
-class KivAlbumBackupManager : public QObject, public AlbumBackupService {
+// Hears that the backup counts changed; called on whatever thread changed
+// them, so a screen moves to the main thread itself.
+class KivAlbumBackupManagerDelegate {
+public:
+    virtual ~KivAlbumBackupManagerDelegate() = default;
+    virtual void onBackupCountChanged() = 0;
+};
+
+// The one album backup engine: copies the photos of the albums chosen for the
+// connected router into the router's backup folder, one folder per album,
+// and remembers per router and album which photos are there, so that each
+// pass uploads only what is new. Passes are asked for every 60 s, by the
+// launch and by the backup screen; they run on Wi-Fi only, with a known router
+// model other than ZT3 and backup switched on for the router. The engine also
+// counts the chosen photos and those backed up, for the backup screen.
+class KivAlbumBackupManager : public QObject,
+                              public AlbumBackupService,
+                              public KivUploadFileDelegate {
     Q_OBJECT
 public:
     static constexpr int kPassRequestMs = 60000;
     static constexpr int kPassDelayMs = 2000;
+    static constexpr int kMaxConcurrentOperations = 2;
 
+    // Made on the first call (on the main thread, at launch), kept for the process.
     static KivAlbumBackupManager& shared();
     static bool exists();
 
+    // Asks for a pass; any thread.
     void startBackupAlbum() override;
+    // The same, nominalMs from now, as a delayed call that a later accepted
+    // request cancels.
+    void startBackupAlbumAfter(int nominalMs) override;
+    // Starts a pass unless one or its uploads are still queued; run by the
+    // delayed call only (main thread).
+    void doStartBackupAlbum();
+    void stopBackupAlbum();
     void refreshBackupCount() override;
 
-    // Whether a pass may run now.
-    static bool canBackUpNow();
+    // Upload results, on the upload's worker thread.
+    void kivFileUploadSuccess(const KivFileUploadRecordPtr& record) override;
+    void kivFileUploadFail(const KivFileUploadRecordPtr& record) override;
 
-    int passRequests() const { return m_requests; }
-    int passesRun() const { return m_passes; }
-    int recounts() const { return m_recounts; }
+    bool isBackuping() const { return m_isBackuping.load(); }
+    void setIsBackuping(bool on) { m_isBackuping.store(on); }
+    int alreadyBackupCount() const { return m_alreadyBackupCount.load(); }
+    void setAlreadyBackupCount(int count) { m_alreadyBackupCount.store(count); }
+    int totalBackupCount() const { return m_totalBackupCount.load(); }
+    void setTotalBackupCount(int count) { m_totalBackupCount.store(count); }
+    bool isDoBackup() const { return m_isDoBackup.load(); }
+
+    // Not owned. Clearing it waits for a report in progress, so a screen that
+    // clears it on destruction hears nothing afterwards.
+    KivAlbumBackupManagerDelegate* delegate() const;
+    void setDelegate(KivAlbumBackupManagerDelegate* delegate);
+    // Clears the delegate only when it is this one.
+    void resignDelegate(KivAlbumBackupManagerDelegate* delegate);
+
+    platform::OperationQueue& operationQueue() { return *m_operationQueue; }
     QTimer* repeatingTimer() const { return m_timer; }
+    // Delayed calls not yet run or cancelled.
+    int pendingDelayedCalls() const;
+
+    // An album or file name that may become one router path component.
+    static bool isSafePathComponent(const QString& name);
 
 private:
     KivAlbumBackupManager();
-    void runPass();
+    ~KivAlbumBackupManager() override;
 
+    void startOnMain();
+    // The per-object delayed calls, all cancelled at once.
+    void performAfterDelay(int nominalMs, std::function<void()> fn);
+    void cancelPreviousPerformRequests();
+    void tellDelegate();
+
+    std::unique_ptr<platform::OperationQueue> m_operationQueue;
+    // What the upload items hold as their callback; it does not own the engine.
+    std::shared_ptr<KivUploadFileDelegate> m_uploadCallback;
+    std::atomic<bool> m_isDoBackup{false};
+    std::atomic<bool> m_isBackuping{false};
+    std::atomic<int> m_alreadyBackupCount{0};
+    std::atomic<int> m_totalBackupCount{0};
+    mutable std::recursive_mutex m_delegateMutex;
+    KivAlbumBackupManagerDelegate* m_delegate = nullptr;
+    // Done lists are read, extended and written back one change at a time.
+    std::mutex m_progressMutex;
     QTimer* m_timer = nullptr;
-    QTimer* m_passDelay = nullptr;
-    int m_requests = 0;
-    int m_passes = 0;
-    int m_recounts = 0;
+    QList<QPointer<QObject>> m_delayedCalls;
 };

@@ -110,10 +110,8 @@ bool AppDelegate::willFinishLaunching() {
     loadNetData();
 
     m_albumBackupManager = m_features->albumBackupManager();
-    platform::runAfter(kFirstBackupPassDelayMs, this, [this] {
-        if (m_albumBackupManager)
-            m_albumBackupManager->startBackupAlbum();
-    });
+    if (m_albumBackupManager)
+        m_albumBackupManager->startBackupAlbumAfter(kFirstBackupPassDelayMs);
 
     if (env.getValueForKey(QStringLiteral("current_login_account")).toString() != kAdmin)
         doAutoLogin();

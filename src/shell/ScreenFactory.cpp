@@ -85,6 +85,10 @@ platform::ViewController* ScreenFactory::makeKivAlbumBackUpVC() {
     return placeholder("KivAlbumBackUpVC", "screen_album_backup");
 }
 
+platform::ViewController* ScreenFactory::makeKivFilePreViewController(const QString&) {
+    return placeholder("KivFilePreViewController", "screen_file_preview");
+}
+
 platform::ViewController* ScreenFactory::makeKivUserBindVC() {
     return placeholder("KivUserBindVC", "screen_bind_router");
 }

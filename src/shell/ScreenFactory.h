@@ -63,6 +63,8 @@ public:
     // The transfer list on its upload (0) or download (1) page.
     virtual platform::ViewController* makeKivFileTransferVC(int currentPage = 0);
     virtual platform::ViewController* makeKivAlbumBackUpVC();
+    // The preview of a file on the phone (its full path).
+    virtual platform::ViewController* makeKivFilePreViewController(const QString& fileAbsolutePath);
 
     // ---- accounts ----
     // Binds the signed-in cloud account to the router on the local network.

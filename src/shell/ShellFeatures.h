@@ -13,6 +13,9 @@ public:
     virtual ~AlbumBackupService() = default;
     // Asks for a backup pass (it starts later, when its conditions hold).
     virtual void startBackupAlbum() = 0;
+    // The same request nominalMs from now, as a delayed call of the engine's
+    // own, so that the engine's cancelling of earlier requests reaches it.
+    virtual void startBackupAlbumAfter(int nominalMs) = 0;
     // Recounts the chosen albums' photos and those already backed up.
     virtual void refreshBackupCount() = 0;
 };

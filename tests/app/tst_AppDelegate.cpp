@@ -3,6 +3,8 @@
 #include "AppTestKit.h"
 #include "accounts/KivLoginViewController.h"
 #include "backup/KivAlbumBackupManager.h"
+#include "core/LogCapture.h"
+
 #include "core/HomeServices.h"
 #include "core/ShellServices.h"
 #include "home/KivMainViewController.h"
@@ -18,6 +20,7 @@
 #include "shell/KivNavigationController.h"
 #include "shell/KivRazAvIvUIOps.h"
 #include "shell/KivSideNavController.h"
+#include <QRegularExpression>
 
 using apptest::Harness;
 using platform::NetworkMonitor;
@@ -170,22 +173,24 @@ private slots:
     }
 
     // The launch screen stays 6 s at most; a minute after launch the backup
-    // engine is asked for its first pass.
+    // engine is asked for its first pass, by a delayed call the engine holds
+    // (so that an earlier accepted request cancels it).
     void delayedCallsOfTheLaunch() {
         // Made first, so that its own repeating timer runs on real time.
         auto& backup = KivAlbumBackupManager::shared();
-        const int requests = backup.passRequests();
         platform::Timing::setManualClock(true);
+        const int before = backup.pendingDelayedCalls();
         h.launch();
         QVERIFY(h.settled());
+        QCOMPARE(backup.pendingDelayedCalls(), before + 1);
         platform::Timing::advance(5999);
         QCOMPARE(h.rootClass(), QStringLiteral("KivLaunchViewController"));
         platform::Timing::advance(1);
         QCOMPARE(h.rootClass(), QStringLiteral("KivFirstGuideViewController"));
         platform::Timing::advance(60000 - 6000 - 1);
-        QCOMPARE(backup.passRequests(), requests);
+        QCOMPARE(backup.pendingDelayedCalls(), before + 1);
         platform::Timing::advance(1);
-        QCOMPARE(backup.passRequests(), requests + 1);
+        QCOMPARE(backup.pendingDelayedCalls(), before);
     }
 
     void firstRunGuide_data() {
@@ -529,13 +534,16 @@ private slots:
         Harness::saveAccount(Harness::cloudAccount(), Harness::cloudPassword());
         h.launch();
         QTRY_VERIFY_WITH_TIMEOUT(!Env::sharedEnv().token().isEmpty(), 5000);
-        auto& backup = KivAlbumBackupManager::shared();
-        const int recounts = backup.recounts();
+        KivAlbumBackupManager::shared();
+        LogCapture log;
+        auto recounts = [&log] {
+            return log.lines().filter(QRegularExpression("refreshBackupCount$")).size();
+        };
         platform::Application::shared().setApplicationState(
             platform::Application::State::Background);
-        QCOMPARE(backup.recounts(), recounts);
+        QCOMPARE(recounts(), 0);
         platform::Application::shared().setApplicationState(platform::Application::State::Active);
-        QCOMPARE(backup.recounts(), recounts + 1);
+        QCOMPARE(recounts(), 1);
         h.app->willTerminate();
         QVERIFY(Env::sharedEnv().token().isEmpty());
     }

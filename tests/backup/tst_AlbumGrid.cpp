@@ -1,0 +1,68 @@
+// The grid maths of the album chooser and the album photo grid.
+
+#include "backup/KivAlbumGridLayout.h"
+#include "support/TestMain.h"
+
+#include <QTest>
+
+class TestAlbumGrid : public QObject {
+    Q_OBJECT
+private slots:
+    void gridLayout_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QList<int>>("itemsPerSection");
+        QTest::newRow("6 photos") << 6 << 3 << QList<int>{3, 3};
+        QTest::newRow("7 photos") << 7 << 3 << QList<int>{3, 3, 1};
+        QTest::newRow("no photo") << 0 << 3 << QList<int>{};
+        QTest::newRow("1 album") << 1 << 2 << QList<int>{1};
+        QTest::newRow("4 albums") << 4 << 2 << QList<int>{2, 2};
+        QTest::newRow("5 albums") << 5 << 2 << QList<int>{2, 2, 1};
+    }
+    void gridLayout() {
+        QFETCH(int, count);
+        QFETCH(int, columns);
+        QFETCH(QList<int>, itemsPerSection);
+        const KivAlbumGridLayout grid(count, columns);
+        QCOMPARE(grid.numberOfSections(), itemsPerSection.size());
+        QList<int> seen;
+        for (int s = 0; s < grid.numberOfSections(); ++s) {
+            QCOMPARE(grid.numberOfItems(s), itemsPerSection.at(s));
+            for (int i = 0; i < grid.numberOfItems(s); ++i) {
+                const int index = grid.indexOf({s, i});
+                seen.append(index);
+                QCOMPARE(grid.indexPathOf(index), (platform::IndexPath{s, i}));
+            }
+        }
+        // Every item once, in list order; nothing outside the grid.
+        QList<int> all;
+        for (int i = 0; i < count; ++i)
+            all.append(i);
+        QCOMPARE(seen, all);
+        QCOMPARE(grid.numberOfItems(grid.numberOfSections()), 0);
+        QCOMPARE(grid.indexOf({grid.numberOfSections(), 0}), -1);
+        if (!itemsPerSection.isEmpty())
+            QCOMPARE(grid.indexOf({grid.numberOfSections() - 1, itemsPerSection.last()}), -1);
+    }
+
+    void itemSizes_data() {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QSizeF>("album");
+        QTest::addColumn<int>("photo");
+        QTest::addColumn<int>("thumb");
+        QTest::newRow("320") << 320.0 << QSizeF(150, 180) << 101 << 99;
+        QTest::newRow("375") << 375.0 << QSizeF(177, 207) << 119 << 117;
+    }
+    void itemSizes() {
+        QFETCH(double, width);
+        QFETCH(QSizeF, album);
+        QFETCH(int, photo);
+        QFETCH(int, thumb);
+        QCOMPARE(KivAlbumGridLayout::albumItemSize(width), album);
+        QCOMPARE(KivAlbumGridLayout::photoItemSide(width), photo);
+        QCOMPARE(KivAlbumGridLayout::photoThumbSide(width), thumb);
+    }
+};
+
+VUZ_TEST_MAIN(TestAlbumGrid)
+#include "tst_AlbumGrid.moc"
