@@ -9,7 +9,7 @@
 #include "transfer/KivFileDb.h"
 
 AppFeatureFactory::AppFeatureFactory() {
-    UploadPickers::registerImplementation(&KivUploadPickers::shared());
+    FileUploadPickers::registerImplementation(&KivUploadPickers::shared());
 }
 
 platform::ViewController* AppFeatureFactory::makeHomePage(QObject* parent) {

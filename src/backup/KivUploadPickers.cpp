@@ -1,6 +1,8 @@
 #include "backup/KivUploadPickers.h"
 
 #include "backup/KivFileUploadSelectView.h"
+#include "backup/KivUploadFileSelectVC.h"
+#include "backup/KivUploadVideoSelectVC.h"
 #include "shell/KivPlaceholderViewController.h"
 
 KivUploadPickers& KivUploadPickers::shared() {
@@ -15,20 +17,25 @@ QWidget* KivUploadPickers::makeUploadSelectView(const QRectF& frame,
     return sheet;
 }
 
-platform::ViewController* KivUploadPickers::makeUploadAlbumSelectVC(const QString&,
-                                                                    FileMngVCDelegate*) {
-    return new KivPlaceholderViewController(QStringLiteral("KivUploadAlbumSelectVC"),
-                                            QStringLiteral("file_upload_album_select_title"));
-}
-
-platform::ViewController* KivUploadPickers::makeUploadVideoSelectVC(const QString&,
-                                                                    FileMngVCDelegate*) {
-    return new KivPlaceholderViewController(QStringLiteral("KivUploadVideoSelectVC"),
-                                            QStringLiteral("file_upload_video_select_title"));
-}
-
-platform::ViewController* KivUploadPickers::makeUploadFileSelectVC(const QString&, const QString&,
-                                                                   FileMngVCDelegate*) {
-    return new KivPlaceholderViewController(QStringLiteral("KivUploadFileSelectVC"),
-                                            QStringLiteral("file_select_up_file"));
+platform::ViewController* KivUploadPickers::makePicker(Kind kind, const QString& targetPath,
+                                                       FileMngVCDelegate* delegate,
+                                                       const QString& startFolder) {
+    switch (kind) {
+    case Kind::Album:
+        return new KivPlaceholderViewController(QStringLiteral("KivUploadAlbumSelectVC"),
+                                                QStringLiteral("file_upload_album_select_title"));
+    case Kind::Video: {
+        auto* picker = new KivUploadVideoSelectVC;
+        picker->setUploadTargetPath(targetPath);
+        picker->setDelegate(delegate);
+        return picker;
+    }
+    case Kind::LocalFiles:
+        break;
+    }
+    auto* picker = new KivUploadFileSelectVC;
+    picker->setCurrtPathStr(startFolder);
+    picker->setUploadTargetPath(targetPath);
+    picker->setDelegate(delegate);
+    return picker;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// What an upload picker tells the folder browser that opened it: its uploads
-// are queued and it has left the navigation stack. Main thread.
+// Told by an upload picker, once its chosen uploads are queued and it has
+// closed, to the screen that opened it.
 class FileMngVCDelegate {
 public:
     virtual ~FileMngVCDelegate() = default;

@@ -1,11 +1,14 @@
 #pragma once
 
-// The choices of the upload-type sheet, each told while the sheet is still on
-// screen, just before it removes itself. Cancel and the dimmed area tell nothing.
+// The choices of the upload-type sheet that the folder browser opens when the
+// upload button is pressed with nothing selected. The sheet removes itself
+// after any choice, its cancel button or a tap on its background.
 class KivFileUploadSelectViewDelegate {
 public:
     virtual ~KivFileUploadSelectViewDelegate() = default;
-    virtual void KivFileUploadSelectViewPhotoDidSelect() = 0;
-    virtual void KivFileUploadSelectViewVideoDidSelect() = 0;
-    virtual void KivFileUploadSelectViewOtherDidSelect() = 0;
+    // Albums.
+    virtual void KivFileUploadSelectViewPhotoDidSelect() {}
+    virtual void KivFileUploadSelectViewVideoDidSelect() {}
+    // Files of the phone's own folders.
+    virtual void KivFileUploadSelectViewOtherDidSelect() {}
 };
