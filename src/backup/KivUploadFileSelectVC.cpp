@@ -205,6 +205,7 @@ void KivUploadFileSelectVC::layoutFileDirToolBar(const QStringList& parts) {
         button->setTitleFont(font);
         platform::setTag(button, KivUploadFileSelectRules::kPartTagBase + i);
         platform::setFrame(button, layout.buttons.at(i));
+        platform::addSubview(m_toolBarView, button);
         connect(button, &platform::Button::touchUpInside, this,
                 [this, button] { onFileDirButtonTap(button); });
         const bool last = i == parts.size() - 1;
@@ -213,6 +214,7 @@ void KivUploadFileSelectVC::layoutFileDirToolBar(const QStringList& parts) {
                                                               : QStringLiteral("file_splite2.png")),
                                     m_toolBarView);
         platform::setFrame(separator, layout.separators.at(i));
+        platform::addSubview(m_toolBarView, separator);
     }
 }
 

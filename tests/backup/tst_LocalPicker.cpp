@@ -40,6 +40,8 @@ PathBar pathBarOf(KivUploadFileSelectVC* picker) {
     QList<platform::Button*> buttons;
     for (QWidget* child : platform::subviews(picker->toolBarView())) {
         const int tag = platform::tag(child);
+        if (!child->isVisible())
+            continue;
         if (tag >= 1000 && tag < 10000)
             buttons.append(static_cast<platform::Button*>(child));
         else if (qobject_cast<platform::ImageView*>(child) && tag == 0)
@@ -294,6 +296,11 @@ private slots:
         for (const char* name : {"trip", "notes.txt", "song.mp3"})
             mark(picker, QLatin1String(name));
         h.shoot(QStringLiteral("local_picker"));
+        picker->fileCellPress(cellOf(picker, "trip"));
+        h.shoot(QStringLiteral("local_picker_folder"));
+        emit partButton(picker, 1000)->touchUpInside();
+        for (const char* name : {"trip", "notes.txt", "song.mp3"})
+            mark(picker, QLatin1String(name));
         picker->onUploadButtonPress();
         QCOMPARE(browser->told, 1);
         QTRY_COMPARE(h.top(), browser);
