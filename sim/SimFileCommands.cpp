@@ -33,8 +33,6 @@ constexpr int kMaxResults = 2000;
 constexpr int kMaxListings = 64;
 // Pictures larger than this are not decoded for a thumbnail.
 constexpr qint64 kMaxPictureBytes = 64LL * 1024 * 1024;
-// Each progress query moves a task on by this much (percent).
-constexpr int kProgressStep = 50;
 
 const QString kMnt = QStringLiteral("/mnt");
 
@@ -524,14 +522,28 @@ SimAnswer SimDisk::startTask(const QString& kind, const QVariant& list) {
     }
     const QString id = QString::number(++nextId_);
     tasks_.insert(id, Task{kind, std::max<qint64>(1, (bytes + 1023) / 1024), 0});
+    lastTaskId_ = id;
+    switch (taskScript_.idForm) {
+    case TaskScript::IdForm::Number:
+        return SimAnswer::ok({{"task_id", id.toLongLong()}});
+    case TaskScript::IdForm::Missing:
+        return SimAnswer::ok();
+    case TaskScript::IdForm::Text:
+        break;
+    }
     return SimAnswer::ok({{"task_id", id}});
 }
 
 SimAnswer SimDisk::taskProgress(const QString& taskId) {
-    auto it = tasks_.find(taskId);
+    // A router that named no task follows the last one it started.
+    auto it = tasks_.find(taskId.isEmpty() ? lastTaskId_ : taskId);
     if (it == tasks_.end())
         return SimAnswer::error(QString::fromLatin1(code::kNoTask));
-    it->progress = std::min(100, it->progress + kProgressStep);
+    it->progress = std::min(100, it->progress + taskScript_.progressStep);
+    if (it->progress == 100 && taskScript_.decimalEnd)
+        return SimAnswer::ok({{"progress", QStringLiteral("100.0")},
+                              {"size", QString::number(it->sizeKb)},
+                              {"complete_size", QString::number(it->sizeKb)}});
     return SimAnswer::ok({{"progress", QString::number(it->progress)},
                           {"size", QString::number(it->sizeKb)},
                           {"complete_size", QString::number(it->sizeKb * it->progress / 100)}});

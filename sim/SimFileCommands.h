@@ -55,6 +55,18 @@ public:
     bool usbMounted() const { return usbMounted_; }
     void setUsbMounted(bool mounted) { usbMounted_ = mounted; }
 
+    // How the copy, move and delete tasks answer: the pace of their progress
+    // and the forms of their ids and percentages.
+    struct TaskScript {
+        // Percent a task moves on per progress query; 0: it never ends.
+        int progressStep = 50;
+        // The start answer's "task_id": a text, a JSON number, or left out.
+        enum class IdForm { Text, Number, Missing } idForm = IdForm::Text;
+        // The answer that reaches the end says "100.0" instead of "100".
+        bool decimalEnd = false;
+    };
+    void setTaskScript(const TaskScript& script) { taskScript_ = script; }
+
     // Runs a file command; null for a command the disk does not know.
     std::optional<SimAnswer> run(const SimCall& call, const QString& fileEntry);
 
@@ -114,6 +126,8 @@ private:
     bool usbMounted_ = true;
     int nextId_ = 1000;
     QMap<QString, Task> tasks_;
+    QString lastTaskId_;
+    TaskScript taskScript_;
     QMap<QString, Listing> listings_;
     QList<Recycled> recycle_;
 };

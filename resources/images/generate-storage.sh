@@ -159,3 +159,23 @@ tile file_delete@2x.png '#e0463c' -draw "stroke-linecap round line 18,22 52,22" 
   -draw "stroke-linecap round line 31,30 31,46" -draw "stroke-linecap round line 39,30 39,46"
 tile file_attribute@2x.png '#7d8b99' -draw "circle 35,35 35,18" \
   -stroke none -fill white -draw "circle 35,27 35,29.5" -draw "roundrectangle 33,32 37,45 2,2"
+
+# Transfer list button of the title bar, 22 x 22 points, white: two opposed arrows.
+convert -size 44x44 xc:none -fill none -stroke white -strokewidth 4 \
+  -draw "stroke-linecap round line 14,8 14,36" \
+  -draw "stroke-linecap round stroke-linejoin round polyline 6,16 14,8 22,16" \
+  -draw "stroke-linecap round line 30,8 30,36" \
+  -draw "stroke-linecap round stroke-linejoin round polyline 22,28 30,36 38,28" \
+  file_transfer_list@2x.png
+
+# Transfer indicators over the list, 36 x 36 points: a disc with a white arrow.
+indicator() { # indicator OUT COLOUR up|down
+  local out=$1 colour=$2 dir=$3 head
+  if [ "$dir" = up ]; then head="polyline 24,34 36,22 48,34"; else head="polyline 24,38 36,50 48,38"; fi
+  convert -size 72x72 xc:none -fill 'rgba(0,0,0,0.18)' -draw "circle 36,38 36,4" \
+    -fill "$colour" -draw "circle 36,36 36,3" \
+    -fill none -stroke white -strokewidth 5 -draw "stroke-linecap round line 36,21 36,51" \
+    -draw "stroke-linecap round stroke-linejoin round $head" "$out"
+}
+indicator file_upload_status@2x.png "$BLUE" up
+indicator file_download_status@2x.png '#2fb36b' down

@@ -300,7 +300,7 @@ void KivRegisterFindPwdVC::codeAnswered(const platform::HttpRequest& request) {
     const bool email = XolUtils::isEmailAddress(registerAccount);
     const bool mobile = XolUtils::isMobilePhoneNumber(registerAccount);
     if (request.statusCode == 200) {
-        WELOG("get code answer: %1", WeLog::maskText(XolUtils::handleResponseString(request)));
+        WELOG("get code answer: %1", WeLog::maskAnswer(XolUtils::handleResponseString(request)));
         platform::setHidden(getCodeView, true);
         platform::setHidden(registerFindPwdView, false);
         if (email)

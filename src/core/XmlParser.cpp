@@ -47,6 +47,13 @@ bool XmlParser::parseData(const QByteArray& data, XmlParserCallback* callback) {
             emptyValue();
             --_level;
             break;
+        case QXmlStreamReader::DTD:
+        case QXmlStreamReader::EntityReference:
+            // Peers' documents never declare types or entities; a declaration
+            // could only be used to blow up the expansion, so the document is
+            // refused.
+            reader.raiseError(QStringLiteral("document type declarations are not read"));
+            break;
         default:
             break;
         }

@@ -5,7 +5,6 @@
 #include "core/Env.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
-#include "platform/UrlOpener.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImageView.h"
@@ -18,9 +17,8 @@
 #include "platform/ui/TitleBar.h"
 #include "platform/ui/View.h"
 #include "routerapps/AppDetailRules.h"
-#include "routerapps/AppPartnerWebViewController.h"
 #include "routerapps/PartnerAppCheck.h"
-#include "routerapps/PartnerAppInstallViewController.h"
+#include "routerapps/PartnerButton.h"
 #include "shell/Dialog.h"
 #include "shell/KivRazAvIvUIOps.h"
 
@@ -261,17 +259,9 @@ bool AppDetailInfoVC::isCheckingPartnerApp() const {
 }
 
 void AppDetailInfoVC::checkIsInstalled() {
-    if (!appInfo || appInfo->app_id != QLatin1String(AppDetailRules::kPartnerDownloader))
-        return;
-    if (!m_timerCheckPartnerApp) {
-        m_timerCheckPartnerApp = new PartnerAppCheck(
-            [this](bool installed) {
-                m_mobileAppInstallBtn->setTitle(
-                    platform::localized(AppDetailRules::partnerTitleKey(installed)));
-            },
-            this);
-    }
-    m_timerCheckPartnerApp->checkIsInstalled();
+    if (appInfo)
+        PartnerButton::followTitle(m_timerCheckPartnerApp, appInfo->app_id, m_mobileAppInstallBtn,
+                                   this);
 }
 
 void AppDetailInfoVC::leave() {
@@ -286,23 +276,8 @@ void AppDetailInfoVC::onBackPress() {
 }
 
 void AppDetailInfoVC::installAndStart() {
-    if (!appInfo)
-        return;
-    using AppDetailRules::PartnerHandOff;
-    switch (
-        AppDetailRules::partnerHandOff(appInfo->app_id, PartnerAppCheck::isPartnerAppInstalled())) {
-    case PartnerHandOff::WebPage:
-        KivRazAvIvUIOps::pushToViewController(new AppPartnerWebViewController);
-        break;
-    case PartnerHandOff::OpenPartnerApp:
-        platform::UrlOpener::shared().openURL(PartnerAppCheck::partnerAppUrl());
-        break;
-    case PartnerHandOff::PartnerInstallPage:
-        KivRazAvIvUIOps::pushToViewController(new PartnerAppInstallViewController);
-        break;
-    case PartnerHandOff::Nothing:
-        break;
-    }
+    if (appInfo)
+        PartnerButton::press(appInfo->app_id);
 }
 
 void AppDetailInfoVC::onInstallBtnPress() {
@@ -335,7 +310,7 @@ void AppDetailInfoVC::connectionSucessed(const platform::HttpRequest& request) {
     const QString answer = XolUtils::handleResponseString(request);
     if (answer.isNull())
         return;
-    WELOG("str:%1", answer);
+    WELOG("str:%1", WeLog::maskAnswer(answer));
     KivRazAvIvUIOps::showToastMessage(text("uninstall_successfully"));
     leave();
 }

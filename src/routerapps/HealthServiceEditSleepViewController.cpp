@@ -317,7 +317,7 @@ void HealthServiceEditSleepViewController::connectionSucessed(
     const QString answer = XolUtils::handleResponseString(request);
     if (answer.isNull())
         return;
-    WELOG("str:%1", answer);
+    WELOG("str:%1", WeLog::maskAnswer(answer));
     leave();
 }
 

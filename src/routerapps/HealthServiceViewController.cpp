@@ -506,7 +506,7 @@ void HealthServiceViewController::gotoEditWithEntity(
 // ---- answers ----
 
 void HealthServiceViewController::parseRespResult(const QString& answerText) {
-    WELOG("str:%1", answerText);
+    WELOG("str:%1", WeLog::maskAnswer(answerText));
     const HealthAnswer answer = HealthAnswer::parse(answerText);
     if (!answer.readable)
         return;

@@ -421,7 +421,7 @@ void KivSettingViewController::handleLampAnswer(const platform::HttpRequest& req
 }
 
 void KivSettingViewController::handleUnreadAnswer(const platform::HttpRequest& request) {
-    WELOG("responese string is %1", request.responseString());
+    WELOG("responese string is %1", WeLog::maskAnswer(request.responseString()));
     const std::optional<QString> count =
         Rules::unreadCountFromAnswer(request.statusCode, request.responseData);
     if (!count)
@@ -433,7 +433,7 @@ void KivSettingViewController::handleUnreadAnswer(const platform::HttpRequest& r
 }
 
 void KivSettingViewController::handleStoreAnswer(const platform::HttpRequest& request) {
-    WELOG("app_version responseString:%1", request.responseString());
+    WELOG("app_version responseString:%1", WeLog::maskAnswer(request.responseString()));
     std::optional<KivAppGradeResp> grade =
         KivAppUpdateCheck::fromStoreAnswer(request.statusCode, request.responseData);
     if (!grade)

@@ -7,13 +7,11 @@
 #include "core/XolUtils.h"
 #include "platform/UrlOpener.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"
-#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/TitleBar.h"
@@ -27,18 +25,11 @@
 
 namespace {
 
-constexpr double kLogoSide = 80.0;
-constexpr double kLogoTop = 30.0;
-constexpr double kRowTop = 230.0;
-constexpr double kRowHeight = 50.0;
-constexpr double kSeparatorHeight = 0.5;
-constexpr double kRowInset = 15.0;
+constexpr double kRowHeight = settingkit::UpgradePage::kRowHeight;
+constexpr double kSeparatorHeight = settingkit::UpgradePage::kSeparatorHeight;
+constexpr double kRowInset = settingkit::UpgradePage::kRowInset;
 constexpr double kArrowWidth = 8.0;
-constexpr double kArrowHeight = 14.0;
-constexpr double kButtonTop = 310.0;
-constexpr double kButtonInset = 20.0;
-constexpr double kButtonHeight = 44.0;
-constexpr double kNotesHeaderHeight = 44.0;
+constexpr double kNotesHeaderHeight = settingkit::UpgradePage::kNotesHeaderHeight;
 
 QString text(const char* key) {
     return platform::localized(QLatin1String(key));
@@ -60,64 +51,27 @@ void SettingAppGradeVC::loadView() {
     const double width = area.width();
     const double top = platform::TitleBar::kHeight;
 
-    auto* logo = new platform::ImageView(platform::imageNamed(QStringLiteral("about_logo")), root);
-    logo->setContentMode(platform::ImageView::ContentMode::AspectFit);
-    platform::setFrame(logo, QRectF((width - kLogoSide) / 2, top + kLogoTop, kLogoSide, kLogoSide));
-
-    currentVerLbl = new platform::Label(root);
-    currentVerLbl->setFont(platform::systemFont(15));
-    currentVerLbl->setTextColor(QColor(102, 102, 102));
-    currentVerLbl->setTextAlignment(Qt::AlignHCenter);
-    platform::setFrame(currentVerLbl, QRectF(0, top + kLogoTop + kLogoSide + 10, width, 22));
-
-    turnRightView = new platform::View(root);
-    turnRightView->setBackgroundColor(Qt::white);
-    platform::setFrame(turnRightView, QRectF(0, kRowTop, width, kRowHeight + kSeparatorHeight));
-    newVersionTxtLbl = new platform::Label(text("settings_app_latest_version"), turnRightView);
-    newVersionTxtLbl->setFont(platform::systemFont(15));
-    newVersionTxtLbl->setTextColor(QColor(51, 51, 51));
+    const settingkit::UpgradePage page = settingkit::makeUpgradePage(
+        this, root, QStringLiteral("about_logo"), QStringLiteral("settings_app_latest_version"),
+        QStringLiteral("settings_update_notes"),
+        {[this] { openLogView(); }, [this] { onAppGradeViewGradeButtonPress(); },
+         [this] { closeLogView(); }});
+    currentVerLbl = page.currentVersion;
+    turnRightView = page.versionRow;
+    newVersionTxtLbl = page.versionCaption;
     m_captionText = newVersionTxtLbl->text();
-    newVerLbl = new platform::Label(turnRightView);
-    newVerLbl->setFont(platform::systemFont(15));
-    newVerLbl->setTextColor(platform::theme::barColor());
+    newVerLbl = page.versionValue;
+    turnRightImg = page.arrow;
+    upgradeBtn = page.upgrade;
+    logView = page.notes;
+
     newVerSizeLbl = new platform::Label(turnRightView);
     newVerSizeLbl->setFont(platform::systemFont(13));
     newVerSizeLbl->setTextColor(platform::theme::secondaryTextColor());
     newVerSizeLbl->setTextAlignment(Qt::AlignRight);
     platform::setFrame(newVerSizeLbl,
                        QRectF(width - 130, 0, 130 - kRowInset - kArrowWidth - 10, kRowHeight));
-    turnRightImg =
-        new platform::ImageView(platform::imageNamed(QStringLiteral("arrow_right")), turnRightView);
-    turnRightImg->setContentMode(platform::ImageView::ContentMode::AspectFit);
-    platform::setFrame(turnRightImg,
-                       QRectF(width - kRowInset - kArrowWidth, (kRowHeight - kArrowHeight) / 2,
-                              kArrowWidth, kArrowHeight));
-    new platform::TapGestureRecognizer(turnRightView,
-                                       [this](platform::GestureRecognizer*) { openLogView(); });
 
-    upgradeBtn = new platform::Button(root);
-    upgradeBtn->setTitleFont(platform::systemFont(17));
-    upgradeBtn->setCornerRadius(6);
-    platform::setFrame(upgradeBtn,
-                       QRectF(kButtonInset, kButtonTop, width - 2 * kButtonInset, kButtonHeight));
-    connect(upgradeBtn, &platform::Button::clicked, this,
-            [this] { onAppGradeViewGradeButtonPress(); });
-
-    // The release notes lie beside the screen until the version row is tapped.
-    logView = new platform::View(root);
-    logView->setBackgroundColor(Qt::white);
-    platform::setFrame(logView, QRectF(width, top, width, area.height() - top));
-    auto* notesTitle = new platform::Label(text("settings_update_notes"), logView);
-    notesTitle->setFont(platform::boldSystemFont(16));
-    notesTitle->setTextColor(QColor(51, 51, 51));
-    platform::setFrame(notesTitle, QRectF(kRowInset, 0, width - 110, kNotesHeaderHeight));
-    auto* close = new platform::Button(logView);
-    close->setTitle(text("settings_update_notes_close"));
-    close->setTitleFont(platform::systemFont(15));
-    close->setTitleColor(platform::theme::barColor());
-    close->setContentHorizontalAlignment(Qt::AlignRight);
-    platform::setFrame(close, QRectF(width - 100, 0, 100 - kRowInset, kNotesHeaderHeight));
-    connect(close, &platform::Button::clicked, this, [this] { closeLogView(); });
     auto* line =
         new platform::ImageView(platform::imageNamed(QStringLiteral("splite_line")), logView);
     platform::setFrame(line, QRectF(0, kNotesHeaderHeight, width, kSeparatorHeight));
@@ -220,17 +174,12 @@ void SettingAppGradeVC::onAppGradeViewGradeButtonPress() {
 }
 
 void SettingAppGradeVC::openLogView() {
-    if (!isNeedUp)
-        return;
-    QRectF f = platform::frame(logView);
-    f.moveLeft(0);
-    platform::animateFrame(logView, f, kLogSlideSeconds);
+    if (isNeedUp)
+        settingkit::slideNotes(logView, true);
 }
 
 void SettingAppGradeVC::closeLogView() {
-    QRectF f = platform::frame(logView);
-    f.moveLeft(platform::kScreenWidth);
-    platform::animateFrame(logView, f, kLogSlideSeconds);
+    settingkit::slideNotes(logView, false);
 }
 
 void SettingAppGradeVC::onAppGradeViewBackPress() {
@@ -241,7 +190,7 @@ void SettingAppGradeVC::connectionSucessed(const platform::HttpRequest& request)
     popView->hideProgress();
     if (request.tag != kTagStoreLookup)
         return;
-    WELOG("app_version responseString:%1", request.responseString());
+    WELOG("app_version responseString:%1", WeLog::maskAnswer(request.responseString()));
     if (request.statusCode != 200) {
         KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
         return;

@@ -27,7 +27,6 @@ public:
     static constexpr int kAlertUpdate = 1001;
     // The error code whose text says the application is up to date.
     static constexpr const char* kUpToDateCode = "31056";
-    static constexpr double kLogSlideSeconds = 0.4;
 
     explicit SettingAppGradeVC(QObject* parent = nullptr);
     ~SettingAppGradeVC() override;

@@ -5,13 +5,11 @@
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/Timing.h"
-#include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"
-#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/TitleBar.h"
@@ -23,18 +21,9 @@
 
 namespace {
 
-constexpr double kPictureSide = 80.0;
-constexpr double kPictureTop = 30.0;
-constexpr double kRowTop = 230.0;
-constexpr double kRowHeight = 50.0;
-constexpr double kSeparatorHeight = 0.5;
-constexpr double kRowInset = 15.0;
-constexpr double kArrowWidth = 8.0;
-constexpr double kArrowHeight = 14.0;
-constexpr double kButtonTop = 310.0;
-constexpr double kButtonInset = 20.0;
-constexpr double kButtonHeight = 44.0;
-constexpr double kLogHeaderHeight = 44.0;
+constexpr double kRowHeight = settingkit::UpgradePage::kRowHeight;
+constexpr double kRowInset = settingkit::UpgradePage::kRowInset;
+constexpr double kLogHeaderHeight = settingkit::UpgradePage::kNotesHeaderHeight;
 
 QString text(const char* key) {
     return platform::localized(QLatin1String(key));
@@ -60,57 +49,20 @@ void SettingUpGradeVC::loadView() {
     const double width = area.width();
     const double top = platform::TitleBar::kHeight;
 
-    auto* picture = new platform::ImageView(platform::imageNamed(QStringLiteral("router")), root);
-    picture->setContentMode(platform::ImageView::ContentMode::AspectFit);
-    platform::setFrame(
-        picture, QRectF((width - kPictureSide) / 2, top + kPictureTop, kPictureSide, kPictureSide));
-
-    currVerLbl = new platform::Label(text("settings_router_version_unknown"), root);
-    currVerLbl->setFont(platform::systemFont(15));
-    currVerLbl->setTextColor(QColor(102, 102, 102));
-    currVerLbl->setTextAlignment(Qt::AlignHCenter);
-    platform::setFrame(currVerLbl, QRectF(0, top + kPictureTop + kPictureSide + 10, width, 22));
-
-    turnRightLayout = new platform::View(root);
-    turnRightLayout->setBackgroundColor(Qt::white);
-    platform::setFrame(turnRightLayout, QRectF(0, kRowTop, width, kRowHeight + kSeparatorHeight));
-    newVersionTxtLbl = new platform::Label(text("settings_router_latest_version"), turnRightLayout);
-    newVersionTxtLbl->setFont(platform::systemFont(15));
-    newVersionTxtLbl->setTextColor(QColor(51, 51, 51));
-    moreNewVerLbl = new platform::Label(turnRightLayout);
-    moreNewVerLbl->setFont(platform::systemFont(15));
-    moreNewVerLbl->setTextColor(platform::theme::barColor());
-    turnRightImg = new platform::ImageView(platform::imageNamed(QStringLiteral("arrow_right")),
-                                           turnRightLayout);
-    turnRightImg->setContentMode(platform::ImageView::ContentMode::AspectFit);
-    platform::setFrame(turnRightImg,
-                       QRectF(width - kRowInset - kArrowWidth, (kRowHeight - kArrowHeight) / 2,
-                              kArrowWidth, kArrowHeight));
-    new platform::TapGestureRecognizer(turnRightLayout,
-                                       [this](platform::GestureRecognizer*) { openLogView(); });
-
-    upgradeBtn = new platform::Button(root);
-    upgradeBtn->setTitleFont(platform::systemFont(17));
-    upgradeBtn->setCornerRadius(6);
-    platform::setFrame(upgradeBtn,
-                       QRectF(kButtonInset, kButtonTop, width - 2 * kButtonInset, kButtonHeight));
-    connect(upgradeBtn, &platform::Button::clicked, this, [this] { upGardeButtonClick(); });
-
     // The change log lies beside the screen until the version row is tapped.
-    logView = new platform::View(root);
-    logView->setBackgroundColor(Qt::white);
-    platform::setFrame(logView, QRectF(width, top, width, area.height() - top));
-    auto* logTitle = new platform::Label(text("settings_firmware_change_log"), logView);
-    logTitle->setFont(platform::boldSystemFont(16));
-    logTitle->setTextColor(QColor(51, 51, 51));
-    platform::setFrame(logTitle, QRectF(kRowInset, 0, width - 110, kLogHeaderHeight));
-    auto* close = new platform::Button(logView);
-    close->setTitle(text("settings_update_notes_close"));
-    close->setTitleFont(platform::systemFont(15));
-    close->setTitleColor(platform::theme::barColor());
-    close->setContentHorizontalAlignment(Qt::AlignRight);
-    platform::setFrame(close, QRectF(width - 100, 0, 100 - kRowInset, kLogHeaderHeight));
-    connect(close, &platform::Button::clicked, this, [this] { closeLogView(); });
+    const settingkit::UpgradePage page = settingkit::makeUpgradePage(
+        this, root, QStringLiteral("router"), QStringLiteral("settings_router_latest_version"),
+        QStringLiteral("settings_firmware_change_log"),
+        {[this] { openLogView(); }, [this] { upGardeButtonClick(); }, [this] { closeLogView(); }});
+    currVerLbl = page.currentVersion;
+    currVerLbl->setText(text("settings_router_version_unknown"));
+    turnRightLayout = page.versionRow;
+    newVersionTxtLbl = page.versionCaption;
+    moreNewVerLbl = page.versionValue;
+    turnRightImg = page.arrow;
+    upgradeBtn = page.upgrade;
+    logView = page.notes;
+
     logTxt = new platform::TextView(logView);
     logTxt->setFont(platform::systemFont(14));
     platform::setFrame(logTxt, QRectF(kRowInset, kLogHeaderHeight, width - 2 * kRowInset,
@@ -160,17 +112,12 @@ void SettingUpGradeVC::refreshVersionStatus() {
 }
 
 void SettingUpGradeVC::openLogView() {
-    if (!m_isNeedUp)
-        return;
-    QRectF f = platform::frame(logView);
-    f.moveLeft(0);
-    platform::animateFrame(logView, f, kLogSlideSeconds);
+    if (m_isNeedUp)
+        settingkit::slideNotes(logView, true);
 }
 
 void SettingUpGradeVC::closeLogView() {
-    QRectF f = platform::frame(logView);
-    f.moveLeft(platform::mainScreenSize().width());
-    platform::animateFrame(logView, f, kLogSlideSeconds);
+    settingkit::slideNotes(logView, false);
 }
 
 void SettingUpGradeVC::upGardeButtonClick() {

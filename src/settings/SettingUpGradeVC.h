@@ -41,7 +41,6 @@ public:
     // The download overlay's view tag.
     static constexpr int kProgressViewTag = 10009;
     static constexpr int kProgressIntervalMs = 2000;
-    static constexpr double kLogSlideSeconds = 0.4;
 
     explicit SettingUpGradeVC(QObject* parent = nullptr);
     ~SettingUpGradeVC() override;

@@ -93,6 +93,7 @@ void FileMngVC::loadView() {
     m_fileListTable->setDelegate(this);
     buildEmptyView(root, tableArea);
     buildBottomBars(root);
+    buildOpsViews(root);
     setView(root);
 }
 
@@ -197,6 +198,8 @@ void FileMngVC::viewDidLoad() {
     m_isLoading = false;
     m_opsType = 0;
     isAddBtnAndUpBtnAppear(true);
+    platform::setHidden(m_downloadStatusBtn, true);
+    platform::setHidden(m_uploadStatusBtn, true);
     m_popView = new Dialog(this);
     m_api = new VuzAvuruzApi(this);
     m_api->setCallBack(this);
@@ -326,6 +329,8 @@ void FileMngVC::showListBars() {
     const bool pasteWaits = m_opsType == 1 || m_opsType == 2;
     platform::setHidden(m_downloadAddView, pasteWaits);
     platform::setHidden(m_fileCopyView, !pasteWaits);
+    platform::setHidden(m_downloadStatusBtn, true);
+    platform::setHidden(m_uploadStatusBtn, true);
 }
 
 void FileMngVC::setupFileListTableRefresh() {
@@ -380,8 +385,6 @@ void FileMngVC::onFileListViewBackPress() {
         nav->popViewController(false);
 }
 
-void FileMngVC::onTransportListClick() {}
-
 void FileMngVC::onAddDirButtonClick() {
     QWidget* root = view();
     const QRectF area(0, 0, platform::frame(root).width(), platform::frame(root).height());
@@ -397,8 +400,6 @@ void FileMngVC::onAddDirButtonClick() {
     popup->setDelegate(this);
     platform::addSubview(root, popup);
 }
-
-void FileMngVC::fileUploadAndDownloadBtnClick() {}
 
 void FileMngVC::isAddBtnAndUpBtnAppear(bool addAndUpload) {
     m_fileAddBtn->setImage(platform::imageNamed(addAndUpload ? "file_add" : "file_more"));
@@ -592,11 +593,6 @@ void FileMngVC::networkNotAvailable() {
 }
 
 void FileMngVC::streamUrlAnswer(const platform::HttpRequest&) {}
-void FileMngVC::createFolderAnswer(const platform::HttpRequest&) {}
-void FileMngVC::renameAnswer(const platform::HttpRequest&) {}
-void FileMngVC::taskStartedAnswer(const platform::HttpRequest&) {}
-void FileMngVC::taskProgressAnswer(const platform::HttpRequest&) {}
-void FileMngVC::taskCancelAnswer(const platform::HttpRequest&) {}
 
 // ---- table ----
 
@@ -631,8 +627,6 @@ double FileMngVC::heightForRow(platform::TableView*, const platform::IndexPath&)
 void FileMngVC::didSelectRow(platform::TableView*, const platform::IndexPath&) {}
 
 // ---- rows, pop-up and name dialog ----
-
-void FileMngVC::selectedWithCell(FileListCell*) {}
 
 void FileMngVC::fileCellPress(FileListCell*) {}
 

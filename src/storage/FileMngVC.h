@@ -3,17 +3,23 @@
 #include "api/ConnectionDelegate.h"
 #include "api/FileListAnswer.h"
 #include "api/records/KivFileListResp.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TitleBar.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
+#include "shell/widgets/KivTaskProgressView.h"
 #include "storage/FileListCell.h"
 #include "storage/FileListPaging.h"
+#include "storage/FileMngVCDelegate.h"
+#include "storage/FilePasteRules.h"
 #include "storage/KivFileHandleView.h"
+#include "storage/KivFileUploadSelectViewDelegate.h"
 #include "storage/KivNewRenameFileView.h"
 
 #include <QList>
@@ -35,7 +41,11 @@ class FileMngVC : public platform::ViewController,
                   public platform::TableViewDelegate,
                   public FileListCellDelegate,
                   public KivFileHandleViewDelegate,
-                  public KivNewRenameFileViewDelegate {
+                  public KivNewRenameFileViewDelegate,
+                  public platform::AlertViewDelegate,
+                  public KivTaskProgressViewDelegate,
+                  public KivFileUploadSelectViewDelegate,
+                  public FileMngVCDelegate {
     Q_OBJECT
 public:
     static constexpr qint64 kTagList = 2029;
@@ -56,6 +66,19 @@ public:
     // How long the footer says that nothing more follows.
     static constexpr int kNoMoreTextMs = 600;
     static constexpr double kBottomBarHeight = 45.0;
+    // The transfer indicators: ten moves down and up by this much, each over
+    // kBobMoveMs after kBobWaitMs; the upload one starts kUploadBobDelayMs
+    // after a picker reports.
+    static constexpr int kBobRounds = 10;
+    static constexpr double kBobLength = 15.0;
+    static constexpr int kBobMoveMs = 500;
+    static constexpr int kBobWaitMs = 10;
+    static constexpr int kUploadBobDelayMs = 500;
+    // The folder is listed again this long after a task ended.
+    static constexpr int kTaskEndReloadMs = 1000;
+    // The transfer list's pages.
+    static constexpr int kUploadPage = 0;
+    static constexpr int kDownloadPage = 1;
 
     explicit FileMngVC(QObject* parent = nullptr);
     ~FileMngVC() override;
@@ -91,6 +114,37 @@ public:
     // true: new folder and upload; false: more and download.
     void isAddBtnAndUpBtnAppear(bool addAndUpload);
     void cancelSelectStatus();
+
+    // ---- selection, transfers and indicators ----
+    void setSelectAllText(const QString& text);
+    void allSelectedButtonPress();
+    void KivFileUploadSelectViewPhotoDidSelect() override;
+    void KivFileUploadSelectViewVideoDidSelect() override;
+    void KivFileUploadSelectViewOtherDidSelect() override;
+    void onFileUploadAnimation() override;
+    void downloadStatusAnimation();
+    void uploadStatusAnimation();
+    void downloadStatusButtonClick();
+    void uploadloadStatusButtonClick();
+
+    // ---- new folder, rename, copy, move, paste, delete, attributes ----
+    // True when the name breaks a rule; its message is shown then.
+    bool fileNameLimit(const QString& name, qint64 isDir);
+    void DidCreateFolderPathName(const QString& name) override;
+    void DidRenameFilePathName(const QString& name, qint64 isDir) override;
+    void KivFileHandleViewCopyFileDidSelect() override;
+    void KivFileHandleViewRenameFileDidSelect() override;
+    void KivFileHandleViewMoveFileDidSelect() override;
+    void KivFileHandleViewDeleteFileDidSelect() override;
+    void KivFileHandleViewAttFileDidSelect() override;
+    void onFileListViewCopyButtonPress();
+    void onFileListViewCancelCopyBtnPress();
+    // The delete confirmation's answer: 1 deletes, 0 keeps.
+    void clickedButtonAtIndex(platform::AlertView* alertView, int index) override;
+
+    // ---- server-side tasks ----
+    void onTaskProgressQuery(const QString& taskType);
+    void onTaskProgressViewDidCancelButtonClick() override;
 
     // ---- path bar ----
     void layoutFileDirToolBar(const QStringList& segments);
@@ -135,6 +189,19 @@ public:
     platform::View* fileCopyView() const { return m_fileCopyView; }
     platform::Button* addButton() const { return m_fileAddBtn; }
     platform::Button* upDownButton() const { return m_fileUpDownBtn; }
+    platform::View* allSelectedView() const { return m_allSelectedView; }
+    platform::Label* allSelectedLbl() const { return m_allSelectedLbl; }
+    double allSelectLblWidth() const { return m_allSelectLblWidth; }
+    platform::Button* allSelectedButton() const { return m_allSelectedBtn; }
+    platform::Button* pasteButton() const { return m_pasteBtn; }
+    platform::Button* cancelPasteButton() const { return m_cancelPasteBtn; }
+    platform::Button* downloadStatusBtn() const { return m_downloadStatusBtn; }
+    platform::Button* uploadStatusBtn() const { return m_uploadStatusBtn; }
+    platform::Button* transportListButton() const { return m_transportListBtn; }
+    QVariant currentTaskId() const { return m_currentTaskId; }
+    qint64 queryTaskProgressCount() const { return m_queryTaskProgressCount; }
+    // The task overlay while it shows.
+    KivTaskProgressView* taskProgressView();
     // The width of the path bar's background image.
     double layoutConstraintForScrollBarBgImg() const { return m_scrollBarBgWidth; }
 
@@ -163,6 +230,14 @@ private:
     void taskCancelAnswer(const platform::HttpRequest& request);
     // The thumbnails a listed page asks for.
     void requestThumbnails(const QList<KivFileListResp>& pageEntries);
+    void buildOpsViews(QWidget* root);
+    void applySelectionFaces();
+    void copyOrMoveChosen(FilePasteRules::Kind kind);
+    void openTransferList(int page);
+    void bob(platform::Button* indicator, int& generation);
+    void bobStep(platform::Button* indicator, int generation, int move, QRectF home);
+    int bobGeneration(const platform::Button* indicator) const;
+    void openPicker(int kind);
 
     QString m_fpathString;
     QList<KivFileListResp> m_fileListArray;
@@ -175,7 +250,13 @@ private:
     bool m_reloadOnAppear = false;
     int m_opsType = 0;
     qint64 m_queryTaskProgressCount = 0;
-    QString m_currentTaskId;
+    // Kept as the router gave it (text or number) and sent back unchanged.
+    QVariant m_currentTaskId;
+    // Each task start begins a new progress loop; an older one stops.
+    int m_taskLoopGeneration = 0;
+    int m_downloadBobGeneration = 0;
+    int m_uploadBobGeneration = 0;
+    double m_allSelectLblWidth = 0;
     double m_scrollBarBgWidth = 0;
 
     Dialog* m_popView = nullptr;
@@ -194,4 +275,11 @@ private:
     QPointer<platform::Button> m_fileUpDownBtn;
     QPointer<platform::View> m_fileCopyView;
     QPointer<platform::View> m_emptyView;
+    QPointer<platform::Label> m_allSelectedLbl;
+    QPointer<platform::Button> m_allSelectedBtn;
+    QPointer<platform::Button> m_pasteBtn;
+    QPointer<platform::Button> m_cancelPasteBtn;
+    QPointer<platform::Button> m_downloadStatusBtn;
+    QPointer<platform::Button> m_uploadStatusBtn;
+    QPointer<platform::Button> m_transportListBtn;
 };

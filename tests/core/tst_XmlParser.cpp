@@ -59,6 +59,17 @@ private slots:
         QVERIFY(!parser.parseFile("/nonexistent/file.xml", &rec));
     }
 
+    void documentTypeDeclarationsAreRefused() {
+        const QByteArray laughs = kDeclaration + R"(<!DOCTYPE v [<!ENTITY a "aaaaaaaaaa">)"
+                                                 R"(<!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;">]>)"
+                                                 "<v><level>&b;</level></v>";
+        Recorder rec;
+        XmlParser parser;
+        QVERIFY(!parser.parseData(laughs, &rec));
+        QVERIFY(rec.calls.isEmpty());
+        QVERIFY(parser.parseData(kDeclaration + "<v><level>1</level></v>", &rec));
+    }
+
     void memoryWriterWritesTagsWithoutSpacing() {
         QByteArray data("old content");
         {

@@ -73,6 +73,7 @@ public:
         {
             std::lock_guard guard(sim.stateLock());
             disk()->setUsbMounted(true);
+            disk()->setTaskScript({});
         }
         platform::Timing::setScale(0);
         Env::sharedEnv().clearEnv();
