@@ -130,6 +130,29 @@ private slots:
         QCOMPARE(h.routerBytes(kTarget + QStringLiteral("/c_clip.mp4")).size(), 10485760);
         QCOMPARE(browser->told, 1);
     }
+
+    void screenshots_data() {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("en") << true;
+        QTest::newRow("zh") << false;
+    }
+    void screenshots() {
+        QFETCH(bool, english);
+        platform::setLanguageEnglish(english);
+        const QString lang = english ? QStringLiteral("en") : QStringLiteral("zh");
+        photos->addVideo(QStringLiteral("Birthday party.mp4"), 5242880);
+        photos->addVideo(QStringLiteral("Garden walk.mov"), 1572864);
+        auto* picker = open();
+        QTRY_COMPARE(picker->arrayAsset().size(), 2);
+        rowAt(picker, 0)->setVideoCellIsUpload();
+        h.shoot(QStringLiteral("video_picker_") + lang);
+        h.top()->navigationController()->popViewController(false);
+        platform::PhotoLibrary::setAccessDenied(true);
+        auto* denied = open();
+        QTRY_VERIFY(shownDialog(denied->view()));
+        h.shoot(QStringLiteral("photo_access_alert_") + lang);
+        platform::setLanguageEnglish(true);
+    }
 };
 
 VUZ_TEST_MAIN(TestVideoPicker)
