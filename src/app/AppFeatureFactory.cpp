@@ -2,10 +2,15 @@
 
 #include "accounts/KivLoginViewController.h"
 #include "backup/KivAlbumBackupManager.h"
+#include "backup/KivUploadPickers.h"
 #include "home/KivMainViewController.h"
 #include "settings/KivInitSettingVC.h"
 #include "settings/KivSettingViewController.h"
 #include "transfer/KivFileDb.h"
+
+AppFeatureFactory::AppFeatureFactory() {
+    FileUploadPickers::registerImplementation(&KivUploadPickers::shared());
+}
 
 platform::ViewController* AppFeatureFactory::makeHomePage(QObject* parent) {
     return new KivMainViewController(parent);

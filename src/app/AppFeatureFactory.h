@@ -8,6 +8,9 @@
 // the album backup engine of the feature subsystems, and the screens they open.
 class AppFeatureFactory : public ShellFeatures {
 public:
+    // Registers the upload screens that the folder browser opens.
+    AppFeatureFactory();
+
     platform::ViewController* makeHomePage(QObject* parent) override;
     platform::ViewController* makeSettingsMenu() override;
     platform::ViewController* makeLoginScreen() override;

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QSet>
 #include <QThread>
 #include <QUrlQuery>
 #include <QUuid>
@@ -178,21 +179,30 @@ QList<AssetsGroupPtr> readGroups(unsigned types) {
 
     QList<AssetPtr> all;
     QList<QString> albumNames;
+    // Albums synced from a computer (a folder holding a file named ".synced")
+    // keep their assets out of the saved-photos group, as on a phone.
+    QSet<QString> syncedAlbums;
     QHash<QString, QList<AssetPtr>> byAlbum;
+    if (!idx.root.isEmpty()) {
+        const auto dirs = QDir(idx.root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString& d : dirs) {
+            if (d.startsWith(QLatin1Char('.')))
+                continue;
+            albumNames.append(d);
+            if (QFileInfo::exists(idx.root + QLatin1Char('/') + d + QLatin1String("/.synced")))
+                syncedAlbums.insert(d);
+        }
+    }
     for (const QString& rel : idx.relativePaths) {
         AssetPtr asset = makeAsset(idx.root, rel);
         if (!asset)
             continue;
-        all.append(asset);
         const int slash = rel.indexOf(QLatin1Char('/'));
-        if (slash > 0)
-            byAlbum[rel.left(slash)].append(asset);
-    }
-    if (!idx.root.isEmpty()) {
-        const auto dirs = QDir(idx.root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QString& d : dirs)
-            if (!d.startsWith(QLatin1Char('.')))
-                albumNames.append(d);
+        const QString album = slash > 0 ? rel.left(slash) : QString();
+        if (!syncedAlbums.contains(album))
+            all.append(asset);
+        if (!album.isEmpty())
+            byAlbum[album].append(asset);
     }
 
     QList<AssetsGroupPtr> groups;

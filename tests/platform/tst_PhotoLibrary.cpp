@@ -127,6 +127,24 @@ private slots:
         QCOMPARE(groupNamed(d->groups, "Empty")->numberOfAssets(), 0);
     }
 
+    // An album synced from a computer lies only in its album, not in the
+    // saved-photos group.
+    void syncedAlbumsStayOutOfSavedPhotos() {
+        QTemporaryDir dir;
+        QDir().mkpath(dir.filePath("Synced"));
+        QDir().mkpath(dir.filePath("Taken"));
+        for (const char* name : {"Synced/s.mp4", "Synced/.synced", "Taken/t.mp4", "top.jpg"}) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("x");
+        }
+        PhotoLibrary::setRootPath(dir.path());
+        auto d = enumerate(GroupType::All);
+        QVERIFY(d->wait());
+        QCOMPARE(names(d->groups.first()), QStringList({"t.mp4", "top.jpg"}));
+        QCOMPARE(names(groupNamed(d->groups, "Synced")), QStringList({"s.mp4"}));
+    }
+
     void typesSelectGroups() {
         auto d = enumerate(GroupType::SavedPhotos);
         QVERIFY(d->wait());

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "backup/KivAssetEntity.h"
+
+#include <QList>
+#include <QString>
+
+// How the photo and video pickers hand their marked entries to the upload
+// manager: each marked entry becomes one file upload named after its stored
+// file, into the target folder, queued from a background worker.
+class KivAssetUploadQueue {
+public:
+    KivAssetUploadQueue() = delete;
+
+    struct Upload {
+        QString pathInPhone; // the asset's URL
+        QString pathInRouter;
+        bool operator==(const Upload&) const = default;
+    };
+
+    // The uploads of the marked entries, in list order. Skipped: an entry
+    // without an asset or without a stored file, and one whose file name
+    // cannot be a name in the target folder.
+    static QList<Upload> uploadsFor(const QList<KivAssetEntityPtr>& entries,
+                                    const QString& uploadTargetPath);
+
+    // Hands the uploads to the upload manager on a background worker; returns at once.
+    static void startInBackground(const QList<Upload>& uploads);
+};

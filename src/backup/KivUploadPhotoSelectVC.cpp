@@ -1,0 +1,193 @@
+#include "backup/KivUploadPhotoSelectVC.h"
+
+#include "backup/KivAssetUploadQueue.h"
+#include "backup/KivUploadMarks.h"
+#include "backup/KivUploadPickerBar.h"
+#include "core/WeLog.h"
+#include "platform/ui/Localized.h"
+#include "platform/ui/NavigationController.h"
+
+namespace {
+
+QString text(const QString& key) {
+    return platform::localized(key);
+}
+
+// Each row of three photos is a section of its own; the last row holds what is left.
+int sectionCount(qsizetype n) {
+    return int(n / KivUploadPhotoSelectVC::kColumns +
+               (n % KivUploadPhotoSelectVC::kColumns ? 1 : 0));
+}
+
+int itemCount(qsizetype n, int section) {
+    if (section < 0 || section >= sectionCount(n))
+        return 0;
+    const int rest = int(n % KivUploadPhotoSelectVC::kColumns);
+    return rest != 0 && section == sectionCount(n) - 1 ? rest : KivUploadPhotoSelectVC::kColumns;
+}
+
+int indexOf(qsizetype n, const platform::IndexPath& ip) {
+    if (ip.row < 0 || ip.row >= itemCount(n, ip.section))
+        return -1;
+    return ip.section * KivUploadPhotoSelectVC::kColumns + ip.row;
+}
+
+} // namespace
+
+KivUploadPhotoSelectVC::KivUploadPhotoSelectVC(QObject* parent)
+    : ViewController(parent) {}
+
+int KivUploadPhotoSelectVC::itemSide(double viewWidth) {
+    return int((viewWidth - 16) / 3);
+}
+
+void KivUploadPhotoSelectVC::loadView() {
+    auto* root = new platform::View;
+    root->setBackgroundColor(Qt::white);
+    const QSizeF screen = platform::mainScreenSize();
+    platform::setFrame(root, QRectF(0, 0, screen.width(), screen.height()));
+
+    m_titleBar = new platform::TitleBar(root);
+    m_titleBar->showBackButton();
+    connect(m_titleBar, &platform::TitleBar::leftClicked, this,
+            [this] { onUploadPhotoSelectViewBackPress(); });
+
+    m_bottomBar = new KivUploadPickerBar(root);
+    connect(m_bottomBar, &KivUploadPickerBar::selectAllPressed, this,
+            [this] { onPhotoSelectViewAllSelectPress(); });
+    connect(m_bottomBar, &KivUploadPickerBar::uploadPressed, this,
+            [this] { onUploadButtonPress(); });
+
+    const double top = platform::TitleBar::kHeight;
+    m_albumPhotoCollectionView = new platform::CollectionView(root);
+    platform::setFrame(
+        m_albumPhotoCollectionView,
+        QRectF(0, top, screen.width(), screen.height() - top - KivUploadPickerBar::kHeight));
+    m_albumPhotoCollectionView->setBackgroundColor(Qt::white);
+    m_albumPhotoCollectionView->setMinimumInteritemSpacing(4);
+    m_albumPhotoCollectionView->setMinimumLineSpacing(6);
+    m_albumPhotoCollectionView->setDataSource(this);
+    m_albumPhotoCollectionView->setDelegate(this);
+    setView(root);
+}
+
+void KivUploadPhotoSelectVC::viewDidLoad() {
+    if (m_group) {
+        // Counted before this screen sets its own filter: the album picker
+        // hands the album over already limited to photos.
+        m_titleBar->setTitle(text(QStringLiteral("album_backup_folder_text_format"))
+                                 .arg(m_group->name(), QString::number(m_group->numberOfAssets())));
+        getAssetArray();
+    }
+    setSelectAllText(text(KivUploadMarks::kSelectAll));
+    m_albumPhotoCollectionView->registerCellClass(KivUploadPhotoViewCell::kReuseIdentifier,
+                                                  [] { return new KivUploadPhotoViewCell; });
+    m_albumPhotoCollectionView->reloadData();
+}
+
+void KivUploadPhotoSelectVC::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    if (m_arrayAsset.isEmpty())
+        return;
+    KivUploadMarks::clearAll(m_arrayAsset);
+    m_albumPhotoCollectionView->reloadData();
+    setSelectAllText(text(KivUploadMarks::kSelectAll));
+}
+
+void KivUploadPhotoSelectVC::getAssetArray() {
+    if (!m_group)
+        return;
+    m_group->setAssetsFilter(platform::AssetsFilter::AllPhotos);
+    QList<KivAssetEntityPtr> list;
+    m_group->enumerateAssets([&list](const platform::AssetPtr& asset, int, bool*) {
+        if (asset && asset->type() == platform::AssetType::Photo)
+            list.append(std::make_shared<KivAssetEntity>(asset));
+    });
+    m_arrayAsset = list;
+}
+
+void KivUploadPhotoSelectVC::onUploadPhotoSelectViewBackPress() {
+    if (platform::NavigationController* nav = navigationController())
+        nav->popViewController(true);
+}
+
+void KivUploadPhotoSelectVC::setSelectAllText(const QString& caption) {
+    m_bottomBar->setSelectAllText(caption);
+}
+
+void KivUploadPhotoSelectVC::onPhotoSelectViewAllSelectPress() {
+    setSelectAllText(text(KivUploadMarks::toggleAll(m_arrayAsset)));
+    m_albumPhotoCollectionView->reloadData();
+}
+
+void KivUploadPhotoSelectVC::onUploadButtonPress() {
+    const int marked = KivUploadMarks::countMarked(m_arrayAsset);
+    WELOG("onUploadButtonPress upload:%1/%2", marked, m_arrayAsset.size());
+    if (marked == 0)
+        return;
+    auto* dialog = new ConfirmDialogView(view());
+    dialog->setDelegate(this);
+    dialog->setButtonTitles(
+        {text(QStringLiteral("prompt_cancel_text")), text(QStringLiteral("prompt_confirm_text"))});
+    dialog->show(text(QStringLiteral("prompt_warm_text")),
+                 text(QStringLiteral("file_upload_prompt_file_num")).arg(marked));
+}
+
+void KivUploadPhotoSelectVC::confirmDialogButtonTouchUpInside(ConfirmDialogView* dialog,
+                                                              int clickedButtonAtIndex) {
+    dialog->close();
+    if (clickedButtonAtIndex != 1)
+        return;
+    KivAssetUploadQueue::startInBackground(
+        KivAssetUploadQueue::uploadsFor(m_arrayAsset, m_uploadTargetPath));
+    // Told after the pop; the delegate may pop itself in turn, so nothing of
+    // this screen is used after it.
+    const platform::DelegateRef<FileMngVCDelegate> delegate = m_delegate;
+    onUploadPhotoSelectViewBackPress();
+    if (FileMngVCDelegate* target = delegate.get())
+        target->onFileUploadAnimation();
+}
+
+// ---- grid ----
+
+int KivUploadPhotoSelectVC::numberOfSections(platform::CollectionView*) {
+    return sectionCount(m_arrayAsset.size());
+}
+
+int KivUploadPhotoSelectVC::numberOfItems(platform::CollectionView*, int section) {
+    return itemCount(m_arrayAsset.size(), section);
+}
+
+platform::CollectionViewCell*
+KivUploadPhotoSelectVC::cellForItem(platform::CollectionView* grid,
+                                    const platform::IndexPath& indexPath) {
+    auto* cell = static_cast<KivUploadPhotoViewCell*>(
+        grid->dequeueReusableCell(KivUploadPhotoViewCell::kReuseIdentifier, indexPath));
+    const int index = indexOf(m_arrayAsset.size(), indexPath);
+    const KivAssetEntityPtr entry = m_arrayAsset.value(index);
+    cell->setPhotoThumbImg(entry && entry->asset ? entry->asset->thumbnail() : QImage());
+    cell->setCellIsSel(entry && entry->isSelect);
+    cell->setCellCallBack(this);
+    return cell;
+}
+
+QSizeF KivUploadPhotoSelectVC::sizeForItem(platform::CollectionView*, const platform::IndexPath&) {
+    const int side = itemSide(platform::frame(view()).width());
+    return QSizeF(side, side);
+}
+
+bool KivUploadPhotoSelectVC::insetForSection(platform::CollectionView*, int, QMarginsF& inset) {
+    inset = QMarginsF(0, 0, 0, 0);
+    return true;
+}
+
+void KivUploadPhotoSelectVC::KivUploadPhotoViewCellSelect(KivUploadPhotoViewCell* cell) {
+    const platform::IndexPath indexPath = m_albumPhotoCollectionView->indexPathForCell(cell);
+    const int index = indexOf(m_arrayAsset.size(), indexPath);
+    if (index < 0)
+        return;
+    m_arrayAsset.at(index)->isSelect = cell->getIsCellSel();
+    m_albumPhotoCollectionView->reloadData();
+    setSelectAllText(text(KivUploadMarks::captionAfterMark(
+        KivUploadMarks::countMarked(m_arrayAsset), int(m_arrayAsset.size()))));
+}

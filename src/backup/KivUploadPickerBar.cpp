@@ -1,0 +1,50 @@
+#include "backup/KivUploadPickerBar.h"
+
+#include "core/XolUtils.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/Localized.h"
+#include "platform/ui/Theme.h"
+
+KivUploadPickerBar::KivUploadPickerBar(QWidget* parent)
+    : View(parent) {
+    const QRectF area = platform::bounds(parent);
+    const double w = area.width();
+    platform::setFrame(this, QRectF(0, area.height() - kHeight, w, kHeight));
+    setBackgroundColor(platform::rgb(248, 248, 248));
+
+    auto* topLine = new platform::View(this);
+    topLine->setBackgroundColor(platform::rgb(216, 214, 215));
+    platform::setFrame(topLine, QRectF(0, 0, w, 0.5));
+    auto* middleLine = new platform::View(this);
+    middleLine->setBackgroundColor(platform::rgb(216, 214, 215));
+    platform::setFrame(middleLine, QRectF(w / 2, 10, 0.5, kHeight - 20));
+
+    m_selectAllButton = new platform::Button(this);
+    platform::setFrame(m_selectAllButton, QRectF(0, 0.5, w / 2, kHeight - 0.5));
+    connect(m_selectAllButton, &platform::Button::touchUpInside, this,
+            &KivUploadPickerBar::selectAllPressed);
+    m_allSelectedLbl = new platform::Label(m_selectAllButton);
+    m_allSelectedLbl->setFont(platform::systemFont(15));
+    m_allSelectedLbl->setTextColor(platform::theme::tintColor());
+    platform::setUserInteractionEnabled(m_allSelectedLbl, false);
+
+    m_uploadButton = new platform::Button(this);
+    platform::setFrame(m_uploadButton, QRectF(w / 2 + 0.5, 0.5, w / 2 - 0.5, kHeight - 0.5));
+    m_uploadButton->setImage(platform::imageNamed(QStringLiteral("file_up")));
+    m_uploadButton->setTitle(platform::localized(QStringLiteral("file_up")));
+    m_uploadButton->setTitleFont(platform::systemFont(15));
+    m_uploadButton->setTitleColor(QColor(51, 51, 51));
+    m_uploadButton->setTitleColor(platform::theme::tintColor(), platform::Button::Highlighted);
+    m_uploadButton->setTitleEdgeInsets(QMarginsF(6, 0, 0, 0));
+    connect(m_uploadButton, &platform::Button::touchUpInside, this,
+            &KivUploadPickerBar::uploadPressed);
+}
+
+void KivUploadPickerBar::setSelectAllText(const QString& text) {
+    m_allSelectedLbl->setText(text);
+    const double width = XolUtils::getLabelWidth(m_allSelectedLbl) + 3.0;
+    const QRectF half = platform::bounds(m_selectAllButton);
+    // Centred in the left half, as the upload button's content is in the right.
+    platform::setFrame(m_allSelectedLbl,
+                       QRectF((half.width() - width) / 2, 0, width, half.height()));
+}

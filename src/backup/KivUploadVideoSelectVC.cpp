@@ -1,0 +1,233 @@
+#include "backup/KivUploadVideoSelectVC.h"
+
+#include "backup/KivAssetUploadQueue.h"
+#include "backup/KivUploadMarks.h"
+#include "backup/KivUploadPickerBar.h"
+#include "core/Env.h"
+#include "platform/PhotoLibrary.h"
+#include "platform/Timing.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/Localized.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Theme.h"
+
+namespace {
+
+QString text(const QString& key) {
+    return platform::localized(key);
+}
+
+} // namespace
+
+KivUploadVideoSelectVC::KivUploadVideoSelectVC(QObject* parent)
+    : ViewController(parent) {}
+
+void KivUploadVideoSelectVC::loadView() {
+    auto* root = new platform::View;
+    root->setBackgroundColor(Qt::white);
+    const QSizeF screen = platform::mainScreenSize();
+    const double w = screen.width();
+    platform::setFrame(root, QRectF(0, 0, w, screen.height()));
+
+    m_titleBar = new platform::TitleBar(root);
+    m_titleBar->showBackButton();
+    connect(m_titleBar, &platform::TitleBar::leftClicked, this,
+            [this] { onUploadVideoSelectViewBackPress(); });
+
+    m_bottomBar = new KivUploadPickerBar(root);
+    connect(m_bottomBar, &KivUploadPickerBar::selectAllPressed, this,
+            [this] { onVideoSelectViewAllSelectPress(); });
+    connect(m_bottomBar, &KivUploadPickerBar::uploadPressed, this,
+            [this] { onUploadVideoSelectUploadButtonPress(); });
+
+    const double top = platform::TitleBar::kHeight;
+    const QRectF area(0, top, w, screen.height() - top - KivUploadPickerBar::kHeight);
+    m_videoTableView = new platform::TableView(platform::TableView::Style::Plain, root);
+    platform::setFrame(m_videoTableView, area);
+    m_videoTableView->setBackgroundColor(Qt::white);
+    m_videoTableView->setRowHeight(KivUploadVideoTableCell::kRowHeight);
+    m_videoTableView->setSeparatorColor(platform::theme::separatorColor());
+    m_videoTableView->setDataSource(this);
+    m_videoTableView->setDelegate(this);
+
+    const double side = 96;
+    const double iconTop = top + area.height() / 2 - side - 10;
+    m_videoEmptyIcon = new platform::ImageView(
+        platform::imageNamed(QStringLiteral("file_upload_video_empty")), root);
+    platform::setFrame(m_videoEmptyIcon, QRectF((w - side) / 2, iconTop, side, side));
+    m_videoEmptyLbl = new platform::Label(root);
+    m_videoEmptyLbl->setFont(platform::systemFont(15));
+    m_videoEmptyLbl->setTextColor(platform::theme::secondaryTextColor());
+    m_videoEmptyLbl->setTextAlignment(Qt::AlignHCenter);
+    m_videoEmptyLbl->setNumberOfLines(2);
+    platform::setFrame(m_videoEmptyLbl, QRectF(20, iconTop + side + 14, w - 40, 40));
+    setView(root);
+}
+
+void KivUploadVideoSelectVC::viewDidLoad() {
+    platform::setHidden(m_videoEmptyIcon, true);
+    platform::setHidden(m_videoEmptyLbl, true);
+    platform::setHidden(m_videoTableView, true);
+    m_videoEmptyLbl->setText(text(QStringLiteral("totast_video_empty")));
+    setSelectAllText(text(KivUploadMarks::kSelectAll));
+    m_titleBar->setTitle(text(QStringLiteral("file_upload_video_select_title")));
+    getAssetArray();
+}
+
+void KivUploadVideoSelectVC::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    if (m_arrayAsset.isEmpty())
+        return;
+    KivUploadMarks::clearAll(m_arrayAsset);
+    m_videoTableView->reloadData();
+    setSelectAllText(text(KivUploadMarks::kSelectAll));
+}
+
+void KivUploadVideoSelectVC::getAssetArray() {
+    QPointer<KivUploadVideoSelectVC> self(this);
+    // The list grows on the library's thread; each step reaches the screen
+    // on the main thread as a copy, and only while the screen exists.
+    auto publish = [self](const QList<KivAssetEntityPtr>& list) {
+        platform::runOnMain([self, list] {
+            if (!self)
+                return;
+            self->m_arrayAsset = list;
+            self->reloadVideoTableView();
+        });
+    };
+    platform::runAfter(0, this, [self, publish] {
+        if (!self)
+            return;
+        Env::defaultAssetsLibrary()->enumerateGroups(
+            platform::GroupType::SavedPhotos,
+            [self, publish](const platform::AssetsGroupPtr& group, bool*) {
+                if (!group) {
+                    // A library without a saved-photos album shows the empty
+                    // state as well.
+                    platform::runOnMain([self] {
+                        if (self && self->m_videoTableView->isHidden() &&
+                            self->m_videoEmptyLbl->isHidden())
+                            self->reloadVideoTableView();
+                    });
+                    return;
+                }
+                group->setAssetsFilter(platform::AssetsFilter::AllVideos);
+                QList<KivAssetEntityPtr> list;
+                group->enumerateAssets([&](const platform::AssetPtr& asset, int, bool*) {
+                    if (asset && asset->type() == platform::AssetType::Video) {
+                        list.append(std::make_shared<KivAssetEntity>(asset));
+                        publish(list);
+                    }
+                });
+                // The end of the album counts as a step too, so that an album
+                // without videos shows the empty state.
+                publish(list);
+            },
+            [self](const QString& error) {
+                platform::runOnMain([self, error] {
+                    if (self)
+                        self->albumErrorText(error);
+                });
+            });
+    });
+}
+
+void KivUploadVideoSelectVC::albumErrorText(const QString&) {
+    // The library's own error text is not shown; the one button only closes.
+    auto* dialog = new ConfirmDialogView(view());
+    dialog->setButtonTitles({text(QStringLiteral("prompt_confirm_text"))});
+    dialog->setDelegate(dialog);
+    dialog->show(
+        text(QStringLiteral("prompt_warm_text")),
+        QStringLiteral("%1\n\n%2")
+            .arg(text(QStringLiteral("This app does not have access to your photos or videos.")),
+                 text(QStringLiteral("You can enable access in Privacy Settings."))));
+}
+
+void KivUploadVideoSelectVC::reloadVideoTableView() {
+    const bool empty = m_arrayAsset.isEmpty();
+    platform::setHidden(m_videoEmptyIcon, !empty);
+    platform::setHidden(m_videoEmptyLbl, !empty);
+    platform::setHidden(m_videoTableView, empty);
+    if (!empty)
+        m_videoTableView->reloadData();
+}
+
+void KivUploadVideoSelectVC::onUploadVideoSelectViewBackPress() {
+    if (platform::NavigationController* nav = navigationController())
+        nav->popViewController(true);
+}
+
+void KivUploadVideoSelectVC::setSelectAllText(const QString& caption) {
+    m_bottomBar->setSelectAllText(caption);
+}
+
+void KivUploadVideoSelectVC::onVideoSelectViewAllSelectPress() {
+    setSelectAllText(text(KivUploadMarks::toggleAll(m_arrayAsset)));
+    m_videoTableView->reloadData();
+}
+
+void KivUploadVideoSelectVC::onUploadVideoSelectUploadButtonPress() {
+    const int marked = KivUploadMarks::countMarked(m_arrayAsset);
+    if (marked == 0)
+        return;
+    auto* dialog = new ConfirmDialogView(view());
+    dialog->setDelegate(this);
+    dialog->setButtonTitles(
+        {text(QStringLiteral("prompt_cancel_text")), text(QStringLiteral("prompt_confirm_text"))});
+    dialog->show(text(QStringLiteral("prompt_warm_text")),
+                 text(QStringLiteral("file_upload_prompt_file_num")).arg(marked));
+}
+
+void KivUploadVideoSelectVC::confirmDialogButtonTouchUpInside(ConfirmDialogView* dialog,
+                                                              int clickedButtonAtIndex) {
+    dialog->close();
+    if (clickedButtonAtIndex != 1)
+        return;
+    KivAssetUploadQueue::startInBackground(
+        KivAssetUploadQueue::uploadsFor(m_arrayAsset, m_uploadTargetPath));
+    const platform::DelegateRef<FileMngVCDelegate> delegate = m_delegate;
+    onUploadVideoSelectViewBackPress();
+    if (FileMngVCDelegate* target = delegate.get())
+        target->onFileUploadAnimation();
+}
+
+// ---- table ----
+
+int KivUploadVideoSelectVC::numberOfRows(platform::TableView*, int) {
+    return int(m_arrayAsset.size());
+}
+
+double KivUploadVideoSelectVC::heightForRow(platform::TableView*, const platform::IndexPath&) {
+    return KivUploadVideoTableCell::kRowHeight;
+}
+
+platform::TableViewCell* KivUploadVideoSelectVC::cellForRow(platform::TableView* table,
+                                                            const platform::IndexPath& indexPath) {
+    auto* cell = static_cast<KivUploadVideoTableCell*>(
+        table->dequeueReusableCell(KivUploadVideoTableCell::kReuseIdentifier));
+    if (!cell) {
+        cell = new KivUploadVideoTableCell;
+        cell->setCellCallBack(this);
+    }
+    const KivAssetEntityPtr entry = m_arrayAsset.value(indexPath.row);
+    cell->setCellIsSel(entry && entry->isSelect);
+    if (entry && entry->asset) {
+        const platform::AssetRepresentation& representation = entry->asset->defaultRepresentation();
+        cell->setCellTitleLblText(representation.filename());
+        cell->setVideoSizeLblText(KivUploadVideoTableCell::sizeText(representation.size()));
+        cell->setVideoOfThumbImg(entry->asset->thumbnail());
+    }
+    return cell;
+}
+
+void KivUploadVideoSelectVC::KivUploadVideoTableCellSelect(KivUploadVideoTableCell* cell) {
+    const platform::IndexPath indexPath = m_videoTableView->indexPathForCell(cell);
+    if (indexPath.row < 0 || indexPath.row >= m_arrayAsset.size())
+        return;
+    const KivAssetEntityPtr& entry = m_arrayAsset.at(indexPath.row);
+    entry->isSelect = !entry->isSelect;
+    m_videoTableView->reloadRows({indexPath});
+    setSelectAllText(text(KivUploadMarks::captionAfterMark(
+        KivUploadMarks::countMarked(m_arrayAsset), int(m_arrayAsset.size()))));
+}
