@@ -183,7 +183,9 @@ SimAnswer SimUploadService::uploadMeta(const SimCall& call) {
     const qint64 offset = decimalValue(meta.value(QStringLiteral("offset")));
     const qint64 fileSize = decimalValue(meta.value(QStringLiteral("file_size")));
     const qint64 blockSize = decimalValue(meta.value(QStringLiteral("block_size")));
-    const QByteArray block = body.mid(4 + qsizetype(metaLength));
+    // A view: the block is only digested and written.
+    const QByteArray block = QByteArray::fromRawData(body.constData() + 4 + qsizetype(metaLength),
+                                                     body.size() - 4 - qsizetype(metaLength));
     if (offset < 0 || fileSize < 0 || blockSize != block.size() || offset + blockSize > fileSize)
         return refused(code::kBadArgument);
     const QString md5 =

@@ -1,5 +1,7 @@
 #include "platform/HttpClient.h"
 
+#include "platform/PlainHttpExchange.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
@@ -355,6 +357,8 @@ HttpRequest HttpClient::perform(const HttpRequest& request) {
         result.errorString = QStringLiteral("The request cannot be sent");
         return result;
     }
+    if (request.url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0)
+        return PlainHttpExchange::perform(request);
     // A manager of its own per call: it lives and dies on the calling thread, which
     // may be a pooled worker that outlives the application object.
     QNetworkAccessManager manager;

@@ -1,0 +1,276 @@
+#include "support/TestMain.h"
+
+#include "platform/HttpClient.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using platform::HttpClient;
+using platform::HttpRequest;
+
+namespace {
+
+// A peer that answers each connection, one after the other, with scripted
+// bytes ("{port}" standing for its own port) after reading the request (its
+// head and the body its length announces), then closes it. What each
+// connection carried is kept.
+class ScriptedPeer {
+public:
+    struct Reply {
+        QByteArray bytes;
+        int silentMs = 0; // before answering
+    };
+
+    explicit ScriptedPeer(QList<Reply> replies)
+        : replies_(std::move(replies)) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::listen(listener_, 8) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        port = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~ScriptedPeer() {
+        ::shutdown(listener_, SHUT_RDWR);
+        if (thread_.joinable())
+            thread_.join();
+        ::close(listener_);
+    }
+
+    int port = 0;
+    QList<QByteArray> received;
+
+private:
+    QList<Reply> replies_;
+    int listener_ = -1;
+    std::thread thread_;
+
+    void serve() {
+        for (const Reply& reply : replies_) {
+            const int fd = ::accept(listener_, nullptr, nullptr);
+            if (fd < 0)
+                return;
+            received.append(readRequest(fd));
+            if (reply.silentMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(reply.silentMs));
+            QByteArray bytes = reply.bytes;
+            bytes.replace("{port}", QByteArray::number(port));
+            for (qsizetype at = 0; at < bytes.size();) {
+                const ssize_t n =
+                    ::send(fd, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL);
+                if (n <= 0)
+                    break;
+                at += n;
+            }
+            ::close(fd);
+        }
+    }
+
+    static QByteArray readRequest(int fd) {
+        QByteArray in;
+        char piece[65536];
+        qsizetype end = -1;
+        qint64 length = 0;
+        while (end < 0 || in.size() < end + 4 + length) {
+            const ssize_t n = ::recv(fd, piece, sizeof piece, 0);
+            if (n <= 0)
+                break;
+            in.append(piece, n);
+            if (end < 0 && (end = in.indexOf("\r\n\r\n")) >= 0) {
+                const qsizetype at = in.toLower().indexOf("content-length: ");
+                if (at >= 0 && at < end)
+                    length = in.mid(at + 16, in.indexOf('\r', at) - at - 16).toLongLong();
+            }
+        }
+        return in;
+    }
+};
+
+QByteArray answer(const QByteArray& headers, const QByteArray& body) {
+    return "HTTP/1.1 200 OK\r\n" + headers + "\r\n" + body;
+}
+
+} // namespace
+
+// The worker road for plain-HTTP addresses: what it sends, how it reads every
+// form of answer a peer may give, and when no answer counts.
+class TestPlainHttpExchange : public QObject {
+    Q_OBJECT
+
+    static HttpRequest requestTo(int port, const QString& pathAndQuery = "/fcloud/1.0/file") {
+        HttpRequest request;
+        request.url = QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(pathAndQuery));
+        request.verb = "POST";
+        request.body = "block";
+        request.requestHeaders = {{"method", "download"}, {"Connection", "Close"}};
+        return request;
+    }
+
+private slots:
+    void sendsTheRequestAsGiven() {
+        ScriptedPeer peer({{answer("Content-Length: 2\r\n", "ok")}});
+        HttpRequest request = requestTo(peer.port, "/fcloud/1.0/file?sq=1&resid=a%20b");
+        request.body = QByteArray("\0\1raw", 5);
+        const HttpRequest done = HttpClient::perform(request);
+        QCOMPARE(done.statusCode, 200);
+        QCOMPARE(peer.received.size(), 1);
+        const QByteArray sent = peer.received.first();
+        QVERIFY(sent.startsWith("POST /fcloud/1.0/file?sq=1&resid=a%20b HTTP/1.1\r\n"));
+        const QByteArray head = sent.left(sent.indexOf("\r\n\r\n") + 2);
+        for (const QByteArray& line :
+             {QByteArray("method: download"), QByteArray("Connection: Close"),
+              "Host: 127.0.0.1:" + QByteArray::number(peer.port), QByteArray("Content-Length: 5"),
+              QByteArray("Accept-Encoding: identity")})
+            QVERIFY2(head.contains("\r\n" + line + "\r\n"), line.constData());
+        QVERIFY(!head.contains("Content-Type"));
+        QVERIFY(sent.endsWith("\r\n\r\n" + QByteArray("\0\1raw", 5)));
+    }
+
+    void readsEveryFormOfAnswer_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("maxBytes");
+        QTest::addColumn<int>("status"); // 0: no answer
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("tooLarge");
+        const QByteArray big(300000, 'x');
+        QTest::newRow("length") << answer("Content-Length: 5\r\n", "hello") << 0LL << 200
+                                << QByteArray("hello") << false;
+        QTest::newRow("large length")
+            << answer("Content-Length: 300000\r\n", big) << 0LL << 200 << big << false;
+        QTest::newRow("chunked") << answer("Transfer-Encoding: chunked\r\n",
+                                           "3;x=1\r\nhel\r\n2\r\nlo\r\n0\r\nT: 1\r\n\r\n")
+                                 << 0LL << 200 << QByteArray("hello") << false;
+        QTest::newRow("until close") << QByteArray("HTTP/1.0 200 OK\r\n\r\nhello") << 0LL << 200
+                                     << QByteArray("hello") << false;
+        QTest::newRow("interim first")
+            << "HTTP/1.1 100 Continue\r\n\r\n" + answer("Content-Length: 2\r\n", "ok") << 0LL << 200
+            << QByteArray("ok") << false;
+        QTest::newRow("error status is an answer")
+            << QByteArray("HTTP/1.1 500 Oops\r\nContent-Length: 1\r\n\r\nx") << 0LL << 500
+            << QByteArray("x") << false;
+        QTest::newRow("no content")
+            << QByteArray("HTTP/1.1 204 No Content\r\n\r\n") << 0LL << 204 << QByteArray() << false;
+        QTest::newRow("cut before the length")
+            << answer("Content-Length: 10\r\n", "hello") << 0LL << 0 << QByteArray() << false;
+        QTest::newRow("cut chunk") << answer("Transfer-Encoding: chunked\r\n", "a\r\nhel") << 0LL
+                                   << 0 << QByteArray() << false;
+        QTest::newRow("head only") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n") << 0LL
+                                   << 0 << QByteArray() << false;
+        QTest::newRow("not http") << QByteArray("hello there\r\n\r\n") << 0LL << 0 << QByteArray()
+                                  << false;
+        QTest::newRow("bad length")
+            << answer("Content-Length: -5\r\n", "hello") << 0LL << 0 << QByteArray() << false;
+        QTest::newRow("bad chunk size") << answer("Transfer-Encoding: chunked\r\n", "zz\r\nhi\r\n")
+                                        << 0LL << 0 << QByteArray() << false;
+        QTest::newRow("nothing") << QByteArray() << 0LL << 0 << QByteArray() << false;
+        QTest::newRow("announced too large")
+            << answer("Content-Length: 300000\r\n", big) << 1000LL << 0 << QByteArray() << true;
+        QTest::newRow("chunks too large")
+            << answer("Transfer-Encoding: chunked\r\n",
+                      "400\r\n" + QByteArray(1024, 'x') + "\r\n0\r\n\r\n")
+            << 1000LL << 0 << QByteArray() << true;
+        QTest::newRow("unannounced too large")
+            << "HTTP/1.0 200 OK\r\n\r\n" + big << 1000LL << 0 << QByteArray() << true;
+        QTest::newRow("at the limit") << answer("Content-Length: 5\r\n", "hello") << 5LL << 200
+                                      << QByteArray("hello") << false;
+    }
+    void readsEveryFormOfAnswer() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, maxBytes);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, tooLarge);
+        ScriptedPeer peer({{bytes}});
+        HttpRequest request = requestTo(peer.port);
+        request.maxResponseBytes = maxBytes;
+        const HttpRequest done = HttpClient::perform(request);
+        QCOMPARE(done.statusCode, status);
+        QCOMPARE(done.responseData, body);
+        QCOMPARE(done.tooLarge, tooLarge);
+        QCOMPARE(done.errorString.isEmpty(), status != 0);
+    }
+
+    void repeatedHeadersAreJoined() {
+        ScriptedPeer peer({{answer("X-A: 1\r\nContent-Length: 0\r\nx-a: 2\r\n", "")}});
+        const HttpRequest done = HttpClient::perform(requestTo(peer.port));
+        QCOMPARE(done.responseHeader("X-A"), QByteArray("1, 2"));
+    }
+
+    void followsRedirectsWithinTheOrigin_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QByteArray>("secondStart"); // empty: not followed, no answer
+        QTest::newRow("307 keeps the body") << 307 << "/next?a=1" << QByteArray("POST /next?a=1 ");
+        QTest::newRow("303 fetches") << 303 << "/next" << QByteArray("GET /next ");
+        QTest::newRow("302 of a POST fetches") << 302 << "/next" << QByteArray("GET /next ");
+        QTest::newRow("another host") << 307 << "http://127.0.0.2:{port}/next" << QByteArray();
+        QTest::newRow("another port") << 307 << "http://127.0.0.1:1/next" << QByteArray();
+    }
+    void followsRedirectsWithinTheOrigin() {
+        QFETCH(int, status);
+        QFETCH(QString, location);
+        QFETCH(QByteArray, secondStart);
+        const QByteArray redirect =
+            QStringLiteral("HTTP/1.1 %1 R\r\nLocation: %2\r\nContent-Length: 0\r\n\r\n")
+                .arg(status)
+                .arg(location)
+                .toLatin1();
+        ScriptedPeer peer({{redirect}, {answer("Content-Length: 4\r\n", "done")}});
+        const HttpRequest done = HttpClient::perform(requestTo(peer.port));
+        if (secondStart.isEmpty()) {
+            QCOMPARE(done.statusCode, 0);
+            QCOMPARE(peer.received.size(), 1);
+            return;
+        }
+        QCOMPARE(done.statusCode, 200);
+        QCOMPARE(done.responseData, QByteArray("done"));
+        QCOMPARE(peer.received.size(), 2);
+        QVERIFY(peer.received[1].startsWith(secondStart));
+        QCOMPARE(peer.received[1].endsWith("\r\n\r\nblock"), secondStart.startsWith("POST"));
+    }
+
+    void timeLimitsEndTheWait_data() {
+        QTest::addColumn<int>("idleMs");
+        QTest::addColumn<int>("deadlineMs");
+        QTest::addColumn<bool>("deadlinePassed");
+        QTest::newRow("silent peer") << 150 << 0 << false;
+        QTest::newRow("deadline") << 0 << 150 << true;
+    }
+    void timeLimitsEndTheWait() {
+        QFETCH(int, idleMs);
+        QFETCH(int, deadlineMs);
+        QFETCH(bool, deadlinePassed);
+        ScriptedPeer peer({{answer("Content-Length: 2\r\n", "ok"), 600}});
+        HttpRequest request = requestTo(peer.port);
+        request.timeoutMs = idleMs;
+        request.deadlineMs = deadlineMs;
+        const HttpRequest done = HttpClient::perform(request);
+        QCOMPARE(done.statusCode, 0);
+        QVERIFY(done.timedOut);
+        QCOMPARE(done.deadlinePassed, deadlinePassed);
+    }
+
+    void refusedConnectionIsNoAnswer() {
+        int port = 0;
+        {
+            ScriptedPeer closed({});
+            port = closed.port;
+        }
+        const HttpRequest done = HttpClient::perform(requestTo(port));
+        QCOMPARE(done.statusCode, 0);
+        QVERIFY(!done.errorString.isEmpty());
+        QVERIFY(!done.timedOut);
+    }
+};
+
+VUZ_TEST_MAIN(TestPlainHttpExchange)
+#include "tst_PlainHttpExchange.moc"
