@@ -61,6 +61,7 @@ FileMngVC::FileMngVC(QObject* parent)
 
 FileMngVC::~FileMngVC() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
+    stopDocumentFetch();
 }
 
 // ---- view ----
@@ -591,7 +592,6 @@ void FileMngVC::networkNotAvailable() {
     endLoading();
 }
 
-void FileMngVC::streamUrlAnswer(const platform::HttpRequest&) {}
 void FileMngVC::createFolderAnswer(const platform::HttpRequest&) {}
 void FileMngVC::renameAnswer(const platform::HttpRequest&) {}
 void FileMngVC::taskStartedAnswer(const platform::HttpRequest&) {}
@@ -633,8 +633,6 @@ void FileMngVC::didSelectRow(platform::TableView*, const platform::IndexPath&) {
 // ---- rows, pop-up and name dialog ----
 
 void FileMngVC::selectedWithCell(FileListCell*) {}
-
-void FileMngVC::fileCellPress(FileListCell*) {}
 
 void FileMngVC::DidCancelRenameFile() {
     m_selectedFileArray.clear();

@@ -3,6 +3,7 @@
 #include "api/ConnectionDelegate.h"
 #include "api/FileListAnswer.h"
 #include "api/records/KivFileListResp.h"
+#include "platform/MediaPlayer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/RefreshControl.h"
@@ -15,6 +16,7 @@
 #include "storage/FileListPaging.h"
 #include "storage/KivFileHandleView.h"
 #include "storage/KivNewRenameFileView.h"
+#include "transfer/KivDownloadFileItem.h"
 
 #include <QList>
 #include <QPointer>
@@ -22,6 +24,7 @@
 #include <optional>
 
 class Dialog;
+class KivDownloadMainHop;
 class VuzAvuruzApi;
 
 // The folder browser of one partition of the router's disks: one router
@@ -115,6 +118,15 @@ public:
     void DidCancelRenameFile() override;
     void DidCancelCreateFile() override;
 
+    // ---- opening entries ----
+    // The main-thread halves of the document fetch's two results.
+    void fileDidFinish(const QString& localPath);
+    void fileDidFail(const QString& routerPath);
+    // The one view-only document fetch, kept until the next or the browser's end.
+    const KivDownloadFileItemPtr& dloadItem() const { return m_dloadItem; }
+    // The last player presented, kept until the next stream replaces it.
+    platform::MediaPlayer* movieVC() const { return m_movieVC; }
+
     // ---- state, for the screen's owners and tests ----
     const QList<KivFileListResp>& fileListArray() const { return m_fileListArray; }
     QList<KivFileListResp>& fileListArray() { return m_fileListArray; }
@@ -163,6 +175,10 @@ private:
     void taskCancelAnswer(const platform::HttpRequest& request);
     // The thumbnails a listed page asks for.
     void requestThumbnails(const QList<KivFileListResp>& pageEntries);
+    void openEntry(const KivFileListResp& entry);
+    void openPicture(const KivFileListResp& entry);
+    void openDocument(const KivFileListResp& entry);
+    void stopDocumentFetch();
 
     QString m_fpathString;
     QList<KivFileListResp> m_fileListArray;
@@ -194,4 +210,8 @@ private:
     QPointer<platform::Button> m_fileUpDownBtn;
     QPointer<platform::View> m_fileCopyView;
     QPointer<platform::View> m_emptyView;
+
+    KivDownloadFileItemPtr m_dloadItem;
+    std::shared_ptr<KivDownloadMainHop> m_dloadHop;
+    QPointer<platform::MediaPlayer> m_movieVC;
 };
