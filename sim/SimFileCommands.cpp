@@ -355,12 +355,15 @@ void SimDisk::makeDemoTree() {
     putFile(share + "/Music/morning.mp3", QByteArray(48 * 1024, '\x11'));
     putFile(share + "/Videos/garden.mp4", QByteArray(96 * 1024, '\x22'));
     putFile(share + "/Documents/readme.txt", "A shared folder of the demo router.\n");
-    putFile(share + "/Documents/guide.pdf", guidePdf());
-    putFile(share + "/Photos/turned.jpg", sidewaysPhoto());
+    // The viewers' samples live on the USB disk, so the listings of the
+    // public area stay as they were.
+    const QString usb = QString::fromLatin1(kUsbDisk);
+    putFile(usb + "/Library/guide.pdf", guidePdf());
+    putFile(usb + "/Camera/turned.jpg", sidewaysPhoto());
     if (QFile clip(QStringLiteral(VUZ_SIM_MEDIA_DIR "/clip.mp4")); clip.open(QIODevice::ReadOnly))
         putFile(share + "/Videos/clip.mp4", clip.readAll());
     // Exactly the size the app no longer opens for viewing; sparse on disk.
-    if (QFile big(hostPath(share + "/Documents/" + kTooBigName)); big.open(QIODevice::WriteOnly))
+    if (QFile big(hostPath(usb + "/Library/" + kTooBigName)); big.open(QIODevice::WriteOnly))
         big.resize(kTooBigBytes);
     putFile(share + "/Documents/plan.pdf", "%PDF-1.4\n%%EOF\n");
     putFile(QString::fromLatin1(kPrivateArea) + "/notes.txt", "Private notes.\n");

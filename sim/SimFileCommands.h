@@ -32,7 +32,7 @@ public:
     static constexpr int kManyEntries = 1200;
     // Where album backups go, one folder per phone.
     static constexpr const char* kBackupRoot = "/mnt/ridirur/Privacy/Backup";
-    // A document in the public area's Documents folder of exactly this size.
+    // A document in the USB disk's Library folder of exactly this size.
     static constexpr const char* kTooBigName = "manual.doc";
     static constexpr qint64 kTooBigBytes = 10485760;
     // Where the stream addresses "get_streamurl" hands out point (GET, byte ranges).

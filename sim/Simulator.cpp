@@ -2,9 +2,11 @@
 
 #include "sim/SimCloudCalls.h"
 #include "sim/SimFileCommands.h"
+
 #include "sim/SimRouterCommands.h"
 #include "sim/SimWire.h"
 #include "sim/TestCa.h"
+#include <QRegularExpression>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -639,9 +641,10 @@ void Simulator::serveStream(const ReceivedRequest& r, httplib::Response& res) {
         res.status = 404;
         return;
     }
-    // The server answers a Range request with just those bytes (206).
-    res.status = 200;
     res.set_header("Accept-Ranges", "bytes");
+    // Given the whole file and 206, the server cuts out the asked range and
+    // writes its Content-Range (or refuses a range outside the file).
+    res.status = r.header(QStringLiteral("Range")).isEmpty() ? 200 : 206;
     res.set_content(file.first.toStdString(), file.second.toStdString());
 }
 

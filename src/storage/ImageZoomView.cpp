@@ -98,15 +98,28 @@ void ImageZoomView::uddateImageWithUrl(const KivFileListResp& entry) {
         generation = ++m_slot->generation;
     }
     const bool remote = Env::sharedEnv().isRemoteMode();
-    platform::runInBackground(
-        [slot = m_slot, generation, entry, remote, page = QPointer<ImageZoomView>(this)] {
-            loadImeWithUrl(slot, generation, entry, remote, page);
+    // Made here, on the main thread: the hop's guarded pointer to the page
+    // must be taken where the page lives.
+    QPointer<ImageZoomView> page(this);
+    auto hop = std::make_shared<KivDownloadMainHop>(
+        this,
+        [page](const QString& path) {
+            if (page)
+                page->imageDidFinish(path);
+        },
+        [page](const QString& path) {
+            if (page)
+                page->imageDidFail(path);
         });
+    platform::runInBackground([slot = m_slot, generation, entry, remote, page, hop] {
+        loadImeWithUrl(slot, generation, entry, remote, page, hop);
+    });
 }
 
 void ImageZoomView::loadImeWithUrl(const std::shared_ptr<Slot>& slot, quint64 generation,
                                    const KivFileListResp& entry, bool remote,
-                                   QPointer<ImageZoomView> page) {
+                                   QPointer<ImageZoomView> page,
+                                   const std::shared_ptr<KivDownloadMainHop>& hop) {
     if (ImageZoomFit::isRefused(remote, entry.size)) {
         platform::runOnMain([page] {
             if (!page)
@@ -131,20 +144,8 @@ void ImageZoomView::loadImeWithUrl(const std::shared_ptr<Slot>& slot, quint64 ge
     const KivFileDownloadRecordPtr record =
         store ? store->makeDownlodFile(entry, false, false) : nullptr;
     KivDownloadFileItemPtr item = KivDownloadFileItem::initWithDownloadRecord(record);
-    std::shared_ptr<KivDownloadMainHop> hop;
     if (item) {
         item->setQueuePriority(FileOpenRules::kViewFetchPriority);
-        // The hop reads the page's guarded pointer on the main thread only.
-        hop = std::make_shared<KivDownloadMainHop>(
-            page.data(),
-            [page](const QString& path) {
-                if (page)
-                    page->imageDidFinish(path);
-            },
-            [page](const QString& path) {
-                if (page)
-                    page->imageDidFail(path);
-            });
         item->setCallback(hop);
     }
     {
@@ -194,11 +195,16 @@ void ImageZoomView::imageDidFail(const QString&) {
 void ImageZoomView::setImageViewWithImg(const QImage& image) {
     m_scrollView->setScrollEnabled(true);
     m_imageView->setImage(image);
-    platform::setFrame(m_imageView, QRectF(QPointF(0, 0), QSizeF(image.size())));
+    // The picture is drawn at its fitted size in the middle of a page-sized
+    // view: a view only draws inside itself, so a picture the pager turns a
+    // quarter needs the room around it.
+    const QSizeF page = platform::bounds(this).size();
+    m_imageView->setContentMode(platform::ImageView::ContentMode::Center);
+    platform::setFrame(m_imageView, QRectF(QPointF(0, 0), page));
     m_scrollView->setZoomScale(1.0);
     m_scrollView->setContentOffset(QPointF(0, 0));
-    platform::setSize(m_containerView, QSizeF(image.size()));
-    m_scrollView->setContentSize(QSizeF(image.size()));
+    platform::setSize(m_containerView, page);
+    m_scrollView->setContentSize(page);
     m_scrollView->setZoomScale(m_scrollView->minimumZoomScale());
     centreContainer();
 }

@@ -53,7 +53,8 @@ private:
     void scrollViewDidEndDecelerating(platform::ScrollView*) override;
     static void loadImeWithUrl(const std::shared_ptr<Slot>& slot, quint64 generation,
                                const KivFileListResp& entry, bool remote,
-                               QPointer<ImageZoomView> page);
+                               QPointer<ImageZoomView> page,
+                               const std::shared_ptr<KivDownloadMainHop>& hop);
     void setImageViewWithImg(const QImage& image);
     void centreContainer();
 

@@ -54,6 +54,14 @@ PhotoBrowserView::PhotoBrowserView(const QRectF& frame, QWidget* parent)
     }
 }
 
+void PhotoBrowserView::dropPage(ZoomImgItem* item) {
+    // A page may be leaving in the middle of a touch it is handling.
+    if (!item)
+        return;
+    item->hide();
+    item->deleteLater();
+}
+
 double PhotoBrowserView::pageWidth() const {
     return platform::frame(this).width();
 }
@@ -61,7 +69,7 @@ double PhotoBrowserView::pageWidth() const {
 void PhotoBrowserView::updateImageDate(const QList<KivFileListResp>& imgs, int selectIndex) {
     m_imgs = imgs;
     for (const QPointer<ZoomImgItem>& item : std::as_const(m_items))
-        delete item.data();
+        dropPage(item);
     m_items.clear();
     m_tableView->setContentSize(
         QSizeF(pageWidth() * m_imgs.size(), platform::frame(this).height()));
@@ -156,7 +164,7 @@ void PhotoBrowserView::layoutPages() {
     const int last = std::min(int(m_imgs.size()) - 1, int(std::ceil((x + w) / w)) - 1);
     for (auto it = m_items.begin(); it != m_items.end();) {
         if (it.key() < first || it.key() > last || !it.value()) {
-            delete it.value().data();
+            dropPage(it.value());
             it = m_items.erase(it);
         } else {
             ++it;

@@ -63,6 +63,7 @@ private:
     void settle(bool dragEnded);
     void layoutPages();
     void setCurrent(std::optional<int> page);
+    static void dropPage(ZoomImgItem* item);
     double pageWidth() const;
 
     QList<KivFileListResp> m_imgs;

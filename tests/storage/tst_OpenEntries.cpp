@@ -26,6 +26,9 @@ Q_DECLARE_METATYPE(PreviewKind)
 namespace {
 
 const QString kShare = QString::fromLatin1(sim::SimDisk::kPublicArea);
+// The demo disk's PDF and too-big document; the test adds the other kinds.
+const QString kUsb = QString::fromLatin1(sim::SimDisk::kUsbDisk);
+const QString kLibrary = kUsb + "/Library";
 
 QByteArray streamAnswer(const QString& url) {
     return QJsonDocument::fromVariant(
@@ -74,9 +77,11 @@ private slots:
         platform::setLanguageEnglish(true);
         QVERIFY(h.start());
         std::lock_guard guard(h.sim.stateLock());
-        QVERIFY(h.disk()->putFile(kShare + "/Documents/notes.doc", "not a format we draw"));
-        QVERIFY(h.disk()->putFile(kShare + "/Documents/empty.txt", QByteArray()));
-        QVERIFY(h.disk()->putFile(kShare + "/Documents/archive.zip", "PK"));
+        QVERIFY(h.disk()->putFile(kLibrary + "/notes.doc", "not a format we draw"));
+        QVERIFY(h.disk()->putFile(kLibrary + "/empty.txt", QByteArray()));
+        QVERIFY(h.disk()->putFile(kLibrary + "/archive.zip", "PK"));
+        QVERIFY(
+            h.disk()->putFile(kLibrary + "/readme.txt", "A shared folder of the demo router.\n"));
     }
     void init() {
         h.reset();
@@ -99,7 +104,7 @@ private slots:
     void aDocumentOpensInThePreview() {
         QFETCH(QString, name);
         QFETCH(PreviewKind, kind);
-        auto* browser = openLoaded(kShare + "/Documents");
+        auto* browser = openLoaded(kLibrary);
         QVERIFY(browser);
         QVERIFY(tap(browser, name));
         QTRY_VERIFY_WITH_TIMEOUT(topAs<KivFilePreViewController>(), 20000);
@@ -110,7 +115,7 @@ private slots:
         QVERIFY(local.startsWith(Env::sharedEnv().getUserOnlineReadFolder() + u'/'));
         QFile fetched(local);
         QVERIFY(fetched.open(QIODevice::ReadOnly));
-        QFile original(h.disk()->hostPath(kShare + "/Documents/" + name));
+        QFile original(h.disk()->hostPath(kLibrary + "/" + name));
         QVERIFY(original.open(QIODevice::ReadOnly));
         QCOMPARE(fetched.readAll(), original.readAll());
         QTRY_VERIFY(!showsOverlay(browser->view()));
@@ -118,11 +123,11 @@ private slots:
             QCOMPARE(preview->previewer()->pageCount(), 2);
         // The fetch is view-only: no row in the transfer list.
         for (const auto& record : KivFileDb::shared()->downloadingArray())
-            QVERIFY(record->pathInRouter() != kShare + "/Documents/" + name);
+            QVERIFY(record->pathInRouter() != kLibrary + "/" + name);
     }
 
     void aTooBigDocumentShowsTheLimit() {
-        auto* browser = openLoaded(kShare + "/Documents");
+        auto* browser = openLoaded(kLibrary);
         QVERIFY(browser);
         QVERIFY(tap(browser, QString::fromLatin1(sim::SimDisk::kTooBigName)));
         QCOMPARE(platform::AlertView::visibleAlerts().size(), 1);
@@ -138,7 +143,7 @@ private slots:
             h.sim.blocks().setLocalFault(1, sim::BlockFault::of(sim::BlockFault::Kind::Status, -1));
         }
         ToastRecorder toasts;
-        auto* browser = openLoaded(kShare + "/Documents");
+        auto* browser = openLoaded(kLibrary);
         QVERIFY(browser);
         QVERIFY(tap(browser, "readme.txt"));
         QVERIFY(showsOverlay(browser->view()));
@@ -215,7 +220,7 @@ private slots:
     }
 
     void otherKindsOpenNothing() {
-        auto* browser = openLoaded(kShare + "/Documents");
+        auto* browser = openLoaded(kLibrary);
         QVERIFY(browser);
         QVERIFY(tap(browser, "archive.zip"));
         QVERIFY(!showsOverlay(browser->view()));
@@ -248,6 +253,18 @@ private slots:
         QTRY_VERIFY(Harness::settled(browser->api()));
         h.screenshot("open_rows_" + lang);
 
+        QVERIFY(tap(browser, "sunset.jpg"));
+        auto* strip = topAs<FilePhotoBrowserVC>();
+        QVERIFY(strip);
+        QVERIFY(Harness::settled(strip->api()));
+        QTRY_VERIFY(!showsOverlay(strip->view()));
+        h.screenshot("viewer_" + lang);
+        strip->btnAction();
+        QCoreApplication::processEvents();
+
+        browser->setFpathString(kUsb + "/Camera");
+        browser->loadFirstNetData();
+        QVERIFY(Harness::settled(browser->api()));
         QVERIFY(tap(browser, "turned.jpg"));
         auto* viewer = topAs<FilePhotoBrowserVC>();
         QVERIFY(viewer);
@@ -264,14 +281,13 @@ private slots:
             viewer->imgZoomView()->itemAt(viewer->currIndex())->zoomImageView()->image();
         // Stored on its side with a note to turn it: shown upright.
         QVERIFY(shown.height() > shown.width());
-        h.screenshot("viewer_" + lang);
         viewer->imgZoomView()->BtnClicked(1);
         QCoreApplication::processEvents();
         h.screenshot("viewer_turned_" + lang);
         viewer->btnAction();
 
         for (const char* name : {"guide.pdf", "readme.txt", "notes.doc"}) {
-            browser->setFpathString(kShare + "/Documents");
+            browser->setFpathString(kLibrary);
             browser->loadFirstNetData();
             QVERIFY(Harness::settled(browser->api()));
             QVERIFY(tap(browser, QString::fromLatin1(name)));
