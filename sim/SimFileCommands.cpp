@@ -8,9 +8,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QUrlQuery>
@@ -118,6 +121,67 @@ QByteArray encoded(const QImage& image, const char* format, int quality = -1) {
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, format, quality))
         return QByteArray();
+    return bytes;
+}
+
+// A JPEG whose pixels lie on their side, with the EXIF note (orientation 6)
+// that says to turn it a quarter turn clockwise: a reader that honours the
+// note shows the bright band at the top.
+QByteArray sidewaysPhoto() {
+    QImage image = gradient(QSize(320, 200), qRgb(60, 90, 160), qRgb(220, 200, 120));
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < 40; ++x)
+            line[x] = qRgb(250, 250, 250);
+    }
+    const QByteArray jpeg = encoded(image, "JPEG", 85);
+    if (jpeg.size() < 2)
+        return jpeg;
+    static const unsigned char exif[] = {
+        0xFF, 0xE1, 0x00, 0x22, 'E',  'x',  'i',  'f',  0x00, 0x00,             // APP1, 34 bytes
+        'M',  'M',  0x00, 0x2A, 0x00, 0x00, 0x00, 0x08,                         // TIFF head
+        0x00, 0x01,                                                             // one entry
+        0x01, 0x12, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x06, 0x00, 0x00, // orientation 6
+        0x00, 0x00, 0x00, 0x00}; // no next entry list
+    return jpeg.left(2) + QByteArray(reinterpret_cast<const char*>(exif), sizeof exif) +
+           jpeg.mid(2);
+}
+
+// A two-page PDF guide. Text needs the GUI's fonts: without a GUI
+// application the pages carry only their shapes.
+QByteArray guidePdf() {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A5));
+    writer.setResolution(72);
+    writer.setTitle(QStringLiteral("Demo router guide"));
+    const bool text = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    QPainter painter(&writer);
+    const QRect page = painter.viewport();
+    for (int i = 0; i < 2; ++i) {
+        if (i > 0)
+            writer.newPage();
+        painter.fillRect(QRect(0, 0, page.width(), 60), QColor(0, 160, 233));
+        painter.fillRect(QRect(30, 100, page.width() - 60, 6), QColor(200, 200, 200));
+        painter.fillRect(QRect(30, 130, page.width() - 90, 6), QColor(200, 200, 200));
+        painter.fillRect(QRect(30, 160, page.width() - 120, 6), QColor(200, 200, 200));
+        if (text) {
+            painter.setPen(Qt::white);
+            painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 18, QFont::Bold));
+            painter.drawText(QRect(30, 0, page.width() - 60, 60), Qt::AlignVCenter,
+                             QStringLiteral("Demo router guide"));
+            painter.setPen(Qt::black);
+            painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+            painter.drawText(QRect(30, 200, page.width() - 60, 200), Qt::TextWordWrap,
+                             i == 0 ? QStringLiteral("Page 1. Plug the router in, join its Wi-Fi "
+                                                     "and open the app.")
+                                    : QStringLiteral("Page 2. Files on the router's disks open "
+                                                     "from the storage browser."));
+        }
+    }
+    painter.end();
     return bytes;
 }
 
@@ -289,6 +353,16 @@ void SimDisk::makeDemoTree() {
     putFile(share + "/Music/morning.mp3", QByteArray(48 * 1024, '\x11'));
     putFile(share + "/Videos/garden.mp4", QByteArray(96 * 1024, '\x22'));
     putFile(share + "/Documents/readme.txt", "A shared folder of the demo router.\n");
+    // The viewers' samples live on the USB disk, so the listings of the
+    // public area stay as they were.
+    const QString usb = QString::fromLatin1(kUsbDisk);
+    putFile(usb + "/Library/guide.pdf", guidePdf());
+    putFile(usb + "/Camera/turned.jpg", sidewaysPhoto());
+    if (QFile clip(QStringLiteral(VUZ_SIM_MEDIA_DIR "/clip.mp4")); clip.open(QIODevice::ReadOnly))
+        putFile(share + "/Videos/clip.mp4", clip.readAll());
+    // Exactly the size the app no longer opens for viewing; sparse on disk.
+    if (QFile big(hostPath(usb + "/Library/" + kTooBigName)); big.open(QIODevice::WriteOnly))
+        big.resize(kTooBigBytes);
     putFile(share + "/Documents/plan.pdf", "%PDF-1.4\n%%EOF\n");
     putFile(QString::fromLatin1(kPrivateArea) + "/notes.txt", "Private notes.\n");
     putFile(QString::fromLatin1(kUsbDisk) + "/Movies/holiday.mp4", QByteArray(128 * 1024, '\x33'));
@@ -732,12 +806,26 @@ SimAnswer SimDisk::streamUrl(const QVariantMap& body, const QString& fileEntry) 
     url.setHost(colon > 0 ? fileEntry.left(colon) : fileEntry);
     if (colon > 0)
         url.setPort(fileEntry.mid(colon + 1).toInt());
-    url.setPath(QStringLiteral("/fcloud/1.0/stream"));
+    url.setPath(QString::fromLatin1(kStreamPath));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("path"), QString::fromUtf8(QUrl::toPercentEncoding(path)));
     url.setQuery(query);
     const QByteArray text = url.toString(QUrl::FullyEncoded).toUtf8();
     return SimAnswer::ok({{"url", QString::fromLatin1(QUrl::toPercentEncoding(text))}});
+}
+
+std::pair<QByteArray, QString> SimDisk::streamFile(const QString& routerPath) const {
+    const QString host = hostPath(routerPath);
+    QFile file(host);
+    if (host.isEmpty() || !QFileInfo(host).isFile() || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QString suffix = QFileInfo(host).suffix().toLower();
+    QString type = QStringLiteral("application/octet-stream");
+    if (suffix == QLatin1String("mp4") || suffix == QLatin1String("m4v"))
+        type = QStringLiteral("video/mp4");
+    else if (suffix == QLatin1String("mp3"))
+        type = QStringLiteral("audio/mpeg");
+    return {file.readAll(), type};
 }
 
 std::shared_ptr<SimDisk> SimDisk::of(const SimRouter& router) {

@@ -32,6 +32,11 @@ public:
     static constexpr int kManyEntries = 1200;
     // Where album backups go, one folder per phone.
     static constexpr const char* kBackupRoot = "/mnt/ridirur/Privacy/Backup";
+    // A document in the USB disk's Library folder of exactly this size.
+    static constexpr const char* kTooBigName = "manual.doc";
+    static constexpr qint64 kTooBigBytes = 10485760;
+    // Where the stream addresses "get_streamurl" hands out point (GET, byte ranges).
+    static constexpr const char* kStreamPath = "/fcloud/1.0/stream";
     // Capacity reported for each partition.
     static constexpr qint64 kPartitionBytes = 500LL * 1000 * 1000 * 1000;
 
@@ -75,6 +80,10 @@ public:
     // the list, u32 BE length and the JPEG bytes. Paths without a picture get
     // no record.
     QByteArray thumbnailList(const QStringList& routerPaths, QSize size, int quality) const;
+
+    // The bytes of the file at a router path and its media type, for the
+    // stream address; null bytes when there is no such file.
+    std::pair<QByteArray, QString> streamFile(const QString& routerPath) const;
 
     // The disk of a router whose file commands were installed; null otherwise.
     static std::shared_ptr<SimDisk> of(const SimRouter& router);

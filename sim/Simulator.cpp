@@ -2,9 +2,11 @@
 
 #include "sim/SimCloudCalls.h"
 #include "sim/SimFileCommands.h"
+
 #include "sim/SimRouterCommands.h"
 #include "sim/SimWire.h"
 #include "sim/TestCa.h"
+#include <QRegularExpression>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -597,6 +599,10 @@ void Simulator::handleLocal(Service service, const httplib::Request& req, httpli
     const auto fault = faults_.take({r.command, r.path});
     if (applyFaultBeforeAnswer(fault, res))
         return;
+    if (service == Service::RouterLocal && r.path == QLatin1String(SimDisk::kStreamPath)) {
+        serveStream(r, res);
+        return;
+    }
     if (service == Service::RouterLocal && r.path.startsWith(QLatin1String("/logo/"))) {
         writeAnswer(res, deviceLogo(r, r.path.mid(6)));
         return;
@@ -622,6 +628,24 @@ void Simulator::handleLocal(Service service, const httplib::Request& req, httpli
     applyAnswerFault(fault, answer);
     waitForLink(due);
     writeAnswer(res, answer);
+}
+
+void Simulator::serveStream(const ReceivedRequest& r, httplib::Response& res) {
+    std::pair<QByteArray, QString> file;
+    if (r.verb == QLatin1String("GET")) {
+        std::lock_guard guard(stateLock_);
+        if (const auto disk = SimDisk::of(router_))
+            file = disk->streamFile(r.queryValue(QStringLiteral("path")));
+    }
+    if (file.first.isNull()) {
+        res.status = 404;
+        return;
+    }
+    res.set_header("Accept-Ranges", "bytes");
+    // Given the whole file and 206, the server cuts out the asked range and
+    // writes its Content-Range (or refuses a range outside the file).
+    res.status = r.header(QStringLiteral("Range")).isEmpty() ? 200 : 206;
+    res.set_content(file.first.toStdString(), file.second.toStdString());
 }
 
 SimAnswer Simulator::deviceLogo(const ReceivedRequest& r, const QString& name) {

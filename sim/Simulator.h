@@ -142,6 +142,7 @@ private:
     // A device logo by file name (the path's rest, as sent), on the router
     // and on the cloud's plain port alike.
     SimAnswer deviceLogo(const ReceivedRequest& r, const QString& name);
+    void serveStream(const ReceivedRequest& r, httplib::Response& res);
 
     // Applies delay, hold and drop; true when the request must not be answered.
     bool applyFaultBeforeAnswer(const std::optional<Fault>& fault, httplib::Response& res);

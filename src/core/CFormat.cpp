@@ -81,6 +81,18 @@ QString withText(const QString& format, const QString& text) {
     });
 }
 
+QString withInt(const QString& format, qint64 value) {
+    return fillFirst(format, [value](const QString& f, qsizetype at, QString* out) -> qsizetype {
+        qsizetype j = at + 1;
+        while (j < f.size() && f.at(j) == u'l')
+            ++j;
+        if (j >= f.size() || (f.at(j) != u'd' && f.at(j) != u'i'))
+            return -1;
+        *out = QString::number(value);
+        return j - at + 1;
+    });
+}
+
 QString numberText(double value, int precision) {
     // The range is tested before the conversion: converting a value beyond it
     // is undefined.

@@ -14,6 +14,8 @@ QString cformat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // stands for "%". Without the placeholder the format comes back unchanged.
 QString withFloat(const QString& format, double value);
 QString withText(const QString& format, const QString& text);
+// The same for the first "%d" ("%ld", "%i") and a whole number.
+QString withInt(const QString& format, qint64 value);
 
 // A number of a peer's answer as text: a whole number within ±9e15 prints
 // without a fraction, as the peers wrote it; anything else in the "g" form

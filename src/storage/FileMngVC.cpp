@@ -61,6 +61,7 @@ FileMngVC::FileMngVC(QObject* parent)
 
 FileMngVC::~FileMngVC() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
+    stopDocumentFetch();
 }
 
 // ---- view ----
@@ -592,7 +593,6 @@ void FileMngVC::networkNotAvailable() {
     endLoading();
 }
 
-void FileMngVC::streamUrlAnswer(const platform::HttpRequest&) {}
 
 // ---- table ----
 
@@ -628,7 +628,6 @@ void FileMngVC::didSelectRow(platform::TableView*, const platform::IndexPath&) {
 
 // ---- rows, pop-up and name dialog ----
 
-void FileMngVC::fileCellPress(FileListCell*) {}
 
 void FileMngVC::DidCancelRenameFile() {
     m_selectedFileArray.clear();

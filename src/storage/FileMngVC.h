@@ -4,6 +4,7 @@
 #include "api/FileListAnswer.h"
 #include "api/records/KivFileListResp.h"
 #include "platform/ui/AlertView.h"
+#include "platform/MediaPlayer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -21,6 +22,7 @@
 #include "storage/KivFileHandleView.h"
 #include "storage/KivFileUploadSelectViewDelegate.h"
 #include "storage/KivNewRenameFileView.h"
+#include "transfer/KivDownloadFileItem.h"
 
 #include <QList>
 #include <QPointer>
@@ -28,6 +30,7 @@
 #include <optional>
 
 class Dialog;
+class KivDownloadMainHop;
 class VuzAvuruzApi;
 
 // The folder browser of one partition of the router's disks: one router
@@ -169,6 +172,15 @@ public:
     void DidCancelRenameFile() override;
     void DidCancelCreateFile() override;
 
+    // ---- opening entries ----
+    // The main-thread halves of the document fetch's two results.
+    void fileDidFinish(const QString& localPath);
+    void fileDidFail(const QString& routerPath);
+    // The one view-only document fetch, kept until the next or the browser's end.
+    const KivDownloadFileItemPtr& dloadItem() const { return m_dloadItem; }
+    // The last player presented, kept until the next stream replaces it.
+    platform::MediaPlayer* movieVC() const { return m_movieVC; }
+
     // ---- state, for the screen's owners and tests ----
     const QList<KivFileListResp>& fileListArray() const { return m_fileListArray; }
     QList<KivFileListResp>& fileListArray() { return m_fileListArray; }
@@ -238,6 +250,10 @@ private:
     void bobStep(platform::Button* indicator, int generation, int move, QRectF home);
     int bobGeneration(const platform::Button* indicator) const;
     void openPicker(int kind);
+    void openEntry(const KivFileListResp& entry);
+    void openPicture(const KivFileListResp& entry);
+    void openDocument(const KivFileListResp& entry);
+    void stopDocumentFetch();
 
     QString m_fpathString;
     QList<KivFileListResp> m_fileListArray;
@@ -282,4 +298,8 @@ private:
     QPointer<platform::Button> m_downloadStatusBtn;
     QPointer<platform::Button> m_uploadStatusBtn;
     QPointer<platform::Button> m_transportListBtn;
+
+    KivDownloadFileItemPtr m_dloadItem;
+    std::shared_ptr<KivDownloadMainHop> m_dloadHop;
+    QPointer<platform::MediaPlayer> m_movieVC;
 };

@@ -4,15 +4,36 @@
 
 #include "api/VuzAvuruzApi.h"
 #include "api/records/KivBigImgReq.h"
+#include "core/CFormat.h"
 #include "core/Env.h"
 #include "core/WeLog.h"
+#include "core/XolUtils.h"
+#include "platform/DeviceInfo.h"
+#include "platform/MediaPlayer.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/Localized.h"
 #include "platform/ui/TableView.h"
+#include "shell/Dialog.h"
+#include "shell/KivRazAvIvUIOps.h"
+#include "storage/FileOpenRules.h"
+#include "storage/FilePhotoBrowserVC.h"
+#include "storage/KivFilePreViewController.h"
 #include "storage/ThumbnailListAnswer.h"
+#include "transfer/KivDownloadMainHop.h"
+#include "transfer/KivFileDb.h"
+#include "transfer/KivFileDownloadManager.h"
 
+#include <QFileInfo>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
+
+QString text(const char* key) {
+    return platform::localized(QLatin1String(key));
+}
 
 bool hasCachedImage(platform::ImageCache& cache, const QString& key) {
     return !cache.imageFromMemoryCache(key).isNull() || cache.diskImageExists(key);
@@ -63,4 +84,122 @@ void FileMngVC::thumbnailListAnswer(const platform::HttpRequest& request) {
             cache.storeImage(image, key, record.data);
     }
     m_fileListTable->reloadData();
+}
+
+// ---- opening entries ----
+
+void FileMngVC::fileCellPress(FileListCell* cell) {
+    if (m_opsType != 1 && m_opsType != 2)
+        m_selectedFileArray.clear();
+    cancelSelectStatus();
+    const platform::IndexPath row = m_fileListTable->indexPathForCell(cell);
+    if (!row.isValid() || row.row >= m_fileListArray.size())
+        return;
+    openEntry(m_fileListArray.at(row.row));
+}
+
+void FileMngVC::openEntry(const KivFileListResp& entry) {
+    switch (FileOpenRules::openByKind(entry, Env::sharedEnv().isRemoteMode())) {
+    case FileOpenRules::Kind::Folder:
+        m_fpathString = entry.path;
+        if (!m_fpathString.isEmpty())
+            loadFirstNetData();
+        break;
+    case FileOpenRules::Kind::Stream:
+        if (m_api->getStreamUrlWithPath(entry.path))
+            m_popView->showProgress(this);
+        break;
+    case FileOpenRules::Kind::Picture:
+        openPicture(entry);
+        break;
+    case FileOpenRules::Kind::Document:
+        openDocument(entry);
+        break;
+    case FileOpenRules::Kind::Nothing:
+        break;
+    }
+}
+
+void FileMngVC::openPicture(const KivFileListResp& entry) {
+    auto* viewer = new FilePhotoBrowserVC;
+    viewer->setPhotoDataSource(m_photoArray, entry);
+    KivRazAvIvUIOps::pushToViewController(viewer);
+}
+
+void FileMngVC::openDocument(const KivFileListResp& entry) {
+    if (FileOpenRules::isDocumentTooBig(entry.size)) {
+        auto* alert = new platform::AlertView(
+            text("prompt_warm_text"),
+            core::withInt(text("prompt_file_too_big"), FileOpenRules::kDocumentLimitShown), nullptr,
+            text("prompt_confirm_text"));
+        alert->show();
+        return;
+    }
+    m_popView->showProgress(this);
+    stopDocumentFetch();
+    KivFileDb* store = KivFileDb::shared();
+    const KivFileDownloadRecordPtr record =
+        store ? store->makeDownlodFile(entry, false, false) : nullptr;
+    KivDownloadFileItemPtr item = KivDownloadFileItem::initWithDownloadRecord(record);
+    if (!item) {
+        // Nothing will report: the overlay must not stay.
+        m_popView->hideProgress();
+        return;
+    }
+    if (record->fileSize() == 0) {
+        // An empty file is complete once made; its task would end without a word.
+        fileDidFinish(record->fullPathInPhone());
+        return;
+    }
+    m_dloadItem = item;
+    m_dloadItem->setQueuePriority(FileOpenRules::kViewFetchPriority);
+    m_dloadHop = std::make_shared<KivDownloadMainHop>(
+        this, [this](const QString& path) { fileDidFinish(path); },
+        [this](const QString& path) { fileDidFail(path); });
+    m_dloadItem->setCallback(m_dloadHop);
+    KivFileDownloadManager::shared().startDownloadItem(m_dloadItem);
+}
+
+void FileMngVC::stopDocumentFetch() {
+    if (m_dloadItem)
+        m_dloadItem->stop();
+    m_dloadItem.reset();
+}
+
+void FileMngVC::fileDidFinish(const QString& localPath) {
+    m_popView->hideProgress();
+    auto* preview = new KivFilePreViewController;
+    preview->setFileAbsolutePath(QUrl::fromLocalFile(localPath));
+    KivRazAvIvUIOps::pushToViewController(preview);
+}
+
+void FileMngVC::fileDidFail(const QString&) {
+    m_popView->hideProgress();
+}
+
+void FileMngVC::streamUrlAnswer(const platform::HttpRequest& request) {
+    if (request.statusCode != 200)
+        return;
+    const QJsonObject answer = QJsonDocument::fromJson(request.responseData).object();
+    const QString url = XolUtils::urlDecodedString(answer.value(QStringLiteral("url")).toString());
+    WELOG("the stream url: %1", url);
+    // The address comes from the router: only its own file service may be
+    // played, so a file on the phone or another host never reaches the player.
+    const QString fileHost = QUrl(VuzAvuruzApi::urlNotRemoteFile()).host();
+    if (!FileOpenRules::isPlayableStream(url, fileHost)) {
+        WELOG("stream url refused");
+        return;
+    }
+    const platform::MediaPlayerOptions options =
+        FileOpenRules::playerParams(url, platform::DeviceInfo::isPhone());
+    if (m_movieVC) {
+        platform::MediaPlayer* held = m_movieVC;
+        if (held->presentingViewController())
+            held->dismissViewController(false);
+        held->deleteLater();
+    }
+    auto* player = new platform::MediaPlayer(QUrl(url), options, this);
+    player->setFromOtherApp(false);
+    m_movieVC = player;
+    presentViewController(player, true);
 }

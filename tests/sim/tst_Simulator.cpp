@@ -466,6 +466,27 @@ private slots:
         }
     }
 
+    void streamsServeByteRanges() {
+        httplib::Client client = router();
+        const std::string clip =
+            "/fcloud/1.0/stream?path=%2Fmnt%2Fridirur%2FShare%2FVideos%2Fclip.mp4";
+        auto whole = client.Get(clip.c_str());
+        QVERIFY(whole);
+        QCOMPARE(whole->status, 200);
+        QVERIFY(whole->body.size() > 1000);
+        auto part = client.Get(clip.c_str(), {{"Range", "bytes=10-19"}});
+        QVERIFY(part);
+        QCOMPARE(part->status, 206);
+        QCOMPARE(part->body, whole->body.substr(10, 10));
+        for (const char* refused : {"/fcloud/1.0/stream?path=%2Fmnt%2F..%2Fetc%2Fpasswd",
+                                    "/fcloud/1.0/stream?path=%2Fetc%2Fpasswd",
+                                    "/fcloud/1.0/stream?path=%2Fmnt%2Fridirur%2FShare"}) {
+            auto res = client.Get(refused);
+            QVERIFY(res);
+            QCOMPARE(res->status, 404);
+        }
+    }
+
     void cloudSpeaksOnlyTls() {
         httplib::Client plain("127.0.0.1", sim_.cloudHttpsPort());
         QVERIFY(!plain.Get("/ucloud/https/encrypt/login/logout.do"));

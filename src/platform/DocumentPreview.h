@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/ui/View.h"
+
+#include <QPointer>
+#include <QString>
+
+class QPdfDocument;
+
+namespace platform {
+
+class ScrollView;
+
+// Shows one file of the phone read-only, filling the view: PDF pages one
+// under the other, a picture upright and fitted to the width, text as plain
+// text, and for anything else a page that says it cannot be previewed.
+class DocumentPreview : public View {
+    Q_OBJECT
+public:
+    enum class Kind { Pdf, Picture, Text, Unsupported };
+
+    static constexpr double kPageGap = 8.0;
+
+    explicit DocumentPreview(const QString& filePath, QWidget* parent = nullptr);
+    ~DocumentPreview() override;
+
+    // What the file will be shown as: by its content for PDF and pictures, by
+    // its extension for text.
+    static Kind kindOf(const QString& filePath);
+
+    QString filePath() const { return m_filePath; }
+    Kind kind() const { return m_kind; }
+    // PDF pages shown (0 for other kinds or a PDF that does not open).
+    int pageCount() const;
+    // The text shown, for text files.
+    QString text() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void build();
+    void buildPdf();
+    void buildPicture();
+    void buildText();
+    void buildUnsupported();
+    void layoutContent();
+
+    QString m_filePath;
+    Kind m_kind;
+    QPdfDocument* m_pdf = nullptr;
+    QPointer<ScrollView> m_scroll;
+    QPointer<QWidget> m_textView;
+    QList<QPointer<QWidget>> m_pages;
+    QList<QSizeF> m_pageSizes;
+};
+
+} // namespace platform
