@@ -267,6 +267,8 @@ private slots:
         engine().stopBackupAlbum();
         platform::Timing::advance(KivAlbumBackupManager::kPassDelayMs);
         QCOMPARE(linesWith(log, "doStartBackupAlbum !isDoBackup return.").size(), 1);
+        // The stop's cancelling runs on a worker; it must not meet the next pass.
+        platform::waitForBackgroundJobs();
 
         runPass();
         QCOMPARE(routerFiles().size(), 6);
