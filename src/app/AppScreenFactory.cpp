@@ -19,7 +19,10 @@
 #include "settings/SettingUserFaceBackVC.h"
 #include "settings/SettingWifiVC.h"
 #include "storage/KivFileMngViewController.h"
+#include "storage/KivFilePreViewController.h"
 #include "transfer/KivFileTransferVC.h"
+
+#include <QUrl>
 
 platform::ViewController* AppScreenFactory::makeKivSettingViewController() {
     // Pushed by the home and tools pages: a screen of its own, not the panel.
@@ -72,6 +75,13 @@ platform::ViewController* AppScreenFactory::makeKivFileTransferVC(int currentPag
 
 platform::ViewController* AppScreenFactory::makeKivAlbumBackUpVC() {
     return new KivAlbumBackUpVC;
+}
+
+platform::ViewController*
+AppScreenFactory::makeKivFilePreViewController(const QString& fileAbsolutePath) {
+    auto* preview = new KivFilePreViewController;
+    preview->setFileAbsolutePath(QUrl::fromLocalFile(fileAbsolutePath));
+    return preview;
 }
 
 platform::ViewController* AppScreenFactory::makeAppMagViewController() {

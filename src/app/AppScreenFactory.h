@@ -23,6 +23,8 @@ public:
     platform::ViewController* makeKivFileMngViewController() override;
     platform::ViewController* makeKivFileTransferVC(int currentPage = 0) override;
     platform::ViewController* makeKivAlbumBackUpVC() override;
+    platform::ViewController*
+    makeKivFilePreViewController(const QString& fileAbsolutePath) override;
     platform::ViewController* makeAppMagViewController() override;
     platform::ViewController* makeSettingWifiVC() override;
     platform::ViewController* makeSettingRouterSysVC(int typeForSetting) override;
