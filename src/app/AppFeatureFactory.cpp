@@ -2,14 +2,39 @@
 
 #include "accounts/KivLoginViewController.h"
 #include "backup/KivAlbumBackupManager.h"
+#include "backup/KivUploadFileSelectVC.h"
 #include "backup/KivUploadPickers.h"
 #include "home/KivMainViewController.h"
+#include "platform/MediaPlayer.h"
 #include "settings/KivInitSettingVC.h"
 #include "settings/KivSettingViewController.h"
+#include "shell/KivRazAvIvUIOps.h"
+#include "shell/ScreenFactory.h"
 #include "transfer/KivFileDb.h"
+
+namespace {
+
+// The local-file picker shows phone files in the storage viewers.
+class PhoneFileOpener : public KivUploadFileSelectVC::FileOpener {
+public:
+    void openPreview(platform::ViewController*, const QString& fullPath) override {
+        KivRazAvIvUIOps::pushToViewController(
+            ScreenFactory::shared().makeKivFilePreViewController(fullPath));
+    }
+    platform::ViewController* openPlayer(platform::ViewController* from, const QString& fullPath,
+                                         const platform::MediaPlayerOptions& options) override {
+        auto* player = new platform::MediaPlayer(QUrl::fromLocalFile(fullPath), options, from);
+        from->presentViewController(player, true);
+        return player;
+    }
+};
+
+} // namespace
 
 AppFeatureFactory::AppFeatureFactory() {
     FileUploadPickers::registerImplementation(&KivUploadPickers::shared());
+    static PhoneFileOpener opener;
+    KivUploadFileSelectVC::setFileOpener(&opener);
 }
 
 platform::ViewController* AppFeatureFactory::makeHomePage(QObject* parent) {
