@@ -387,7 +387,10 @@ std::optional<QString> BlockFileProtocol::readLookupAnswer(const platform::HttpR
     if (ip.metaType().id() != QMetaType::QString)
         return std::nullopt;
     const QString address = ip.toString();
-    if (!VuzAvuruzApi::parseHostPort(address))
+    // Taken only when it names a host a block address can be made for: a
+    // text the URL rules refuse (a line break, say) would only fail later.
+    if (!VuzAvuruzApi::parseHostPort(address) ||
+        dataBlockUrl(address, kDataDownloadPath, QStringLiteral("0"), 1, std::nullopt).isEmpty())
         return std::nullopt;
     return address;
 }
