@@ -35,22 +35,22 @@ PhotoBrowserView::PhotoBrowserView(const QRectF& frame, QWidget* parent)
     // viewer's back button takes the left third.
     const int t = int(w / 3);
     const int m = (t - 52) / 2;
-    struct Spec {
+    struct TurnButton {
         int tag;
         double x;
         double iconY;
         const char* image;
     };
-    for (const Spec& spec : {Spec{0, double(t + m), 35, "rotate_left"},
-                             Spec{1, double(2 * t + m), 37, "rotate_right"}}) {
+    for (const TurnButton& look : {TurnButton{0, double(t + m), 35, "rotate_left"},
+                                   TurnButton{1, double(2 * t + m), 37, "rotate_right"}}) {
         auto* button = new platform::Button(this);
-        platform::setFrame(button, QRectF(spec.x, 30, 52, 40));
-        platform::setTag(button, spec.tag);
+        platform::setFrame(button, QRectF(look.x, 30, 52, 40));
+        platform::setTag(button, look.tag);
         connect(button, &platform::Button::touchUpInside, this,
-                [this, tag = spec.tag] { BtnClicked(tag); });
-        auto* icon = new platform::ImageView(platform::imageNamed(QLatin1String(spec.image)), this);
-        platform::setFrame(icon, QRectF(spec.x + 14, spec.iconY, 24, 30));
-        (spec.tag == 0 ? m_leftButton : m_rightButton) = button;
+                [this, tag = look.tag] { BtnClicked(tag); });
+        auto* icon = new platform::ImageView(platform::imageNamed(QLatin1String(look.image)), this);
+        platform::setFrame(icon, QRectF(look.x + 14, look.iconY, 24, 30));
+        (look.tag == 0 ? m_leftButton : m_rightButton) = button;
     }
 }
 
