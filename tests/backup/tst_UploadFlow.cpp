@@ -4,6 +4,7 @@
 
 #include "PickerTestKit.h"
 #include "backup/KivFileUploadSelectView.h"
+#include "backup/KivUploadAlbumSelectVC.h"
 #include "backup/KivUploadFileSelectVC.h"
 #include "backup/KivUploadVideoSelectVC.h"
 
@@ -25,6 +26,7 @@ private slots:
     void throughTheBrowser_data() {
         QTest::addColumn<int>("choice");
         QTest::addColumn<QString>("arrives");
+        QTest::newRow("album") << KivFileUploadSelectView::kAlbumTag << "Trips/flow_a.jpg";
         QTest::newRow("video") << KivFileUploadSelectView::kVideoTag << "flow_clip.mp4";
         QTest::newRow("other") << KivFileUploadSelectView::kOtherTag << "flow_notes.txt";
     }
@@ -33,6 +35,7 @@ private slots:
         QFETCH(QString, arrives);
         Photos photos;
         photos.addVideo(QStringLiteral("flow_clip.mp4"), 300000);
+        photos.addPicture(QStringLiteral("Trips/flow_a.jpg"));
         h.openBrowserDouble();
         h.finish();
         const QString folder = kShare + QStringLiteral("/Documents");
@@ -52,7 +55,16 @@ private slots:
             h.shoot(QStringLiteral("sheet_over_browser"));
         emit static_cast<platform::Button*>(platform::viewWithTag(sheet, choice))->touchUpInside();
         QCoreApplication::processEvents();
-        if (choice == KivFileUploadSelectView::kVideoTag) {
+        if (choice == KivFileUploadSelectView::kAlbumTag) {
+            auto* picker = qobject_cast<KivUploadAlbumSelectVC*>(h.top());
+            QVERIFY(picker);
+            QCOMPARE(picker->uploadTargetPath(), folder);
+            QTRY_COMPARE(picker->arrayGroup().size(), 2);
+            for (const auto& entry : picker->arrayGroup())
+                entry->isSelect = entry->group->name() == QStringLiteral("Trips");
+            picker->onAlbumSelectViewUploadButtonPress();
+            press(shownDialog(picker->view()), 1);
+        } else if (choice == KivFileUploadSelectView::kVideoTag) {
             auto* picker = qobject_cast<KivUploadVideoSelectVC*>(h.top());
             QVERIFY(picker);
             QCOMPARE(picker->uploadTargetPath(), folder);
