@@ -97,11 +97,11 @@ private slots:
     void initTestCase() { QVERIFY(h.start()); }
     void init() {
         photos = std::make_unique<Photos>();
-        photos->addPicture(QStringLiteral("IMG_0001.jpg"));
-        photos->addPicture(QStringLiteral("Alpha/a1.jpg"));
-        photos->addPicture(QStringLiteral("Alpha/a2.jpg"));
+        photos->addPicture(QStringLiteral("IMG_0001.jpg"), QColor(220, 150, 60));
+        photos->addPicture(QStringLiteral("Alpha/a1.jpg"), QColor(60, 160, 90));
+        photos->addPicture(QStringLiteral("Alpha/a2.jpg"), QColor(200, 80, 90));
         photos->addVideo(QStringLiteral("Alpha/a3.mp4"), 3000);
-        photos->addPicture(QStringLiteral("Beta/b1.jpg"));
+        photos->addPicture(QStringLiteral("Beta/b1.jpg"), QColor(120, 90, 190));
         photos->addPicture(QStringLiteral("Gamma/g1.jpg"));
         browser = h.openBrowserDouble();
         // Each case starts with no upload folder on the router.
