@@ -20,6 +20,7 @@ private slots:
     void initTestCase() { QVERIFY(h.start()); }
     void cleanup() {
         PickerHarness::settleUploads();
+        platform::setLanguageEnglish(true);
         h.finish();
     }
 
@@ -33,6 +34,10 @@ private slots:
     void throughTheBrowser() {
         QFETCH(int, choice);
         QFETCH(QString, arrives);
+        // The sheet is shot in English on the way to the video picker, in
+        // Chinese on the way to the local one.
+        const bool english = choice != KivFileUploadSelectView::kOtherTag;
+        platform::setLanguageEnglish(english);
         Photos photos;
         photos.addVideo(QStringLiteral("flow_clip.mp4"), 300000);
         photos.addPicture(QStringLiteral("Trips/flow_a.jpg"));
@@ -51,8 +56,8 @@ private slots:
         emit browser->upDownButton()->touchUpInside();
         auto* sheet = browser->view()->findChild<KivFileUploadSelectView*>();
         QVERIFY(sheet);
-        if (choice == KivFileUploadSelectView::kVideoTag)
-            h.shoot(QStringLiteral("sheet_over_browser"));
+        if (choice != KivFileUploadSelectView::kAlbumTag)
+            h.shoot(QStringLiteral("sheet_over_browser_") + (english ? "en" : "zh"));
         emit static_cast<platform::Button*>(platform::viewWithTag(sheet, choice))->touchUpInside();
         QCoreApplication::processEvents();
         if (choice == KivFileUploadSelectView::kAlbumTag) {
