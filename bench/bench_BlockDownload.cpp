@@ -1,11 +1,12 @@
 // One 256 MiB file fetched from the simulated router by the download task
-// (block by block, each block saved to the transfer database) against curl
+// (block by block, its progress kept in the transfer database) against curl
 // fetching the same file whole from the same simulator in the same run:
 // through the simulator's link limit at 40 MB/s (a router's Wi-Fi), on the
 // local network (targets: 95 %) and through the file relay (85 %), and
 // unpaced on loopback on the local network (70 %). The figure is the task's
 // throughput as a share of curl's; the best of a few runs of each counts.
-// For the unpaced local case it also prints where a block's time goes: the
+// Locally, the bare requests through the same link show the protocol's own
+// ceiling. For the unpaced local case it also prints where a block's time goes: the
 // bare requests alone and the whole task, so that what the protocol costs
 // shows apart from what the phone adds.
 
