@@ -69,11 +69,7 @@ void KivAlbumFolderVC::viewDidLoad() {
 }
 
 void KivAlbumFolderVC::addGroup(const platform::AssetsGroupPtr& group) {
-    auto entry = std::make_shared<KivAssetsGroupEntity>(group, false);
-    if (group->type() == platform::GroupType::SavedPhotos)
-        m_arrayGroup.prepend(entry);
-    else
-        m_arrayGroup.append(entry);
+    addAlbumEntry(m_arrayGroup, group);
     reloadCollectionView();
 }
 

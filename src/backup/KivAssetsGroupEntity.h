@@ -2,6 +2,7 @@
 
 #include "platform/PhotoLibrary.h"
 
+#include <QList>
 #include <memory>
 
 // One album of a list of albums, with its mark (chosen for backup, or marked
@@ -17,3 +18,7 @@ public:
 };
 
 using KivAssetsGroupEntityPtr = std::shared_ptr<KivAssetsGroupEntity>;
+
+// Adds the album unmarked to a list of albums: the saved photos first, the
+// others in the order the library gives them.
+void addAlbumEntry(QList<KivAssetsGroupEntityPtr>& albums, const platform::AssetsGroupPtr& group);

@@ -6,6 +6,7 @@
 #include "backup/KivUploadMarks.h"
 #include "backup/KivUploadPhotoSelectVC.h"
 #include "backup/KivUploadPickerBar.h"
+#include "backup/KivUploadPickerFrame.h"
 #include "backup/KivUploadTargetPath.h"
 #include "core/Env.h"
 #include "core/WeLog.h"
@@ -29,43 +30,20 @@ KivUploadAlbumSelectVC::KivUploadAlbumSelectVC(QObject* parent)
     : ViewController(parent) {}
 
 void KivUploadAlbumSelectVC::loadView() {
-    auto* root = new platform::View;
-    root->setBackgroundColor(Qt::white);
-    const QSizeF screen = platform::mainScreenSize();
-    const double w = screen.width();
-    platform::setFrame(root, QRectF(0, 0, w, screen.height()));
-
-    m_titleBar = new platform::TitleBar(root);
-    m_titleBar->showBackButton();
-    connect(m_titleBar, &platform::TitleBar::leftClicked, this,
-            [this] { onAlbumSelectViewBackPress(); });
-
-    m_bottomBar = new KivUploadPickerBar(root);
-    connect(m_bottomBar, &KivUploadPickerBar::selectAllPressed, this,
-            [this] { onAlbumSelectViewAllSelectPress(); });
-    connect(m_bottomBar, &KivUploadPickerBar::uploadPressed, this,
-            [this] { onAlbumSelectViewUploadButtonPress(); });
-
-    const double top = platform::TitleBar::kHeight;
-    const QRectF area(0, top, w, screen.height() - top - KivUploadPickerBar::kHeight);
-    m_photoDirCollectionView = new platform::CollectionView(root);
-    platform::setFrame(m_photoDirCollectionView, area);
+    const KivUploadPickerFrame frame({this, [this] { onAlbumSelectViewBackPress(); },
+                                      [this] { onAlbumSelectViewAllSelectPress(); },
+                                      [this] { onAlbumSelectViewUploadButtonPress(); }});
+    m_titleBar = frame.titleBar();
+    m_bottomBar = frame.bottomBar();
+    m_photoDirCollectionView = new platform::CollectionView(frame.root());
+    platform::setFrame(m_photoDirCollectionView, frame.contentArea());
     m_photoDirCollectionView->setBackgroundColor(Qt::white);
     m_photoDirCollectionView->setDataSource(this);
     m_photoDirCollectionView->setDelegate(this);
-
-    const double side = 96;
-    const double iconTop = top + area.height() / 2 - side - 10;
-    m_albumEmptyIcon = new platform::ImageView(
-        platform::imageNamed(QStringLiteral("file_upload_album_empty")), root);
-    platform::setFrame(m_albumEmptyIcon, QRectF((w - side) / 2, iconTop, side, side));
-    m_albumEmptyLbl = new platform::Label(root);
-    m_albumEmptyLbl->setFont(platform::systemFont(15));
-    m_albumEmptyLbl->setTextColor(platform::theme::secondaryTextColor());
-    m_albumEmptyLbl->setTextAlignment(Qt::AlignHCenter);
-    m_albumEmptyLbl->setNumberOfLines(2);
-    platform::setFrame(m_albumEmptyLbl, QRectF(20, iconTop + side + 14, w - 40, 40));
-    setView(root);
+    const auto empty = frame.addEmptyState(QStringLiteral("file_upload_album_empty"));
+    m_albumEmptyIcon = empty.icon;
+    m_albumEmptyLbl = empty.label;
+    setView(frame.root());
 }
 
 void KivUploadAlbumSelectVC::viewDidLoad() {
@@ -73,8 +51,6 @@ void KivUploadAlbumSelectVC::viewDidLoad() {
                                                 [] { return new KivAlbumFolderCell; });
     m_titleBar->setTitle(text(QStringLiteral("file_upload_album_select_title")));
     setSelectAllText(text(KivUploadMarks::kSelectAll));
-    platform::setHidden(m_albumEmptyIcon, true);
-    platform::setHidden(m_albumEmptyLbl, true);
     m_albumEmptyLbl->setText(text(QStringLiteral("totast_album_empty")));
 
     QPointer<KivUploadAlbumSelectVC> self(this);
@@ -101,11 +77,7 @@ void KivUploadAlbumSelectVC::viewDidLoad() {
 }
 
 void KivUploadAlbumSelectVC::addGroup(const platform::AssetsGroupPtr& group) {
-    auto entry = std::make_shared<KivAssetsGroupEntity>(group, false);
-    if (group->type() == platform::GroupType::SavedPhotos)
-        m_arrayGroup.prepend(entry);
-    else
-        m_arrayGroup.append(entry);
+    addAlbumEntry(m_arrayGroup, group);
     reloadCollectionView();
 }
 
@@ -154,12 +126,8 @@ void KivUploadAlbumSelectVC::onAlbumSelectViewUploadButtonPress() {
     const qint64 marked = KivUploadMarks::countMarked(m_arrayGroup);
     if (marked == 0)
         return;
-    auto* dialog = new ConfirmDialogView(view());
-    dialog->setDelegate(this);
-    dialog->setButtonTitles(
-        {text(QStringLiteral("prompt_cancel_text")), text(QStringLiteral("prompt_confirm_text"))});
-    dialog->show(text(QStringLiteral("prompt_warm_text")),
-                 text(QStringLiteral("file_upload_prompt_album_num")).arg(marked));
+    KivUploadPickerFrame::ask(view(), this,
+                              text(QStringLiteral("file_upload_prompt_album_num")).arg(marked));
 }
 
 void KivUploadAlbumSelectVC::confirmDialogButtonTouchUpInside(ConfirmDialogView* dialog,

@@ -1,6 +1,7 @@
 #include "backup/KivUploadFileSelectVC.h"
 
 #include "backup/KivUploadFileSelectRules.h"
+#include "backup/KivUploadPickerFrame.h"
 #include "backup/KivUploadTargetPath.h"
 #include "core/Env.h"
 #include "core/KivFileUtils.h"
@@ -326,12 +327,7 @@ void KivUploadFileSelectVC::onUploadButtonPress() {
 }
 
 void KivUploadFileSelectVC::onDelecteButtonPress() {
-    auto* dialog = new ConfirmDialogView(view());
-    dialog->setDelegate(this);
-    dialog->setButtonTitles(
-        {text(QStringLiteral("prompt_cancel_text")), text(QStringLiteral("prompt_confirm_text"))});
-    dialog->show(text(QStringLiteral("prompt_warm_text")),
-                 text(QStringLiteral("prompt_delete_confirm")));
+    KivUploadPickerFrame::ask(view(), this, text(QStringLiteral("prompt_delete_confirm")));
 }
 
 void KivUploadFileSelectVC::confirmDialogButtonTouchUpInside(ConfirmDialogView* dialog,

@@ -4,6 +4,7 @@
 #include "backup/KivAssetUploadQueue.h"
 #include "backup/KivUploadMarks.h"
 #include "backup/KivUploadPickerBar.h"
+#include "backup/KivUploadPickerFrame.h"
 #include "core/WeLog.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/NavigationController.h"
@@ -28,33 +29,19 @@ int KivUploadPhotoSelectVC::itemSide(double viewWidth) {
 }
 
 void KivUploadPhotoSelectVC::loadView() {
-    auto* root = new platform::View;
-    root->setBackgroundColor(Qt::white);
-    const QSizeF screen = platform::mainScreenSize();
-    platform::setFrame(root, QRectF(0, 0, screen.width(), screen.height()));
-
-    m_titleBar = new platform::TitleBar(root);
-    m_titleBar->showBackButton();
-    connect(m_titleBar, &platform::TitleBar::leftClicked, this,
-            [this] { onUploadPhotoSelectViewBackPress(); });
-
-    m_bottomBar = new KivUploadPickerBar(root);
-    connect(m_bottomBar, &KivUploadPickerBar::selectAllPressed, this,
-            [this] { onPhotoSelectViewAllSelectPress(); });
-    connect(m_bottomBar, &KivUploadPickerBar::uploadPressed, this,
-            [this] { onUploadButtonPress(); });
-
-    const double top = platform::TitleBar::kHeight;
-    m_albumPhotoCollectionView = new platform::CollectionView(root);
-    platform::setFrame(
-        m_albumPhotoCollectionView,
-        QRectF(0, top, screen.width(), screen.height() - top - KivUploadPickerBar::kHeight));
+    const KivUploadPickerFrame frame({this, [this] { onUploadPhotoSelectViewBackPress(); },
+                                      [this] { onPhotoSelectViewAllSelectPress(); },
+                                      [this] { onUploadButtonPress(); }});
+    m_titleBar = frame.titleBar();
+    m_bottomBar = frame.bottomBar();
+    m_albumPhotoCollectionView = new platform::CollectionView(frame.root());
+    platform::setFrame(m_albumPhotoCollectionView, frame.contentArea());
     m_albumPhotoCollectionView->setBackgroundColor(Qt::white);
     m_albumPhotoCollectionView->setMinimumInteritemSpacing(4);
     m_albumPhotoCollectionView->setMinimumLineSpacing(6);
     m_albumPhotoCollectionView->setDataSource(this);
     m_albumPhotoCollectionView->setDelegate(this);
-    setView(root);
+    setView(frame.root());
 }
 
 void KivUploadPhotoSelectVC::viewDidLoad() {
@@ -111,12 +98,8 @@ void KivUploadPhotoSelectVC::onUploadButtonPress() {
     WELOG("onUploadButtonPress upload:%1/%2", marked, m_arrayAsset.size());
     if (marked == 0)
         return;
-    auto* dialog = new ConfirmDialogView(view());
-    dialog->setDelegate(this);
-    dialog->setButtonTitles(
-        {text(QStringLiteral("prompt_cancel_text")), text(QStringLiteral("prompt_confirm_text"))});
-    dialog->show(text(QStringLiteral("prompt_warm_text")),
-                 text(QStringLiteral("file_upload_prompt_file_num")).arg(marked));
+    KivUploadPickerFrame::ask(view(), this,
+                              text(QStringLiteral("file_upload_prompt_file_num")).arg(marked));
 }
 
 void KivUploadPhotoSelectVC::confirmDialogButtonTouchUpInside(ConfirmDialogView* dialog,

@@ -4,6 +4,7 @@
 #include "backup/KivPhotoAccessAlert.h"
 #include "backup/KivUploadMarks.h"
 #include "backup/KivUploadPickerBar.h"
+#include "backup/KivUploadPickerFrame.h"
 #include "core/Env.h"
 #include "platform/PhotoLibrary.h"
 #include "platform/Timing.h"
@@ -24,50 +25,26 @@ KivUploadVideoSelectVC::KivUploadVideoSelectVC(QObject* parent)
     : ViewController(parent) {}
 
 void KivUploadVideoSelectVC::loadView() {
-    auto* root = new platform::View;
-    root->setBackgroundColor(Qt::white);
-    const QSizeF screen = platform::mainScreenSize();
-    const double w = screen.width();
-    platform::setFrame(root, QRectF(0, 0, w, screen.height()));
-
-    m_titleBar = new platform::TitleBar(root);
-    m_titleBar->showBackButton();
-    connect(m_titleBar, &platform::TitleBar::leftClicked, this,
-            [this] { onUploadVideoSelectViewBackPress(); });
-
-    m_bottomBar = new KivUploadPickerBar(root);
-    connect(m_bottomBar, &KivUploadPickerBar::selectAllPressed, this,
-            [this] { onVideoSelectViewAllSelectPress(); });
-    connect(m_bottomBar, &KivUploadPickerBar::uploadPressed, this,
-            [this] { onUploadVideoSelectUploadButtonPress(); });
-
-    const double top = platform::TitleBar::kHeight;
-    const QRectF area(0, top, w, screen.height() - top - KivUploadPickerBar::kHeight);
-    m_videoTableView = new platform::TableView(platform::TableView::Style::Plain, root);
-    platform::setFrame(m_videoTableView, area);
+    const KivUploadPickerFrame frame({this, [this] { onUploadVideoSelectViewBackPress(); },
+                                      [this] { onVideoSelectViewAllSelectPress(); },
+                                      [this] { onUploadVideoSelectUploadButtonPress(); }});
+    m_titleBar = frame.titleBar();
+    m_bottomBar = frame.bottomBar();
+    m_videoTableView = new platform::TableView(platform::TableView::Style::Plain, frame.root());
+    platform::setFrame(m_videoTableView, frame.contentArea());
     m_videoTableView->setBackgroundColor(Qt::white);
     m_videoTableView->setRowHeight(KivUploadVideoTableCell::kRowHeight);
     m_videoTableView->setSeparatorColor(platform::theme::separatorColor());
     m_videoTableView->setDataSource(this);
     m_videoTableView->setDelegate(this);
 
-    const double side = 96;
-    const double iconTop = top + area.height() / 2 - side - 10;
-    m_videoEmptyIcon = new platform::ImageView(
-        platform::imageNamed(QStringLiteral("file_upload_video_empty")), root);
-    platform::setFrame(m_videoEmptyIcon, QRectF((w - side) / 2, iconTop, side, side));
-    m_videoEmptyLbl = new platform::Label(root);
-    m_videoEmptyLbl->setFont(platform::systemFont(15));
-    m_videoEmptyLbl->setTextColor(platform::theme::secondaryTextColor());
-    m_videoEmptyLbl->setTextAlignment(Qt::AlignHCenter);
-    m_videoEmptyLbl->setNumberOfLines(2);
-    platform::setFrame(m_videoEmptyLbl, QRectF(20, iconTop + side + 14, w - 40, 40));
-    setView(root);
+    const auto empty = frame.addEmptyState(QStringLiteral("file_upload_video_empty"));
+    m_videoEmptyIcon = empty.icon;
+    m_videoEmptyLbl = empty.label;
+    setView(frame.root());
 }
 
 void KivUploadVideoSelectVC::viewDidLoad() {
-    platform::setHidden(m_videoEmptyIcon, true);
-    platform::setHidden(m_videoEmptyLbl, true);
     platform::setHidden(m_videoTableView, true);
     m_videoEmptyLbl->setText(text(QStringLiteral("totast_video_empty")));
     setSelectAllText(text(KivUploadMarks::kSelectAll));
@@ -164,12 +141,8 @@ void KivUploadVideoSelectVC::onUploadVideoSelectUploadButtonPress() {
     const int marked = KivUploadMarks::countMarked(m_arrayAsset);
     if (marked == 0)
         return;
-    auto* dialog = new ConfirmDialogView(view());
-    dialog->setDelegate(this);
-    dialog->setButtonTitles(
-        {text(QStringLiteral("prompt_cancel_text")), text(QStringLiteral("prompt_confirm_text"))});
-    dialog->show(text(QStringLiteral("prompt_warm_text")),
-                 text(QStringLiteral("file_upload_prompt_file_num")).arg(marked));
+    KivUploadPickerFrame::ask(view(), this,
+                              text(QStringLiteral("file_upload_prompt_file_num")).arg(marked));
 }
 
 void KivUploadVideoSelectVC::confirmDialogButtonTouchUpInside(ConfirmDialogView* dialog,
