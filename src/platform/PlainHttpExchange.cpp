@@ -234,7 +234,9 @@ public:
     bool line(QByteArray& out, qsizetype maxBytes) {
         out.clear();
         for (;;) {
-            const qsizetype newline = buffer_.indexOf('\n', at_);
+            // Bytes already searched are not searched again, so a line that
+            // comes a few bytes at a time costs no more than one that comes whole.
+            const qsizetype newline = buffer_.indexOf('\n', std::max(at_, searched_));
             if (newline >= 0) {
                 qsizetype end = newline;
                 if (end > at_ && buffer_[end - 1] == '\r')
@@ -244,6 +246,7 @@ public:
                 return out.size() <= maxBytes;
             }
             // Room for the line's CR LF still to come.
+            searched_ = buffer_.size();
             if (buffer_.size() - at_ > maxBytes + 2 || !fill())
                 return false;
         }
@@ -305,10 +308,13 @@ private:
     const qint64 maxBytes_;
     QByteArray buffer_;
     qsizetype at_ = 0;
+    // Where the search for the end of the current line goes on.
+    qsizetype searched_ = 0;
 
     bool fill() {
         if (at_ > 0) {
             buffer_.remove(0, at_);
+            searched_ = std::max<qsizetype>(searched_ - at_, 0);
             at_ = 0;
         }
         const qsizetype old = buffer_.size();
