@@ -377,7 +377,9 @@ private slots:
         int asked = 0;
         while (alive && alive->isPolling() && elapsed < 100000) {
             // The turn that ends asks nothing; the page asks for itself once back.
-            asked = h.count("router_status");
+            // Counted by the screen: the home page below polls the status on a
+            // real-time timer too, which a slow run lets fire.
+            asked = alive->statusRequestsMade();
             QCOMPARE(asked, elapsed / interval);
             platform::Timing::advance(interval - 1);
             QVERIFY(alive->isPolling());
@@ -389,6 +391,8 @@ private slots:
         }
         QCOMPARE(elapsed, endMs);
         QCOMPARE(asked, statusRequests);
+        // Every turn's request reached the router.
+        QVERIFY(h.count("router_status") >= statusRequests);
         const QString toast = confirmed ? Rules::successToast(Rules::rowOf(action))
                                         : platform::localized("response_router_action_unconfirmed");
         QCOMPARE(h.lastToast(), expectedText(toast));
