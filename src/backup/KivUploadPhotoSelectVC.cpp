@@ -1,5 +1,6 @@
 #include "backup/KivUploadPhotoSelectVC.h"
 
+#include "backup/KivAlbumGridLayout.h"
 #include "backup/KivAssetUploadQueue.h"
 #include "backup/KivUploadMarks.h"
 #include "backup/KivUploadPickerBar.h"
@@ -13,23 +14,8 @@ QString text(const QString& key) {
     return platform::localized(key);
 }
 
-// Each row of three photos is a section of its own; the last row holds what is left.
-int sectionCount(qsizetype n) {
-    return int(n / KivUploadPhotoSelectVC::kColumns +
-               (n % KivUploadPhotoSelectVC::kColumns ? 1 : 0));
-}
-
-int itemCount(qsizetype n, int section) {
-    if (section < 0 || section >= sectionCount(n))
-        return 0;
-    const int rest = int(n % KivUploadPhotoSelectVC::kColumns);
-    return rest != 0 && section == sectionCount(n) - 1 ? rest : KivUploadPhotoSelectVC::kColumns;
-}
-
-int indexOf(qsizetype n, const platform::IndexPath& ip) {
-    if (ip.row < 0 || ip.row >= itemCount(n, ip.section))
-        return -1;
-    return ip.section * KivUploadPhotoSelectVC::kColumns + ip.row;
+KivAlbumGridLayout layoutOf(qsizetype n) {
+    return KivAlbumGridLayout(int(n), KivUploadPhotoSelectVC::kColumns);
 }
 
 } // namespace
@@ -38,7 +24,7 @@ KivUploadPhotoSelectVC::KivUploadPhotoSelectVC(QObject* parent)
     : ViewController(parent) {}
 
 int KivUploadPhotoSelectVC::itemSide(double viewWidth) {
-    return int((viewWidth - 16) / 3);
+    return KivAlbumGridLayout::photoItemSide(viewWidth);
 }
 
 void KivUploadPhotoSelectVC::loadView() {
@@ -151,11 +137,11 @@ void KivUploadPhotoSelectVC::confirmDialogButtonTouchUpInside(ConfirmDialogView*
 // ---- grid ----
 
 int KivUploadPhotoSelectVC::numberOfSections(platform::CollectionView*) {
-    return sectionCount(m_arrayAsset.size());
+    return layoutOf(m_arrayAsset.size()).numberOfSections();
 }
 
 int KivUploadPhotoSelectVC::numberOfItems(platform::CollectionView*, int section) {
-    return itemCount(m_arrayAsset.size(), section);
+    return layoutOf(m_arrayAsset.size()).numberOfItems(section);
 }
 
 platform::CollectionViewCell*
@@ -163,7 +149,7 @@ KivUploadPhotoSelectVC::cellForItem(platform::CollectionView* grid,
                                     const platform::IndexPath& indexPath) {
     auto* cell = static_cast<KivUploadPhotoViewCell*>(
         grid->dequeueReusableCell(KivUploadPhotoViewCell::kReuseIdentifier, indexPath));
-    const int index = indexOf(m_arrayAsset.size(), indexPath);
+    const int index = layoutOf(m_arrayAsset.size()).indexOf(indexPath);
     const KivAssetEntityPtr entry = m_arrayAsset.value(index);
     cell->setPhotoThumbImg(entry && entry->asset ? entry->asset->thumbnail() : QImage());
     cell->setCellIsSel(entry && entry->isSelect);
@@ -183,7 +169,7 @@ bool KivUploadPhotoSelectVC::insetForSection(platform::CollectionView*, int, QMa
 
 void KivUploadPhotoSelectVC::KivUploadPhotoViewCellSelect(KivUploadPhotoViewCell* cell) {
     const platform::IndexPath indexPath = m_albumPhotoCollectionView->indexPathForCell(cell);
-    const int index = indexOf(m_arrayAsset.size(), indexPath);
+    const int index = layoutOf(m_arrayAsset.size()).indexOf(indexPath);
     if (index < 0)
         return;
     m_arrayAsset.at(index)->isSelect = cell->getIsCellSel();

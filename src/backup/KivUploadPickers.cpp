@@ -1,9 +1,9 @@
 #include "backup/KivUploadPickers.h"
 
 #include "backup/KivFileUploadSelectView.h"
+#include "backup/KivUploadAlbumSelectVC.h"
 #include "backup/KivUploadFileSelectVC.h"
 #include "backup/KivUploadVideoSelectVC.h"
-#include "shell/KivPlaceholderViewController.h"
 
 KivUploadPickers& KivUploadPickers::shared() {
     static KivUploadPickers pickers;
@@ -21,9 +21,12 @@ platform::ViewController* KivUploadPickers::makePicker(Kind kind, const QString&
                                                        FileMngVCDelegate* delegate,
                                                        const QString& startFolder) {
     switch (kind) {
-    case Kind::Album:
-        return new KivPlaceholderViewController(QStringLiteral("KivUploadAlbumSelectVC"),
-                                                QStringLiteral("file_upload_album_select_title"));
+    case Kind::Album: {
+        auto* picker = new KivUploadAlbumSelectVC;
+        picker->setUploadTargetPath(targetPath);
+        picker->setDelegate(delegate);
+        return picker;
+    }
     case Kind::Video: {
         auto* picker = new KivUploadVideoSelectVC;
         picker->setUploadTargetPath(targetPath);

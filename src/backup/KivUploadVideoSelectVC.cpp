@@ -1,6 +1,7 @@
 #include "backup/KivUploadVideoSelectVC.h"
 
 #include "backup/KivAssetUploadQueue.h"
+#include "backup/KivPhotoAccessAlert.h"
 #include "backup/KivUploadMarks.h"
 #include "backup/KivUploadPickerBar.h"
 #include "core/Env.h"
@@ -133,15 +134,7 @@ void KivUploadVideoSelectVC::getAssetArray() {
 }
 
 void KivUploadVideoSelectVC::albumErrorText(const QString&) {
-    // The library's own error text is not shown; the one button only closes.
-    auto* dialog = new ConfirmDialogView(view());
-    dialog->setButtonTitles({text(QStringLiteral("prompt_confirm_text"))});
-    dialog->setDelegate(dialog);
-    dialog->show(
-        text(QStringLiteral("prompt_warm_text")),
-        QStringLiteral("%1\n\n%2")
-            .arg(text(QStringLiteral("This app does not have access to your photos or videos.")),
-                 text(QStringLiteral("You can enable access in Privacy Settings."))));
+    KivPhotoAccessAlert::show(view());
 }
 
 void KivUploadVideoSelectVC::reloadVideoTableView() {

@@ -127,6 +127,7 @@ private slots:
     void cleanup() {
         PickerHarness::settleUploads();
         platform::DeviceInfo::setIdiom(platform::DeviceInfo::Idiom::Phone);
+        platform::setLanguageEnglish(true);
         h.finish();
     }
 
@@ -209,7 +210,6 @@ private slots:
         QCOMPARE(dialog->contentView()->text(), text("prompt_delete_confirm"));
         press(dialog, 1);
         QVERIFY(picker->folderEmptyLbl()->isVisible());
-        h.shoot(QStringLiteral("local_picker_empty"));
     }
 
     void playerOptions_data() {
@@ -295,9 +295,7 @@ private slots:
         QCOMPARE(h.top(), picker);
         for (const char* name : {"trip", "notes.txt", "song.mp3"})
             mark(picker, QLatin1String(name));
-        h.shoot(QStringLiteral("local_picker"));
         picker->fileCellPress(cellOf(picker, "trip"));
-        h.shoot(QStringLiteral("local_picker_folder"));
         emit partButton(picker, 1000)->touchUpInside();
         for (const char* name : {"trip", "notes.txt", "song.mp3"})
             mark(picker, QLatin1String(name));
@@ -350,6 +348,32 @@ private slots:
         const auto left = store->finishDownloadArray();
         QCOMPARE(left.size(), 1);
         QCOMPARE(left.first()->resid, resids.at(2));
+    }
+
+    void screenshots_data() {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("en") << true;
+        QTest::newRow("zh") << false;
+    }
+    void screenshots() {
+        QFETCH(bool, english);
+        platform::setLanguageEnglish(english);
+        const QString lang = english ? QStringLiteral("en") : QStringLiteral("zh");
+        auto* empty = open();
+        QVERIFY(empty->folderEmptyLbl()->isVisible());
+        h.shoot(QStringLiteral("local_picker_empty_") + lang);
+        h.top()->navigationController()->popViewController(false);
+        putFile("trip/one.txt", "first");
+        putFile("trip/inner/two.txt", "second");
+        putFile("notes.txt", "notes");
+        putFile("song.mp3", QByteArray(70000, 'm'));
+        auto* picker = open();
+        for (const char* name : {"trip", "notes.txt"})
+            mark(picker, QLatin1String(name));
+        h.shoot(QStringLiteral("local_picker_") + lang);
+        picker->fileCellPress(cellOf(picker, "trip"));
+        h.shoot(QStringLiteral("local_picker_folder_") + lang);
+        platform::setLanguageEnglish(true);
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "PickerTestKit.h"
 #include "backup/KivFileUploadSelectView.h"
+#include "backup/KivUploadAlbumSelectVC.h"
 #include "backup/KivUploadFileSelectVC.h"
 #include "backup/KivUploadVideoSelectVC.h"
 
@@ -19,20 +20,27 @@ private slots:
     void initTestCase() { QVERIFY(h.start()); }
     void cleanup() {
         PickerHarness::settleUploads();
+        platform::setLanguageEnglish(true);
         h.finish();
     }
 
     void throughTheBrowser_data() {
         QTest::addColumn<int>("choice");
         QTest::addColumn<QString>("arrives");
+        QTest::newRow("album") << KivFileUploadSelectView::kAlbumTag << "Trips/flow_a.jpg";
         QTest::newRow("video") << KivFileUploadSelectView::kVideoTag << "flow_clip.mp4";
         QTest::newRow("other") << KivFileUploadSelectView::kOtherTag << "flow_notes.txt";
     }
     void throughTheBrowser() {
         QFETCH(int, choice);
         QFETCH(QString, arrives);
+        // The sheet is shot in English on the way to the video picker, in
+        // Chinese on the way to the local one.
+        const bool english = choice != KivFileUploadSelectView::kOtherTag;
+        platform::setLanguageEnglish(english);
         Photos photos;
         photos.addVideo(QStringLiteral("flow_clip.mp4"), 300000);
+        photos.addPicture(QStringLiteral("Trips/flow_a.jpg"));
         h.openBrowserDouble();
         h.finish();
         const QString folder = kShare + QStringLiteral("/Documents");
@@ -48,11 +56,20 @@ private slots:
         emit browser->upDownButton()->touchUpInside();
         auto* sheet = browser->view()->findChild<KivFileUploadSelectView*>();
         QVERIFY(sheet);
-        if (choice == KivFileUploadSelectView::kVideoTag)
-            h.shoot(QStringLiteral("sheet_over_browser"));
+        if (choice != KivFileUploadSelectView::kAlbumTag)
+            h.shoot(QStringLiteral("sheet_over_browser_") + (english ? "en" : "zh"));
         emit static_cast<platform::Button*>(platform::viewWithTag(sheet, choice))->touchUpInside();
         QCoreApplication::processEvents();
-        if (choice == KivFileUploadSelectView::kVideoTag) {
+        if (choice == KivFileUploadSelectView::kAlbumTag) {
+            auto* picker = qobject_cast<KivUploadAlbumSelectVC*>(h.top());
+            QVERIFY(picker);
+            QCOMPARE(picker->uploadTargetPath(), folder);
+            QTRY_COMPARE(picker->arrayGroup().size(), 2);
+            for (const auto& entry : picker->arrayGroup())
+                entry->isSelect = entry->group->name() == QStringLiteral("Trips");
+            picker->onAlbumSelectViewUploadButtonPress();
+            press(shownDialog(picker->view()), 1);
+        } else if (choice == KivFileUploadSelectView::kVideoTag) {
             auto* picker = qobject_cast<KivUploadVideoSelectVC*>(h.top());
             QVERIFY(picker);
             QCOMPARE(picker->uploadTargetPath(), folder);

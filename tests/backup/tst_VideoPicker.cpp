@@ -99,7 +99,6 @@ private slots:
         QVERIFY(!picker->videoTableView()->isVisible());
         QVERIFY(!picker->videoEmptyLbl()->isVisible());
         QVERIFY(!picker->videoEmptyIcon()->isVisible());
-        h.shoot(QStringLiteral("photo_access_alert"));
         press(alert, 0);
         QTRY_VERIFY(!shownDialog(picker->view()));
     }
@@ -117,7 +116,6 @@ private slots:
         for (int row = 0; row < 3; ++row)
             rowAt(picker, row)->setVideoCellIsUpload();
         QCOMPARE(picker->bottomBar()->selectAllText(), text("file_cancel_select_all"));
-        h.shoot(QStringLiteral("video_picker"));
         picker->onUploadVideoSelectUploadButtonPress();
         ConfirmDialogView* dialog = shownDialog(picker->view());
         QVERIFY(dialog);

@@ -86,6 +86,15 @@ class TestSysActionScreen : public QObject {
         }
         return !alive || !alive->isPolling();
     }
+    // What the router has been asked for its status, to tell a stray request apart.
+    QString statusRequestsSeen(int elapsedMs) {
+        QStringList seen;
+        for (const sim::ReceivedRequest& r : h.sim.log().withCommand("router_status"))
+            seen << QStringLiteral("service %1 %2 %3 (%4)")
+                        .arg(int(r.service))
+                        .arg(r.verb, r.path, r.openedBody.left(120));
+        return QStringLiteral("after %1 ms: ").arg(elapsedMs) + seen.join(QStringLiteral("; "));
+    }
     void script(const QList<Report>& reports) {
         h.setRouter([&](sim::SimRouterState& s) { s.statusScript = reports; });
     }
@@ -377,10 +386,8 @@ private slots:
         int asked = 0;
         while (alive && alive->isPolling() && elapsed < 100000) {
             // The turn that ends asks nothing; the page asks for itself once back.
-            // Counted by the screen: the home page below polls the status on a
-            // real-time timer too, which a slow run lets fire.
-            asked = alive->statusRequestsMade();
-            QCOMPARE(asked, elapsed / interval);
+            asked = h.count("router_status");
+            QVERIFY2(asked == elapsed / interval, qPrintable(statusRequestsSeen(elapsed)));
             platform::Timing::advance(interval - 1);
             QVERIFY(alive->isPolling());
             platform::Timing::advance(1);
@@ -391,12 +398,14 @@ private slots:
         }
         QCOMPARE(elapsed, endMs);
         QCOMPARE(asked, statusRequests);
-        // Every turn's request reached the router.
-        QVERIFY(h.count("router_status") >= statusRequests);
         const QString toast = confirmed ? Rules::successToast(Rules::rowOf(action))
                                         : platform::localized("response_router_action_unconfirmed");
         QCOMPARE(h.lastToast(), expectedText(toast));
         QCOMPARE(h.depth(), 1);
+        // Back on top, the page asks for itself once; its answer is awaited so
+        // that the request cannot reach the router during the next case.
+        QVERIFY(h.answered());
+        QCOMPARE(h.count("router_status"), statusRequests + 1);
     }
 
     // Remote sleep of a router that already reads asleep: one interval, no request.

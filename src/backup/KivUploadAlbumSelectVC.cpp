@@ -1,0 +1,294 @@
+#include "backup/KivUploadAlbumSelectVC.h"
+
+#include "backup/KivAlbumFolderVC.h"
+#include "backup/KivAlbumGridLayout.h"
+#include "backup/KivPhotoAccessAlert.h"
+#include "backup/KivUploadMarks.h"
+#include "backup/KivUploadPhotoSelectVC.h"
+#include "backup/KivUploadPickerBar.h"
+#include "backup/KivUploadTargetPath.h"
+#include "core/Env.h"
+#include "core/WeLog.h"
+#include "platform/Background.h"
+#include "platform/Timing.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/Localized.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Theme.h"
+#include "transfer/KivFileUploadManager.h"
+
+namespace {
+
+QString text(const QString& key) {
+    return platform::localized(key);
+}
+
+} // namespace
+
+KivUploadAlbumSelectVC::KivUploadAlbumSelectVC(QObject* parent)
+    : ViewController(parent) {}
+
+void KivUploadAlbumSelectVC::loadView() {
+    auto* root = new platform::View;
+    root->setBackgroundColor(Qt::white);
+    const QSizeF screen = platform::mainScreenSize();
+    const double w = screen.width();
+    platform::setFrame(root, QRectF(0, 0, w, screen.height()));
+
+    m_titleBar = new platform::TitleBar(root);
+    m_titleBar->showBackButton();
+    connect(m_titleBar, &platform::TitleBar::leftClicked, this,
+            [this] { onAlbumSelectViewBackPress(); });
+
+    m_bottomBar = new KivUploadPickerBar(root);
+    connect(m_bottomBar, &KivUploadPickerBar::selectAllPressed, this,
+            [this] { onAlbumSelectViewAllSelectPress(); });
+    connect(m_bottomBar, &KivUploadPickerBar::uploadPressed, this,
+            [this] { onAlbumSelectViewUploadButtonPress(); });
+
+    const double top = platform::TitleBar::kHeight;
+    const QRectF area(0, top, w, screen.height() - top - KivUploadPickerBar::kHeight);
+    m_photoDirCollectionView = new platform::CollectionView(root);
+    platform::setFrame(m_photoDirCollectionView, area);
+    m_photoDirCollectionView->setBackgroundColor(Qt::white);
+    m_photoDirCollectionView->setDataSource(this);
+    m_photoDirCollectionView->setDelegate(this);
+
+    const double side = 96;
+    const double iconTop = top + area.height() / 2 - side - 10;
+    m_albumEmptyIcon = new platform::ImageView(
+        platform::imageNamed(QStringLiteral("file_upload_album_empty")), root);
+    platform::setFrame(m_albumEmptyIcon, QRectF((w - side) / 2, iconTop, side, side));
+    m_albumEmptyLbl = new platform::Label(root);
+    m_albumEmptyLbl->setFont(platform::systemFont(15));
+    m_albumEmptyLbl->setTextColor(platform::theme::secondaryTextColor());
+    m_albumEmptyLbl->setTextAlignment(Qt::AlignHCenter);
+    m_albumEmptyLbl->setNumberOfLines(2);
+    platform::setFrame(m_albumEmptyLbl, QRectF(20, iconTop + side + 14, w - 40, 40));
+    setView(root);
+}
+
+void KivUploadAlbumSelectVC::viewDidLoad() {
+    m_photoDirCollectionView->registerCellClass(KivAlbumFolderCell::kReuseIdentifier,
+                                                [] { return new KivAlbumFolderCell; });
+    m_titleBar->setTitle(text(QStringLiteral("file_upload_album_select_title")));
+    setSelectAllText(text(KivUploadMarks::kSelectAll));
+    platform::setHidden(m_albumEmptyIcon, true);
+    platform::setHidden(m_albumEmptyLbl, true);
+    m_albumEmptyLbl->setText(text(QStringLiteral("totast_album_empty")));
+
+    QPointer<KivUploadAlbumSelectVC> self(this);
+    platform::runAfter(0, this, [self] {
+        if (!self)
+            return;
+        Env::defaultAssetsLibrary()->enumerateGroups(
+            platform::GroupType::All,
+            [self](const platform::AssetsGroupPtr& group, bool*) {
+                if (!group)
+                    return;
+                platform::runOnMain([self, group] {
+                    if (self)
+                        self->addGroup(group);
+                });
+            },
+            [self](const QString& error) {
+                platform::runOnMain([self, error] {
+                    if (self)
+                        self->albumErrorText(error);
+                });
+            });
+    });
+}
+
+void KivUploadAlbumSelectVC::addGroup(const platform::AssetsGroupPtr& group) {
+    auto entry = std::make_shared<KivAssetsGroupEntity>(group, false);
+    if (group->type() == platform::GroupType::SavedPhotos)
+        m_arrayGroup.prepend(entry);
+    else
+        m_arrayGroup.append(entry);
+    reloadCollectionView();
+}
+
+void KivUploadAlbumSelectVC::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    if (m_arrayGroup.isEmpty())
+        return;
+    KivUploadMarks::clearAll(m_arrayGroup);
+    m_photoDirCollectionView->reloadData();
+    setSelectAllText(text(KivUploadMarks::kSelectAll));
+}
+
+void KivUploadAlbumSelectVC::reloadCollectionView() {
+    const bool empty = m_arrayGroup.isEmpty();
+    platform::setHidden(m_photoDirCollectionView, empty);
+    platform::setHidden(m_albumEmptyIcon, !empty);
+    platform::setHidden(m_albumEmptyLbl, !empty);
+    if (!empty)
+        m_photoDirCollectionView->reloadData();
+}
+
+void KivUploadAlbumSelectVC::setSelectAllText(const QString& caption) {
+    m_bottomBar->setSelectAllText(caption);
+}
+
+QList<QImage> KivUploadAlbumSelectVC::getThumbImgWith(const platform::AssetsGroupPtr& group) {
+    // The same cell as the backup chooser's, so the same thumbnails.
+    return KivAlbumFolderVC::getThumbImgWith(group);
+}
+
+void KivUploadAlbumSelectVC::albumErrorText(const QString&) {
+    KivPhotoAccessAlert::show(view());
+}
+
+void KivUploadAlbumSelectVC::onAlbumSelectViewBackPress() {
+    if (platform::NavigationController* nav = navigationController())
+        nav->popViewController(true);
+}
+
+void KivUploadAlbumSelectVC::onAlbumSelectViewAllSelectPress() {
+    setSelectAllText(text(KivUploadMarks::toggleAll(m_arrayGroup)));
+    reloadCollectionView();
+}
+
+void KivUploadAlbumSelectVC::onAlbumSelectViewUploadButtonPress() {
+    const qint64 marked = KivUploadMarks::countMarked(m_arrayGroup);
+    if (marked == 0)
+        return;
+    auto* dialog = new ConfirmDialogView(view());
+    dialog->setDelegate(this);
+    dialog->setButtonTitles(
+        {text(QStringLiteral("prompt_cancel_text")), text(QStringLiteral("prompt_confirm_text"))});
+    dialog->show(text(QStringLiteral("prompt_warm_text")),
+                 text(QStringLiteral("file_upload_prompt_album_num")).arg(marked));
+}
+
+void KivUploadAlbumSelectVC::confirmDialogButtonTouchUpInside(ConfirmDialogView* dialog,
+                                                              int clickedButtonAtIndex) {
+    dialog->close();
+    if (clickedButtonAtIndex != 1)
+        return;
+    struct Upload {
+        QString name;
+        QString pathInRouter;
+        platform::AssetsGroupPtr group;
+    };
+    QList<Upload> uploads;
+    for (const KivAssetsGroupEntityPtr& entry : m_arrayGroup) {
+        if (!entry || !entry->isSelect || !entry->group)
+            continue;
+        // An album never drawn in the grid would still carry no filter and
+        // send its videos too; set here, on the main thread, the worker only
+        // reads it.
+        entry->group->setAssetsFilter(platform::AssetsFilter::AllPhotos);
+        const QString name = entry->group->name();
+        const QString pathInRouter = KivUploadTargetPath::join(m_uploadTargetPath, name);
+        if (!pathInRouter.isNull())
+            uploads.append({name, pathInRouter, entry->group});
+    }
+    if (!uploads.isEmpty()) {
+        platform::runInBackground([uploads] {
+            for (const Upload& upload : uploads)
+                KivFileUploadManager::shared().startUploadAlbum(upload.name, upload.pathInRouter,
+                                                                upload.group);
+        });
+    }
+    leaveAndReport();
+}
+
+void KivUploadAlbumSelectVC::leaveAndReport() {
+    // Told after the pop; the delegate may pop itself in turn, so nothing of
+    // this screen is used after it.
+    const platform::DelegateRef<FileMngVCDelegate> delegate = m_delegate;
+    onAlbumSelectViewBackPress();
+    if (FileMngVCDelegate* target = delegate.get())
+        target->onFileUploadAnimation();
+}
+
+KivAssetsGroupEntityPtr KivUploadAlbumSelectVC::entryForCell(KivAlbumFolderCell* cell) const {
+    const int index = KivAlbumGridLayout(int(m_arrayGroup.size()), kColumns)
+                          .indexOf(m_photoDirCollectionView->indexPathForCell(cell));
+    return index >= 0 ? m_arrayGroup.value(index) : nullptr;
+}
+
+void KivUploadAlbumSelectVC::KivAlbumFolderCellSelect(KivAlbumFolderCell* cell) {
+    const KivAssetsGroupEntityPtr entry = entryForCell(cell);
+    if (!entry)
+        return;
+    entry->isSelect = !entry->isSelect;
+    configureCell(cell, entry);
+    setSelectAllText(text(KivUploadMarks::captionAfterMark(
+        KivUploadMarks::countMarked(m_arrayGroup), int(m_arrayGroup.size()))));
+}
+
+void KivUploadAlbumSelectVC::KivAlbumFolderCellPress(KivAlbumFolderCell* cell) {
+    const KivAssetsGroupEntityPtr entry = entryForCell(cell);
+    platform::NavigationController* nav = navigationController();
+    if (!entry || !nav)
+        return;
+    auto* photos = new KivUploadPhotoSelectVC;
+    photos->setGroup(entry->group);
+    // The browsed folder itself, not a folder named after the album.
+    photos->setUploadTargetPath(m_uploadTargetPath);
+    photos->setDelegate(this);
+    nav->pushViewController(photos, true);
+}
+
+void KivUploadAlbumSelectVC::onFileUploadAnimation() {
+    WELOG("onFileUploadAnimation");
+    platform::runAfter(kPassOnDelayMs, this, [this] { onFileUploadAnimations(); });
+}
+
+void KivUploadAlbumSelectVC::onFileUploadAnimations() {
+    WELOG("onFileUploadAnimation");
+    leaveAndReport();
+}
+
+// ---- grid ----
+
+int KivUploadAlbumSelectVC::numberOfSections(platform::CollectionView*) {
+    return KivAlbumGridLayout(int(m_arrayGroup.size()), kColumns).numberOfSections();
+}
+
+int KivUploadAlbumSelectVC::numberOfItems(platform::CollectionView*, int section) {
+    return KivAlbumGridLayout(int(m_arrayGroup.size()), kColumns).numberOfItems(section);
+}
+
+platform::CollectionViewCell*
+KivUploadAlbumSelectVC::cellForItem(platform::CollectionView* grid,
+                                    const platform::IndexPath& indexPath) {
+    auto* cell = static_cast<KivAlbumFolderCell*>(
+        grid->dequeueReusableCell(KivAlbumFolderCell::kReuseIdentifier, indexPath));
+    const int index = KivAlbumGridLayout(int(m_arrayGroup.size()), kColumns).indexOf(indexPath);
+    if (const KivAssetsGroupEntityPtr entry = m_arrayGroup.value(index))
+        configureCell(cell, entry);
+    return cell;
+}
+
+void KivUploadAlbumSelectVC::configureCell(KivAlbumFolderCell* cell,
+                                           const KivAssetsGroupEntityPtr& entry) {
+    const platform::AssetsGroupPtr& group = entry->group;
+    if (!group)
+        return;
+    // From here on the album counts, shows and uploads its photos only.
+    group->setAssetsFilter(platform::AssetsFilter::AllPhotos);
+    cell->setAlbumFolderNameLblText(
+        text(QStringLiteral("album_backup_folder_text_format"))
+            .arg(group->name(), QString::number(group->numberOfAssets())));
+    cell->setCellIsSel(entry->isSelect);
+    cell->setCellCallBack(this);
+    const QList<QImage> thumbs = getThumbImgWith(group);
+    cell->setAlbumFolderThumbImg(&thumbs);
+}
+
+QSizeF KivUploadAlbumSelectVC::sizeForItem(platform::CollectionView*, const platform::IndexPath&) {
+    return KivAlbumGridLayout::albumItemSize(platform::mainScreenSize().width());
+}
+
+bool KivUploadAlbumSelectVC::insetForSection(platform::CollectionView*, int, QMarginsF& inset) {
+    inset = QMarginsF(5, 5, 5, 5);
+    return true;
+}
+
+double KivUploadAlbumSelectVC::minimumInteritemSpacing(platform::CollectionView*, int) {
+    return 10;
+}
