@@ -112,10 +112,20 @@ inline double best(const QList<double>& runs) {
     return out;
 }
 
-// Prints the task's best run against curl's as a share of curl's throughput;
-// false when either never succeeded.
+// Each run's throughput in MB/s, "failed" for one that failed.
+inline QByteArray runsText(qint64 bytes, const QList<double>& runs) {
+    QByteArray out;
+    for (double seconds : runs)
+        out += seconds > 0 ? QByteArray::number(double(bytes) / seconds / 1e6, 'f', 1) + ' '
+                           : "failed ";
+    return out.trimmed();
+}
+
+// Prints the task's best run against curl's as a share of curl's throughput,
+// then every run, and the bare requests' runs where there are any; false when
+// the task or curl never succeeded.
 inline bool report(const char* name, qint64 bytes, double target, const QList<double>& curlRuns,
-                   const QList<double>& taskRuns) {
+                   const QList<double>& taskRuns, const QList<double>& bareRuns = {}) {
     const double curl = best(curlRuns);
     const double task = best(taskRuns);
     if (curl <= 0 || task <= 0) {
@@ -126,6 +136,12 @@ inline bool report(const char* name, qint64 bytes, double target, const QList<do
     const double ratio = curl / task * 100.0;
     std::printf("%-34s task %7.1f MB/s  curl %7.1f MB/s  task/curl %5.1f %%  (target %.0f %%)%s\n",
                 name, mbps(task), mbps(curl), ratio, target, ratio >= target ? "" : "  BELOW");
+    std::printf("    runs in MB/s: task %s; curl %s", runsText(bytes, taskRuns).constData(),
+                runsText(bytes, curlRuns).constData());
+    if (const double bare = best(bareRuns); bare > 0)
+        std::printf("; requests alone %s (best %.1f %% of curl)",
+                    runsText(bytes, bareRuns).constData(), curl / bare * 100.0);
+    std::printf("\n");
     return true;
 }
 

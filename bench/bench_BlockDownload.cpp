@@ -1,13 +1,14 @@
 // One 256 MiB file fetched from the simulated router by the download task
-// (block by block, each block saved to the transfer database) against curl
+// (block by block, its progress kept in the transfer database) against curl
 // fetching the same file whole from the same simulator in the same run:
 // through the simulator's link limit at 40 MB/s (a router's Wi-Fi), on the
 // local network (targets: 95 %) and through the file relay (85 %), and
 // unpaced on loopback on the local network (70 %). The figure is the task's
 // throughput as a share of curl's; the best of a few runs of each counts.
-// For the unpaced local case it also prints where a block's time goes: the
-// bare requests alone, the task without its database saves, and the whole
-// task, so that what the protocol costs shows apart from what the phone adds.
+// Locally, the bare requests through the same link show the protocol's own
+// ceiling. For the unpaced local case it also prints where a block's time goes: the
+// bare requests alone and the whole task, so that what the protocol costs
+// shows apart from what the phone adds.
 
 #include "BlockBenchKit.h"
 
@@ -110,6 +111,8 @@ struct Phone {
     }
 };
 
+// Locally, the bare requests run beside the task: what the protocol alone
+// reaches through the same link is the task's ceiling.
 bool compare(Phone& phone, const char* name, bool remote, qint64 linkRate, double target,
              const QByteArray& expected, const QString& scratch) {
     phone.sim.setLinkBytesPerSecond(linkRate);
@@ -117,6 +120,7 @@ bool compare(Phone& phone, const char* name, bool remote, qint64 linkRate, doubl
     const int port = remote ? phone.sim.dataPort() : phone.sim.routerPort();
     QList<double> curlRuns;
     QList<double> taskRuns;
+    QList<double> bareRuns;
     for (int run = 0; run < kRuns; ++run) {
         curlRuns.append(blockbench::curlSeconds(
             {QStringLiteral("-o"), scratch,
@@ -125,8 +129,10 @@ bool compare(Phone& phone, const char* name, bool remote, qint64 linkRate, doubl
             curlRuns.last() = -1;
         QFile::remove(scratch);
         taskRuns.append(phone.taskSeconds(expected));
+        if (!remote)
+            bareRuns.append(phone.bareRequestSeconds());
     }
-    return blockbench::report(name, kFileSize, target, curlRuns, taskRuns);
+    return blockbench::report(name, kFileSize, target, curlRuns, taskRuns, bareRuns);
 }
 
 } // namespace
@@ -158,15 +164,35 @@ int main(int argc, char** argv) {
                 "bytes; best of %d runs\n",
                 kFileSize >> 20, localBlock, BlockFileProtocol::kRelayDownloadBlockSize, kRuns);
 
+    // A text given on the command line runs only the comparisons whose name
+    // holds it (for profiling one of them).
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    auto wanted = [&only](const char* name) {
+        return only.isEmpty() || QString::fromLatin1(name).contains(only);
+    };
     bool ok = true;
-    ok &= compare(phone, "local, link 40 MB/s", false, kLinkBytesPerSecond, 95, expected, scratch);
-    ok &= compare(phone, "relay, link 40 MB/s", true, kLinkBytesPerSecond, 85, expected, scratch);
-    ok &= compare(phone, "local, loopback unpaced", false, 0, 70, expected, scratch);
+    if (wanted("local, link 40 MB/s"))
+        ok &= compare(phone, "local, link 40 MB/s", false, kLinkBytesPerSecond, 95, expected,
+                      scratch);
+    if (wanted("relay, link 40 MB/s"))
+        ok &=
+            compare(phone, "relay, link 40 MB/s", true, kLinkBytesPerSecond, 85, expected, scratch);
+    if (wanted("local, loopback unpaced"))
+        ok &= compare(phone, "local, loopback unpaced", false, 0, 70, expected, scratch);
 
     // Where the unpaced local time goes.
+    // Best of a few alternating runs each, so that a burst of load on the
+    // machine spoils one of them rather than the difference.
+    phone.sim.setLinkBytesPerSecond(0);
     phone.signIn(false);
-    const double bare = phone.bareRequestSeconds();
-    const double task = phone.taskSeconds(expected);
+    QList<double> bareRuns;
+    QList<double> taskRuns;
+    for (int run = 0; run < kRuns; ++run) {
+        bareRuns.append(phone.bareRequestSeconds());
+        taskRuns.append(phone.taskSeconds(expected));
+    }
+    const double bare = blockbench::best(bareRuns);
+    const double task = blockbench::best(taskRuns);
     const qint64 blocks = (kFileSize + localBlock - 1) / localBlock;
     if (bare > 0 && task > 0)
         std::printf("unpaced local, per block of %lld: requests alone %.2f ms, whole task %.2f ms "

@@ -151,16 +151,31 @@ int main(int argc, char** argv) {
     }
     std::printf("file %lld MiB; upload blocks 262144 bytes; best of %d runs\n", kFileSize >> 20,
                 kRuns);
+    // A text given on the command line runs only the comparisons whose name
+    // holds it (for profiling one of them); VUZ_BENCH_BREAKDOWN runs none.
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    auto wanted = [&only](const char* name) {
+        return !qEnvironmentVariableIsSet("VUZ_BENCH_BREAKDOWN") &&
+               (only.isEmpty() || QString::fromLatin1(name).contains(only));
+    };
     bool ok = true;
-    const bool onlyBreakdown = qEnvironmentVariableIsSet("VUZ_BENCH_BREAKDOWN");
-    if (!onlyBreakdown) {
+    if (wanted("local upload, link 40 MB/s"))
         ok &= compare(phone, "local upload, link 40 MB/s", kLinkBytesPerSecond, 90, expected);
+    if (wanted("local upload, loopback unpaced"))
         ok &= compare(phone, "local upload, loopback unpaced", 0, 50, expected);
-    }
-    // Where the unpaced time goes.
+    // Where the unpaced time goes: best of a few alternating runs each, so
+    // that a burst of load on the machine spoils one of them rather than the
+    // difference.
     phone.sim.setLinkBytesPerSecond(0);
-    const double bare = phone.bareRequestSeconds();
-    const double task = phone.taskSeconds(expected);
+    QList<double> bareRuns;
+    QList<double> taskRuns;
+    for (int run = 0; run < kRuns; ++run) {
+        bareRuns.append(phone.bareRequestSeconds());
+        taskRuns.append(phone.taskSeconds(expected));
+        phone.sim.log().clear();
+    }
+    const double bare = blockbench::best(bareRuns);
+    const double task = blockbench::best(taskRuns);
     const qint64 blocks = kFileSize / 262144;
     if (bare > 0 && task > 0)
         std::printf("unpaced, per block: requests alone %.2f ms, whole task %.2f ms\n",

@@ -15,8 +15,9 @@ namespace platform {
 
 // The phone's photo library, kept here as a folder tree: every direct sub-folder
 // of the root is an album, and the saved-photos group holds every picture and
-// video of the tree. The root comes from VUZ_PHOTOS (or setRootPath); without
-// one the library is empty.
+// video of the tree but those of albums synced from a computer (a folder that
+// holds a file named ".synced"), as on a phone. The root comes from VUZ_PHOTOS
+// (or setRootPath); without one the library is empty.
 
 enum class AssetType { Photo, Video };
 

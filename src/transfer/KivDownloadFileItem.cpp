@@ -130,6 +130,7 @@ void KivDownloadFileItem::main() {
                !Env::sharedEnv().token().isEmpty())
             downloadFileBlock(record);
     }
+    closePhoneFile();
 
     save(record);
     WELOG("operation exit.");
@@ -145,14 +146,20 @@ void KivDownloadFileItem::downloadBlockSuccess() {
         record->setFileStatus(TransferState::Finished);
         record->setEndDate(KivFileUtils::currDatatime());
     }
-    if (record->isSaveToDb())
-        save(record);
-    WeLog::writeSystemLog(QStringLiteral("%1 %2 %3 size:%4/%5 sq:%6 downloadBlockSuccess")
-                              .arg(record->pathInRouter(), record->pathInPhone())
-                              .arg(record->fileStatus())
-                              .arg(KivFileUtils::handTransferFileSizeValue(done),
-                                   KivFileUtils::handTransferFileSizeValue(size))
-                              .arg(record->sqNum()));
+    if (record->isSaveToDb()) {
+        if (done >= size || progressSaveDue()) {
+            save(record);
+            WeLog::writeSystemLog(QStringLiteral("%1 %2 %3 size:%4/%5 sq:%6 downloadBlockSuccess")
+                                      .arg(record->pathInRouter(), record->pathInPhone())
+                                      .arg(record->fileStatus())
+                                      .arg(KivFileUtils::handTransferFileSizeValue(done),
+                                           KivFileUtils::handTransferFileSizeValue(size))
+                                      .arg(record->sqNum()));
+        } else if (KivFileDb* store = KivFileDb::shared()) {
+            // The transfer list shows the record's own progress.
+            store->setIsDownloadRecordChanged(true);
+        }
+    }
     if (done < size) {
         if (isCancelled())
             stop();

@@ -331,11 +331,12 @@ void KivDownloadFolderItem::downloadFileInFolder(const KivFileDownloadRecordPtr&
     }
     if (file->isRemote() != 0) {
         remoteDownloadFile(file);
-        return;
+    } else {
+        while (file->downloadedSize() < file->fileSize() && !isCancelled() &&
+               !Env::sharedEnv().token().isEmpty())
+            downloadFileBlock(file);
     }
-    while (file->downloadedSize() < file->fileSize() && !isCancelled() &&
-           !Env::sharedEnv().token().isEmpty())
-        downloadFileBlock(file);
+    closePhoneFile();
 }
 
 // ---- hooks ----
@@ -350,6 +351,12 @@ void KivDownloadFolderItem::downloadBlockSuccess() {
     record->setFileStatus(TransferState::Running);
     record->setDownloadingFilePathInRouter(file->pathInRouter());
     record->setDownloadingFileOffset(file->downloadedSize());
+    // The end of each file saves the folder's record anyway.
+    if (file->downloadedSize() < file->fileSize() && !progressSaveDue()) {
+        if (KivFileDb* store = KivFileDb::shared())
+            store->setIsDownloadRecordChanged(true);
+        return;
+    }
     save(record);
     WELOG("%1 downloadBlockSuccess, folder:%2/%3, curr_file:%4/%5", file->pathInRouter(),
           sizeText(record->downloadedSize()), sizeText(record->fileSize()),

@@ -29,29 +29,33 @@ void saveKept(const KivFileDownloadRecordPtr& record) {
 KivDownloadUtil::KivDownloadUtil() = default;
 KivDownloadUtil::~KivDownloadUtil() = default;
 
+bool KivDownloadUtil::openPhoneFile(const QString& path) {
+    if (m_phoneFile.isOpen() && m_phoneFile.path() == path)
+        return true;
+    // Never made here: a file removed while its block was on the way stays removed.
+    return m_phoneFile.openExisting(path);
+}
+
 bool KivDownloadUtil::writeAt(const QString& path, quint64 offset, const char* data,
                               qint64 length) {
-    QFile file(path);
-    // Never made here: a file removed while its block was on the way stays removed.
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
-        return false;
-    if (!file.seek(qint64(offset)))
-        return false;
-    qint64 written = 0;
-    while (written < length) {
-        const qint64 n = file.write(data + written, length - written);
-        if (n <= 0)
-            return false;
-        written += n;
-    }
-    return true;
+    if (openPhoneFile(path) && m_phoneFile.writeAt(offset, data, length))
+        return true;
+    // The file kept open may have been replaced by a new one at that path
+    // since: the bytes belong in the file the path names now, if any.
+    m_phoneFile.close();
+    return openPhoneFile(path) && m_phoneFile.writeAt(offset, data, length);
 }
 
 bool KivDownloadUtil::truncateFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+    m_phoneFile.close();
+    return openPhoneFile(path) && m_phoneFile.resize(0);
+}
+
+bool KivDownloadUtil::progressSaveDue() {
+    if (m_sinceProgressSave.isValid() && !m_sinceProgressSave.hasExpired(kProgressSaveIntervalMs))
         return false;
-    return file.resize(0);
+    m_sinceProgressSave.start();
+    return true;
 }
 
 // ---- local ----
@@ -105,10 +109,7 @@ void KivDownloadUtil::downloadFileBlock(const KivFileDownloadRecordPtr& record) 
             downloadBlockFail();
         return;
     }
-    const quint64 next = offset + quint64(frame.payloadLength);
-    WELOG("downloadFileBlock %1 => %2 / %3  fileSize:%4 ", offset, next, fileSize,
-          KivFileUtils::getFileSize(path));
-    record->setDownloadedSize(next);
+    record->setDownloadedSize(offset + quint64(frame.payloadLength));
     downloadBlockSuccess();
 }
 
@@ -212,11 +213,6 @@ KivDownloadUtil::BlockTry KivDownloadUtil::relayBlockTry(const KivFileDownloadRe
     const auto session = BlockFileProtocol::currentSession();
     const platform::HttpRequest request = BlockFileProtocol::dataBlockDownloadRequest(
         session, record->download_ip(), record->resid(), sq);
-    plainLog(QStringLiteral("%1 resid:%2 sq:%3/%4 %5 FromCloudByResid")
-                 .arg(request.url.toString(), record->resid())
-                 .arg(sq)
-                 .arg(sqMax)
-                 .arg(sizeText(record->downloadedSize())));
     if (isCancelled())
         return BlockTry::Stopped;
     const platform::HttpRequest answered = BlockFileProtocol::send(request);
@@ -236,12 +232,13 @@ KivDownloadUtil::BlockTry KivDownloadUtil::relayBlockTry(const KivFileDownloadRe
     }
     if (!delivered) {
         if (answered.statusCode == 200)
-            WELOG("FromCloudByResid data failed:%1/%2 length:%3 of %4 sleep %5 seconds",
-                  m_cloundReqCount, kRelayBlockTries, qint64(body.size()), expected,
-                  kRelayBlockPauseMs / 1000);
+            WELOG("FromCloudByResid sq:%1/%2 resid:%3 data failed:%4/%5 length:%6 of %7 sleep %8 "
+                  "seconds",
+                  sq, sqMax, record->resid(), m_cloundReqCount, kRelayBlockTries,
+                  qint64(body.size()), expected, kRelayBlockPauseMs / 1000);
         else
-            WELOG("FromCloudByResid error:%1/%2 code:%3 %4 sleep %5 seconds", m_cloundReqCount,
-                  kRelayBlockTries, answered.statusCode,
+            WELOG("FromCloudByResid sq:%1/%2 resid:%3 error:%4/%5 code:%6 %7 sleep %8 seconds", sq,
+                  sqMax, record->resid(), m_cloundReqCount, kRelayBlockTries, answered.statusCode,
                   WeLog::maskText(answered.responseString().left(200)), kRelayBlockPauseMs / 1000);
         if (isCancelled())
             return BlockTry::Stopped;
@@ -252,7 +249,6 @@ KivDownloadUtil::BlockTry KivDownloadUtil::relayBlockTry(const KivFileDownloadRe
         downloadBlockFail();
         return BlockTry::GaveUp;
     }
-    WELOG("FromCloudByResid success");
     m_cloundReqCount = 0;
     // The block number moves with the bytes, so that whatever the hook saves
     // names the next block beside the bytes that precede it.

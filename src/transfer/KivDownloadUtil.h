@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/OperationQueue.h"
+#include "platform/PositionalFile.h"
 #include "transfer/BlockFileProtocol.h"
 #include "transfer/KivFileDownloadRecord.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QtGlobal>
 #include <memory>
@@ -22,7 +24,10 @@
 //
 // Local file writes are positional: a local block lands at the record's
 // downloadedSize, relay block sq at (sq - 1) x 524288, so a block fetched
-// again after an interruption overwrites its own bytes and nothing else.
+// again after an interruption overwrites its own bytes and nothing else. The
+// local file stays open from its first block to the end of the run (see
+// closePhoneFile), and the block's bytes go from the answer to the file in
+// one write.
 class KivDownloadUtil : public platform::Operation {
 public:
     static constexpr qint32 kRelayBlockSize = BlockFileProtocol::kRelayDownloadBlockSize;
@@ -72,10 +77,22 @@ public:
     qint64 cloundReqCount() const { return m_cloundReqCount; }
 
 protected:
-    // Writes at an offset of an existing file (never creating one).
-    static bool writeAt(const QString& path, quint64 offset, const char* data, qint64 length);
+    // Writes at an offset of the existing file at path (never creating one),
+    // through the file kept open since the last write to that path.
+    bool writeAt(const QString& path, quint64 offset, const char* data, qint64 length);
     // Empties an existing file.
-    static bool truncateFile(const QString& path);
+    bool truncateFile(const QString& path);
+    // Lets the local file go; the subclasses call it when their run ends.
+    void closePhoneFile() { m_phoneFile.close(); }
+
+    // Whether the progress of a block just stored is due to be saved: the
+    // first time, then once per kProgressSaveIntervalMs. The file's bytes are
+    // written before the record moves, so a saved record never claims more
+    // than the file holds; a crash between saves only costs the blocks since
+    // the last one, fetched again on resume. Results (done, failed, the end of
+    // a run) are always saved.
+    bool progressSaveDue();
+    static constexpr int kProgressSaveIntervalMs = 1000;
 
 private:
     enum class BlockTry { Delivered, Failed, GaveUp, Stopped };
@@ -83,7 +100,13 @@ private:
     // Blocks from sqNum to sqMax while the task may go on.
     void relayBlockLoop(const KivFileDownloadRecordPtr& record);
 
+    // Opens the phone file for path unless it is the one open.
+    bool openPhoneFile(const QString& path);
+
     qint64 m_cloundReqCount = 0;
+    // Touched only by the worker.
+    platform::PositionalFile m_phoneFile;
+    QElapsedTimer m_sinceProgressSave;
 };
 
 using KivDownloadUtilPtr = std::shared_ptr<KivDownloadUtil>;

@@ -254,6 +254,35 @@ private slots:
         QCOMPARE(recorder->successes.size(), 1);
     }
 
+    // Progress is not saved after every block, yet a row saved while the task
+    // runs never claims bytes the file does not hold: a crash then costs
+    // blocks, never the file. The end of the run saves the whole.
+    void rowSavedMidRunNeverPassesTheFile() {
+        const QString path = kShare + "/midrun.bin";
+        const QByteArray data = phone.putFile(path, 300000);
+        phone.holdLocalBlock(path, 4);
+        const auto record = phone.fileRecord(path);
+        auto item = task(record, std::make_shared<ResultRecorder>());
+        platform::OperationQueue queue(1);
+        queue.addOperation(item);
+        QTRY_COMPARE_WITH_TIMEOUT(phone.sent("download").size(), 4, 30000);
+
+        storetest::RawDb raw(KivFileDb::shared()->dbPath());
+        QVariantMap row = raw.row("DownloadRecord", record->resid());
+        QCOMPARE(row.value("fileStatus").toInt(), TransferState::Running);
+        const qint64 saved = row.value("downloadedSize").toLongLong();
+        QVERIFY(saved >= 65536); // the first block's progress shows at once
+        QVERIFY(saved <= QFileInfo(record->fullPathInPhone()).size());
+        QCOMPARE(fileBytes(record->fullPathInPhone()).left(saved), data.left(saved));
+
+        phone.sim.releaseHeld();
+        queue.waitUntilAllOperationsAreFinished();
+        row = raw.row("DownloadRecord", record->resid());
+        QCOMPARE(row.value("fileStatus").toInt(), TransferState::Finished);
+        QCOMPARE(row.value("downloadedSize").toLongLong(), 300000);
+        QCOMPARE(fileBytes(record->fullPathInPhone()), data);
+    }
+
     // A preview fetch: not kept in the database, its callback dropped by
     // stop() hears nothing, and the partial file stays.
     void stoppedPreviewKeepsItsFileAndHearsNothing() {
