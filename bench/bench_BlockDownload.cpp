@@ -10,29 +10,22 @@
 // bare requests alone and the whole task, so that what the protocol costs
 // shows apart from what the phone adds.
 
+#include "BlockBenchKit.h"
+
 #include "api/records/KivFileListResp.h"
-#include "core/BuiltinSettings.h"
 #include "core/Env.h"
 #include "core/WeLog.h"
-#include "platform/HttpClient.h"
-#include "platform/NetworkMonitor.h"
 #include "platform/OperationQueue.h"
-#include "platform/SecureStore.h"
 #include "sim/SimFileCommands.h"
-#include "sim/Simulator.h"
 #include "transfer/BlockFileProtocol.h"
 #include "transfer/KivDownloadFileItem.h"
 #include "transfer/KivFileDb.h"
 #include "transfer/TransferState.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QRandomGenerator>
-#include <QUrlQuery>
 #include <algorithm>
 #include <cstdio>
 
@@ -44,61 +37,12 @@ constexpr int kRuns = 3;
 const QString kRouterPath = QStringLiteral("/mnt/ridirur/Share/bench.bin");
 const QString kAccount = QStringLiteral("bench@example.com");
 
-QByteArray sha256Of(const QString& path) {
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        return {};
-    return hash.result();
-}
-
-// Random bytes written in pieces, so the file is never held whole.
-QByteArray putFile(const QString& hostPath) {
-    QDir().mkpath(QFileInfo(hostPath).absolutePath());
-    QFile file(hostPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    QByteArray piece(4 * 1024 * 1024, '\0');
-    QRandomGenerator random(26);
-    for (qint64 done = 0; done < kFileSize; done += piece.size()) {
-        random.fillRange(reinterpret_cast<quint32*>(piece.data()), piece.size() / 4);
-        file.write(piece);
-    }
-    file.close();
-    return sha256Of(hostPath);
-}
-
-// Seconds curl takes to fetch the whole file from that listener; -1 on failure.
-double curlSeconds(const QString& host, int port, const QString& target) {
-    QUrl url;
-    url.setScheme(QStringLiteral("http"));
-    url.setHost(host);
-    url.setPort(port);
-    url.setPath(QString::fromLatin1(sim::Simulator::kPlainFilePath));
-    url.setQuery(QUrlQuery{{QStringLiteral("path"), kRouterPath}});
-    QProcess curl;
-    QElapsedTimer timer;
-    timer.start();
-    curl.start(QStringLiteral("curl"), {QStringLiteral("-sf"), QStringLiteral("-o"), target,
-                                        url.toString(QUrl::FullyEncoded)});
-    if (!curl.waitForFinished(600000) || curl.exitCode() != 0)
-        return -1;
-    return double(timer.nsecsElapsed()) / 1e9;
-}
-
 struct Phone {
     sim::Simulator sim;
 
     bool start() {
-        platform::SecureStore::useInMemoryBackend(true);
-        sim::SimConfig config;
-        config.cipherKeyString = BuiltinSettings::cipherKeyString();
-        config.cipherIv = BuiltinSettings::cipherIv();
-        if (!sim.start(config))
+        if (!blockbench::startSimulator(sim))
             return false;
-        for (const auto& [name, value] : sim.environment())
-            qputenv(name.toUtf8().constData(), value.toUtf8());
-        platform::HttpClient::setExtraCaFile(sim.caFile());
         std::lock_guard guard(sim.stateLock());
         sim::SimCloud::Account account;
         account.password = QStringLiteral("pw");
@@ -109,12 +53,8 @@ struct Phone {
     }
 
     void signIn(bool remote) {
+        blockbench::joinRouterNetwork(sim);
         Env& env = Env::sharedEnv();
-        env.clearEnv();
-        platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::WiFi);
-        const QString address = QStringLiteral("127.0.0.1:%1").arg(sim.routerPort());
-        env.updateObject(address, QStringLiteral("sysentry"));
-        env.updateObject(address, QStringLiteral("file_entry"));
         if (remote) {
             const QString token = sim.cloud().openSession(kAccount);
             env.updateObject(kAccount, QStringLiteral("current_login_account"));
@@ -122,9 +62,7 @@ struct Phone {
             env.updateObject(sim.cloud().session(token)->secretKey, QStringLiteral("secret_key"));
             env.updateObject(sim.router().mac, QStringLiteral("ridIrur_bind_router_mac_address"));
         } else {
-            env.updateObject(QStringLiteral("admin"), QStringLiteral("current_login_account"));
-            env.updateObject(sim.router().newAdminToken(), QStringLiteral("admin_access_token"));
-            env.updateObject(sim.router().mac, QStringLiteral("discoveryRouter"));
+            blockbench::signInAsAdmin(sim);
         }
         env.createUserFileDirectory();
     }
@@ -150,7 +88,7 @@ struct Phone {
         queue.waitUntilAllOperationsAreFinished();
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         const bool ok = record->fileStatus() == TransferState::Finished &&
-                        sha256Of(record->fullPathInPhone()) == expected;
+                        blockbench::sha256Of(record->fullPathInPhone()) == expected;
         QFile::remove(record->fullPathInPhone());
         return ok ? seconds : -1;
     }
@@ -173,26 +111,6 @@ struct Phone {
     }
 };
 
-double best(const QList<double>& runs) {
-    double out = -1;
-    for (double s : runs) {
-        if (s > 0 && (out < 0 || s < out))
-            out = s;
-    }
-    return out;
-}
-
-double mbps(double seconds) {
-    return seconds > 0 ? double(kFileSize) / seconds / 1e6 : 0;
-}
-
-QByteArray runsText(const QList<double>& runs) {
-    QByteArray out;
-    for (double seconds : runs)
-        out += seconds > 0 ? QByteArray::number(mbps(seconds), 'f', 1) + ' ' : "failed ";
-    return out.trimmed();
-}
-
 // Locally, the bare requests run beside the task: what the protocol alone
 // reaches through the same link is the task's ceiling.
 bool compare(Phone& phone, const char* name, bool remote, qint64 linkRate, double target,
@@ -204,30 +122,17 @@ bool compare(Phone& phone, const char* name, bool remote, qint64 linkRate, doubl
     QList<double> taskRuns;
     QList<double> bareRuns;
     for (int run = 0; run < kRuns; ++run) {
-        curlRuns.append(curlSeconds(phone.sim.host(), port, scratch));
-        if (sha256Of(scratch) != expected)
+        curlRuns.append(blockbench::curlSeconds(
+            {QStringLiteral("-o"), scratch,
+             blockbench::plainFileUrl(phone.sim.host(), port, kRouterPath)}));
+        if (blockbench::sha256Of(scratch) != expected)
             curlRuns.last() = -1;
         QFile::remove(scratch);
         taskRuns.append(phone.taskSeconds(expected));
         if (!remote)
             bareRuns.append(phone.bareRequestSeconds());
     }
-    const double curl = best(curlRuns);
-    const double task = best(taskRuns);
-    if (curl <= 0 || task <= 0) {
-        std::printf("%-34s failed (curl %.2f s, task %.2f s)\n", name, curl, task);
-        return false;
-    }
-    const double ratio = curl / task * 100.0;
-    std::printf("%-34s task %7.1f MB/s  curl %7.1f MB/s  task/curl %5.1f %%  (target %.0f %%)%s\n",
-                name, mbps(task), mbps(curl), ratio, target, ratio >= target ? "" : "  BELOW");
-    std::printf("    runs in MB/s: task %s; curl %s", runsText(taskRuns).constData(),
-                runsText(curlRuns).constData());
-    if (const double bare = best(bareRuns); bare > 0)
-        std::printf("; requests alone %s (best %.1f %% of curl)", runsText(bareRuns).constData(),
-                    curl / bare * 100.0);
-    std::printf("\n");
-    return true;
+    return blockbench::report(name, kFileSize, target, curlRuns, taskRuns, bareRuns);
 }
 
 } // namespace
@@ -249,7 +154,7 @@ int main(int argc, char** argv) {
         hostPath = sim::SimDisk::of(phone.sim.router())->hostPath(kRouterPath);
         localBlock = phone.sim.blocks().blockSize;
     }
-    const QByteArray expected = putFile(hostPath);
+    const QByteArray expected = blockbench::writeRandomFile(hostPath, kFileSize, 26);
     if (expected.isEmpty()) {
         std::printf("cannot write the file\n");
         return 1;
@@ -286,8 +191,8 @@ int main(int argc, char** argv) {
         bareRuns.append(phone.bareRequestSeconds());
         taskRuns.append(phone.taskSeconds(expected));
     }
-    const double bare = best(bareRuns);
-    const double task = best(taskRuns);
+    const double bare = blockbench::best(bareRuns);
+    const double task = blockbench::best(taskRuns);
     const qint64 blocks = (kFileSize + localBlock - 1) / localBlock;
     if (bare > 0 && task > 0)
         std::printf("unpaced local, per block of %lld: requests alone %.2f ms, whole task %.2f ms "

@@ -6,29 +6,21 @@
 // The figure is the task's throughput as a share of curl's; the best of a few
 // runs of each counts.
 
-#include "core/BuiltinSettings.h"
+#include "BlockBenchKit.h"
+
 #include "core/Env.h"
 #include "core/KivFileUtils.h"
 #include "core/WeLog.h"
-#include "platform/HttpClient.h"
-#include "platform/NetworkMonitor.h"
 #include "platform/OperationQueue.h"
-#include "platform/SecureStore.h"
 #include "sim/SimFileCommands.h"
-#include "sim/Simulator.h"
 #include "transfer/BlockFileProtocol.h"
 #include "transfer/KivFileDb.h"
 #include "transfer/KivUploadFileItem.h"
 #include "transfer/TransferState.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QRandomGenerator>
-#include <QUrlQuery>
 #include <cstdio>
 
 namespace {
@@ -38,60 +30,23 @@ constexpr qint64 kLinkBytesPerSecond = 40LL * 1000 * 1000;
 constexpr int kRuns = 3;
 const QString kRouterPath = QStringLiteral("/mnt/ridirur/Share/bench-up.bin");
 
-QByteArray sha256Of(const QString& path) {
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        return {};
-    return hash.result();
-}
-
-// Random bytes written in pieces, so the file is never held whole.
-QByteArray putFile(const QString& path) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    QByteArray piece(4 * 1024 * 1024, '\0');
-    QRandomGenerator random(27);
-    for (qint64 done = 0; done < kFileSize; done += piece.size()) {
-        random.fillRange(reinterpret_cast<quint32*>(piece.data()), piece.size() / 4);
-        file.write(piece);
-    }
-    file.close();
-    return sha256Of(path);
-}
-
 struct Phone {
     sim::Simulator sim;
     QString phonePath; // relative to the root folder
     QString routerHostPath;
 
     bool start() {
-        platform::SecureStore::useInMemoryBackend(true);
-        sim::SimConfig config;
-        config.cipherKeyString = BuiltinSettings::cipherKeyString();
-        config.cipherIv = BuiltinSettings::cipherIv();
-        if (!sim.start(config))
+        if (!blockbench::startSimulator(sim))
             return false;
-        for (const auto& [name, value] : sim.environment())
-            qputenv(name.toUtf8().constData(), value.toUtf8());
-        platform::HttpClient::setExtraCaFile(sim.caFile());
         std::lock_guard guard(sim.stateLock());
         routerHostPath = sim::SimDisk::of(sim.router())->hostPath(kRouterPath);
         return true;
     }
 
     void signIn() {
+        blockbench::joinRouterNetwork(sim);
+        blockbench::signInAsAdmin(sim);
         Env& env = Env::sharedEnv();
-        env.clearEnv();
-        platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::WiFi);
-        const QString address = QStringLiteral("127.0.0.1:%1").arg(sim.routerPort());
-        env.updateObject(address, QStringLiteral("sysentry"));
-        env.updateObject(address, QStringLiteral("file_entry"));
-        env.updateObject(QStringLiteral("admin"), QStringLiteral("current_login_account"));
-        env.updateObject(sim.router().newAdminToken(), QStringLiteral("admin_access_token"));
-        env.updateObject(sim.router().mac, QStringLiteral("discoveryRouter"));
         env.createUserFileDirectory();
         phonePath = env.getUserDownloadFolderComponent() + QStringLiteral("/bench-up.bin");
     }
@@ -118,8 +73,8 @@ struct Phone {
         queue.addOperation(task);
         queue.waitUntilAllOperationsAreFinished();
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        const bool ok =
-            record->fileStatus() == TransferState::Finished && sha256Of(routerHostPath) == expected;
+        const bool ok = record->fileStatus() == TransferState::Finished &&
+                        blockbench::sha256Of(routerHostPath) == expected;
         QFile::remove(routerHostPath);
         return ok ? seconds : -1;
     }
@@ -152,46 +107,16 @@ struct Phone {
     // on failure or a copy that differs.
     double curlSeconds(const QByteArray& expected) {
         QFile::remove(routerHostPath);
-        QUrl url;
-        url.setScheme(QStringLiteral("http"));
-        url.setHost(sim.host());
-        url.setPort(sim.routerPort());
-        url.setPath(QString::fromLatin1(sim::Simulator::kPlainFilePath));
-        url.setQuery(QUrlQuery{{QStringLiteral("path"), kRouterPath}});
-        QProcess curl;
-        QElapsedTimer timer;
-        timer.start();
-        curl.start(QStringLiteral("curl"),
-                   {QStringLiteral("-sf"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                    QStringLiteral("-T"), fullPhonePath(), url.toString(QUrl::FullyEncoded)});
-        if (!curl.waitForFinished(600000) || curl.exitCode() != 0)
+        const double seconds = blockbench::curlSeconds(
+            {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-T"),
+             fullPhonePath(), blockbench::plainFileUrl(sim.host(), sim.routerPort(), kRouterPath)});
+        if (seconds < 0)
             return -1;
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        const bool ok = sha256Of(routerHostPath) == expected;
+        const bool ok = blockbench::sha256Of(routerHostPath) == expected;
         QFile::remove(routerHostPath);
         return ok ? seconds : -1;
     }
 };
-
-double best(const QList<double>& runs) {
-    double out = -1;
-    for (double s : runs) {
-        if (s > 0 && (out < 0 || s < out))
-            out = s;
-    }
-    return out;
-}
-
-double mbps(double seconds) {
-    return seconds > 0 ? double(kFileSize) / seconds / 1e6 : 0;
-}
-
-QByteArray runsText(const QList<double>& runs) {
-    QByteArray out;
-    for (double seconds : runs)
-        out += seconds > 0 ? QByteArray::number(mbps(seconds), 'f', 1) + ' ' : "failed ";
-    return out.trimmed();
-}
 
 bool compare(Phone& phone, const char* name, qint64 linkRate, double target,
              const QByteArray& expected) {
@@ -203,18 +128,7 @@ bool compare(Phone& phone, const char* name, qint64 linkRate, double target,
         taskRuns.append(phone.taskSeconds(expected));
         phone.sim.log().clear();
     }
-    const double curl = best(curlRuns);
-    const double task = best(taskRuns);
-    if (curl <= 0 || task <= 0) {
-        std::printf("%-34s failed (curl %.2f s, task %.2f s)\n", name, curl, task);
-        return false;
-    }
-    const double ratio = curl / task * 100.0;
-    std::printf("%-34s task %7.1f MB/s  curl %7.1f MB/s  task/curl %5.1f %%  (target %.0f %%)%s\n",
-                name, mbps(task), mbps(curl), ratio, target, ratio >= target ? "" : "  BELOW");
-    std::printf("    runs in MB/s: task %s; curl %s\n", runsText(taskRuns).constData(),
-                runsText(curlRuns).constData());
-    return true;
+    return blockbench::report(name, kFileSize, target, curlRuns, taskRuns);
 }
 
 } // namespace
@@ -230,7 +144,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     phone.signIn();
-    const QByteArray expected = putFile(phone.fullPhonePath());
+    const QByteArray expected = blockbench::writeRandomFile(phone.fullPhonePath(), kFileSize, 27);
     if (expected.isEmpty()) {
         std::printf("cannot write the file\n");
         return 1;
@@ -260,8 +174,8 @@ int main(int argc, char** argv) {
         taskRuns.append(phone.taskSeconds(expected));
         phone.sim.log().clear();
     }
-    const double bare = best(bareRuns);
-    const double task = best(taskRuns);
+    const double bare = blockbench::best(bareRuns);
+    const double task = blockbench::best(taskRuns);
     const qint64 blocks = kFileSize / 262144;
     if (bare > 0 && task > 0)
         std::printf("unpaced, per block: requests alone %.2f ms, whole task %.2f ms\n",

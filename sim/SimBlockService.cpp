@@ -96,41 +96,17 @@ void spoil(const std::optional<BlockFault>& fault, SimStream& stream, qint64 pay
 
 } // namespace
 
-void SimBlockService::putFault(Faults& faults, int block, const BlockFault& fault) {
-    for (auto it = faults.find(block); it != faults.end() && it.key() == block; ++it) {
-        if (it->routerPath == fault.routerPath) {
-            *it = fault;
-            return;
-        }
-    }
-    faults.insert(block, fault);
-}
-
 void SimBlockService::setLocalFault(int block, const BlockFault& fault) {
-    putFault(localFaults_, block, fault);
+    localFaults_.put(block, fault);
 }
 
 void SimBlockService::setRelayFault(int sq, const BlockFault& fault) {
-    putFault(relayFaults_, sq, fault);
+    relayFaults_.put(sq, fault);
 }
 
 void SimBlockService::clearFaults() {
     localFaults_.clear();
     relayFaults_.clear();
-}
-
-std::optional<BlockFault> SimBlockService::takeFault(Faults& faults, int block,
-                                                     const QString& routerPath) {
-    auto it = faults.find(block);
-    while (it != faults.end() && it.key() == block && !it->routerPath.isEmpty() &&
-           it->routerPath != routerPath)
-        ++it;
-    if (it == faults.end() || it.key() != block)
-        return std::nullopt;
-    const BlockFault fault = *it;
-    if (it->times > 0 && --it->times == 0)
-        faults.erase(it);
-    return fault;
 }
 
 QString SimBlockService::hostPathOf(const QString& routerPath) const {
@@ -154,7 +130,7 @@ SimAnswer SimBlockService::download(const SimCall& call) {
     const qint64 step = std::max<qint64>(1, blockSize);
     const qint64 length = std::min(step, info.size() - offset);
     const auto fault =
-        takeFault(localFaults_, int(std::min<qint64>(offset / step + 1, INT32_MAX)), routerPath);
+        localFaults_.take(int(std::min<qint64>(offset / step + 1, INT32_MAX)), routerPath);
     if (auto replaced = replacement(fault))
         return *replaced;
 
@@ -222,7 +198,7 @@ SimAnswer SimBlockService::relayBlock(const QString& query, bool liveSession) {
     const qint64 offset = sq < 1 ? -1 : (sq - 1) * transfer->blockSize;
     if (offset < 0 || offset >= std::max<qint64>(size, 1))
         return errorWithStatus(QString::fromLatin1(code::kBadArgument), 400);
-    const auto fault = takeFault(relayFaults_, int(sq), transfer->routerPath);
+    const auto fault = relayFaults_.take(int(sq), transfer->routerPath);
     if (auto replaced = replacement(fault))
         return *replaced;
     auto stream = fileStream(transfer->hostPath, offset,

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "sim/SimBlockFaults.h"
 #include "sim/SimRouter.h"
 
 #include <QMap>
-#include <QMultiMap>
 #include <QString>
 #include <memory>
 
@@ -92,15 +92,11 @@ public:
     static std::shared_ptr<SimBlockService> of(const SimRouter& router);
 
 private:
-    // Several per block, one per router file (or one for any file).
-    using Faults = QMultiMap<int, BlockFault>;
-    static void putFault(Faults& faults, int block, const BlockFault& fault);
-    std::optional<BlockFault> takeFault(Faults& faults, int block, const QString& routerPath);
     QString hostPathOf(const QString& routerPath) const;
 
     const SimRouter* router_ = nullptr;
-    Faults localFaults_;
-    Faults relayFaults_;
+    SimBlockFaults<BlockFault> localFaults_;
+    SimBlockFaults<BlockFault> relayFaults_;
 
     friend void installBlockCommands(SimRouter& router);
 };

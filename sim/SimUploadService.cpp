@@ -90,36 +90,12 @@ QString numbered(const QString& routerPath, int n) {
 
 } // namespace
 
-void SimUploadService::putFault(Faults& faults, int block, const UploadFault& fault) {
-    for (auto it = faults.find(block); it != faults.end() && it.key() == block; ++it) {
-        if (it->routerPath == fault.routerPath) {
-            *it = fault;
-            return;
-        }
-    }
-    faults.insert(block, fault);
-}
-
-std::optional<UploadFault> SimUploadService::takeFault(Faults& faults, int block,
-                                                       const QString& routerPath) {
-    auto it = faults.find(block);
-    while (it != faults.end() && it.key() == block && !it->routerPath.isEmpty() &&
-           it->routerPath != routerPath)
-        ++it;
-    if (it == faults.end() || it.key() != block)
-        return std::nullopt;
-    const UploadFault fault = *it;
-    if (it->times > 0 && --it->times == 0)
-        faults.erase(it);
-    return fault;
-}
-
 void SimUploadService::setLocalFault(int block, const UploadFault& fault) {
-    putFault(localFaults_, block, fault);
+    localFaults_.put(block, fault);
 }
 
 void SimUploadService::setRelayFault(int sq, const UploadFault& fault) {
-    putFault(relayFaults_, sq, fault);
+    relayFaults_.put(sq, fault);
 }
 
 void SimUploadService::clearFaults() {
@@ -195,7 +171,7 @@ SimAnswer SimUploadService::uploadMeta(const SimCall& call) {
 
     auto known = localUploads.find(path);
     const QString target = known != localUploads.end() ? known->routerPath : path;
-    const auto fault = takeFault(localFaults_, int(offset / kBlockSize + 1), target);
+    const auto fault = localFaults_.take(int(offset / kBlockSize + 1), target);
     const bool refusing = fault && (fault->kind == UploadFault::Kind::Refuse ||
                                     fault->kind == UploadFault::Kind::Status);
     if (!refusing) {
@@ -293,7 +269,7 @@ SimAnswer SimUploadService::relayBlock(const QString& query, const QByteArray& b
     const qint64 length = std::min(upload->blockSize, upload->fileSize - offset);
     if (body.size() != length)
         return refused(code::kBadArgument, 400);
-    const auto fault = takeFault(relayFaults_, int(sq), upload->routerPath);
+    const auto fault = relayFaults_.take(int(sq), upload->routerPath);
     if (auto answer = faultAnswer(fault))
         return *answer;
     if (!body.isEmpty() && !writeAt(hostPathOf(upload->partRouterPath), offset, body))

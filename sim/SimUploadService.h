@@ -1,9 +1,9 @@
 #pragma once
 
+#include "sim/SimBlockFaults.h"
 #include "sim/SimRouter.h"
 
 #include <QMap>
-#include <QMultiMap>
 #include <QSet>
 #include <QString>
 #include <memory>
@@ -106,10 +106,6 @@ public:
     static std::shared_ptr<SimUploadService> of(const SimRouter& router);
 
 private:
-    using Faults = QMultiMap<int, UploadFault>;
-    static void putFault(Faults& faults, int block, const UploadFault& fault);
-    static std::optional<UploadFault> takeFault(Faults& faults, int block,
-                                                const QString& routerPath);
     QString hostPathOf(const QString& routerPath) const;
     // A new partial file's router path beside the target; null when refused.
     QString openPart(const QString& routerPath);
@@ -118,8 +114,8 @@ private:
     QString finish(const QString& partRouterPath, const QString& routerPath);
 
     const SimRouter* router_ = nullptr;
-    Faults localFaults_;
-    Faults relayFaults_;
+    SimBlockFaults<UploadFault> localFaults_;
+    SimBlockFaults<UploadFault> relayFaults_;
     int nextPart_ = 1;
 
     friend void installUploadCommands(SimRouter& router);

@@ -225,17 +225,18 @@ private:
 // small buffer, a body of known length straight into its place.
 class AnswerReader {
 public:
-    explicit AnswerReader(Connection& connection)
-        : connection_(connection) {}
-
-    bool ended = false;
+    AnswerReader(const PlainHttpExchange::Receive& receive, qint64 maxBytes)
+        : receive_(receive)
+        , maxBytes_(maxBytes) {}
 
     // One line without its CR LF; false at the end of the stream, on a
     // failure or when the line runs past maxBytes (taken, the total so far).
     bool line(QByteArray& out, qsizetype maxBytes) {
         out.clear();
         for (;;) {
-            const qsizetype newline = buffer_.indexOf('\n', at_);
+            // Bytes already searched are not searched again, so a line that
+            // comes a few bytes at a time costs no more than one that comes whole.
+            const qsizetype newline = buffer_.indexOf('\n', std::max(at_, searched_));
             if (newline >= 0) {
                 qsizetype end = newline;
                 if (end > at_ && buffer_[end - 1] == '\r')
@@ -245,22 +246,32 @@ public:
                 return out.size() <= maxBytes;
             }
             // Room for the line's CR LF still to come.
+            searched_ = buffer_.size();
             if (buffer_.size() - at_ > maxBytes + 2 || !fill())
                 return false;
         }
     }
 
-    // Exactly length bytes into place.
-    bool exact(char* into, qint64 length) {
-        const qint64 buffered = std::min<qint64>(length, buffer_.size() - at_);
-        if (buffered > 0) {
-            std::memcpy(into, buffer_.constData() + at_, size_t(buffered));
-            at_ += qsizetype(buffered);
-        }
-        for (qint64 done = buffered; done < length;) {
-            const qint64 n = connection_.receive(into + done, length - done);
-            if (n <= 0) {
-                ended = n == 0;
+    // Exactly length more bytes onto the end of into; on a failure into
+    // keeps what came. Under a size limit the whole length (already checked
+    // against it) is made room for at once; without one, room grows as the
+    // bytes arrive, so a peer's announcement alone never claims memory.
+    bool append(QByteArray& into, qint64 length) {
+        const qsizetype start = into.size();
+        qint64 room = maxBytes_ > 0 ? length : std::min(length, kFirstRoomUnlimited);
+        into.resize(start + qsizetype(room));
+        for (qint64 done = 0; done < length;) {
+            if (done == room) {
+                room = std::min(length, room * 2);
+                into.resize(start + qsizetype(room));
+            }
+            char* const at = into.data() + start + done;
+            qint64 n = std::min<qint64>(room - done, buffer_.size() - at_);
+            if (n > 0) {
+                std::memcpy(at, buffer_.constData() + at_, size_t(n));
+                at_ += qsizetype(n);
+            } else if ((n = receive_(at, room - done)) <= 0) {
+                into.resize(start + qsizetype(done));
                 return false;
             }
             done += n;
@@ -269,18 +280,18 @@ public:
     }
 
     // Everything up to the end of the stream, appended; false on a failure or
-    // once more than maxBytes (if positive) are held.
-    bool rest(QByteArray& into, qint64 maxBytes, bool& tooLarge) {
+    // once more than the size limit (if any) is held.
+    bool rest(QByteArray& into, bool& tooLarge) {
         into.append(buffer_.constData() + at_, buffer_.size() - at_);
         at_ = buffer_.size();
         for (;;) {
-            if (maxBytes > 0 && into.size() > maxBytes) {
+            if (maxBytes_ > 0 && into.size() > maxBytes_) {
                 tooLarge = true;
                 return false;
             }
             const qsizetype old = into.size();
             into.resize(old + kReadPiece);
-            const qint64 n = connection_.receive(into.data() + old, kReadPiece);
+            const qint64 n = receive_(into.data() + old, kReadPiece);
             into.resize(old + std::max<qint64>(n, 0));
             if (n == 0)
                 return true;
@@ -290,38 +301,31 @@ public:
     }
 
 private:
-    Connection& connection_;
+    // Room first made for a body of announced length when nothing limits it.
+    static constexpr qint64 kFirstRoomUnlimited = 1024 * 1024;
+
+    const PlainHttpExchange::Receive& receive_;
+    const qint64 maxBytes_;
     QByteArray buffer_;
     qsizetype at_ = 0;
+    // Where the search for the end of the current line goes on.
+    qsizetype searched_ = 0;
 
     bool fill() {
         if (at_ > 0) {
             buffer_.remove(0, at_);
+            searched_ = std::max<qsizetype>(searched_ - at_, 0);
             at_ = 0;
         }
         const qsizetype old = buffer_.size();
         buffer_.resize(old + kReadPiece);
-        const qint64 n = connection_.receive(buffer_.data() + old, kReadPiece);
+        const qint64 n = receive_(buffer_.data() + old, kReadPiece);
         buffer_.resize(old + std::max<qint64>(n, 0));
-        if (n == 0)
-            ended = true;
         return n > 0;
     }
 };
 
-struct Answer {
-    int status = 0;
-    QList<QPair<QByteArray, QByteArray>> headers;
-    QByteArray body;
-
-    QByteArray header(const QByteArray& name) const {
-        for (const auto& [key, value] : headers) {
-            if (key.compare(name, Qt::CaseInsensitive) == 0)
-                return value;
-        }
-        return QByteArray();
-    }
-};
+using Answer = PlainHttpExchange::Answer;
 
 // A whole non-negative decimal or hexadecimal number; -1 for anything else.
 qint64 parseNumber(const QByteArray& text, int base) {
@@ -394,9 +398,7 @@ bool readChunked(AnswerReader& reader, QByteArray& body, qint64 maxBytes, bool& 
             tooLarge = true;
             return false;
         }
-        const qsizetype old = body.size();
-        body.resize(old + qsizetype(size));
-        if (!reader.exact(body.data() + old, size) || !reader.line(line, 0))
+        if (!reader.append(body, size) || !reader.line(line, 0))
             return false;
     }
     // Trailers, up to the empty line.
@@ -483,40 +485,26 @@ Exchange exchangeOnce(const QUrl& url, const QByteArray& verb, const QVariantMap
         return fail(QString());
     const QString sendError = connection.error;
 
-    AnswerReader reader(connection);
-    Answer& answer = out.answer;
-    do {
-        if (!readHead(reader, answer))
-            return fail(sendError.isEmpty() ? QStringLiteral("The peer sent no HTTP answer")
-                                            : sendError);
-        // Interim answers (100 Continue and the like) precede the real one.
-    } while (answer.status < 200 && answer.status != 101);
-
-    const qint64 max = limits.maxResponseBytes;
-    bool complete = true;
-    if (hasNoBody(verb, answer.status)) {
-        complete = true;
-    } else if (answer.header("Transfer-Encoding").toLower().contains("chunked")) {
-        complete = readChunked(reader, answer.body, max, out.tooLarge);
-    } else if (const QByteArray length = answer.header("Content-Length"); !length.isNull()) {
-        const qint64 announced = parseNumber(length, 10);
-        if (announced < 0)
-            return fail(QStringLiteral("The answer's length cannot be read"));
-        if (max > 0 && announced > max) {
-            out.tooLarge = true;
-            return out;
-        }
-        answer.body.resize(qsizetype(announced));
-        complete = reader.exact(answer.body.data(), announced);
-    } else {
-        complete = reader.rest(answer.body, max, out.tooLarge);
-    }
-    if (out.tooLarge)
+    const PlainHttpExchange::Receive receive = [&connection](char* into, qint64 length) {
+        return connection.receive(into, length);
+    };
+    out.answer = PlainHttpExchange::readAnswer(receive, verb, limits.maxResponseBytes);
+    switch (out.answer.outcome) {
+    case Answer::Outcome::Complete:
+        out.answered = true;
         return out;
-    if (!complete)
-        return fail(QStringLiteral("The connection closed before the answer ended"));
-    out.answered = true;
-    return out;
+    case Answer::Outcome::TooLarge:
+        out.tooLarge = true;
+        return out;
+    case Answer::Outcome::NoAnswer:
+        return fail(sendError.isEmpty() ? QStringLiteral("The peer sent no HTTP answer")
+                                        : sendError);
+    case Answer::Outcome::UnreadableLength:
+        return fail(QStringLiteral("The answer's length cannot be read"));
+    case Answer::Outcome::Cut:
+        break;
+    }
+    return fail(QStringLiteral("The connection closed before the answer ended"));
 }
 
 bool sameOrigin(const QUrl& a, const QUrl& b) {
@@ -525,6 +513,65 @@ bool sameOrigin(const QUrl& a, const QUrl& b) {
 }
 
 } // namespace
+
+QByteArray PlainHttpExchange::Answer::header(const QByteArray& name) const {
+    for (const auto& [key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return QByteArray();
+}
+
+PlainHttpExchange::Answer PlainHttpExchange::readAnswer(const Receive& receive,
+                                                        const QByteArray& verb, qint64 maxBytes) {
+    Answer answer;
+    AnswerReader reader(receive, maxBytes);
+    do {
+        if (!readHead(reader, answer)) {
+            answer = Answer();
+            return answer;
+        }
+        // Interim answers (100 Continue and the like) precede the real one.
+    } while (answer.status < 200 && answer.status != 101);
+
+    bool tooLarge = false;
+    bool complete = true;
+    if (hasNoBody(verb, answer.status)) {
+        complete = true;
+    } else if (answer.header("Transfer-Encoding").toLower().contains("chunked")) {
+        complete = readChunked(reader, answer.body, maxBytes, tooLarge);
+    } else if (const QByteArray length = answer.header("Content-Length"); !length.isNull()) {
+        const qint64 announced = parseNumber(length, 10);
+        if (announced < 0) {
+            answer.outcome = Answer::Outcome::UnreadableLength;
+            return answer;
+        }
+        if (maxBytes > 0 && announced > maxBytes)
+            tooLarge = true;
+        else
+            complete = reader.append(answer.body, announced);
+    } else {
+        complete = reader.rest(answer.body, tooLarge);
+    }
+    answer.outcome = tooLarge   ? Answer::Outcome::TooLarge
+                     : complete ? Answer::Outcome::Complete
+                                : Answer::Outcome::Cut;
+    return answer;
+}
+
+PlainHttpExchange::Answer PlainHttpExchange::readAnswer(const QByteArray& stream,
+                                                        const QByteArray& verb, qint64 maxBytes) {
+    qsizetype at = 0;
+    return readAnswer(
+        [&stream, &at](char* into, qint64 length) {
+            const qint64 n = std::min<qint64>(length, stream.size() - at);
+            if (n > 0)
+                std::memcpy(into, stream.constData() + at, size_t(n));
+            at += qsizetype(n);
+            return n;
+        },
+        verb, maxBytes);
+}
 
 HttpRequest PlainHttpExchange::perform(const HttpRequest& request) {
     HttpRequest result = request;

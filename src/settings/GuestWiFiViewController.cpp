@@ -22,15 +22,14 @@
 
 namespace {
 
-constexpr double kRowHeight = 50.0;
-constexpr double kInset = 15.0;
+constexpr double kRowHeight = settingkit::kFormRowHeight;
+constexpr double kInset = settingkit::kFormInset;
 constexpr double kCaptionWidth = 100.0;
 constexpr double kRadioSize = 20.0;
 constexpr double kEyeSize = 28.0;
 constexpr double kButtonInset = 20.0;
 constexpr double kButtonHeight = 44.0;
 const QColor kCaptionColor(51, 51, 51);
-const QColor kValueColor(34, 45, 56);
 const QColor kNoteColor(136, 136, 136);
 
 QString text(const char* key) {
@@ -40,32 +39,6 @@ QString text(const char* key) {
 QImage radio(bool on) {
     return platform::imageNamed(on ? QStringLiteral("personal_radio_btn_on.png")
                                    : QStringLiteral("personal_radio_btn_off.png"));
-}
-
-// A white row with a caption on the left and a hair line under it.
-platform::View* makeRow(QWidget* parent, double top, double width, const QString& caption) {
-    auto* row = new platform::View(parent);
-    row->setBackgroundColor(Qt::white);
-    platform::setFrame(row, QRectF(0, top, width, kRowHeight));
-    if (!caption.isNull()) {
-        auto* label = new platform::Label(caption, row);
-        label->setFont(platform::systemFont(15));
-        label->setTextColor(kCaptionColor);
-        platform::setFrame(label, QRectF(kInset, 0, kCaptionWidth, kRowHeight));
-    }
-    auto* line = new platform::View(row);
-    line->setBackgroundColor(platform::theme::separatorColor());
-    platform::setFrame(line, QRectF(kInset, kRowHeight - 0.5, width - kInset, 0.5));
-    return row;
-}
-
-platform::TextField* makeField(QWidget* row, double left, double width) {
-    auto* field = new platform::TextField(row);
-    field->setFont(platform::systemFont(15));
-    field->setTextColor(kValueColor);
-    field->setAutocorrectionEnabled(false);
-    platform::setFrame(field, QRectF(left, 0, width, kRowHeight));
-    return field;
 }
 
 } // namespace
@@ -87,20 +60,23 @@ void GuestWiFiViewController::loadView() {
     platform::setFrame(m_content, QRectF(0, platform::TitleBar::kHeight, width,
                                          size.height() - platform::TitleBar::kHeight));
 
-    platform::View* switchRow = makeRow(m_content, 10, width, text("guest_wifi_switch"));
+    platform::View* switchRow =
+        settingkit::makeFormRow(m_content, 10, width, text("guest_wifi_switch"), kCaptionWidth);
     openWiFiSwitch = new platform::Switch(switchRow);
     platform::setFrame(openWiFiSwitch, QRectF(width - kInset - platform::Switch::kWidth,
                                               (kRowHeight - platform::Switch::kHeight) / 2,
                                               platform::Switch::kWidth, platform::Switch::kHeight));
 
-    platform::View* nameRow = makeRow(m_content, 10 + kRowHeight, width, text("guest_wifi_name"));
+    platform::View* nameRow = settingkit::makeFormRow(m_content, 10 + kRowHeight, width,
+                                                      text("guest_wifi_name"), kCaptionWidth);
     wifiNameLbl = new platform::Label(QString(), nameRow);
     wifiNameLbl->setFont(platform::systemFont(15));
     wifiNameLbl->setTextColor(kNoteColor);
     platform::setFrame(wifiNameLbl, QRectF(fieldLeft, 0, width - fieldLeft - kInset, kRowHeight));
 
     // The two protection choices side by side: a radio image and its text.
-    platform::View* choiceRow = makeRow(m_content, 122, width, QString());
+    platform::View* choiceRow =
+        settingkit::makeFormRow(m_content, 122, width, QString(), kCaptionWidth);
     auto makeChoice = [&](double left, const char* key, QPointer<platform::ImageView>& image) {
         auto* choice = new platform::Button(platform::Button::Type::Custom, choiceRow);
         platform::setFrame(choice, QRectF(left, 0, width / 2 - kInset, kRowHeight));
@@ -121,9 +97,10 @@ void GuestWiFiViewController::loadView() {
             [this] { OnHybridEncryptionClick(); });
     connect(m_openChoice, &platform::Button::clicked, this, [this] { OnNoPwdClick(); });
 
-    wifiPwdView = makeRow(m_content, kOpenTopSpace, width, text("guest_wifi_password"));
+    wifiPwdView = settingkit::makeFormRow(m_content, kOpenTopSpace, width,
+                                          text("guest_wifi_password"), kCaptionWidth);
     const double eyeX = width - kEyeSize - 12;
-    wifiPwdField = makeField(wifiPwdView, fieldLeft, eyeX - fieldLeft - 6);
+    wifiPwdField = settingkit::makeFormField(wifiPwdView, fieldLeft, eyeX - fieldLeft - 6);
     wifiPwdField->setPlaceholderText(text("guest_wifi_password_placeholder"));
     wifiPwdField->setKeyboardType(platform::TextField::KeyboardType::ASCII);
     showPwdBtn = new platform::Button(platform::Button::Type::Custom, wifiPwdView);
@@ -132,8 +109,10 @@ void GuestWiFiViewController::loadView() {
     connect(showPwdBtn, &platform::Button::clicked, this, [this] { OnShowWiFiPwd(); });
 
     m_lowerRows = new platform::View(m_content);
-    platform::View* durationRow = makeRow(m_lowerRows, 0, width, text("guest_wifi_duration"));
-    openTimeField = makeField(durationRow, fieldLeft, width - fieldLeft - kInset - 50);
+    platform::View* durationRow =
+        settingkit::makeFormRow(m_lowerRows, 0, width, text("guest_wifi_duration"), kCaptionWidth);
+    openTimeField =
+        settingkit::makeFormField(durationRow, fieldLeft, width - fieldLeft - kInset - 50);
     openTimeField->setKeyboardType(platform::TextField::KeyboardType::NumberPad);
     openTimeField->setPlaceholderText(QStringLiteral("1-72"));
     auto* hours = new platform::Label(text("guest_wifi_hours"), durationRow);

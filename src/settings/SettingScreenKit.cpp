@@ -8,6 +8,7 @@
 #include "platform/ui/Localized.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/TitleBar.h"
 #include "platform/ui/View.h"
@@ -27,6 +28,32 @@ platform::View* makeRoot(platform::ViewController* screen, const QString& title,
     if (bar)
         *bar = titleBar;
     return root;
+}
+
+platform::View* makeFormRow(QWidget* parent, double top, double width, const QString& caption,
+                            double captionWidth) {
+    auto* row = new platform::View(parent);
+    row->setBackgroundColor(Qt::white);
+    platform::setFrame(row, QRectF(0, top, width, kFormRowHeight));
+    if (!caption.isNull()) {
+        auto* label = new platform::Label(caption, row);
+        label->setFont(platform::systemFont(15));
+        label->setTextColor(QColor(51, 51, 51));
+        platform::setFrame(label, QRectF(kFormInset, 0, captionWidth, kFormRowHeight));
+    }
+    auto* line = new platform::View(row);
+    line->setBackgroundColor(platform::theme::separatorColor());
+    platform::setFrame(line, QRectF(kFormInset, kFormRowHeight - 0.5, width - kFormInset, 0.5));
+    return row;
+}
+
+platform::TextField* makeFormField(QWidget* row, double left, double width) {
+    auto* field = new platform::TextField(row);
+    field->setFont(platform::systemFont(15));
+    field->setTextColor(QColor(34, 45, 56));
+    field->setAutocorrectionEnabled(false);
+    platform::setFrame(field, QRectF(left, 0, width, kFormRowHeight));
+    return field;
 }
 
 void popWithoutAnimation(platform::ViewController* screen) {

@@ -3,10 +3,13 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 namespace platform {
 class Button;
 class ImageView;
 class Label;
+class TextField;
 class TitleBar;
 class View;
 class ViewController;
@@ -27,6 +30,16 @@ void popWithoutAnimation(platform::ViewController* screen);
 // A rule's verdict told to the user: the toast under the rejection's key.
 // True when there was a rejection (a null key accepts).
 bool toastRejection(const QString& key);
+
+// The plain form of the Wi-Fi screens: white rows of kFormRowHeight, each
+// with its caption (none when null) in captionWidth after kFormInset and a
+// hair line under it, and text fields placed in them.
+inline constexpr double kFormRowHeight = 50.0;
+inline constexpr double kFormInset = 15.0;
+platform::View* makeFormRow(QWidget* parent, double top, double width, const QString& caption,
+                            double captionWidth);
+// A borderless field without autocorrection, at left in the row, width wide.
+platform::TextField* makeFormField(QWidget* row, double left, double width);
 
 // The layout both update screens (the app's and the router's) share: a
 // picture with the current version under it, a tappable "latest version" row

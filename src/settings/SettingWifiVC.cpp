@@ -21,44 +21,24 @@
 namespace {
 
 constexpr double kAreaGap = 15.0;
-constexpr double kRowHeight = 50.0;
-constexpr double kCaptionInset = 15.0;
+constexpr double kRowHeight = settingkit::kFormRowHeight;
+constexpr double kCaptionInset = settingkit::kFormInset;
 constexpr double kCaptionWidth = 88.0;
 constexpr double kEyeSize = 28.0;
 constexpr double kButtonInset = 20.0;
 constexpr double kButtonGap = 30.0;
 constexpr double kButtonHeight = 44.0;
-const QColor kCaptionColor(51, 51, 51);
-const QColor kFieldColor(34, 45, 56);
 const QColor kDerivedColor(136, 136, 136);
 
 QString text(const char* key) {
     return platform::localized(QLatin1String(key));
 }
 
-// A white row with its caption on the left; the field fills the rest.
-platform::View* makeRow(QWidget* parent, double top, double width, const QString& caption) {
-    auto* row = new platform::View(parent);
-    row->setBackgroundColor(Qt::white);
-    platform::setFrame(row, QRectF(0, top, width, kRowHeight));
-    auto* label = new platform::Label(caption, row);
-    label->setFont(platform::systemFont(15));
-    label->setTextColor(kCaptionColor);
-    platform::setFrame(label, QRectF(kCaptionInset, 0, kCaptionWidth, kRowHeight));
-    auto* line = new platform::View(row);
-    line->setBackgroundColor(platform::theme::separatorColor());
-    platform::setFrame(line, QRectF(kCaptionInset, kRowHeight - 0.5, width - kCaptionInset, 0.5));
-    return row;
-}
-
+// A field filling its row after the caption, rightRoom short of the end.
 platform::TextField* makeField(QWidget* row, double width, double rightRoom) {
-    auto* field = new platform::TextField(row);
-    field->setFont(platform::systemFont(15));
-    field->setTextColor(kFieldColor);
-    field->setKeyboardType(platform::TextField::KeyboardType::ASCII);
-    field->setAutocorrectionEnabled(false);
     const double left = kCaptionInset + kCaptionWidth + 6;
-    platform::setFrame(field, QRectF(left, 0, width - left - rightRoom, kRowHeight));
+    platform::TextField* field = settingkit::makeFormField(row, left, width - left - rightRoom);
+    field->setKeyboardType(platform::TextField::KeyboardType::ASCII);
     return field;
 }
 
@@ -84,15 +64,18 @@ void SettingWifiVC::loadView() {
     const double eyeRoom = kEyeSize + 16;
     const double clearRoom = 4;
 
-    settingSubView = makeRow(m_settingArea, 0, width, text("settings_wifi_name_24g"));
+    settingSubView = settingkit::makeFormRow(m_settingArea, 0, width,
+                                             text("settings_wifi_name_24g"), kCaptionWidth);
     routerNameField24g = makeField(settingSubView, width, clearRoom);
     routerNameField24g->setPlaceholderText(text("settings_wifi_name_placeholder"));
 
-    view_5g = makeRow(m_settingArea, kRowHeight, width, text("settings_wifi_name_5g"));
+    view_5g = settingkit::makeFormRow(m_settingArea, kRowHeight, width,
+                                      text("settings_wifi_name_5g"), kCaptionWidth);
     routerNameField5g = makeField(view_5g, width, clearRoom);
     routerNameField5g->setTextColor(kDerivedColor);
 
-    view_pwd = makeRow(m_settingArea, 2 * kRowHeight, width, text("settings_wifi_password"));
+    view_pwd = settingkit::makeFormRow(m_settingArea, 2 * kRowHeight, width,
+                                       text("settings_wifi_password"), kCaptionWidth);
     pwdField = makeField(view_pwd, width, eyeRoom);
     pwdField->setPlaceholderText(text("settings_wifi_password_placeholder"));
     showPwd = new platform::Button(platform::Button::Type::Custom, view_pwd);

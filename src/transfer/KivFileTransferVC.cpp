@@ -66,6 +66,46 @@ template <typename Entry> bool anyMarked(const QList<Entry>& list) {
                        [](const Entry& e) { return e && isMarked(*e); });
 }
 
+// One line of the system log for what was done to a transfer, with its
+// state and the bytes moved so far.
+void logTransfer(const QString& path, int state, quint64 moved, const char* action) {
+    WeLog::writeSystemLog(QStringLiteral("%1 status:%2 %3 %4 ")
+                              .arg(path, QString::number(state),
+                                   KivFileUtils::handTransferFileSizeValue(moved),
+                                   QLatin1String(action)));
+}
+
+// The records left running or waiting (and known on the router) started
+// again, each through start, on a background worker.
+template <typename Record>
+void resumeActive(const QList<Record>& records, void (*start)(const Record&), const char* action) {
+    platform::runInBackground([records, start, action] {
+        for (const Record& record : records) {
+            const int state = record->fileStatus();
+            if (record->pathInRouter().isEmpty() ||
+                (state != TransferState::Running && state != TransferState::Waiting))
+                continue;
+            WELOG("buildDataSource %1 %2 status:%3", action, record->pathInRouter(), state);
+            start(record);
+        }
+    });
+}
+
+// What the start/stop button does to a record in its state.
+template <typename Record>
+void startOrStop(const Record& record, void (*pause)(const Record&), void (*start)(const Record&)) {
+    switch (TransferListRules::startStop(record->fileStatus())) {
+    case TransferListRules::StartStop::Pause:
+        pause(record);
+        break;
+    case TransferListRules::StartStop::Start:
+        platform::runInBackground([record, start] { start(record); });
+        break;
+    case TransferListRules::StartStop::Nothing:
+        break;
+    }
+}
+
 } // namespace
 
 KivFileTransferVC::KivFileTransferVC(QObject* parent)
@@ -377,27 +417,9 @@ void KivFileTransferVC::buildDataSource() {
         return;
     // Copies taken now; the jobs run on the background workers.
     const QList<KivFileUploadRecordPtr> uploads = store->uploadingArray();
-    platform::runInBackground([uploads] {
-        for (const KivFileUploadRecordPtr& record : uploads) {
-            const int state = record->fileStatus();
-            if (record->pathInRouter().isEmpty() ||
-                (state != TransferState::Running && state != TransferState::Waiting))
-                continue;
-            WELOG("buildDataSource startUpload %1 status:%2", record->pathInRouter(), state);
-            startUpload(record);
-        }
-    });
+    resumeActive(uploads, &KivFileTransferVC::startUpload, "startUpload");
     const QList<KivFileDownloadRecordPtr> downloads = store->downloadingArray();
-    platform::runInBackground([downloads] {
-        for (const KivFileDownloadRecordPtr& record : downloads) {
-            const int state = record->fileStatus();
-            if (record->pathInRouter().isEmpty() ||
-                (state != TransferState::Running && state != TransferState::Waiting))
-                continue;
-            WELOG("buildDataSource startDownload %1 status:%2", record->pathInRouter(), state);
-            startDownload(record);
-        }
-    });
+    resumeActive(downloads, &KivFileTransferVC::startDownload, "startDownload");
     if (!uploads.isEmpty() && m_uploadHeadView1)
         m_uploadHeadView1->setOpen(true);
     if (!downloads.isEmpty() && m_downloadHeadView1)
@@ -414,11 +436,7 @@ void KivFileTransferVC::startUpload(const KivFileUploadRecordPtr& record) {
         record->setFileStatus(TransferState::Waiting);
     store->updateUploadFileRecord(record);
     KivFileUploadManager::shared().startUploadRecord(record);
-    WeLog::writeSystemLog(
-        QStringLiteral("%1 status:%2 %3 startUpload ")
-            .arg(record->pathInPhone())
-            .arg(record->fileStatus())
-            .arg(KivFileUtils::handTransferFileSizeValue(record->uploadedSize())));
+    logTransfer(record->pathInPhone(), record->fileStatus(), record->uploadedSize(), "startUpload");
 }
 
 void KivFileTransferVC::startDownload(const KivFileDownloadRecordPtr& record) {
@@ -430,11 +448,8 @@ void KivFileTransferVC::startDownload(const KivFileDownloadRecordPtr& record) {
         record->setFileStatus(TransferState::Waiting);
     store->updateDownloadRecord(record);
     KivFileDownloadManager::shared().startDownloadRecord(record);
-    WeLog::writeSystemLog(
-        QStringLiteral("%1 status:%2 %3 startDownload ")
-            .arg(record->pathInRouter())
-            .arg(record->fileStatus())
-            .arg(KivFileUtils::handTransferFileSizeValue(record->downloadedSize())));
+    logTransfer(record->pathInRouter(), record->fileStatus(), record->downloadedSize(),
+                "startDownload");
 }
 
 // A running task holds its record's monitor across a whole block (and a relayed
@@ -451,11 +466,7 @@ void KivFileTransferVC::pauseUpload(const KivFileUploadRecordPtr& record) {
     record->setFileStatus(TransferState::Paused);
     if (KivFileDb* store = KivFileDb::shared())
         store->updateUploadFileRecord(record);
-    WeLog::writeSystemLog(
-        QStringLiteral("%1 status:%2 %3 pauseUpload ")
-            .arg(record->pathInPhone())
-            .arg(record->fileStatus())
-            .arg(KivFileUtils::handTransferFileSizeValue(record->uploadedSize())));
+    logTransfer(record->pathInPhone(), record->fileStatus(), record->uploadedSize(), "pauseUpload");
 }
 
 void KivFileTransferVC::pauseDownload(const KivFileDownloadRecordPtr& record) {
@@ -468,11 +479,8 @@ void KivFileTransferVC::pauseDownload(const KivFileDownloadRecordPtr& record) {
         KivFileDownloadManager::shared().cancelDownloadFolder(record->pathInRouter(), false);
     else
         KivFileDownloadManager::shared().cancelDownloadFile(record->pathInRouter(), false);
-    WeLog::writeSystemLog(
-        QStringLiteral("%1 status:%2 %3 pauseDownload ")
-            .arg(record->pathInRouter())
-            .arg(record->fileStatus())
-            .arg(KivFileUtils::handTransferFileSizeValue(record->downloadedSize())));
+    logTransfer(record->pathInRouter(), record->fileStatus(), record->downloadedSize(),
+                "pauseDownload");
 }
 
 void KivFileTransferVC::checkIsUploadFileComplete() {
@@ -753,33 +761,14 @@ void KivFileTransferVC::startAndStopButtonPressOnFileTransferCell(FileTransferCe
     const qsizetype row = table->indexPathForCell(cell).row;
     if (row < 0)
         return;
-    if (m_currentPage == 0 && row < m_uploading.size()) {
-        const KivFileUploadRecordPtr record = m_uploading.at(row);
-        switch (TransferListRules::startStop(record->fileStatus())) {
-        case TransferListRules::StartStop::Pause:
-            pauseUpload(record);
-            break;
-        case TransferListRules::StartStop::Start:
-            platform::runInBackground([record] { startUpload(record); });
-            break;
-        case TransferListRules::StartStop::Nothing:
-            break;
-        }
-    } else if (m_currentPage == 1 && row < m_downloading.size()) {
-        const KivFileDownloadRecordPtr record = m_downloading.at(row);
-        switch (TransferListRules::startStop(record->fileStatus())) {
-        case TransferListRules::StartStop::Pause:
-            pauseDownload(record);
-            break;
-        case TransferListRules::StartStop::Start:
-            platform::runInBackground([record] { startDownload(record); });
-            break;
-        case TransferListRules::StartStop::Nothing:
-            break;
-        }
-    } else {
+    if (m_currentPage == 0 && row < m_uploading.size())
+        startOrStop(m_uploading.at(row), &KivFileTransferVC::pauseUpload,
+                    &KivFileTransferVC::startUpload);
+    else if (m_currentPage == 1 && row < m_downloading.size())
+        startOrStop(m_downloading.at(row), &KivFileTransferVC::pauseDownload,
+                    &KivFileTransferVC::startDownload);
+    else
         return;
-    }
     table->reloadData();
 }
 

@@ -11,11 +11,13 @@
 #include "shell/Dialog.h"
 #include "shell/KivNavigationController.h"
 #include "shell/KivRazAvIvUIOps.h"
+#include "sim/SimCloudCalls.h"
 #include "support/TestMain.h"
 #include "support/ToastRecorder.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QStringList>
 
 namespace accounttest {
@@ -125,6 +127,28 @@ public:
         return qobject_cast<Screen*>(top());
     }
 
+    // Waits until the screen has no request in flight (or is gone).
+    template <typename Screen> static void settle(const QPointer<Screen>& screen) {
+        QTRY_VERIFY_WITH_TIMEOUT(!screen || screen->api()->requestCount() == 0, 5000);
+        QCoreApplication::processEvents();
+    }
+    // The screen pushed, once its first requests are answered.
+    template <typename Screen> Screen* open(Screen* screen) {
+        Screen* shown = push(screen);
+        if (shown)
+            settle(QPointer<Screen>(shown));
+        return shown;
+    }
+
+    // The cloud account related to the simulated router alone, as it starts.
+    void relateToRouterAlone(const QString& account) {
+        std::lock_guard guard(h.sim.stateLock());
+        sim::SimCloud::Account& a = h.sim.cloud().accounts[account];
+        a.boundMac = h.sim.router().mac;
+        a.routerName = h.sim.router().routerName;
+        sim::SimCloudData::of(h.sim.cloud())->accountRouters.remove(account);
+    }
+
     void shoot(const QString& name) {
         platform::Screenshot::save(h.app->window(),
                                    vuztest::screenshotDir() + "/accounts_" + name + ".png");
@@ -133,6 +157,20 @@ public:
 
 inline bool overlayShows(Dialog* dialog) {
     return dialog && dialog->progressView() && dialog->progressView()->isShowing();
+}
+
+// Leaving the screen (back) while its request of that tag is in flight
+// cancels the request and takes the overlay down; the screen goes without a
+// toast.
+template <typename Screen, typename Back>
+void leaveWhileAsking(Phone& phone, QPointer<Screen> screen, qint64 tag, Back back) {
+    QVERIFY(screen);
+    QCOMPARE(screen->api()->requestCountWithTag(tag), 1);
+    Phone::instantly(back);
+    QCOMPARE(screen->api()->requestCountWithTag(tag), 0);
+    QVERIFY(!overlayShows(screen->popView()));
+    QTRY_VERIFY(!screen);
+    QVERIFY(phone.toasts.texts.isEmpty());
 }
 
 inline QString text(const QString& key) {

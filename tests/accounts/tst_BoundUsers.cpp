@@ -71,16 +71,8 @@ class TestBoundUsers : public QObject {
         else
             phone.signInToCloud(cloudAccount());
     }
-    SettingAccountVC* open() {
-        auto* screen = phone.push(new SettingAccountVC);
-        if (screen)
-            settle(screen);
-        return screen;
-    }
-    static void settle(const QPointer<SettingAccountVC>& screen) {
-        QTRY_VERIFY_WITH_TIMEOUT(!screen || screen->api()->requestCount() == 0, 5000);
-        QCoreApplication::processEvents();
-    }
+    SettingAccountVC* open() { return phone.open(new SettingAccountVC); }
+    static void settle(const QPointer<SettingAccountVC>& screen) { Phone::settle(screen); }
     // Presses the row's unbind button; answers the confirmation with the button.
     static platform::AlertView* askToUnbind(SettingAccountVC* screen, int row) {
         auto* cell = qobject_cast<BindUserTableCell*>(screen->userTableView->cellForRow({0, row}));
@@ -108,13 +100,8 @@ private slots:
         lists.clear();
         platform::ImageCache::shared().clearDisk();
         platform::ImageCache::shared().clearMemory();
-        std::lock_guard guard(phone.h.sim.stateLock());
-        for (const QString& name : {cloudAccount(), kFriend}) {
-            sim::SimCloud::Account& a = phone.h.sim.cloud().accounts[name];
-            a.boundMac = phone.h.sim.router().mac;
-            a.routerName = phone.h.sim.router().routerName;
-            sim::SimCloudData::of(phone.h.sim.cloud())->accountRouters.remove(name);
-        }
+        for (const QString& name : {cloudAccount(), kFriend})
+            phone.relateToRouterAlone(name);
     }
     void cleanup() {
         platform::Timing::setManualClock(false);
@@ -359,13 +346,8 @@ private slots:
         signIn(Cloud);
         phone.h.sim.faults().set(kCloudList, sim::Fault::delay(300));
         QPointer<SettingAccountVC> screen = phone.push(new SettingAccountVC);
-        QVERIFY(screen);
-        QCOMPARE(screen->api()->requestCountWithTag(SettingAccountVC::kTagCloudList), 1);
-        Phone::instantly([&] { screen->onSettingCloudAccountToBack(); });
-        QCOMPARE(screen->api()->requestCountWithTag(SettingAccountVC::kTagCloudList), 0);
-        QVERIFY(!accounttest::overlayShows(screen->popView()));
-        QTRY_VERIFY(!screen);
-        QVERIFY(phone.toasts.texts.isEmpty());
+        accounttest::leaveWhileAsking(phone, screen, SettingAccountVC::kTagCloudList,
+                                      [&] { screen->onSettingCloudAccountToBack(); });
     }
 
     void screenshots_data() {

@@ -221,9 +221,18 @@ private slots:
         QVERIFY(!env.isAdmin());
         QCOMPARE(apptest::Harness::stored("current_login_account"), account);
         QCOMPARE(platform::SecureStore::value("current_login_password"), password);
-        // The previous account's nickname is gone (the home page asks for the new one).
+        // The previous account's nickname is gone: blank while the home page
+        // asks for the new account's profile, that profile's once it answers
+        // (which may already have happened).
         QVERIFY(env.getValueForKey("ridIrur_nickname").isValid());
-        QVERIFY(apptest::Harness::stored("ridIrur_nickname").trimmed().isEmpty());
+        QString profileNickname = [&] {
+            std::lock_guard guard(phone.h.sim.stateLock());
+            return phone.h.sim.cloud().accounts.value(account).nickname;
+        }();
+        if (profileNickname.isEmpty())
+            profileNickname = account;
+        const QString nickname = apptest::Harness::stored("ridIrur_nickname");
+        QVERIFY2(nickname.trimmed().isEmpty() || nickname == profileNickname, qPrintable(nickname));
         QCOMPARE(apptest::Harness::stored("current_user_has_logout"), QStringLiteral("0"));
         QVERIFY(QDir(folderOf(account)).exists());
         const QList<LoginedUserAccount> remembered{{account, password}};

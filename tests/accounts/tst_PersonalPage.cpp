@@ -71,28 +71,14 @@ class TestPersonalPage : public QObject {
 
     QString account() const { return apptest::Harness::cloudAccount(); }
 
-    PersonalBindDeviceVC* open() {
-        auto* page = phone.push(new PersonalBindDeviceVC);
-        if (page)
-            settle(page);
-        return page;
-    }
-    static void settle(const QPointer<PersonalBindDeviceVC>& page) {
-        QTRY_VERIFY_WITH_TIMEOUT(!page || page->api()->requestCount() == 0, 5000);
-        QCoreApplication::processEvents();
-    }
+    PersonalBindDeviceVC* open() { return phone.open(new PersonalBindDeviceVC); }
+    static void settle(const QPointer<PersonalBindDeviceVC>& page) { Phone::settle(page); }
     void setCloudNickname(const QString& nickname) {
         std::lock_guard guard(phone.h.sim.stateLock());
         phone.h.sim.cloud().accounts[account()].nickname = nickname;
     }
     // The account related to the simulated router alone, as it starts.
-    void resetCloudRouters() {
-        std::lock_guard guard(phone.h.sim.stateLock());
-        sim::SimCloud::Account& a = phone.h.sim.cloud().accounts[account()];
-        a.boundMac = phone.h.sim.router().mac;
-        a.routerName = phone.h.sim.router().routerName;
-        sim::SimCloudData::of(phone.h.sim.cloud())->accountRouters.remove(account());
-    }
+    void resetCloudRouters() { phone.relateToRouterAlone(account()); }
     // The sheet's row as the user taps it.
     static void choose(PersonalBindDeviceVC* page, int row) {
         QTest::mouseClick(page->headIconBtn, Qt::LeftButton);
@@ -511,12 +497,8 @@ private slots:
         QPointer<PersonalBindDeviceVC> page = phone.push(new PersonalBindDeviceVC);
         QVERIFY(page);
         QVERIFY(accounttest::overlayShows(page->popView()));
-        QCOMPARE(page->api()->requestCountWithTag(PersonalBindDeviceVC::kTagUserInfo), 1);
-        Phone::instantly([&] { page->onPersonalBindDeviceToBack(); });
-        QCOMPARE(page->api()->requestCountWithTag(PersonalBindDeviceVC::kTagUserInfo), 0);
-        QVERIFY(!accounttest::overlayShows(page->popView()));
-        QTRY_VERIFY(!page);
-        QVERIFY(phone.toasts.texts.isEmpty());
+        accounttest::leaveWhileAsking(phone, page, PersonalBindDeviceVC::kTagUserInfo,
+                                      [&] { page->onPersonalBindDeviceToBack(); });
     }
 
     void screenshots_data() {

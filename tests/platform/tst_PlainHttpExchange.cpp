@@ -180,6 +180,17 @@ private slots:
             << 1000LL << 0 << QByteArray() << true;
         QTest::newRow("unannounced too large")
             << "HTTP/1.0 200 OK\r\n\r\n" + big << 1000LL << 0 << QByteArray() << true;
+        // Room for a body is made as it arrives when nothing limits it: an
+        // announcement alone must not claim the memory it names.
+        QTest::newRow("huge length, no limit")
+            << answer("Content-Length: 999999999999999\r\n", "hello") << 0LL << 0 << QByteArray()
+            << false;
+        QTest::newRow("huge chunk, no limit")
+            << answer("Transfer-Encoding: chunked\r\n", "fffffffffffffff\r\nhello") << 0LL << 0
+            << QByteArray() << false;
+        QTest::newRow("length past the first room")
+            << answer("Content-Length: 3000000\r\n", QByteArray(3000000, 'y')) << 0LL << 200
+            << QByteArray(3000000, 'y') << false;
         QTest::newRow("at the limit") << answer("Content-Length: 5\r\n", "hello") << 5LL << 200
                                       << QByteArray("hello") << false;
     }

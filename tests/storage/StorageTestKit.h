@@ -188,6 +188,26 @@ inline bool showsOverlay(QWidget* view) {
 
 using vuztest::ToastRecorder;
 
+// What a router command carried: the relayed message, or the local body with
+// the "task_id" header.
+inline QVariantMap commandFields(const sim::ReceivedRequest& r) {
+    const QVariantMap json = r.json();
+    if (json.contains("message"))
+        return json.value("message").toMap();
+    QVariantMap out = json;
+    if (r.hasHeader("task_id"))
+        out.insert("task_id", r.header("task_id"));
+    return out;
+}
+
+// The names of the entries the browser lists, in order.
+inline QStringList entryNames(const FileMngVC* browser) {
+    QStringList out;
+    for (const KivFileListResp& e : browser->fileListArray())
+        out.append(e.path.section('/', -1));
+    return out;
+}
+
 inline QStringList labelTexts(QWidget* root) {
     QStringList texts;
     for (auto* label : root->findChildren<platform::Label*>()) {

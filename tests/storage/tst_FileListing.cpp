@@ -39,25 +39,6 @@ QByteArray answer(const QVariantList& list, const QVariant& offset, const QVaria
     return QJsonDocument::fromVariant(map).toJson(QJsonDocument::Compact);
 }
 
-// What a listing request asked for: its body keys and its listing id, from the
-// local body and header or from the relayed message.
-QVariantMap asked(const sim::ReceivedRequest& r) {
-    const QVariantMap json = r.json();
-    if (json.contains("message"))
-        return json.value("message").toMap();
-    QVariantMap fields = json;
-    if (r.hasHeader("task_id"))
-        fields.insert("task_id", r.header("task_id"));
-    return fields;
-}
-
-QStringList names(const FileMngVC* browser) {
-    QStringList out;
-    for (const KivFileListResp& e : browser->fileListArray())
-        out.append(e.path.section('/', -1));
-    return out;
-}
-
 } // namespace
 
 class TestFileListing : public QObject {
@@ -79,7 +60,7 @@ private:
         QVERIFY(Harness::settled(browser->api()));
     }
 
-    QVariantMap lastAsked() const { return asked(h.sent("filelist").last()); }
+    QVariantMap lastAsked() const { return commandFields(h.sent("filelist").last()); }
 
 private slots:
     void initTestCase() {
@@ -120,11 +101,11 @@ private slots:
         QVERIFY(!first.contains("task_id"));
         const QString taskId = browser->paging().fileTaskId();
         QVERIFY(!taskId.isEmpty());
-        const QStringList firstPage = names(browser);
+        const QStringList firstPage = entryNames(browser);
 
         pull(browser);
         QCOMPARE(browser->fileListArray().size(), 1000);
-        QCOMPARE(names(browser).mid(0, 500), firstPage);
+        QCOMPARE(entryNames(browser).mid(0, 500), firstPage);
         QCOMPARE(lastAsked().value("offset").toString(), QString("500"));
         QCOMPARE(lastAsked().value("task_id").toString(), taskId);
         QVERIFY(!showsOverlay(browser->view()));
@@ -132,7 +113,7 @@ private slots:
         pull(browser);
         QCOMPARE(browser->fileListArray().size(), 1200);
         QCOMPARE(browser->paging().fileOffset(), QString("-1"));
-        const QStringList all = names(browser);
+        const QStringList all = entryNames(browser);
         QCOMPARE(QSet<QString>(all.begin(), all.end()).size(), 1200);
 
         // Nothing more: the footer says so and nothing is sent.
@@ -202,7 +183,7 @@ private slots:
         ToastRecorder recorder;
         const int sent = h.sent("filelist").size();
         pull(browser);
-        QCOMPARE(names(browser), afterPull);
+        QCOMPARE(entryNames(browser), afterPull);
         QVERIFY(!browser->footer()->isRefreshing());
         QVERIFY(!browser->isLoading());
         QVERIFY(!showsOverlay(browser->view()));
@@ -248,7 +229,7 @@ private slots:
         QVERIFY(browser);
         const QStringList expected =
             applied ? QStringList{"Videos", "Photos", "Music", "Many", "Documents"} : QStringList();
-        QCOMPARE(names(browser), expected);
+        QCOMPARE(entryNames(browser), expected);
         QVERIFY(!browser->isLoading());
         QVERIFY(!showsOverlay(browser->view()));
         QVERIFY(!browser->footer()->isRefreshing());
@@ -261,11 +242,11 @@ private slots:
                                .once());
         auto* browser = openLoaded(kDocuments);
         QVERIFY(browser);
-        QCOMPARE(names(browser), (QStringList{"B", "D", "a", "c"}));
+        QCOMPARE(entryNames(browser), (QStringList{"B", "D", "a", "c"}));
         h.sim.faults().set("filelist",
                            sim::Fault::rawBody(answer({file("e"), folder("F")}, "-1", "t")).once());
         pull(browser);
-        QCOMPARE(names(browser), (QStringList{"B", "D", "a", "c", "F", "e"}));
+        QCOMPARE(entryNames(browser), (QStringList{"B", "D", "a", "c", "F", "e"}));
     }
 
     void emptyFolderShowsEmptyView() {
@@ -283,7 +264,7 @@ private slots:
         QCOMPARE(browser->fpathString(), kShare + "/Documents");
         QVERIFY(browser->emptyView()->isHidden());
         QVERIFY(browser->fileListTable()->isVisible());
-        QCOMPARE(names(browser), (QStringList{"Empty", "readme.txt", "plan.pdf"}));
+        QCOMPARE(entryNames(browser), (QStringList{"Empty", "readme.txt", "plan.pdf"}));
     }
 
     void nothingIsSentWithoutAFolderOrASession_data() {
@@ -316,10 +297,12 @@ private slots:
         shareLevel->touchUpInside();
         QVERIFY(Harness::settled(browser->api()));
         QCOMPARE(browser->fpathString(), kShare);
-        QCOMPARE(names(browser), (QStringList{"Videos", "Photos", "Music", "Many", "Documents"}));
+        QCOMPARE(entryNames(browser),
+                 (QStringList{"Videos", "Photos", "Music", "Many", "Documents"}));
         // The Photos answer, late, is never applied.
         QTest::qWait(900);
-        QCOMPARE(names(browser), (QStringList{"Videos", "Photos", "Music", "Many", "Documents"}));
+        QCOMPARE(entryNames(browser),
+                 (QStringList{"Videos", "Photos", "Music", "Many", "Documents"}));
         QVERIFY(!showsOverlay(browser->view()));
     }
 
@@ -386,7 +369,7 @@ private slots:
         QVERIFY(browser);
         h.sim.faults().set("filelist", sim::Fault::rawBody(answer({file("b")}, "-1", "t")).once());
         pull(browser);
-        QCOMPARE(names(browser), (QStringList{"a", "b"}));
+        QCOMPARE(entryNames(browser), (QStringList{"a", "b"}));
 
         platform::Timing::setManualClock(true);
         auto clockOff = qScopeGuard([] { platform::Timing::setManualClock(false); });
@@ -406,7 +389,8 @@ private slots:
         QCOMPARE(lastAsked().value("path").toString(), kShare);
         QCOMPARE(lastAsked().value("offset").toString(), QString("0"));
         QVERIFY(!lastAsked().contains("task_id"));
-        QCOMPARE(names(browser), (QStringList{"Videos", "Photos", "Music", "Many", "Documents"}));
+        QCOMPARE(entryNames(browser),
+                 (QStringList{"Videos", "Photos", "Music", "Many", "Documents"}));
     }
 };
 

@@ -23,25 +23,6 @@ namespace {
 const QString kShare = QString::fromLatin1(sim::SimDisk::kPublicArea);
 const QString kUsb = QString::fromLatin1(sim::SimDisk::kUsbDisk);
 
-// What a command carried: the relayed message, or the local body with the
-// "task_id" header.
-QVariantMap fields(const sim::ReceivedRequest& r) {
-    const QVariantMap json = r.json();
-    if (json.contains("message"))
-        return json.value("message").toMap();
-    QVariantMap out = json;
-    if (r.hasHeader("task_id"))
-        out.insert("task_id", r.header("task_id"));
-    return out;
-}
-
-QStringList names(const FileMngVC* browser) {
-    QStringList out;
-    for (const KivFileListResp& e : browser->fileListArray())
-        out.append(e.path.section('/', -1));
-    return out;
-}
-
 bool visible(QWidget* w) {
     return w && w->isVisibleTo(w->window());
 }
@@ -108,7 +89,7 @@ private:
 
     // Marks the named entries as a user ticks their rows.
     static void mark(FileMngVC* browser, const QStringList& wanted) {
-        const QStringList all = names(browser);
+        const QStringList all = entryNames(browser);
         for (const QString& name : wanted) {
             const int row = int(all.indexOf(name));
             QVERIFY2(row >= 0, qPrintable(name));
@@ -220,10 +201,10 @@ private slots:
         QVERIFY(h.sent("mkdir").isEmpty());
         answerNameDialog("2014");
         QVERIFY(Harness::settled(browser->api()));
-        QCOMPARE(fields(h.sent("mkdir").last()).value("path").toString(), folder + "/2014");
+        QCOMPARE(commandFields(h.sent("mkdir").last()).value("path").toString(), folder + "/2014");
         QVERIFY(exists(folder + "/2014"));
         QCOMPARE(toasts.texts.last(), QString("Folder created"));
-        QVERIFY(names(browser).contains("2014"));
+        QVERIFY(entryNames(browser).contains("2014"));
 
         mark(browser, {"photo.jpg"});
         browser->KivFileHandleViewRenameFileDidSelect();
@@ -232,13 +213,13 @@ private slots:
         QCOMPARE(browser->addButton()->title(), QString("New folder"));
         answerNameDialog("beach.jpg");
         QVERIFY(Harness::settled(browser->api()));
-        const QVariantMap sent = fields(h.sent("rename").last());
+        const QVariantMap sent = commandFields(h.sent("rename").last());
         QCOMPARE(sent.value("new_path").toString(), folder + "/beach.jpg");
         QCOMPARE(sent.value("old_path").toString(), folder + "/photo.jpg");
         QVERIFY(exists(folder + "/beach.jpg"));
         QVERIFY(!exists(folder + "/photo.jpg"));
         QCOMPARE(toasts.texts.last(), QString("Renamed"));
-        QVERIFY(names(browser).contains("beach.jpg"));
+        QVERIFY(entryNames(browser).contains("beach.jpg"));
         QVERIFY(browser->selectedFileArray().isEmpty());
 
         // An error code: its text, no success and no new listing.
@@ -302,9 +283,9 @@ private slots:
         QVERIFY(!visible(other->fileCopyView()));
         QTRY_VERIFY_WITH_TIMEOUT(toasts.texts.contains(move ? "Moved" : "Copied"), 20000);
         QVERIFY(!other->taskProgressView());
-        QTRY_VERIFY_WITH_TIMEOUT(names(other).contains("x.txt"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(entryNames(other).contains("x.txt"), 20000);
         const QVariantList items =
-            fields(h.sent(move ? "move" : "copy").last()).value("list").toList();
+            commandFields(h.sent(move ? "move" : "copy").last()).value("list").toList();
         QCOMPARE(items.size(), 2);
         QCOMPARE(items.at(0).toMap().value("from").toString(), chosen.at(0));
         QCOMPARE(items.at(1).toMap().value("from").toString(), chosen.at(1));
@@ -344,7 +325,7 @@ private slots:
         QCOMPARE(Env::sharedEnv().getValueForKey("beingCopyFilePath").toStringList().isEmpty(),
                  sent);
         if (sent) {
-            const QVariantList items = fields(h.sent("copy").last()).value("list").toList();
+            const QVariantList items = commandFields(h.sent("copy").last()).value("list").toList();
             QCOMPARE(items.size(), 1);
             QCOMPARE(items.at(0).toMap().value("from").toString(), parent + "/G");
         }
@@ -398,12 +379,12 @@ private slots:
             return;
         }
         QTRY_VERIFY_WITH_TIMEOUT(!h.sent("delete").isEmpty(), 20000);
-        const QVariantList items = fields(h.sent("delete").last()).value("list").toList();
+        const QVariantList items = commandFields(h.sent("delete").last()).value("list").toList();
         QCOMPARE(items.size(), 2);
         QCOMPARE(items.at(0).toMap().value("path").toString(), chosen.at(0));
         QCOMPARE(items.at(1).toMap().value("path").toString(), chosen.at(1));
         QTRY_VERIFY_WITH_TIMEOUT(toasts.texts.contains("Deleted"), 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(names(browser), QStringList{"b.txt"}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(entryNames(browser), QStringList{"b.txt"}, 20000);
         QVERIFY(!exists(folder + "/a.txt"));
     }
 
@@ -491,7 +472,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!h.sent("query_task_progress").isEmpty(), 20000);
         QVERIFY(browser->taskProgressView());
         const sim::ReceivedRequest query = h.sent("query_task_progress").last();
-        const QVariantMap sent = fields(query);
+        const QVariantMap sent = commandFields(query);
         switch (idForm) {
         case sim::SimDisk::TaskScript::IdForm::Text:
             QCOMPARE(sent.value("task_id").typeId(), QMetaType::QString);
@@ -552,7 +533,7 @@ private slots:
         platform::Timing::advance(1);
         QVERIFY(Harness::settled(browser->api()));
         QCOMPARE(listings(), before + 1);
-        QVERIFY(!names(browser).contains("a.txt"));
+        QVERIFY(!entryNames(browser).contains("a.txt"));
     }
 
     void thirdFailure() {

@@ -1,0 +1,148 @@
+#pragma once
+
+// What the block transfer benchmarks share: the simulator the phone's code
+// talks to, the file they move, curl timed against the same simulator in the
+// same run, and how the task's runs compare with curl's.
+
+#include "core/BuiltinSettings.h"
+#include "core/Env.h"
+#include "platform/HttpClient.h"
+#include "platform/NetworkMonitor.h"
+#include "platform/SecureStore.h"
+#include "sim/Simulator.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QUrlQuery>
+#include <cstdio>
+
+namespace blockbench {
+
+inline QByteArray sha256Of(const QString& path) {
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return {};
+    return hash.result();
+}
+
+// Random bytes written in pieces, so the file is never held whole; its
+// digest, empty on failure.
+inline QByteArray writeRandomFile(const QString& path, qint64 size, quint32 seed) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    QByteArray piece(4 * 1024 * 1024, '\0');
+    QRandomGenerator random(seed);
+    for (qint64 done = 0; done < size; done += piece.size()) {
+        random.fillRange(reinterpret_cast<quint32*>(piece.data()), piece.size() / 4);
+        file.write(piece);
+    }
+    file.close();
+    return sha256Of(path);
+}
+
+// Starts the simulator with the app's own cipher and points the app's
+// clients at it.
+inline bool startSimulator(sim::Simulator& sim) {
+    platform::SecureStore::useInMemoryBackend(true);
+    sim::SimConfig config;
+    config.cipherKeyString = BuiltinSettings::cipherKeyString();
+    config.cipherIv = BuiltinSettings::cipherIv();
+    if (!sim.start(config))
+        return false;
+    for (const auto& [name, value] : sim.environment())
+        qputenv(name.toUtf8().constData(), value.toUtf8());
+    platform::HttpClient::setExtraCaFile(sim.caFile());
+    return true;
+}
+
+// A fresh phone on the simulated router's Wi-Fi, signed in to nothing yet.
+inline void joinRouterNetwork(sim::Simulator& sim) {
+    Env& env = Env::sharedEnv();
+    env.clearEnv();
+    platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::WiFi);
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(sim.routerPort());
+    env.updateObject(address, QStringLiteral("sysentry"));
+    env.updateObject(address, QStringLiteral("file_entry"));
+}
+
+inline void signInAsAdmin(sim::Simulator& sim) {
+    Env& env = Env::sharedEnv();
+    env.updateObject(QStringLiteral("admin"), QStringLiteral("current_login_account"));
+    env.updateObject(sim.router().newAdminToken(), QStringLiteral("admin_access_token"));
+    env.updateObject(sim.router().mac, QStringLiteral("discoveryRouter"));
+}
+
+// The simulator's plain whole-file address for a router path, on a listener.
+inline QString plainFileUrl(const QString& host, int port, const QString& routerPath) {
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(host);
+    url.setPort(port);
+    url.setPath(QString::fromLatin1(sim::Simulator::kPlainFilePath));
+    url.setQuery(QUrlQuery{{QStringLiteral("path"), routerPath}});
+    return url.toString(QUrl::FullyEncoded);
+}
+
+// Seconds a silent curl run with these arguments takes; -1 when it fails.
+inline double curlSeconds(const QStringList& arguments) {
+    QProcess curl;
+    QElapsedTimer timer;
+    timer.start();
+    curl.start(QStringLiteral("curl"), QStringList{QStringLiteral("-sf")} + arguments);
+    if (!curl.waitForFinished(600000) || curl.exitCode() != 0)
+        return -1;
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// The shortest successful run; -1 when none succeeded.
+inline double best(const QList<double>& runs) {
+    double out = -1;
+    for (double s : runs) {
+        if (s > 0 && (out < 0 || s < out))
+            out = s;
+    }
+    return out;
+}
+
+// Each run's throughput in MB/s, "failed" for one that failed.
+inline QByteArray runsText(qint64 bytes, const QList<double>& runs) {
+    QByteArray out;
+    for (double seconds : runs)
+        out += seconds > 0 ? QByteArray::number(double(bytes) / seconds / 1e6, 'f', 1) + ' '
+                           : "failed ";
+    return out.trimmed();
+}
+
+// Prints the task's best run against curl's as a share of curl's throughput,
+// then every run, and the bare requests' runs where there are any; false when
+// the task or curl never succeeded.
+inline bool report(const char* name, qint64 bytes, double target, const QList<double>& curlRuns,
+                   const QList<double>& taskRuns, const QList<double>& bareRuns = {}) {
+    const double curl = best(curlRuns);
+    const double task = best(taskRuns);
+    if (curl <= 0 || task <= 0) {
+        std::printf("%-34s failed (curl %.2f s, task %.2f s)\n", name, curl, task);
+        return false;
+    }
+    auto mbps = [bytes](double seconds) { return double(bytes) / seconds / 1e6; };
+    const double ratio = curl / task * 100.0;
+    std::printf("%-34s task %7.1f MB/s  curl %7.1f MB/s  task/curl %5.1f %%  (target %.0f %%)%s\n",
+                name, mbps(task), mbps(curl), ratio, target, ratio >= target ? "" : "  BELOW");
+    std::printf("    runs in MB/s: task %s; curl %s", runsText(bytes, taskRuns).constData(),
+                runsText(bytes, curlRuns).constData());
+    if (const double bare = best(bareRuns); bare > 0)
+        std::printf("; requests alone %s (best %.1f %% of curl)",
+                    runsText(bytes, bareRuns).constData(), curl / bare * 100.0);
+    std::printf("\n");
+    return true;
+}
+
+} // namespace blockbench
