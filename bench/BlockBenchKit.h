@@ -4,12 +4,10 @@
 // talks to, the file they move, curl timed against the same simulator in the
 // same run, and how the task's runs compare with curl's.
 
-#include "core/BuiltinSettings.h"
 #include "core/Env.h"
-#include "platform/HttpClient.h"
 #include "platform/NetworkMonitor.h"
-#include "platform/SecureStore.h"
 #include "sim/Simulator.h"
+#include "support/SimulatorStart.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -46,21 +44,6 @@ inline QByteArray writeRandomFile(const QString& path, qint64 size, quint32 seed
     }
     file.close();
     return sha256Of(path);
-}
-
-// Starts the simulator with the app's own cipher and points the app's
-// clients at it.
-inline bool startSimulator(sim::Simulator& sim) {
-    platform::SecureStore::useInMemoryBackend(true);
-    sim::SimConfig config;
-    config.cipherKeyString = BuiltinSettings::cipherKeyString();
-    config.cipherIv = BuiltinSettings::cipherIv();
-    if (!sim.start(config))
-        return false;
-    for (const auto& [name, value] : sim.environment())
-        qputenv(name.toUtf8().constData(), value.toUtf8());
-    platform::HttpClient::setExtraCaFile(sim.caFile());
-    return true;
 }
 
 // A fresh phone on the simulated router's Wi-Fi, signed in to nothing yet.

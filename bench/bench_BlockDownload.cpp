@@ -41,7 +41,7 @@ struct Phone {
     sim::Simulator sim;
 
     bool start() {
-        if (!blockbench::startSimulator(sim))
+        if (!vuztest::startSimulatorForApp(sim))
             return false;
         std::lock_guard guard(sim.stateLock());
         sim::SimCloud::Account account;

@@ -36,7 +36,7 @@ struct Phone {
     QString routerHostPath;
 
     bool start() {
-        if (!blockbench::startSimulator(sim))
+        if (!vuztest::startSimulatorForApp(sim))
             return false;
         std::lock_guard guard(sim.stateLock());
         routerHostPath = sim::SimDisk::of(sim.router())->hostPath(kRouterPath);

@@ -36,3 +36,13 @@ void KivAssetUploadQueue::startInBackground(const QList<Upload>& uploads) {
             KivFileUploadManager::shared().startUploadFile(upload.pathInPhone, upload.pathInRouter);
     });
 }
+
+void KivAssetUploadQueue::startThenLeave(const QList<KivAssetEntityPtr>& entries,
+                                         const QString& uploadTargetPath,
+                                         platform::DelegateRef<FileMngVCDelegate> browser,
+                                         const std::function<void()>& leave) {
+    startInBackground(uploadsFor(entries, uploadTargetPath));
+    leave();
+    if (FileMngVCDelegate* target = browser.get())
+        target->onFileUploadAnimation();
+}

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "backup/KivAssetEntity.h"
+#include "platform/ui/DelegateRef.h"
+#include "storage/FileMngVCDelegate.h"
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 // How the photo and video pickers hand their marked entries to the upload
 // manager: each marked entry becomes one file upload named after its stored
@@ -26,4 +29,12 @@ public:
 
     // Hands the uploads to the upload manager on a background worker; returns at once.
     static void startInBackground(const QList<Upload>& uploads);
+
+    // A picker's confirmed upload: the marked entries queued, then the picker
+    // leaves, then the browser is told once. The browser may pop itself in
+    // turn, so nothing of the picker is used after leave.
+    static void startThenLeave(const QList<KivAssetEntityPtr>& entries,
+                               const QString& uploadTargetPath,
+                               platform::DelegateRef<FileMngVCDelegate> browser,
+                               const std::function<void()>& leave);
 };

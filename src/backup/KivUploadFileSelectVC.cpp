@@ -11,6 +11,7 @@
 #include "platform/ui/Localized.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Theme.h"
+#include "shell/widgets/SplitBottomBar.h"
 #include "storage/FilePathBar.h"
 #include "transfer/KivFileDb.h"
 #include "transfer/KivFileUploadManager.h"
@@ -112,15 +113,7 @@ void KivUploadFileSelectVC::loadView() {
     m_folderEmptyLbl->setNumberOfLines(2);
     platform::setFrame(m_folderEmptyLbl, QRectF(20, iconTop + side + 14, w - 40, 40));
 
-    auto* bottom = new platform::View(root);
-    bottom->setBackgroundColor(platform::rgb(248, 248, 248));
-    platform::setFrame(bottom, QRectF(0, h - kBottomBarHeight, w, kBottomBarHeight));
-    auto* topLine = new platform::View(bottom);
-    topLine->setBackgroundColor(platform::rgb(216, 214, 215));
-    platform::setFrame(topLine, QRectF(0, 0, w, 0.5));
-    auto* middleLine = new platform::View(bottom);
-    middleLine->setBackgroundColor(platform::rgb(216, 214, 215));
-    platform::setFrame(middleLine, QRectF(w / 2, 10, 0.5, kBottomBarHeight - 20));
+    auto* bottom = new SplitBottomBar(root, QRectF(0, h - kBottomBarHeight, w, kBottomBarHeight));
     m_uploadButton = makeBottomButton(bottom, "file_up", "file_up");
     platform::setFrame(m_uploadButton, QRectF(0, 0.5, w / 2, kBottomBarHeight - 0.5));
     connect(m_uploadButton, &platform::Button::touchUpInside, this,

@@ -107,14 +107,8 @@ void KivUploadPhotoSelectVC::confirmDialogButtonTouchUpInside(ConfirmDialogView*
     dialog->close();
     if (clickedButtonAtIndex != 1)
         return;
-    KivAssetUploadQueue::startInBackground(
-        KivAssetUploadQueue::uploadsFor(m_arrayAsset, m_uploadTargetPath));
-    // Told after the pop; the delegate may pop itself in turn, so nothing of
-    // this screen is used after it.
-    const platform::DelegateRef<FileMngVCDelegate> delegate = m_delegate;
-    onUploadPhotoSelectViewBackPress();
-    if (FileMngVCDelegate* target = delegate.get())
-        target->onFileUploadAnimation();
+    KivAssetUploadQueue::startThenLeave(m_arrayAsset, m_uploadTargetPath, m_delegate,
+                                        [this] { onUploadPhotoSelectViewBackPress(); });
 }
 
 // ---- grid ----

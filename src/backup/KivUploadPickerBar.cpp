@@ -6,18 +6,9 @@
 #include "platform/ui/Theme.h"
 
 KivUploadPickerBar::KivUploadPickerBar(QWidget* parent)
-    : View(parent) {
-    const QRectF area = platform::bounds(parent);
-    const double w = area.width();
-    platform::setFrame(this, QRectF(0, area.height() - kHeight, w, kHeight));
-    setBackgroundColor(platform::rgb(248, 248, 248));
-
-    auto* topLine = new platform::View(this);
-    topLine->setBackgroundColor(platform::rgb(216, 214, 215));
-    platform::setFrame(topLine, QRectF(0, 0, w, 0.5));
-    auto* middleLine = new platform::View(this);
-    middleLine->setBackgroundColor(platform::rgb(216, 214, 215));
-    platform::setFrame(middleLine, QRectF(w / 2, 10, 0.5, kHeight - 20));
+    : SplitBottomBar(parent, QRectF(0, platform::bounds(parent).height() - kHeight,
+                                    platform::bounds(parent).width(), kHeight)) {
+    const double w = platform::bounds(parent).width();
 
     m_selectAllButton = new platform::Button(this);
     platform::setFrame(m_selectAllButton, QRectF(0, 0.5, w / 2, kHeight - 0.5));

@@ -3,12 +3,13 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
+#include "shell/widgets/SplitBottomBar.h"
 
 #include <QPointer>
 
 // The bottom bar the upload pickers share: the select-all caption on the left
 // (the whole left half takes the tap) and the upload button on the right.
-class KivUploadPickerBar : public platform::View {
+class KivUploadPickerBar : public SplitBottomBar {
     Q_OBJECT
 public:
     static constexpr double kHeight = 45.0;

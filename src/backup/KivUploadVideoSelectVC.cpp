@@ -150,12 +150,8 @@ void KivUploadVideoSelectVC::confirmDialogButtonTouchUpInside(ConfirmDialogView*
     dialog->close();
     if (clickedButtonAtIndex != 1)
         return;
-    KivAssetUploadQueue::startInBackground(
-        KivAssetUploadQueue::uploadsFor(m_arrayAsset, m_uploadTargetPath));
-    const platform::DelegateRef<FileMngVCDelegate> delegate = m_delegate;
-    onUploadVideoSelectViewBackPress();
-    if (FileMngVCDelegate* target = delegate.get())
-        target->onFileUploadAnimation();
+    KivAssetUploadQueue::startThenLeave(m_arrayAsset, m_uploadTargetPath, m_delegate,
+                                        [this] { onUploadVideoSelectViewBackPress(); });
 }
 
 // ---- table ----

@@ -12,6 +12,7 @@
 #include "platform/ui/Localized.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Theme.h"
+#include "shell/widgets/SplitBottomBar.h"
 #include "transfer/KivFileDb.h"
 #include "transfer/KivFileDownloadManager.h"
 #include "transfer/KivFileUploadManager.h"
@@ -163,15 +164,7 @@ void KivFileTransferVC::loadView() {
     m_nibScrollView->setBackgroundColor(Qt::white);
 
     // Select-all and delete.
-    auto* bar = new platform::View(root);
-    bar->setBackgroundColor(platform::rgb(248, 248, 248));
-    platform::setFrame(bar, QRectF(0, h - kBottomBarHeight, w, kBottomBarHeight));
-    auto* barLine = new platform::View(bar);
-    barLine->setBackgroundColor(platform::rgb(216, 214, 215));
-    platform::setFrame(barLine, QRectF(0, 0, w, 0.5));
-    auto* middle = new platform::View(bar);
-    middle->setBackgroundColor(platform::rgb(216, 214, 215));
-    platform::setFrame(middle, QRectF(w / 2, 10, 0.5, kBottomBarHeight - 20));
+    auto* bar = new SplitBottomBar(root, QRectF(0, h - kBottomBarHeight, w, kBottomBarHeight));
     auto makeBarButton = [&](double x, const char* key) {
         auto* button = new platform::Button(bar);
         button->setBackgroundColor(Qt::transparent);
