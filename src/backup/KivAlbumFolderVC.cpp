@@ -8,8 +8,8 @@
 #include "platform/Timing.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TitleBar.h"
 #include "platform/ui/View.h"
+#include "shell/widgets/BackBarScreen.h"
 
 KivAlbumFolderVC::KivAlbumFolderVC(QObject* parent)
     : ViewController(parent) {}
@@ -17,23 +17,13 @@ KivAlbumFolderVC::KivAlbumFolderVC(QObject* parent)
 KivAlbumFolderVC::~KivAlbumFolderVC() = default;
 
 void KivAlbumFolderVC::loadView() {
-    auto* root = new platform::View;
-    root->setBackgroundColor(Qt::white);
-    const QSizeF screen = platform::mainScreenSize();
-    platform::setFrame(root, QRectF(QPointF(0, 0), screen));
-
-    auto* bar = new platform::TitleBar(root);
-    bar->showBackButton();
-    connect(bar, &platform::TitleBar::leftClicked, this, [this] { onAlbumFolderViewBackPress(); });
-    m_titleLbl = bar->titleLabel();
-
-    const double top = platform::TitleBar::kHeight;
-    m_photoDirCollectionView = new platform::CollectionView(root);
-    platform::setFrame(m_photoDirCollectionView,
-                       QRectF(0, top, screen.width(), screen.height() - top));
+    const BackBarScreen screen(this, [this] { onAlbumFolderViewBackPress(); });
+    m_titleLbl = screen.titleBar()->titleLabel();
+    m_photoDirCollectionView = new platform::CollectionView(screen.root());
+    platform::setFrame(m_photoDirCollectionView, screen.belowBar());
     m_photoDirCollectionView->setDataSource(this);
     m_photoDirCollectionView->setDelegate(this);
-    setView(root);
+    setView(screen.root());
 }
 
 void KivAlbumFolderVC::viewDidLoad() {

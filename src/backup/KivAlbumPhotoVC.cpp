@@ -6,9 +6,9 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TitleBar.h"
 #include "platform/ui/View.h"
 #include "shell/ScreenFactory.h"
+#include "shell/widgets/BackBarScreen.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -38,25 +38,15 @@ KivAlbumPhotoVC::KivAlbumPhotoVC(QObject* parent)
 KivAlbumPhotoVC::~KivAlbumPhotoVC() = default;
 
 void KivAlbumPhotoVC::loadView() {
-    auto* root = new platform::View;
-    root->setBackgroundColor(Qt::white);
-    const QSizeF screen = platform::mainScreenSize();
-    platform::setFrame(root, QRectF(QPointF(0, 0), screen));
-
-    auto* bar = new platform::TitleBar(root);
-    bar->showBackButton();
-    connect(bar, &platform::TitleBar::leftClicked, this, [this] { onAlbumPhotoViewBackPress(); });
-    m_titleLbl = bar->titleLabel();
-
-    const double top = platform::TitleBar::kHeight;
-    m_albumPhotoCollectionView = new platform::CollectionView(root);
-    platform::setFrame(m_albumPhotoCollectionView,
-                       QRectF(0, top, screen.width(), screen.height() - top));
+    const BackBarScreen screen(this, [this] { onAlbumPhotoViewBackPress(); });
+    m_titleLbl = screen.titleBar()->titleLabel();
+    m_albumPhotoCollectionView = new platform::CollectionView(screen.root());
+    platform::setFrame(m_albumPhotoCollectionView, screen.belowBar());
     m_albumPhotoCollectionView->setMinimumInteritemSpacing(4);
     m_albumPhotoCollectionView->setMinimumLineSpacing(4);
     m_albumPhotoCollectionView->setDataSource(this);
     m_albumPhotoCollectionView->setDelegate(this);
-    setView(root);
+    setView(screen.root());
 }
 
 void KivAlbumPhotoVC::viewDidLoad() {
