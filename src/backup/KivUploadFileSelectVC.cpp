@@ -13,6 +13,7 @@
 #include "platform/ui/Theme.h"
 #include "shell/widgets/SplitBottomBar.h"
 #include "storage/FilePathBar.h"
+#include "storage/FilePathBarButtons.h"
 #include "transfer/KivFileDb.h"
 #include "transfer/KivFileUploadManager.h"
 
@@ -191,25 +192,9 @@ void KivUploadFileSelectVC::layoutFileDirToolBar(const QStringList& parts) {
     // The bar does not scroll: parts that do not fit run past its right edge.
     const FilePathBar::Layout layout = FilePathBar::layout(platform::frame(m_lineBtn).width(),
                                                            widths, platform::frame(view()).width());
-    for (int i = 0; i < parts.size(); ++i) {
-        auto* button = new platform::Button(m_toolBarView);
-        button->setBackgroundColor(Qt::white);
-        button->setTitle(parts.at(i));
-        button->setTitleColor(platform::rgb(0, 122, 255));
-        button->setTitleFont(font);
-        platform::setTag(button, KivUploadFileSelectRules::kPartTagBase + i);
-        platform::setFrame(button, layout.buttons.at(i));
-        platform::addSubview(m_toolBarView, button);
-        connect(button, &platform::Button::touchUpInside, this,
-                [this, button] { onFileDirButtonTap(button); });
-        const bool last = i == parts.size() - 1;
-        auto* separator =
-            new platform::ImageView(platform::imageNamed(last ? QStringLiteral("file_splite3.png")
-                                                              : QStringLiteral("file_splite2.png")),
-                                    m_toolBarView);
-        platform::setFrame(separator, layout.separators.at(i));
-        platform::addSubview(m_toolBarView, separator);
-    }
+    FilePathBarButtons::add(m_toolBarView, parts, font, layout,
+                            KivUploadFileSelectRules::kPartTagBase, this,
+                            [this](platform::Button* button) { onFileDirButtonTap(button); });
 }
 
 void KivUploadFileSelectVC::onFileSelectUpLoadViewBackPress() {

@@ -20,6 +20,7 @@
 #include "shell/Dialog.h"
 #include "shell/KivRazAvIvUIOps.h"
 #include "storage/FilePathBar.h"
+#include "storage/FilePathBarButtons.h"
 
 namespace {
 
@@ -447,24 +448,9 @@ void FileMngVC::layoutFileDirToolBar(const QStringList& segments) {
     const double screenWidth = platform::mainScreenSize().width();
     const FilePathBar::Layout layout =
         FilePathBar::layout(platform::frame(m_lineBtn).width(), widths, screenWidth);
-    QWidget* content = m_scrollBarView->contentView();
-    for (int i = 0; i < segments.size(); ++i) {
-        auto* button = new platform::Button(content);
-        button->setBackgroundColor(Qt::white);
-        button->setTitle(segments.at(i));
-        button->setTitleColor(platform::rgb(0, 122, 255));
-        button->setTitleFont(font);
-        platform::setTag(button, FilePathBar::kSegmentTagBase + i);
-        platform::setFrame(button, layout.buttons.at(i));
-        connect(button, &platform::Button::touchUpInside, this,
-                [this, button] { onFileDirButtonClick(button); });
-        const bool last = i == segments.size() - 1;
-        auto* separator = new platform::ImageView(
-            platform::imageNamed(last ? "file_splite3" : "file_splite2"), content);
-        platform::setFrame(separator, layout.separators.at(i));
-        platform::addSubview(content, button);
-        platform::addSubview(content, separator);
-    }
+    FilePathBarButtons::add(m_scrollBarView->contentView(), segments, font, layout,
+                            FilePathBar::kSegmentTagBase, this,
+                            [this](platform::Button* button) { onFileDirButtonClick(button); });
     m_scrollBarView->setContentSize(QSizeF(layout.barContentWidth, FilePathBar::kBarHeight));
     m_scrollBarBgWidth = layout.barContentWidth;
     platform::setFrame(m_scrollBarBgImg,
@@ -593,7 +579,6 @@ void FileMngVC::networkNotAvailable() {
     endLoading();
 }
 
-
 // ---- table ----
 
 int FileMngVC::numberOfRows(platform::TableView*, int) {
@@ -627,7 +612,6 @@ double FileMngVC::heightForRow(platform::TableView*, const platform::IndexPath&)
 void FileMngVC::didSelectRow(platform::TableView*, const platform::IndexPath&) {}
 
 // ---- rows, pop-up and name dialog ----
-
 
 void FileMngVC::DidCancelRenameFile() {
     m_selectedFileArray.clear();
