@@ -16,6 +16,7 @@
 #include "platform/ui/Theme.h"
 #include "platform/ui/TitleBar.h"
 #include "platform/ui/View.h"
+#include "routerapps/AppDetailHeader.h"
 #include "routerapps/AppDetailRules.h"
 #include "routerapps/PartnerAppCheck.h"
 #include "routerapps/PartnerButton.h"
@@ -26,10 +27,9 @@
 
 namespace {
 
-constexpr double kInset = 15.0;
-constexpr double kIconSide = 60.0;
-constexpr double kTextLeft = kInset + kIconSide + 13.0;
-constexpr double kHeaderTop = platform::TitleBar::kHeight + 14.0;
+constexpr double kInset = AppDetailHeader::kInset;
+constexpr double kTextLeft = AppDetailHeader::kTextLeft;
+constexpr double kHeaderTop = AppDetailHeader::kTop;
 constexpr double kPartnerTop = kHeaderTop + 88.0;
 constexpr double kPartnerHeight = 34.0;
 constexpr double kButtonHeight = 40.0;
@@ -67,20 +67,12 @@ AppDetailInfoVC::AppDetailInfoVC(QObject* parent)
 AppDetailInfoVC::~AppDetailInfoVC() = default;
 
 void AppDetailInfoVC::loadView() {
-    auto* root = new platform::View;
-    root->setBackgroundColor(Qt::white);
-    const QSizeF screen = platform::mainScreenSize();
+    const AppDetailHeader header(this, text("app_detail_title"), [this] { onBackPress(); });
+    platform::View* root = header.root();
+    const QSizeF screen = header.screenSize();
     const double width = screen.width();
-    platform::setFrame(root, QRectF(QPointF(0, 0), screen));
-
-    auto* bar = new platform::TitleBar(root, text("app_detail_title"));
-    bar->showBackButton();
-    connect(bar, &platform::TitleBar::leftClicked, this, [this] { onBackPress(); });
-
-    m_appIconImg = new platform::ImageView(root);
-    platform::setFrame(m_appIconImg, QRectF(kInset, kHeaderTop, kIconSide, kIconSide));
-    m_appNewVerImg = new platform::ImageView(platform::imageNamed("app_new_mark"), root);
-    platform::setFrame(m_appNewVerImg, QRectF(kInset + kIconSide - 14, kHeaderTop - 4, 18, 18));
+    m_appIconImg = header.icon();
+    m_appNewVerImg = header.newMark();
 
     m_uninstallBtn = new platform::Button(root);
     m_uninstallBtn->setTitle(text("app_uninstall"));

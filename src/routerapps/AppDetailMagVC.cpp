@@ -16,6 +16,7 @@
 #include "platform/ui/Theme.h"
 #include "platform/ui/TitleBar.h"
 #include "platform/ui/View.h"
+#include "routerapps/AppDetailHeader.h"
 #include "routerapps/AppDetailShowCell.h"
 #include "routerapps/PartnerAppCheck.h"
 #include "routerapps/PartnerButton.h"
@@ -28,10 +29,10 @@ namespace {
 
 using AppDetailRules::MagRow;
 
-constexpr double kInset = 15.0;
-constexpr double kIconSide = 60.0;
-constexpr double kTextLeft = kInset + kIconSide + 13.0;
-constexpr double kHeaderTop = platform::TitleBar::kHeight + 14.0;
+constexpr double kInset = AppDetailHeader::kInset;
+constexpr double kIconSide = AppDetailHeader::kIconSide;
+constexpr double kTextLeft = AppDetailHeader::kTextLeft;
+constexpr double kHeaderTop = AppDetailHeader::kTop;
 constexpr double kDetailTop = kHeaderTop + kIconSide + 12.0;
 constexpr double kDetailHeight = 40.0;
 constexpr double kSwitchWidth = 51.0;
@@ -63,20 +64,12 @@ AppDetailMagVC::AppDetailMagVC(QObject* parent)
 AppDetailMagVC::~AppDetailMagVC() = default;
 
 void AppDetailMagVC::loadView() {
-    auto* root = new platform::View;
-    root->setBackgroundColor(Qt::white);
-    const QSizeF screen = platform::mainScreenSize();
+    const AppDetailHeader header(this, text("app_manage_title"), [this] { onBackPress(); });
+    platform::View* root = header.root();
+    const QSizeF screen = header.screenSize();
     const double width = screen.width();
-    platform::setFrame(root, QRectF(QPointF(0, 0), screen));
-
-    auto* bar = new platform::TitleBar(root, text("app_manage_title"));
-    bar->showBackButton();
-    connect(bar, &platform::TitleBar::leftClicked, this, [this] { onBackPress(); });
-
-    m_appIconImg = new platform::ImageView(root);
-    platform::setFrame(m_appIconImg, QRectF(kInset, kHeaderTop, kIconSide, kIconSide));
-    m_appNewVerImg = new platform::ImageView(platform::imageNamed("app_new_mark"), root);
-    platform::setFrame(m_appNewVerImg, QRectF(kInset + kIconSide - 14, kHeaderTop - 4, 18, 18));
+    m_appIconImg = header.icon();
+    m_appNewVerImg = header.newMark();
     m_appNameLbl = new platform::Label(root);
     m_appNameLbl->setFont(platform::boldSystemFont(15));
     platform::setFrame(m_appNameLbl, QRectF(kTextLeft, kHeaderTop + 4, width - kTextLeft - 95, 24));
