@@ -350,27 +350,38 @@ void Simulator::releaseHeld() {
     stopCv_.notify_all();
 }
 
-std::optional<std::chrono::steady_clock::time_point> Simulator::reserveLink(qint64 bytes) {
+Simulator::LinkTime Simulator::reserveLink(qint64 bytes, const LinkTime& lastDue) {
     std::lock_guard lock(linkMutex_);
     if (linkBytesPerSecond_ <= 0)
         return std::nullopt;
+    auto carried = [this](qint64 n) {
+        return std::chrono::nanoseconds(n * 1000000000LL / linkBytesPerSecond_);
+    };
     // An idle link saves nothing up: the bytes go out from now on, or
     // after those already on their way.
     const auto now = std::chrono::steady_clock::now();
-    const auto start = std::max(now, linkFree_);
-    linkFree_ = start + std::chrono::nanoseconds(bytes * 1000000000LL / linkBytesPerSecond_);
+    auto start = std::max(now, linkFree_);
+    // A stream back for its next piece before the link could have emptied a
+    // sender's buffer of one piece kept the link busy all along: the time this
+    // process took to wake up and hand the last piece over is its own, not
+    // the link's.
+    if (lastDue && now - *lastDue <= carried(kStreamPiece))
+        start = std::max(*lastDue, linkFree_);
+    linkFree_ = start + carried(bytes);
     return linkFree_;
 }
 
-void Simulator::waitForLink(const std::optional<std::chrono::steady_clock::time_point>& due) {
+void Simulator::waitForLink(const LinkTime& due) {
     if (!due)
         return;
     std::unique_lock lock(stopMutex_);
     stopCv_.wait_until(lock, *due, [this] { return stopping_; });
 }
 
-void Simulator::pace(qint64 bytes) {
-    waitForLink(reserveLink(bytes));
+Simulator::LinkTime Simulator::pace(qint64 bytes, const LinkTime& lastDue) {
+    const LinkTime due = reserveLink(bytes, lastDue);
+    waitForLink(due);
+    return due;
 }
 
 void Simulator::writeAnswer(httplib::Response& res, const SimAnswer& answer) {
@@ -383,31 +394,34 @@ void Simulator::writeAnswer(httplib::Response& res, const SimAnswer& answer) {
         const std::shared_ptr<SimStream> stream = answer.stream;
         auto buffer = std::make_shared<QByteArray>();
         auto stalled = std::make_shared<bool>(false);
-        res.set_content_provider(
-            size_t(stream->length), toStd(answer.contentType),
-            [this, stream, buffer, stalled](size_t offset, size_t length, httplib::DataSink& sink) {
-                const qint64 at = qint64(offset);
-                if (at == stream->cutAt)
-                    return false;
-                if (at == stream->stallAt && !*stalled) {
-                    *stalled = true;
-                    const bool goOn = stream->stallMs < 0 ? waitForRelease()
-                                                          : waitUnlessStopping(stream->stallMs);
-                    if (!goOn)
-                        return false;
-                }
-                qint64 n = std::min<qint64>(qint64(length), kStreamPiece);
-                for (qint64 mark : {stream->cutAt, stream->stallAt}) {
-                    if (mark > at)
-                        n = std::min(n, mark - at);
-                }
-                if (buffer->size() < n)
-                    buffer->resize(n);
-                if (!stream->read(at, buffer->data(), n))
-                    return false;
-                pace(n);
-                return sink.write(buffer->constData(), size_t(n));
-            });
+        auto lastDue = std::make_shared<LinkTime>();
+        res.set_content_provider(size_t(stream->length), toStd(answer.contentType),
+                                 [this, stream, buffer, stalled,
+                                  lastDue](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     const qint64 at = qint64(offset);
+                                     if (at == stream->cutAt)
+                                         return false;
+                                     if (at == stream->stallAt && !*stalled) {
+                                         *stalled = true;
+                                         const bool goOn =
+                                             stream->stallMs < 0
+                                                 ? waitForRelease()
+                                                 : waitUnlessStopping(stream->stallMs);
+                                         if (!goOn)
+                                             return false;
+                                     }
+                                     qint64 n = std::min<qint64>(qint64(length), kStreamPiece);
+                                     for (qint64 mark : {stream->cutAt, stream->stallAt}) {
+                                         if (mark > at)
+                                             n = std::min(n, mark - at);
+                                     }
+                                     if (buffer->size() < n)
+                                         buffer->resize(n);
+                                     if (!stream->read(at, buffer->data(), n))
+                                         return false;
+                                     *lastDue = pace(n, *lastDue);
+                                     return sink.write(buffer->constData(), size_t(n));
+                                 });
         return;
     }
     if (answer.isRaw) {

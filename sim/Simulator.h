@@ -129,12 +129,15 @@ private:
     // A plain GET of a whole file; false when the request is none.
     bool servePlainFile(Service service, const httplib::Request& req, httplib::Response& res);
     void writeAnswer(httplib::Response& res, const SimAnswer& answer);
-    // Waits until the link has carried bytes more (returns at once without a limit).
-    void pace(qint64 bytes);
+    using LinkTime = std::optional<std::chrono::steady_clock::time_point>;
+    // Waits until the link has carried bytes more (returns at once without a
+    // limit); lastDue: when the link was done with the same stream's last piece.
+    LinkTime pace(qint64 bytes, const LinkTime& lastDue);
     // When the link will have carried bytes more that arrived just now; the
-    // receiver works meanwhile and waits for it with waitForLink().
-    std::optional<std::chrono::steady_clock::time_point> reserveLink(qint64 bytes);
-    void waitForLink(const std::optional<std::chrono::steady_clock::time_point>& due);
+    // receiver works meanwhile and waits for it with waitForLink(). lastDue
+    // as for pace().
+    LinkTime reserveLink(qint64 bytes, const LinkTime& lastDue = std::nullopt);
+    void waitForLink(const LinkTime& due);
     // The cloud's unsealed calls; the app catalogue's list comes over HTTPS.
     void handlePlainCloud(const httplib::Request& req, httplib::Response& res,
                           Service service = Service::CloudHttp);

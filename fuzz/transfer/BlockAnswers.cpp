@@ -24,13 +24,35 @@
 #include "transfer/KivDownloadFolderItem.h"
 
 #include <QUrl>
+#include <QtEndian>
 
 namespace {
 
 const QString kSessionKey = QStringLiteral("c2Vzc2lvbi1rZXktZm9yLXRoZS10ZXN0cw==");
 
+bool sameFrame(const BlockFileProtocol::DownloadFrame& a,
+               const BlockFileProtocol::DownloadFrame& b) {
+    return a.problem == b.problem && a.blockSize == b.blockSize &&
+           a.payloadOffset == b.payloadOffset && a.payloadLength == b.payloadLength;
+}
+
 void checkFrame(const QByteArray& body) {
+    using Problem = BlockFileProtocol::DownloadFrame::Problem;
     const auto frame = BlockFileProtocol::readDownloadFrame(body);
+    fuzz::require(frame.problem != Problem::HeaderIncomplete, "a whole answer is all there is");
+    // Read while it arrives, an answer either waits for its header or reads
+    // as it will once whole.
+    const qint64 header =
+        body.size() >= 4 ? 4 + qint64(qFromBigEndian<quint32>(body.constData())) : 0;
+    for (qint64 cut : {qint64(0), qint64(3), qint64(4), header - 1, header, qint64(body.size() / 2),
+                       qint64(body.size())}) {
+        if (cut < 0 || cut > body.size())
+            continue;
+        const auto early = BlockFileProtocol::readDownloadFrame(
+            QByteArrayView(body).first(qsizetype(cut)), body.size());
+        fuzz::require(early.problem == Problem::HeaderIncomplete || sameFrame(early, frame),
+                      "an arriving answer reads as the whole one once its header is in");
+    }
     if (!frame.ok())
         return;
     fuzz::require(frame.payloadLength > 0, "a usable block carries bytes");

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
+
+#include <functional>
 
 namespace platform {
 
@@ -32,6 +35,13 @@ struct HttpRequest {
     // answer came) as soon as it is announced or passes the limit, so no more
     // than about this much is ever held. 0 or less means no limit.
     qint64 maxResponseBytes = 16 * 1024 * 1024;
+    // Watches the body of a success (2xx) answer of announced length arrive,
+    // on the sending thread while the request runs: the status, the announced
+    // length and the bytes so far (called again as more land; bytes already
+    // shown stay in place). Lets a caller put a large body to use while the
+    // rest is still on the way. Only the worker road for "http" addresses
+    // calls it, so a caller must still work from the finished answer alone.
+    std::function<void(int status, qint64 length, QByteArrayView arrived)> bodyArriving;
 
     // ---- what came back ----
     // The HTTP status of an answer; 0 when no answer arrived.

@@ -256,7 +256,9 @@ public:
     // keeps what came. Under a size limit the whole length (already checked
     // against it) is made room for at once; without one, room grows as the
     // bytes arrive, so a peer's announcement alone never claims memory.
-    bool append(QByteArray& into, qint64 length) {
+    // arrived, if set, is shown the bytes appended so far after each piece.
+    bool append(QByteArray& into, qint64 length,
+                const std::function<void(QByteArrayView)>& arrived = {}) {
         const qsizetype start = into.size();
         qint64 room = maxBytes_ > 0 ? length : std::min(length, kFirstRoomUnlimited);
         into.resize(start + qsizetype(room));
@@ -275,6 +277,8 @@ public:
                 return false;
             }
             done += n;
+            if (arrived)
+                arrived(QByteArrayView(into.constData() + start, qsizetype(done)));
         }
         return true;
     }
@@ -488,7 +492,8 @@ Exchange exchangeOnce(const QUrl& url, const QByteArray& verb, const QVariantMap
     const PlainHttpExchange::Receive receive = [&connection](char* into, qint64 length) {
         return connection.receive(into, length);
     };
-    out.answer = PlainHttpExchange::readAnswer(receive, verb, limits.maxResponseBytes);
+    out.answer =
+        PlainHttpExchange::readAnswer(receive, verb, limits.maxResponseBytes, limits.bodyArriving);
     switch (out.answer.outcome) {
     case Answer::Outcome::Complete:
         out.answered = true;
@@ -523,7 +528,8 @@ QByteArray PlainHttpExchange::Answer::header(const QByteArray& name) const {
 }
 
 PlainHttpExchange::Answer PlainHttpExchange::readAnswer(const Receive& receive,
-                                                        const QByteArray& verb, qint64 maxBytes) {
+                                                        const QByteArray& verb, qint64 maxBytes,
+                                                        const BodyArriving& arriving) {
     Answer answer;
     AnswerReader reader(receive, maxBytes);
     do {
@@ -546,10 +552,16 @@ PlainHttpExchange::Answer PlainHttpExchange::readAnswer(const Receive& receive,
             answer.outcome = Answer::Outcome::UnreadableLength;
             return answer;
         }
+        const int status = answer.status;
+        std::function<void(QByteArrayView)> watch;
+        if (arriving && status >= 200 && status < 300)
+            watch = [&arriving, status, announced](QByteArrayView arrived) {
+                arriving(status, announced, arrived);
+            };
         if (maxBytes > 0 && announced > maxBytes)
             tooLarge = true;
         else
-            complete = reader.append(answer.body, announced);
+            complete = reader.append(answer.body, announced, watch);
     } else {
         complete = reader.rest(answer.body, tooLarge);
     }

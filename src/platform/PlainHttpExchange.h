@@ -50,12 +50,16 @@ public:
     // Up to length bytes into place; 0 at the end of the stream, -1 on a
     // failure.
     using Receive = std::function<qint64(char* into, qint64 length)>;
+    // As HttpRequest::bodyArriving.
+    using BodyArriving = std::function<void(int status, qint64 length, QByteArrayView arrived)>;
 
     // Reads one answer to a request with the given verb (a "HEAD" answer has
     // no body) from whatever receive delivers; maxBytes (if positive) limits
     // the body. Reads no further than the answer's end where its length is
-    // known.
-    static Answer readAnswer(const Receive& receive, const QByteArray& verb, qint64 maxBytes);
+    // known. arriving, if set, watches a success answer's body of announced
+    // length as it comes in.
+    static Answer readAnswer(const Receive& receive, const QByteArray& verb, qint64 maxBytes,
+                             const BodyArriving& arriving = {});
     // The same from bytes already at hand, the stream ending after them.
     static Answer readAnswer(const QByteArray& stream, const QByteArray& verb, qint64 maxBytes);
 };

@@ -180,14 +180,23 @@ platform::HttpRequest BlockFileProtocol::downloadRequest(const Session& session,
 }
 
 BlockFileProtocol::DownloadFrame BlockFileProtocol::readDownloadFrame(const QByteArray& answer) {
+    return readDownloadFrame(QByteArrayView(answer), answer.size());
+}
+
+BlockFileProtocol::DownloadFrame BlockFileProtocol::readDownloadFrame(QByteArrayView arrived,
+                                                                      qint64 answerLength) {
     using Problem = DownloadFrame::Problem;
     DownloadFrame frame;
-    if (answer.size() < 4) {
+    if (answerLength < 4) {
         frame.problem = Problem::NoHeaderLength;
         return frame;
     }
-    const quint32 headerLength = qFromBigEndian<quint32>(answer.constData());
-    if (qint64(headerLength) > qint64(answer.size()) - 4) {
+    if (arrived.size() < 4) {
+        frame.problem = Problem::HeaderIncomplete;
+        return frame;
+    }
+    const quint32 headerLength = qFromBigEndian<quint32>(arrived.data());
+    if (qint64(headerLength) > answerLength - 4) {
         frame.problem = Problem::HeaderPastEnd;
         return frame;
     }
@@ -195,15 +204,19 @@ BlockFileProtocol::DownloadFrame BlockFileProtocol::readDownloadFrame(const QByt
         frame.problem = Problem::HeaderTooLarge;
         return frame;
     }
+    if (qint64(arrived.size()) < 4 + qint64(headerLength)) {
+        frame.problem = Problem::HeaderIncomplete;
+        return frame;
+    }
     QJsonParseError error{};
     const QJsonDocument header = QJsonDocument::fromJson(
-        QByteArray::fromRawData(answer.constData() + 4, qsizetype(headerLength)), &error);
+        QByteArray::fromRawData(arrived.data() + 4, qsizetype(headerLength)), &error);
     if (error.error != QJsonParseError::NoError || !header.isObject()) {
         frame.problem = Problem::HeaderNotObject;
         return frame;
     }
     frame.payloadOffset = 4 + qsizetype(headerLength);
-    frame.payloadLength = answer.size() - frame.payloadOffset;
+    frame.payloadLength = qsizetype(answerLength) - frame.payloadOffset;
     frame.blockSize = wholeNumber(header.object().value(QStringLiteral("block_size")));
     if (frame.blockSize < 0)
         frame.problem = Problem::NoBlockSize;
@@ -233,6 +246,8 @@ const char* BlockFileProtocol::problemText(DownloadFrame::Problem problem) {
         return "block_size 0";
     case Problem::BlockSizeMismatch:
         return "payload length differs from block_size";
+    case Problem::HeaderIncomplete:
+        return "header not arrived yet";
     }
     return "?";
 }

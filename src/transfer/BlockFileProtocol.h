@@ -76,13 +76,14 @@ public:
     struct DownloadFrame {
         enum class Problem {
             None,
-            NoHeaderLength,   // fewer than 4 bytes
-            HeaderPastEnd,    // the header length runs past the answer
-            HeaderTooLarge,   // longer than kMaxFrameHeaderBytes
-            HeaderNotObject,  // the header is no JSON object
-            NoBlockSize,      // no readable "block_size"
-            ZeroBlockSize,    // "block_size" is 0
-            BlockSizeMismatch // the payload is not "block_size" bytes long
+            NoHeaderLength,    // fewer than 4 bytes
+            HeaderPastEnd,     // the header length runs past the answer
+            HeaderTooLarge,    // longer than kMaxFrameHeaderBytes
+            HeaderNotObject,   // the header is no JSON object
+            NoBlockSize,       // no readable "block_size"
+            ZeroBlockSize,     // "block_size" is 0
+            BlockSizeMismatch, // the payload is not "block_size" bytes long
+            HeaderIncomplete   // only part of the answer is at hand, not yet its header
         };
         Problem problem = Problem::None;
         // As the header gives it; -1 when it gives none that can be read.
@@ -94,6 +95,10 @@ public:
     // A block is usable only when its header announces exactly the payload
     // that follows it and that payload is not empty.
     static DownloadFrame readDownloadFrame(const QByteArray& answer);
+    // The same from the first bytes of an answer of answerLength bytes still
+    // arriving: HeaderIncomplete until the header is there, then what the
+    // whole answer will read as once the rest arrives whole.
+    static DownloadFrame readDownloadFrame(QByteArrayView arrived, qint64 answerLength);
     static const char* problemText(DownloadFrame::Problem problem);
 
     // ---- local upload ("upload_meta") ----

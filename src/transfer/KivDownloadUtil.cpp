@@ -77,8 +77,18 @@ void KivDownloadUtil::downloadFileBlock(const KivFileDownloadRecordPtr& record) 
     const auto session = BlockFileProtocol::currentSession();
     if (!session.hasToken())
         return;
-    const platform::HttpRequest request =
+    platform::HttpRequest request =
         BlockFileProtocol::downloadRequest(session, record->pathInRouter(), offset);
+    const QString path = record->fullPathInPhone();
+    // The payload goes into the file as it arrives, so the bytes are on their
+    // way to the disk while the link still carries the rest; the record moves
+    // only once the whole block is in. A block cut short leaves genuine bytes
+    // past the record, which the next try at that offset writes over.
+    ArrivingPayload arriving;
+    request.bodyArriving = [&](int status, qint64 length, QByteArrayView arrived) {
+        if (status == 200)
+            storeArriving(arriving, path, offset, length, arrived);
+    };
     if (isCancelled())
         return;
     const platform::HttpRequest answered = BlockFileProtocol::send(request);
@@ -100,9 +110,13 @@ void KivDownloadUtil::downloadFileBlock(const KivFileDownloadRecordPtr& record) 
         plainLog(QStringLiteral("downloadFileBlock download finished return !! !!"));
         return;
     }
-    const QString path = record->fullPathInPhone();
-    if (!writeAt(path, offset, answered.responseData.constData() + frame.payloadOffset,
-                 frame.payloadLength)) {
+    // What did not go in on the way (all of it on a road that does not show
+    // the body arriving, or after a write that failed) goes in now.
+    const qint64 written = arriving.failed ? 0 : arriving.written;
+    if (written < qint64(frame.payloadLength) &&
+        !writeAt(path, offset + quint64(written),
+                 answered.responseData.constData() + frame.payloadOffset + written,
+                 qint64(frame.payloadLength) - written)) {
         // A write that did not happen must not count as a stored block.
         WELOG("downloadFileBlock cannot write %1", path);
         if (!isCancelled())
@@ -111,6 +125,34 @@ void KivDownloadUtil::downloadFileBlock(const KivFileDownloadRecordPtr& record) 
     }
     record->setDownloadedSize(offset + quint64(frame.payloadLength));
     downloadBlockSuccess();
+}
+
+void KivDownloadUtil::storeArriving(ArrivingPayload& state, const QString& path, quint64 offset,
+                                    qint64 answerLength, QByteArrayView arrived) {
+    if (state.failed)
+        return;
+    if (!state.frame.ok()) {
+        state.frame = BlockFileProtocol::readDownloadFrame(arrived, answerLength);
+        if (state.frame.problem == BlockFileProtocol::DownloadFrame::Problem::HeaderIncomplete)
+            return;
+        // A frame that will not count is left to the finished answer to report.
+        if (!state.frame.ok()) {
+            state.failed = true;
+            return;
+        }
+    }
+    const qint64 payloadLength = qint64(state.frame.payloadLength);
+    const qint64 here = std::min<qint64>(arrived.size() - state.frame.payloadOffset, payloadLength);
+    const qint64 pending = here - state.written;
+    // Small pieces wait for more, so the disk sees writes of a useful size.
+    if (pending <= 0 || (pending < kArrivingWriteBytes && here < payloadLength))
+        return;
+    if (!writeAt(path, offset + quint64(state.written),
+                 arrived.data() + state.frame.payloadOffset + state.written, pending)) {
+        state.failed = true;
+        return;
+    }
+    state.written = here;
 }
 
 // ---- relay ----

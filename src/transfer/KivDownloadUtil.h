@@ -26,8 +26,8 @@
 // downloadedSize, relay block sq at (sq - 1) x 524288, so a block fetched
 // again after an interruption overwrites its own bytes and nothing else. The
 // local file stays open from its first block to the end of the run (see
-// closePhoneFile), and the block's bytes go from the answer to the file in
-// one write.
+// closePhoneFile), and a local block's payload goes into it while the answer
+// is still arriving.
 class KivDownloadUtil : public platform::Operation {
 public:
     static constexpr qint32 kRelayBlockSize = BlockFileProtocol::kRelayDownloadBlockSize;
@@ -102,6 +102,22 @@ private:
 
     // Opens the phone file for path unless it is the one open.
     bool openPhoneFile(const QString& path);
+
+    // A local block's payload put into the file while its answer arrives.
+    struct ArrivingPayload {
+        BlockFileProtocol::DownloadFrame frame{
+            BlockFileProtocol::DownloadFrame::Problem::HeaderIncomplete};
+        // Payload bytes in the file so far.
+        qint64 written = 0;
+        // Nothing more is written on the way (a frame that will not count, or
+        // a failed write); the finished answer decides.
+        bool failed = false;
+    };
+    // Arriving payload goes out in writes of at least this much (the last
+    // piece excepted).
+    static constexpr qint64 kArrivingWriteBytes = 64 * 1024;
+    void storeArriving(ArrivingPayload& state, const QString& path, quint64 offset,
+                       qint64 answerLength, QByteArrayView arrived);
 
     qint64 m_cloundReqCount = 0;
     // Touched only by the worker.

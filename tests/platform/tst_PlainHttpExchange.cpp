@@ -141,58 +141,61 @@ private slots:
         QTest::addColumn<int>("status"); // 0: no answer
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("tooLarge");
+        // The body a watcher last saw arriving; -1: it was never shown one
+        // (only success answers of announced length are watched).
+        QTest::addColumn<qint64>("watchedTo");
         const QByteArray big(300000, 'x');
         QTest::newRow("length") << answer("Content-Length: 5\r\n", "hello") << 0LL << 200
-                                << QByteArray("hello") << false;
-        QTest::newRow("large length")
-            << answer("Content-Length: 300000\r\n", big) << 0LL << 200 << big << false;
+                                << QByteArray("hello") << false << qint64(5);
+        QTest::newRow("large length") << answer("Content-Length: 300000\r\n", big) << 0LL << 200
+                                      << big << false << qint64(300000);
         QTest::newRow("chunked") << answer("Transfer-Encoding: chunked\r\n",
                                            "3;x=1\r\nhel\r\n2\r\nlo\r\n0\r\nT: 1\r\n\r\n")
-                                 << 0LL << 200 << QByteArray("hello") << false;
+                                 << 0LL << 200 << QByteArray("hello") << false << qint64(-1);
         QTest::newRow("until close") << QByteArray("HTTP/1.0 200 OK\r\n\r\nhello") << 0LL << 200
-                                     << QByteArray("hello") << false;
+                                     << QByteArray("hello") << false << qint64(-1);
         QTest::newRow("interim first")
             << "HTTP/1.1 100 Continue\r\n\r\n" + answer("Content-Length: 2\r\n", "ok") << 0LL << 200
-            << QByteArray("ok") << false;
+            << QByteArray("ok") << false << qint64(2);
         QTest::newRow("error status is an answer")
             << QByteArray("HTTP/1.1 500 Oops\r\nContent-Length: 1\r\n\r\nx") << 0LL << 500
-            << QByteArray("x") << false;
-        QTest::newRow("no content")
-            << QByteArray("HTTP/1.1 204 No Content\r\n\r\n") << 0LL << 204 << QByteArray() << false;
-        QTest::newRow("cut before the length")
-            << answer("Content-Length: 10\r\n", "hello") << 0LL << 0 << QByteArray() << false;
+            << QByteArray("x") << false << qint64(-1);
+        QTest::newRow("no content") << QByteArray("HTTP/1.1 204 No Content\r\n\r\n") << 0LL << 204
+                                    << QByteArray() << false << qint64(-1);
+        QTest::newRow("cut before the length") << answer("Content-Length: 10\r\n", "hello") << 0LL
+                                               << 0 << QByteArray() << false << qint64(5);
         QTest::newRow("cut chunk") << answer("Transfer-Encoding: chunked\r\n", "a\r\nhel") << 0LL
-                                   << 0 << QByteArray() << false;
+                                   << 0 << QByteArray() << false << qint64(-1);
         QTest::newRow("head only") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n") << 0LL
-                                   << 0 << QByteArray() << false;
+                                   << 0 << QByteArray() << false << qint64(-1);
         QTest::newRow("not http") << QByteArray("hello there\r\n\r\n") << 0LL << 0 << QByteArray()
-                                  << false;
-        QTest::newRow("bad length")
-            << answer("Content-Length: -5\r\n", "hello") << 0LL << 0 << QByteArray() << false;
+                                  << false << qint64(-1);
+        QTest::newRow("bad length") << answer("Content-Length: -5\r\n", "hello") << 0LL << 0
+                                    << QByteArray() << false << qint64(-1);
         QTest::newRow("bad chunk size") << answer("Transfer-Encoding: chunked\r\n", "zz\r\nhi\r\n")
-                                        << 0LL << 0 << QByteArray() << false;
-        QTest::newRow("nothing") << QByteArray() << 0LL << 0 << QByteArray() << false;
-        QTest::newRow("announced too large")
-            << answer("Content-Length: 300000\r\n", big) << 1000LL << 0 << QByteArray() << true;
+                                        << 0LL << 0 << QByteArray() << false << qint64(-1);
+        QTest::newRow("nothing") << QByteArray() << 0LL << 0 << QByteArray() << false << qint64(-1);
+        QTest::newRow("announced too large") << answer("Content-Length: 300000\r\n", big) << 1000LL
+                                             << 0 << QByteArray() << true << qint64(-1);
         QTest::newRow("chunks too large")
             << answer("Transfer-Encoding: chunked\r\n",
                       "400\r\n" + QByteArray(1024, 'x') + "\r\n0\r\n\r\n")
-            << 1000LL << 0 << QByteArray() << true;
+            << 1000LL << 0 << QByteArray() << true << qint64(-1);
         QTest::newRow("unannounced too large")
-            << "HTTP/1.0 200 OK\r\n\r\n" + big << 1000LL << 0 << QByteArray() << true;
+            << "HTTP/1.0 200 OK\r\n\r\n" + big << 1000LL << 0 << QByteArray() << true << qint64(-1);
         // Room for a body is made as it arrives when nothing limits it: an
         // announcement alone must not claim the memory it names.
         QTest::newRow("huge length, no limit")
             << answer("Content-Length: 999999999999999\r\n", "hello") << 0LL << 0 << QByteArray()
-            << false;
+            << false << qint64(5);
         QTest::newRow("huge chunk, no limit")
             << answer("Transfer-Encoding: chunked\r\n", "fffffffffffffff\r\nhello") << 0LL << 0
-            << QByteArray() << false;
+            << QByteArray() << false << qint64(-1);
         QTest::newRow("length past the first room")
             << answer("Content-Length: 3000000\r\n", QByteArray(3000000, 'y')) << 0LL << 200
-            << QByteArray(3000000, 'y') << false;
+            << QByteArray(3000000, 'y') << false << qint64(3000000);
         QTest::newRow("at the limit") << answer("Content-Length: 5\r\n", "hello") << 5LL << 200
-                                      << QByteArray("hello") << false;
+                                      << QByteArray("hello") << false << qint64(5);
     }
     void readsEveryFormOfAnswer() {
         QFETCH(QByteArray, bytes);
@@ -200,10 +203,22 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(bool, tooLarge);
+        QFETCH(qint64, watchedTo);
         ScriptedPeer peer({{bytes}});
         HttpRequest request = requestTo(peer.port);
         request.maxResponseBytes = maxBytes;
+        qint64 seen = -1;
+        bool inOrder = true;
+        const QByteArray sentBody = bytes.mid(bytes.lastIndexOf("\r\n\r\n") + 4);
+        request.bodyArriving = [&](int watchedStatus, qint64 length, QByteArrayView arrived) {
+            // Growing prefixes of the body as sent, under its announced length.
+            inOrder = inOrder && watchedStatus == 200 && arrived.size() > seen &&
+                      arrived.size() <= length && sentBody.startsWith(arrived);
+            seen = arrived.size();
+        };
         const HttpRequest done = HttpClient::perform(request);
+        QVERIFY(inOrder);
+        QCOMPARE(seen, watchedTo);
         QCOMPARE(done.statusCode, status);
         QCOMPARE(done.responseData, body);
         QCOMPARE(done.tooLarge, tooLarge);

@@ -117,11 +117,21 @@ private slots:
                  (QStringList{"0", "65536", "65536", "131072", "196608", "196608", "262144"}));
     }
 
+    // Every block is cut halfway once. Blocks large enough to be written while
+    // they arrive leave bytes past the record when cut; the next try writes
+    // over them.
+    void cutsAndRestartsEndEqual_data() {
+        QTest::addColumn<qint64>("blockSize");
+        QTest::newRow("small blocks") << qint64(kTestBlockSize);
+        QTest::newRow("blocks written as they arrive") << qint64(524288);
+    }
     void cutsAndRestartsEndEqual() {
+        QFETCH(qint64, blockSize);
         const QString path = kShare + "/cuts.bin";
-        const QByteArray data = phone.putFile(path, 250000, 12);
+        const QByteArray data = phone.putFile(path, blockSize * 3 + 53000, 12);
         {
             std::lock_guard guard(phone.sim.stateLock());
+            phone.sim.blocks().blockSize = blockSize;
             for (int block = 1; block <= 4; ++block)
                 phone.sim.blocks().setLocalFault(block, sim::BlockFault::of(Kind::Cut));
         }
@@ -132,6 +142,33 @@ private slots:
         }
         QCOMPARE(record->fileStatus(), TransferState::Finished);
         QCOMPARE(sha256(fileBytes(record->fullPathInPhone())), sha256(data));
+    }
+
+    // A large block's payload is in the file before its answer has ended,
+    // while the record still counts only whole blocks.
+    void payloadLandsWhileItsBlockArrives() {
+        const QString path = kShare + "/arriving.bin";
+        const QByteArray data = phone.putFile(path, 1200000, 13);
+        {
+            std::lock_guard guard(phone.sim.stateLock());
+            phone.sim.blocks().blockSize = 524288;
+        }
+        phone.holdLocalBlock(path, 2); // stands still halfway through its payload
+        const auto record = phone.fileRecord(path);
+        platform::OperationQueue queue(1);
+        queue.addOperation(task(record, std::make_shared<ResultRecorder>()));
+        // Half of block 2 is on the way; all but its last small piece is written.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QFileInfo(record->fullPathInPhone()).size() >= 524288 + 262144 - 65536, 30000);
+        const qint64 onDisk = QFileInfo(record->fullPathInPhone()).size();
+        QVERIFY(onDisk <= 524288 + 262144);
+        QCOMPARE(fileBytes(record->fullPathInPhone()), data.left(onDisk));
+        QCOMPARE(record->downloadedSize(), quint64(524288));
+
+        phone.sim.releaseHeld();
+        queue.waitUntilAllOperationsAreFinished();
+        QCOMPARE(record->fileStatus(), TransferState::Finished);
+        QCOMPARE(fileBytes(record->fullPathInPhone()), data);
     }
 
     void slowPeerFailsTheBlockAtTheTimeOut() {
