@@ -52,6 +52,13 @@ private:
         return browser;
     }
 
+    // The picture the viewer shows now; null until it is drawn.
+    static QImage shownImage(FilePhotoBrowserVC* viewer) {
+        auto* pages = viewer->imgZoomView();
+        auto* page = pages ? pages->itemAt(viewer->currIndex()) : nullptr;
+        return page ? page->zoomImageView()->image() : QImage();
+    }
+
     // A tap on the row of that name, as the row's button reports it.
     static bool tap(FileMngVC* browser, const QString& name) {
         const QList<KivFileListResp>& list = browser->fileListArray();
@@ -258,6 +265,8 @@ private slots:
         QVERIFY(strip);
         QVERIFY(Harness::settled(strip->api()));
         QTRY_VERIFY(!showsOverlay(strip->view()));
+        // The picture is drawn some time after the overlay goes.
+        QTRY_VERIFY_WITH_TIMEOUT(!shownImage(strip).isNull(), 20000);
         h.screenshot("viewer_" + lang);
         strip->btnAction();
         QCoreApplication::processEvents();
@@ -268,17 +277,9 @@ private slots:
         QVERIFY(tap(browser, "turned.jpg"));
         auto* viewer = topAs<FilePhotoBrowserVC>();
         QVERIFY(viewer);
-        QTRY_VERIFY_WITH_TIMEOUT(viewer->imgZoomView() &&
-                                     viewer->imgZoomView()->itemAt(viewer->currIndex()) &&
-                                     !viewer->imgZoomView()
-                                          ->itemAt(viewer->currIndex())
-                                          ->zoomImageView()
-                                          ->image()
-                                          .isNull(),
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!shownImage(viewer).isNull(), 20000);
         QVERIFY(Harness::settled(viewer->api()));
-        const QImage shown =
-            viewer->imgZoomView()->itemAt(viewer->currIndex())->zoomImageView()->image();
+        const QImage shown = shownImage(viewer);
         // Stored on its side with a note to turn it: shown upright.
         QVERIFY(shown.height() > shown.width());
         viewer->imgZoomView()->BtnClicked(1);
