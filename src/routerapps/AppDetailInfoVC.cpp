@@ -24,6 +24,7 @@
 #include "shell/KivRazAvIvUIOps.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -80,7 +81,14 @@ void AppDetailInfoVC::loadView() {
     m_uninstallBtn->setTitleColor(platform::theme::destructiveColor());
     m_uninstallBtn->setBorder(1, platform::theme::destructiveColor());
     m_uninstallBtn->setCornerRadius(4);
-    platform::setFrame(m_uninstallBtn, QRectF(width - kInset - 62, kHeaderTop, 62, 28));
+    // Wide enough for its title in either language, with room inside the border.
+    const double uninstallWidth = std::max(
+        62.0,
+        std::ceil(
+            platform::Label::textSize(text("app_uninstall"), platform::systemFont(14)).width()) +
+            8);
+    platform::setFrame(m_uninstallBtn,
+                       QRectF(width - kInset - uninstallWidth, kHeaderTop, uninstallWidth, 28));
     connect(m_uninstallBtn, &platform::Button::clicked, this, [this] { onUninstallPress(); });
 
     m_appNameLbl = label(root, platform::boldSystemFont(15), Qt::black);
