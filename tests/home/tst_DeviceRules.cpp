@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+Q_DECLARE_METATYPE(KivTerminalSetReq)
+
 using namespace KivTerminalRules;
 
 namespace {
@@ -304,8 +306,6 @@ private slots:
         QCOMPARE(KivDeviceLogo::logoUrl(logoPath, place).toString(QUrl::FullyEncoded), url);
     }
 };
-
-Q_DECLARE_METATYPE(KivTerminalSetReq)
 
 VUZ_TEST_MAIN(DeviceRules)
 #include "tst_DeviceRules.moc"
