@@ -50,7 +50,9 @@ public:
         detail->setFont(platform::systemFont(11));
         detail->setTextColor(Qt::gray);
         detail->setNumberOfLines(1);
-        platform::setFrame(detail, QRectF(15, 25, w - 45, 30));
+        // Kept above the separator and clear of the arrow, so a long folder
+        // path ends in an ellipsis instead of running under either.
+        platform::setFrame(detail, QRectF(15, 26, w - 51, 16));
         arrow = new platform::ImageView(platform::imageNamed("settint_user_faceback_7"), content);
         platform::setFrame(arrow, QRectF(w - 36, 14, 8, 16));
         auto* line = new platform::ImageView(platform::imageNamed("splite_line"), content);
@@ -319,6 +321,8 @@ platform::TableViewCell* KivAlbumBackUpVC::cellForRow(platform::TableView* table
     case 0:
         cell->title->setText(text("album_backup_wifi_auto_backup"));
         cell->detail->setText(QString());
+        // No detail line here: the title sits on the switch's middle.
+        platform::setFrame(cell->title, QRectF(15, 14, w - 100, 20));
         cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
         if (!m_switchBtn) {
             m_switchBtn = new platform::Switch(cell->contentView());
@@ -333,6 +337,7 @@ platform::TableViewCell* KivAlbumBackUpVC::cellForRow(platform::TableView* table
         break;
     case 1: {
         const QString path = env.getValueForKey(QStringLiteral("backupAlbumPath")).toString();
+        platform::setFrame(cell->title, QRectF(15, 6, w - 100, 20));
         cell->title->setText(text("album_backup_see_have_backup"));
         cell->detail->setText(QStringLiteral("%1 %2").arg(
             text("album_backup_router_backup_path"), KivFileUtils::makeShortFilePath(path, true)));
@@ -340,6 +345,7 @@ platform::TableViewCell* KivAlbumBackUpVC::cellForRow(platform::TableView* table
         break;
     }
     default:
+        platform::setFrame(cell->title, QRectF(15, 6, w - 100, 20));
         cell->title->setText(text("album_backup_range"));
         cell->detail->setText(env.backupAreaString());
         cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::Gray);
