@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <QStringDecoder>
+#include <QTextDocument>
 
 namespace platform {
 
@@ -156,6 +157,9 @@ void DocumentPreview::buildText() {
     view->setEditable(false);
     view->setFont(systemFont(14));
     view->setText(content);
+    // Text set flush against the title bar and the screen edge is hard to
+    // read; a page-like margin keeps it off both.
+    view->document()->setDocumentMargin(12);
     m_textView = view;
 }
 
