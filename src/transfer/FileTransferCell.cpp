@@ -7,6 +7,9 @@
 #include "platform/ui/Theme.h"
 #include "transfer/TransferListRules.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr double kIconSide = 28.0;
@@ -93,7 +96,24 @@ void FileTransferCell::fill(int fileStatus, bool upload, const QString& iconPath
                               TransferListRules::barWidth(ratio, w),
                               TransferListRules::kBarHeight));
     m_fileStatusValueLbl->setText(TransferListRules::amountText(moved, fileSize));
+    layoutStatusLine(w);
     setCellIsSel(isSelect);
+}
+
+void FileTransferCell::layoutStatusLine(double screenWidth) {
+    // A state word longer than the usual column ("Downloading") widens it, so
+    // the word shows whole and the amount beside it gives way instead.
+    constexpr double kMinStateWidth = 62.0;
+    constexpr double kMaxStateWidth = 90.0;
+    const double wanted =
+        std::ceil(
+            platform::Label::textSize(m_fileStatusLbl->text(), m_fileStatusLbl->font()).width()) +
+        6;
+    const double stateWidth = std::clamp(wanted, kMinStateWidth, kMaxStateWidth);
+    platform::setFrame(m_fileStatusLbl, QRectF(TransferListRules::kBarX, 23, stateWidth, 15));
+    const double valueLeft = TransferListRules::kBarX + stateWidth;
+    const double valueRight = screenWidth - 6 - kButtonSide - 2;
+    platform::setFrame(m_fileStatusValueLbl, QRectF(valueLeft, 23, valueRight - valueLeft, 15));
 }
 
 void FileTransferCell::setFileIconWith(const QString& path, int isDir) {

@@ -60,6 +60,7 @@ public:
     QString statusButtonImage() const { return m_statusButtonImage; }
 
 private:
+    void layoutStatusLine(double screenWidth);
     void fill(int fileStatus, bool upload, const QString& iconPath, int isDir,
               const QString& pathInRouter, quint64 moved, quint64 fileSize, bool isSelect);
 
