@@ -86,7 +86,7 @@ void AppDetailInfoVC::loadView() {
         62.0,
         std::ceil(
             platform::Label::textSize(text("app_uninstall"), platform::systemFont(14)).width()) +
-            8);
+            16);
     platform::setFrame(m_uninstallBtn,
                        QRectF(width - kInset - uninstallWidth, kHeaderTop, uninstallWidth, 28));
     connect(m_uninstallBtn, &platform::Button::clicked, this, [this] { onUninstallPress(); });
