@@ -9,6 +9,8 @@
 #include "platform/ui/Theme.h"
 #include "platform/ui/View.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr double kIconSide = 45.0;
@@ -52,9 +54,13 @@ AppMagInstalledCell::AppMagInstalledCell(double width, QWidget* parent)
     platform::setFrame(m_cpu, QRectF(kTextLeft + 34, 36, 48, 18));
     auto* memoryCaption = label(content, 12, platform::theme::secondaryTextColor());
     memoryCaption->setText(platform::localized(QStringLiteral("app_memory")));
-    platform::setFrame(memoryCaption, QRectF(kTextLeft + 84, 36, 56, 18));
+    // The figure follows its caption, so a short caption (as in Chinese) does
+    // not leave it stranded; 56 is the room a long one gets.
+    const double memoryCaptionWidth = std::min(
+        56.0, platform::Label::textSize(memoryCaption->text(), memoryCaption->font()).width() + 6);
+    platform::setFrame(memoryCaption, QRectF(kTextLeft + 84, 36, memoryCaptionWidth, 18));
     m_memory = label(content, 12, platform::theme::secondaryTextColor());
-    platform::setFrame(m_memory, QRectF(kTextLeft + 140, 36, 48, 18));
+    platform::setFrame(m_memory, QRectF(kTextLeft + 84 + memoryCaptionWidth, 36, 48, 18));
     m_stopBtn = new platform::Button(content);
     platform::setFrame(m_stopBtn, QRectF(width - kButtonSide - 10, 10, kButtonSide, kButtonSide));
     connect(m_stopBtn, &platform::Button::touchUpInside, this, [this] { stopBtnPress(); });
