@@ -5,7 +5,6 @@
 // same run, and how the task's runs compare with curl's.
 
 #include "core/Env.h"
-#include "platform/NetworkMonitor.h"
 #include "sim/Simulator.h"
 #include "support/SimulatorStart.h"
 
@@ -44,16 +43,6 @@ inline QByteArray writeRandomFile(const QString& path, qint64 size, quint32 seed
     }
     file.close();
     return sha256Of(path);
-}
-
-// A fresh phone on the simulated router's Wi-Fi, signed in to nothing yet.
-inline void joinRouterNetwork(sim::Simulator& sim) {
-    Env& env = Env::sharedEnv();
-    env.clearEnv();
-    platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::WiFi);
-    const QString address = QStringLiteral("127.0.0.1:%1").arg(sim.routerPort());
-    env.updateObject(address, QStringLiteral("sysentry"));
-    env.updateObject(address, QStringLiteral("file_entry"));
 }
 
 inline void signInAsAdmin(sim::Simulator& sim) {

@@ -53,7 +53,7 @@ struct Phone {
     }
 
     void signIn(bool remote) {
-        blockbench::joinRouterNetwork(sim);
+        vuztest::joinRouterNetwork(sim);
         Env& env = Env::sharedEnv();
         if (remote) {
             const QString token = sim.cloud().openSession(kAccount);

@@ -44,7 +44,7 @@ struct Phone {
     }
 
     void signIn() {
-        blockbench::joinRouterNetwork(sim);
+        vuztest::joinRouterNetwork(sim);
         blockbench::signInAsAdmin(sim);
         Env& env = Env::sharedEnv();
         env.createUserFileDirectory();

@@ -139,11 +139,7 @@ public:
 
     // A fresh store: no one signed in, Wi-Fi, the router discovered.
     void resetEnv() {
-        Env::sharedEnv().clearEnv();
-        platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::WiFi);
-        Env& env = Env::sharedEnv();
-        env.updateObject(routerAddress(), QStringLiteral("sysentry"));
-        env.updateObject(routerAddress(), QStringLiteral("file_entry"));
+        vuztest::joinRouterNetwork(sim);
         sim.log().clear();
         sim.faults().clear();
     }

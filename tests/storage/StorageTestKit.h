@@ -76,12 +76,7 @@ public:
             disk()->setTaskScript({});
         }
         platform::Timing::setScale(0);
-        Env::sharedEnv().clearEnv();
-        platform::UserDefaults::standard().clear();
-        platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::WiFi);
-        Env& env = Env::sharedEnv();
-        env.updateObject(routerAddress(), QStringLiteral("sysentry"));
-        env.updateObject(routerAddress(), QStringLiteral("file_entry"));
+        vuztest::joinRouterNetwork(sim); // empties the settings too
         sim.log().clear();
         sim.faults().clear();
         sim.setCompressedRelayCommands({QStringLiteral("filelist")});

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/BuiltinSettings.h"
+#include "core/Env.h"
 #include "platform/HttpClient.h"
+#include "platform/NetworkMonitor.h"
 #include "platform/SecureStore.h"
 #include "sim/Simulator.h"
 
@@ -23,6 +25,17 @@ inline bool startSimulatorForApp(sim::Simulator& sim) {
         qputenv(name.toUtf8().constData(), value.toUtf8());
     platform::HttpClient::setExtraCaFile(sim.caFile());
     return true;
+}
+
+// A fresh phone on the simulated router's Wi-Fi with the router discovered,
+// signed in to nothing yet.
+inline void joinRouterNetwork(sim::Simulator& sim) {
+    Env& env = Env::sharedEnv();
+    env.clearEnv();
+    platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::WiFi);
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(sim.routerPort());
+    env.updateObject(address, QStringLiteral("sysentry"));
+    env.updateObject(address, QStringLiteral("file_entry"));
 }
 
 // A cloud account bound to the simulated router, its password stored as the

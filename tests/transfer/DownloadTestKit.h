@@ -107,12 +107,7 @@ public:
     // pauses at once.
     void reset() {
         platform::Timing::setScale(0);
-        Env& env = Env::sharedEnv();
-        env.clearEnv();
-        platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::WiFi);
-        const QString address = QStringLiteral("127.0.0.1:%1").arg(sim.routerPort());
-        env.updateObject(address, QStringLiteral("sysentry"));
-        env.updateObject(address, QStringLiteral("file_entry"));
+        vuztest::joinRouterNetwork(sim);
         sim.releaseAllHeld();
         sim.log().clear();
         sim.faults().clear();
