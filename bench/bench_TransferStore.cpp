@@ -1,12 +1,14 @@
 // The transfer record store with 10,000 transfers: storing them one by one
 // (list filter and one insert transaction each, as the storage browser's
-// download button does), and opening the store again, which migrates the
-// file and loads every row through the list filter. Targets: 100 ms to
-// store, 50 ms to load. Log lines are formatted but not written, so that the
-// terminal's speed stays out of the figures. Beside each figure: the same
-// statements in a bare loop over SQLite on the same disk, which is what the
-// machine allows at best with one transaction per write.
+// download button does), and opening the store again, which checks and
+// migrates the file and loads every row through the list filter. Beside each
+// figure: the same statements in a bare loop over SQLite on the same disk,
+// which is what the machine allows at best with one transaction per write;
+// the targets are ratios to those, taken in the same run. Log lines are
+// formatted but not written, so that the terminal's speed stays out of the
+// figures.
 
+#include "BenchSummary.h"
 #include "api/records/KivFileListResp.h"
 #include "core/Env.h"
 #include "core/KivFileUtils.h"
@@ -27,7 +29,7 @@
 namespace {
 
 constexpr int kRecords = 10000;
-constexpr int kRuns = 5;
+constexpr int kRuns = 7;
 
 KivFileDownloadRecordPtr makeRecord(int i) {
     auto record = std::make_shared<KivFileDownloadRecord>();
@@ -145,30 +147,48 @@ int main(int argc, char** argv) {
                 store->addDownloadRecord(record);
             inserts.append(double(timer.nsecsElapsed()) / 1e6);
         }
-        QElapsedTimer timer;
-        timer.start();
-        auto store = KivFileDb::open();
-        loads.append(double(timer.nsecsElapsed()) / 1e6);
-        if (!store || store->downloadingArray().size() != kRecords) {
-            std::fprintf(stderr, "bench_TransferStore: the load lost records\n");
-            return 1;
+        {
+            QElapsedTimer timer;
+            timer.start();
+            auto store = KivFileDb::open();
+            loads.append(double(timer.nsecsElapsed()) / 1e6);
+            if (!store || store->downloadingArray().size() != kRecords) {
+                std::fprintf(stderr, "bench_TransferStore: the load lost records\n");
+                return 1;
+            }
         }
+        // The bare side starts as the store's did: no store holding its lists.
         const auto [bareInsert, bareLoad] =
             bareSqlite(platform::AppPaths::documents() + QStringLiteral("/bare.sqlite"), records);
         bareInserts.append(bareInsert);
         bareLoads.append(bareLoad);
+        std::printf("run %d: store %.1f bare %.1f | load %.1f bare %.1f\n", run, inserts.last(), bareInsert, loads.last(), bareLoad);
     }
     const auto best = [](const QList<double>& values) {
         return *std::min_element(values.begin(), values.end());
     };
+    constexpr double kTarget = 1.2;
+    // Each run's store and bare figures are taken back to back: the median of
+    // their ratios holds up better than a ratio of medians while the machine
+    // is busy with other work.
+    QList<double> storeRatios;
+    QList<double> loadRatios;
+    for (int run = 0; run < kRuns; ++run) {
+        storeRatios.append(inserts.at(run) / bareInserts.at(run));
+        loadRatios.append(loads.at(run) / bareLoads.at(run));
+    }
+    const double storeRatio = median(storeRatios);
+    const double loadRatio = median(loadRatios);
     std::printf("store %d download records one by one: median %.1f ms, best %.1f ms "
-                "(target 100 ms; bare SQLite median %.1f ms, store/bare %.2f; %d runs)\n",
-                kRecords, median(inserts), best(inserts), median(bareInserts),
-                median(inserts) / median(bareInserts), kRuns);
-    std::printf(
-        "open the store and load %d rows: median %.1f ms, best %.1f ms "
-        "(target 50 ms; bare SQLite open and query median %.1f ms, store/bare %.2f; %d runs)\n",
-        kRecords, median(loads), best(loads), median(bareLoads), median(loads) / median(bareLoads),
-        kRuns);
+                "(bare SQLite median %.1f ms, median store/bare %.2f; %d runs)\n",
+                kRecords, median(inserts), best(inserts), median(bareInserts), storeRatio, kRuns);
+    std::printf("open the store and load %d rows: median %.1f ms, best %.1f ms "
+                "(bare SQLite open and query median %.1f ms, median store/bare %.2f; %d runs)\n",
+                kRecords, median(loads), best(loads), median(bareLoads), loadRatio, kRuns);
+    const auto ratio = [](double value) { return QByteArray::number(value, 'f', 2); };
+    benchsummary::figure("store 10,000 download records one by one / bare SQLite",
+                         ratio(storeRatio).constData(), "<= 1.2", storeRatio <= kTarget);
+    benchsummary::figure("open the store and load 10,000 rows / bare SQLite open and query",
+                         ratio(loadRatio).constData(), "<= 1.2", loadRatio <= kTarget);
     return 0;
 }
