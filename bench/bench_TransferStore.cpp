@@ -162,7 +162,6 @@ int main(int argc, char** argv) {
             bareSqlite(platform::AppPaths::documents() + QStringLiteral("/bare.sqlite"), records);
         bareInserts.append(bareInsert);
         bareLoads.append(bareLoad);
-        std::printf("run %d: store %.1f bare %.1f | load %.1f bare %.1f\n", run, inserts.last(), bareInsert, loads.last(), bareLoad);
     }
     const auto best = [](const QList<double>& values) {
         return *std::min_element(values.begin(), values.end());

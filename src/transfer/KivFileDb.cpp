@@ -13,6 +13,7 @@
 #include "transfer/KivFileUploadManager.h"
 #include "transfer/TransferDbFile.h"
 #include "transfer/TransferDbQueue.h"
+#include "transfer/TransferDbRows.h"
 #include "transfer/TransferPaths.h"
 #include "transfer/TransferRows.h"
 
@@ -508,7 +509,8 @@ KivLocalFilePtr KivFileDb::makeUploadLocalFile(const KivFileUploadRecord& record
 // record's monitor while holding the database.
 template <typename Record>
 QList<std::shared_ptr<Record>>
-KivFileDb::loadRecords(const QString& sql, QList<std::shared_ptr<Record>> (*decode)(QSqlQuery&)) {
+KivFileDb::loadRecords(const QString& sql,
+                       QList<std::shared_ptr<Record>> (*decode)(TransferDbRows&)) {
     const auto db = database();
     QString mac;
     int mode = 0;
@@ -521,20 +523,17 @@ KivFileDb::loadRecords(const QString& sql, QList<std::shared_ptr<Record>> (*deco
     if (!db)
         return records;
     db->inDatabase([&](TransferDbQueue::Connection& connection) {
-        QSqlQuery& query = connection.prepared(sql);
-        if (!connection.run(query, {mac, mode}))
-            return false;
-        records = decode(query);
-        const bool ended = connection.rowsEnded(query);
-        query.finish();
-        return ended;
+        TransferDbRows rows(connection.handle(), sql, {mac, mode});
+        records = decode(rows);
+        return !rows.error().isValid() || connection.failed(rows.error(), sql);
     });
     return records;
 }
 
 void KivFileDb::refreshAllDownloadRecords() {
     WELOG("refreshAllDownloadRecords");
-    const auto records = loadRecords(TransferRows::selectDownloads(), TransferRows::downloadRecords);
+    const auto records =
+        loadRecords(TransferRows::selectDownloads(), TransferRows::downloadRecords);
     m_lists->downloading.reserve(records.size());
     for (const auto& record : records) {
         if (readable(record))

@@ -13,7 +13,7 @@
 #include <optional>
 
 class KivFileListResp;
-class QSqlQuery;
+class TransferDbRows;
 class TransferDbQueue;
 
 // The one place where transfers are recorded. It makes the records of new
@@ -132,8 +132,8 @@ private:
 
     std::shared_ptr<TransferDbQueue> database() const;
     template <typename Record>
-    QList<std::shared_ptr<Record>> loadRecords(const QString& sql,
-                                               QList<std::shared_ptr<Record>> (*decode)(QSqlQuery&));
+    QList<std::shared_ptr<Record>>
+    loadRecords(const QString& sql, QList<std::shared_ptr<Record>> (*decode)(TransferDbRows&));
     void write(const QString& sql, const QVariantList& values);
     bool isDeleted(const QString& resid) const;
     void forgetDeleted(const QString& resid);

@@ -3,12 +3,13 @@
 #include "core/Env.h"
 #include "core/WeLog.h"
 #include "platform/FileAside.h"
+#include "platform/Writable.h"
 #include "transfer/TransferDbQueue.h"
 #include "transfer/TransferRows.h"
 
 #include <QFile>
-#include <QHash>
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 
 namespace TransferDbFile {
@@ -90,12 +91,8 @@ Check prepare(TransferDbQueue& db, const QString& previous) {
     QHash<QString, QStringList> columns; // of every table the file has
     QString integrity;
     int ownVersion = 0;
+    // Only reads until the file is known to serve: one set aside stays as it was found.
     QSqlError error = db.inDatabase([&](Connection& c) {
-        // Progress is written once per block: WAL keeps those commits cheap,
-        // and a crash loses at most the last few, never the file.
-        if (!c.run(QStringLiteral("PRAGMA journal_mode=WAL")) ||
-            !c.run(QStringLiteral("PRAGMA synchronous=NORMAL")))
-            return false;
         QSqlQuery& schema = c.prepared(
             QStringLiteral("SELECT m.name, p.name FROM sqlite_master AS m "
                            "JOIN pragma_table_info(m.name) AS p WHERE m.type = 'table'"));
@@ -120,8 +117,27 @@ Check prepare(TransferDbQueue& db, const QString& previous) {
         return failure(error);
     if (integrity != u"ok")
         return {Verdict::Damaged, integrity};
+    const bool drop = dropsTables(ownVersion, previous);
+    // Extra columns do no harm; a missing one fails every statement that names it.
+    for (const Table& table : tables()) {
+        const auto found = columns.constFind(table.name);
+        if (drop || found == columns.cend())
+            continue;
+        for (const QString& column : table.columns) {
+            if (!found->contains(column))
+                return {Verdict::Damaged, table.name + QStringLiteral(" has no column ") + column};
+        }
+    }
+    error = db.inDatabase([](Connection& c) {
+        // Progress is written once per block: WAL keeps those commits cheap,
+        // and a crash loses at most the last few, never the file.
+        return c.run(QStringLiteral("PRAGMA journal_mode=WAL")) &&
+               c.run(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    });
+    if (error.isValid())
+        return failure(error);
 
-    if (dropsTables(ownVersion, previous)) {
+    if (drop) {
         WELOG("transfer database version %1 (settings: %2) is older: tables dropped", ownVersion,
               previous);
         error = db.inTransaction([&](Connection& c) {
@@ -135,16 +151,6 @@ Check prepare(TransferDbQueue& db, const QString& previous) {
             return failure(error);
         columns.clear();
     }
-    // Extra columns do no harm; a missing one fails every statement that names it.
-    for (const Table& table : tables()) {
-        const auto found = columns.constFind(table.name);
-        if (found == columns.cend())
-            continue;
-        for (const QString& column : table.columns) {
-            if (!found->contains(column))
-                return {Verdict::Damaged, table.name + QStringLiteral(" has no column ") + column};
-        }
-    }
     if (!columns.contains(QStringLiteral("UploadRecord")) ||
         !columns.contains(QStringLiteral("DownloadRecord"))) {
         for (const QString& create : TransferRows::schema().split(u';')) {
@@ -153,21 +159,23 @@ Check prepare(TransferDbQueue& db, const QString& previous) {
                 return failure(error);
         }
     }
-    // Shows that the file takes writes. The version goes in with the first
-    // write; after that a write that changes nothing is not worth a sync of
-    // the journal at every start, and taking the write lock shows as much.
     if (ownVersion < currentVersion()) {
         error = db.inTransaction([&](Connection& c) {
             return c.run(QStringLiteral("PRAGMA user_version=%1").arg(currentVersion()));
         });
-    } else {
-        error = db.inDatabase([](Connection& c) {
-            return c.run(c.prepared(QStringLiteral("BEGIN IMMEDIATE"))) &&
-                   c.run(c.prepared(QStringLiteral("ROLLBACK")));
-        });
+        if (error.isValid())
+            return failure(error);
     }
-    if (error.isValid())
-        return failure(error);
+    // A write that changed nothing would cost a sync of the journal at every
+    // start; the files' permissions tell the same without one.
+    if (db.path() != u":memory:") {
+        const QString path = db.path();
+        for (const QString& file : {QFileInfo(path).absolutePath(), path,
+                                    path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+            if (QFileInfo::exists(file) && !platform::canWrite(file))
+                return {Verdict::Unwritable, file + QStringLiteral(" cannot be written")};
+        }
+    }
     return {};
 }
 
@@ -175,8 +183,8 @@ Check prepare(TransferDbQueue& db, const QString& previous) {
 // went missing (a restore, a copy by hand) is put back.
 void restoreWritePermission(const QString& path) {
     const QString folder = QFileInfo(path).absolutePath();
-    for (const QString& file : {folder, path, path + QStringLiteral("-wal"),
-                                path + QStringLiteral("-shm")}) {
+    for (const QString& file :
+         {folder, path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
         const QFileInfo info(file);
         if (!info.exists() || (info.permissions() & QFile::WriteOwner))
             continue;
@@ -227,8 +235,8 @@ Opened open(const QString& path) {
 
     Attempt now = attempt(path, previous);
     if (now.check.verdict == Verdict::Unwritable) {
-        WELOG("transfer database %1 cannot be written (%2): its write permission is restored",
-              path, now.check.why);
+        WELOG("transfer database %1 cannot be written (%2): its write permission is restored", path,
+              now.check.why);
         restoreWritePermission(path);
         now = attempt(path, previous);
     }
@@ -253,8 +261,8 @@ Opened open(const QString& path) {
     default:
         break;
     }
-    WELOG("transfer database %1 cannot serve (%2): transfers are kept in memory for this run",
-          path, now.check.why);
+    WELOG("transfer database %1 cannot serve (%2): transfers are kept in memory for this run", path,
+          now.check.why);
     Attempt memory = attempt(QStringLiteral(":memory:"), QString());
     return {std::move(memory.db), false};
 }

@@ -2,6 +2,7 @@
 
 #include "core/WeLog.h"
 
+#include <QSqlDriver>
 #include <atomic>
 
 namespace {
@@ -55,7 +56,7 @@ bool TransferDbQueue::Connection::run(const QString& sql) {
 }
 
 std::optional<QVariantList> TransferDbQueue::Connection::values(const QString& sql,
-                                                               const QVariantList& bound) {
+                                                                const QVariantList& bound) {
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!query.prepare(sql)) {
@@ -70,6 +71,13 @@ std::optional<QVariantList> TransferDbQueue::Connection::values(const QString& s
     if (!rowsEnded(query))
         return std::nullopt;
     return out;
+}
+
+sqlite3* TransferDbQueue::Connection::handle() const {
+    const QVariant handle = m_db.driver() ? m_db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
 }
 
 TransferDbQueue::TransferDbQueue(QString path)

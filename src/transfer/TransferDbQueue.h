@@ -11,6 +11,8 @@
 #include <mutex>
 #include <optional>
 
+struct sqlite3;
+
 // The one way to a transfer database file: one SQLite connection guarded by
 // one lock. A unit of work runs on its caller's thread while that thread holds
 // the lock, so units run one at a time, each to its end, and a caller waits
@@ -43,10 +45,13 @@ public:
         // The first column of every row of a statement run once with the
         // values bound; nothing when it fails.
         std::optional<QVariantList> values(const QString& sql, const QVariantList& bound = {});
+        // SQLite's own connection, for reading many rows (TransferDbRows).
+        sqlite3* handle() const;
+        // Logs the error of the statement and makes it the unit's failure; false.
+        bool failed(const QSqlError& error, const QString& sql);
 
     private:
         friend class TransferDbQueue;
-        bool failed(const QSqlError& error, const QString& sql);
 
         QSqlDatabase m_db;
         QHash<QString, QSqlQuery> m_statements;

@@ -1,5 +1,7 @@
 #include "transfer/TransferRows.h"
 
+#include "transfer/TransferDbRows.h"
+
 #include <QVariant>
 #include <algorithm>
 #include <array>
@@ -380,16 +382,15 @@ template <typename Value> KivFileUploadRecordPtr decodeUpload(const Value& value
 
 // Each column of the readers' order looked up once per query, not per row.
 template <typename Record, size_t N, typename Decode>
-QList<std::shared_ptr<Record>> decodeRows(QSqlQuery& query, const char* const (&names)[N],
+QList<std::shared_ptr<Record>> decodeRows(TransferDbRows& rows, const char* const (&names)[N],
                                           Decode decode) {
     std::array<int, N> at{};
-    const QSqlRecord shape = query.record();
     for (size_t i = 0; i < N; ++i)
-        at[i] = shape.indexOf(QLatin1String(names[i]));
+        at[i] = rows.column(names[i]);
     QList<std::shared_ptr<Record>> records;
-    while (query.next()) {
+    while (rows.next()) {
         records.append(decode(
-            [&](int column) { return at[column] < 0 ? QVariant() : query.value(at[column]); }));
+            [&](int column) { return at[column] < 0 ? QVariant() : rows.value(at[column]); }));
     }
     return records;
 }
@@ -421,14 +422,14 @@ KivFileUploadRecordPtr rsToUploadRecord(const QSqlRecord& row) {
         [&](int column) { return row.value(QLatin1String(kUploadColumnNames[column])); });
 }
 
-QList<KivFileDownloadRecordPtr> downloadRecords(QSqlQuery& query) {
+QList<KivFileDownloadRecordPtr> downloadRecords(TransferDbRows& rows) {
     return decodeRows<KivFileDownloadRecord>(
-        query, kDownloadColumnNames, [](const auto& value) { return decodeDownload(value); });
+        rows, kDownloadColumnNames, [](const auto& value) { return decodeDownload(value); });
 }
 
-QList<KivFileUploadRecordPtr> uploadRecords(QSqlQuery& query) {
-    return decodeRows<KivFileUploadRecord>(
-        query, kUploadColumnNames, [](const auto& value) { return decodeUpload(value); });
+QList<KivFileUploadRecordPtr> uploadRecords(TransferDbRows& rows) {
+    return decodeRows<KivFileUploadRecord>(rows, kUploadColumnNames,
+                                           [](const auto& value) { return decodeUpload(value); });
 }
 
 } // namespace TransferRows

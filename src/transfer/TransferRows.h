@@ -10,6 +10,8 @@
 #include <QVariantList>
 #include <optional>
 
+class TransferDbRows;
+
 // The transfer database's schema and statements, and the mapping between its
 // rows and the records. Rows are stored data: a reader takes whatever SQLite
 // hands back (NULL, an integer, a real, a text or a blob in any column) and
@@ -53,10 +55,10 @@ QStringList uploadColumns();
 KivFileDownloadRecordPtr rsToDownloadRecord(const QSqlRecord& row);
 KivFileUploadRecordPtr rsToUploadRecord(const QSqlRecord& row);
 
-// The records of every row an executed "SELECT *" gives, in its order; a row
-// with a value that is not a number in a number column gives null.
-QList<KivFileDownloadRecordPtr> downloadRecords(QSqlQuery& query);
-QList<KivFileUploadRecordPtr> uploadRecords(QSqlQuery& query);
+// The records of every row a "SELECT *" gives, in its order; a row with a
+// value that is not a number in a number column gives null.
+QList<KivFileDownloadRecordPtr> downloadRecords(TransferDbRows& rows);
+QList<KivFileUploadRecordPtr> uploadRecords(TransferDbRows& rows);
 
 // Column values: NULL reads as no text and as 0, a real as its integer part
 // (saturated). A text or blob in a number column is a number only when all of
