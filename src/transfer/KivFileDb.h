@@ -23,10 +23,10 @@ class TransferDbQueue;
 // into the account's transfer database, and, when the router, the mode or the
 // signed-in account changes, cancels both transfer queues and reloads its lists.
 //
-// Nothing it reports an error to its callers: bad input is ignored (mostly
-// with a log line). Every statement's result is checked: a failed write is
-// rolled back and logged, and when the transfers cannot be saved to last (the
-// file or the disk takes no writes) the user is told, once.
+// Nothing it does reports an error to its callers: bad input is ignored
+// (mostly with a log line). Every statement's result is checked: a failed
+// write is rolled back and logged, and when the transfers cannot be saved to
+// last (the file or the disk takes no writes) the user is told, once.
 //
 // Threads: any. Each list has a lock of its own, held for every look at and
 // change of that list and never together with another list's lock; a listed
