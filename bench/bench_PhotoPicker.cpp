@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <mutex>
@@ -181,13 +182,18 @@ template <typename Body> double timeIterations(benchmark::State& state, Body bod
 void BM_DecodeOneFullPicture(benchmark::State& state) {
     const QString path = library().firstPicture();
     QSize size;
-    g_figures.fullDecodeMs = timeIterations(state, [&] {
+    // The fastest run: the cost itself, least disturbed by other work on the machine.
+    double fastest = -1;
+    timeIterations(state, [&] {
         QElapsedTimer timer;
         timer.start();
         QImageReader reader(path);
         size = reader.read().size();
-        return msSince(timer);
+        const double ms = msSince(timer);
+        fastest = fastest < 0 ? ms : std::min(fastest, ms);
+        return ms;
     });
+    g_figures.fullDecodeMs = fastest;
     if (size != kCameraSize)
         state.SkipWithError("the picture was not read");
 }
@@ -295,7 +301,8 @@ void summarise() {
     line("photo picker, 500 photos: first frame", f.pickerFirstFrameMs, 150);
     line("photo picker: tap to next frame", f.tapMs, 8);
     line("album chooser, 10 albums: first frame", f.chooserFirstFrameMs, 150);
-    std::printf("one full decode %.1f ms; a thumbnail from the stored thumbnail %.2f ms, "
+    std::printf("one full decode (fastest of its runs) %.1f ms; a thumbnail from the stored "
+                "thumbnail %.2f ms, "
                 "decoded scaled %.1f ms; every shown thumbnail in place %.1f ms after opening\n",
                 f.fullDecodeMs, f.embeddedThumbMs, f.scaledThumbMs, f.pickerThumbnailsMs);
 }
