@@ -5,7 +5,6 @@
 #include "backup/KivAlbumPhotoVC.h"
 #include "backup/KivPhotoAccessAlert.h"
 #include "core/Env.h"
-#include "platform/Timing.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
@@ -33,34 +32,17 @@ void KivAlbumFolderVC::viewDidLoad() {
         m_albumBackupManager = &KivAlbumBackupManager::shared();
     m_titleLbl->setText(platform::localized(QStringLiteral("album_select_backup_album")));
 
-    // Each album reaches the grid on the main thread before the library hands
-    // over the next one.
-    QPointer<KivAlbumFolderVC> self(this);
-    Env::defaultAssetsLibrary()->enumerateGroups(
-        platform::GroupType::All,
-        [self](const platform::AssetsGroupPtr& group, bool*) {
-            platform::runOnMainAndWait([self, group] {
-                if (!self)
-                    return;
-                if (group)
-                    self->addGroup(group);
-                else
-                    self->m_enumerationDone = true;
-            });
+    loadAlbumEntries(
+        this,
+        [this](const QList<KivAssetsGroupEntityPtr>& albums) {
+            m_arrayGroup = albums;
+            m_enumerationDone = true;
+            reloadCollectionView();
         },
-        [self](const QString& error) {
-            platform::runOnMainAndWait([self, error] {
-                if (!self)
-                    return;
-                self->m_enumerationDone = true;
-                self->albumErrorText(error);
-            });
+        [this](const QString& error) {
+            m_enumerationDone = true;
+            albumErrorText(error);
         });
-}
-
-void KivAlbumFolderVC::addGroup(const platform::AssetsGroupPtr& group) {
-    addAlbumEntry(m_arrayGroup, group);
-    reloadCollectionView();
 }
 
 void KivAlbumFolderVC::reloadCollectionView() {
@@ -72,18 +54,18 @@ void KivAlbumFolderVC::onAlbumFolderViewBackPress() {
         nav->popViewController(true);
 }
 
-QList<QImage> KivAlbumFolderVC::getThumbImgWith(const platform::AssetsGroupPtr& group) {
-    QList<QImage> images;
+QList<platform::AssetPtr> KivAlbumFolderVC::getThumbImgWith(const platform::AssetsGroupPtr& group) {
+    QList<platform::AssetPtr> photos;
     if (!group)
-        return images;
+        return photos;
     group->setAssetsFilter(platform::AssetsFilter::AllPhotos);
-    group->enumerateAssets([&images](const platform::AssetPtr& asset, int, bool* stop) {
-        images.append(asset->thumbnail());
+    group->enumerateAssets([&photos](const platform::AssetPtr& asset, int, bool* stop) {
+        photos.append(asset);
         // The cell shows four; reading the rest would only cost time.
-        if (images.size() >= KivAlbumFolderCell::kThumbCount)
+        if (photos.size() >= KivAlbumFolderCell::kThumbCount)
             *stop = true;
     });
-    return images;
+    return photos;
 }
 
 void KivAlbumFolderVC::albumErrorText(const QString&) {
@@ -117,7 +99,7 @@ void KivAlbumFolderVC::configureCell(KivAlbumFolderCell* cell,
         platform::localized(QStringLiteral("album_backup_folder_text_format"))
             .arg(name, QString::number(group->numberOfAssets())));
     cell->setCellCallBack(this);
-    const QList<QImage> thumbs = getThumbImgWith(group);
+    const QList<platform::AssetPtr> thumbs = getThumbImgWith(group);
     cell->setAlbumFolderThumbImg(&thumbs);
     const bool chosen = Env::sharedEnv().isBackupGroup(name);
     cell->setCellIsSel(chosen);
@@ -128,13 +110,14 @@ QSizeF KivAlbumFolderVC::sizeForItem(platform::CollectionView*, const platform::
     return KivAlbumGridLayout::albumItemSize(platform::mainScreenSize().width());
 }
 
-bool KivAlbumFolderVC::insetForSection(platform::CollectionView*, int, QMarginsF& inset) {
-    inset = QMarginsF(5, 5, 5, 5);
+bool KivAlbumFolderVC::insetForSection(platform::CollectionView* grid, int, QMarginsF& inset) {
+    inset = KivAlbumGridLayout::albumRowInset(platform::bounds(grid).width(),
+                                              sizeForItem(grid, {}).width());
     return true;
 }
 
 double KivAlbumFolderVC::minimumInteritemSpacing(platform::CollectionView*, int) {
-    return 10;
+    return KivAlbumGridLayout::kAlbumSpacing;
 }
 
 KivAssetsGroupEntityPtr KivAlbumFolderVC::entryForCell(KivAlbumFolderCell* cell) const {
