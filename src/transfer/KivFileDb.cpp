@@ -164,8 +164,20 @@ void fileIntoLists(const std::shared_ptr<Record>& record, LockedList<Record>& un
         needSort.store(true);
 }
 
+// A folder is complete on its task's word alone: the sizes its files add up
+// to say nothing of a listing that failed or a file passed over. A file whose
+// record counts all its bytes is complete once its task said so, or when the
+// phone file holds them: a count over a file cleared away is only a resume
+// point, fetched again from the start.
 bool downloadComplete(const KivFileDownloadRecord& record) {
-    return record.downloadedSize() >= record.fileSize();
+    if (record.isDir() != 0)
+        return record.fileStatus() == TransferState::Finished;
+    if (record.downloadedSize() < record.fileSize())
+        return false;
+    if (record.fileStatus() == TransferState::Finished)
+        return true;
+    const QFileInfo phone(record.fullPathInPhone());
+    return phone.isFile() && quint64(phone.size()) >= record.fileSize();
 }
 
 bool uploadComplete(const KivFileUploadRecord& record) {
