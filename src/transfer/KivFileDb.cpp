@@ -12,6 +12,7 @@
 #include "transfer/TransferPaths.h"
 #include "transfer/TransferRows.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -711,8 +712,16 @@ KivFileDownloadRecordPtr KivFileDb::makeDownlodFile(const KivFileListResp& entry
         return nullptr;
     }
     Env& env = Env::sharedEnv();
-    const QString folder =
+    QString folder =
         isSaveToDb ? env.getUserDownloadFolderComponent() : env.getUserOnlineReadFolderComponent();
+    if (!isSaveToDb && !folder.isEmpty()) {
+        // One copy per router file, under the file's own name, that the next
+        // view finds again; two files of one name in different router
+        // folders still get one each.
+        const QByteArray key =
+            QCryptographicHash::hash(entry.path.toUtf8(), QCryptographicHash::Md5);
+        folder += u'/' + QString::fromLatin1(key.toHex());
+    }
     if (folder.isEmpty()) {
         WELOG("makeDownlodFile user folder empty return");
         return nullptr;
@@ -729,7 +738,7 @@ KivFileDownloadRecordPtr KivFileDb::makeDownlodFile(const KivFileListResp& entry
     record->setIsDir(isFolder ? 1 : 0);
     record->setIsRemote(mode);
     record->setMacAddress(mac);
-    if (!isFolder)
+    if (!isFolder && isSaveToDb)
         name = freeName(folder, name);
     record->setPathInPhone(folder + u'/' + name);
     if (!isFolder && size == 0) {

@@ -135,19 +135,26 @@ private slots:
         QCOMPARE(raw().row("DownloadRecord", record->resid()).value("fileStatus").toInt(), state);
     }
 
+    // Every view of one router file names the same copy, under the file's
+    // name; a file of that name in another router folder has its own.
     void viewOnlyFetchesAreNeitherListedNorStored() {
         store->setIsDownloadRecordChanged(false);
         const auto picture = entry("/mnt/ridirur/Share/p.jpg", "100");
         const auto first = store->makeDownlodFile(picture, false, false);
         QVERIFY(first);
-        QCOMPARE(first->pathInPhone(), QString("/alice/onlineBrowserDir/p.jpg"));
+        QVERIFY(first->pathInPhone().startsWith("/alice/onlineBrowserDir/"));
+        QCOMPARE(first->pathInPhone().section('/', -1), QString("p.jpg"));
         QCOMPARE(first->fileStatus(), TransferState::Running);
         QVERIFY(!first->isSaveToDb());
         touch(first->fullPathInPhone());
 
         const auto second = store->makeDownlodFile(picture, false, false);
-        QCOMPARE(second->pathInPhone(), QString("/alice/onlineBrowserDir/p_0.jpg"));
+        QCOMPARE(second->pathInPhone(), first->pathInPhone());
         QVERIFY(second->resid() != first->resid());
+        const auto namesake =
+            store->makeDownlodFile(entry("/mnt/ridirur/Other/p.jpg", "100"), false, false);
+        QCOMPARE(namesake->pathInPhone().section('/', -1), QString("p.jpg"));
+        QVERIFY(namesake->pathInPhone() != first->pathInPhone());
         QVERIFY(store->downloadingArray().isEmpty());
         QVERIFY(!store->isDownloadRecordChanged());
         QCOMPARE(raw().count("DownloadRecord"), 0);
