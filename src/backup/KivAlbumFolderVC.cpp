@@ -3,12 +3,15 @@
 #include "backup/KivAlbumBackupManager.h"
 #include "backup/KivAlbumGridLayout.h"
 #include "backup/KivAlbumPhotoVC.h"
+#include "backup/KivBackupAlbumRules.h"
 #include "backup/KivPhotoAccessAlert.h"
 #include "core/Env.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
 #include "shell/widgets/BackBarScreen.h"
+
+#include <algorithm>
 
 KivAlbumFolderVC::KivAlbumFolderVC(QObject* parent)
     : ViewController(parent) {}
@@ -101,7 +104,10 @@ void KivAlbumFolderVC::configureCell(KivAlbumFolderCell* cell,
     cell->setCellCallBack(this);
     const QList<platform::AssetPtr> thumbs = getThumbImgWith(group);
     cell->setAlbumFolderThumbImg(&thumbs);
-    const bool chosen = Env::sharedEnv().isBackupGroup(name);
+    const QStringList names = KivBackupAlbumRules::namesOf(*group);
+    const bool chosen = std::any_of(names.cbegin(), names.cend(), [](const QString& n) {
+        return Env::sharedEnv().isBackupGroup(n);
+    });
     cell->setCellIsSel(chosen);
     entry->isSelect = chosen;
 }
@@ -131,8 +137,15 @@ void KivAlbumFolderVC::KivAlbumFolderCellSelect(KivAlbumFolderCell* cell) {
     if (!entry)
         return;
     entry->isSelect = !entry->isSelect;
-    const QString name = entry->group->name();
-    Env::sharedEnv().setBackupArea(name, entry->isSelect);
+    Env& env = Env::sharedEnv();
+    if (entry->isSelect) {
+        env.setBackupArea(entry->group->name(), true);
+    } else {
+        // Every name that picks the album goes, the camera roll's by another
+        // language among them.
+        for (const QString& name : KivBackupAlbumRules::namesOf(*entry->group))
+            env.setBackupArea(name, false);
+    }
     // A stored choice shows from the store again, so a box that could not be
     // stored (no router known) falls back unchecked.
     if (entry->isSelect)

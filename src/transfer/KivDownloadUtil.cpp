@@ -6,6 +6,8 @@
 #include "transfer/KivFileDb.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <utility>
 
 namespace {
 
@@ -49,6 +51,48 @@ bool KivDownloadUtil::writeAt(const QString& path, quint64 offset, const char* d
 bool KivDownloadUtil::truncateFile(const QString& path) {
     m_phoneFile.close();
     return openPhoneFile(path) && m_phoneFile.resize(0);
+}
+
+void KivDownloadUtil::waitForReplacedTask() {
+    if (const platform::OperationPtr replaced = std::exchange(m_replaced, nullptr))
+        replaced->waitUntilFinished();
+}
+
+bool KivDownloadUtil::makeEmptyFile(const QString& path) {
+    QFile empty(path);
+    return empty.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+}
+
+bool KivDownloadUtil::startFromPhoneFile(const KivFileDownloadRecordPtr& record) {
+    // Under the record's monitor: a block still landing for the record waits
+    // until this has looked, or is seen whole.
+    std::lock_guard hold(record->monitor());
+    const QString path = record->fullPathInPhone();
+    if (!QFileInfo::exists(path))
+        makeEmptyFile(path);
+    const QFileInfo phone(path);
+    const bool usable = phone.isFile();
+    const bool relayed = record->isRemote() != 0;
+    const quint64 held = usable ? quint64(phone.size()) : 0;
+    const quint64 claimed =
+        relayed ? std::min(BlockFileProtocol::blockOffset(record->sqNum(), kRelayBlockSize),
+                           record->fileSize())
+                : record->downloadedSize();
+    if (held < claimed) {
+        WELOG("%1 holds %2 of the %3 its record counts: starts again from 0", path, held, claimed);
+        record->setDownloadedSize(0);
+        if (relayed)
+            record->setSqNum(0); // the relay's own start over empties the file
+    }
+    if (!usable) {
+        WELOG("cannot make %1", path);
+        return false;
+    }
+    if (!relayed && record->downloadedSize() == 0 && held > 0 && !truncateFile(path)) {
+        WELOG("cannot empty %1", path);
+        return false;
+    }
+    return true;
 }
 
 bool KivDownloadUtil::progressSaveDue() {

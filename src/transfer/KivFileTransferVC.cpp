@@ -17,6 +17,7 @@
 #include "transfer/KivFileDownloadManager.h"
 #include "transfer/KivFileUploadManager.h"
 #include "transfer/TransferListRules.h"
+#include "transfer/TransferPaths.h"
 #include "transfer/TransferState.h"
 
 #include <algorithm>
@@ -720,7 +721,7 @@ void KivFileTransferVC::deleteMarked() {
                     continue;
                 if (m_isDeleteSource) {
                     WELOG("remove_0 %1", record->pathInPhone());
-                    KivFileUtils::removeFileAtPath(record->fullPathInPhone());
+                    removeInsideDownloadFolder(record->fullPathInPhone());
                 }
                 if (record->isDir() == 1)
                     KivFileDownloadManager::shared().cancelDownloadFolder(record->pathInRouter(),
@@ -737,7 +738,7 @@ void KivFileTransferVC::deleteMarked() {
                     continue;
                 if (m_isDeleteSource) {
                     WELOG("remove_1 %1", entry->filePhonePath);
-                    KivFileUtils::removeFileAtPath(entry->fullPathInPhone());
+                    removeInsideDownloadFolder(entry->fullPathInPhone());
                 }
                 store->deleteDownloadFileInfo(entry);
             }

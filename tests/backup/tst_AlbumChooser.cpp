@@ -146,6 +146,23 @@ private slots:
         QVERIFY(!cell->checkBox()->checked());
     }
 
+    // The camera roll chosen under its name in the app's other language
+    // still shows chosen, and unchecking it drops that choice.
+    void theCameraRollChosenInAnotherLanguage() {
+        const QStringList names =
+            platform::localizedInEveryLanguage(QStringLiteral("album_backup_camera_film"));
+        QCOMPARE(names.size(), 2);
+        QCOMPARE(names.first(), rollName());
+        Env::sharedEnv().setBackupArea(names.last(), true);
+        auto* chooser = openChooser();
+        KivAlbumFolderCell* cell = cellNamed(chooser, rollName());
+        QVERIFY(cell);
+        QVERIFY(cell->checkBox()->checked());
+        tap(cell->checkBox()->checkBoxImageView());
+        QVERIFY(!Env::sharedEnv().isBackupGroup(names.last()));
+        QVERIFY(!cell->checkBox()->checked());
+    }
+
     void refusedAccessShowsTheAlert() {
         platform::PhotoLibrary::setAccessDenied(true);
         auto* chooser = openChooser();

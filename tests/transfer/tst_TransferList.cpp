@@ -1,4 +1,5 @@
 #include "TransferListTestKit.h"
+#include "transfer/TransferPaths.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -272,6 +273,51 @@ private slots:
         QCOMPARE(QFileInfo::exists(folder->fullPathInPhone()), !boxChecked);
         QCOMPARE(QFileInfo::exists(whole->fullPathInPhone()), !boxChecked);
         QCOMPARE(screen->downloadTableView()->numberOfRows(0), 0);
+    }
+
+    // Deleting with the files removes only what lies inside the account's
+    // download folder: a record naming the folder itself, a path climbing out
+    // of it or one through a link to elsewhere takes nothing with it.
+    void deletingWithFilesStaysInTheDownloadFolder_data() {
+        QTest::addColumn<QString>("named"); // relative to the download folder
+        QTest::addColumn<bool>("finished");
+        QTest::newRow("the folder itself") << "" << false;
+        QTest::newRow("climbing out, finished") << "/../outside.bin" << true;
+        QTest::newRow("through a link, in progress") << "/link/outside.bin" << false;
+    }
+    void deletingWithFilesStaysInTheDownloadFolder() {
+        QFETCH(QString, named);
+        QFETCH(bool, finished);
+        const QString folder = Env::sharedEnv().getUserDownloadFolderComponent();
+        const QString downloads = appFolderJoin(folder);
+        const QString outside = QFileInfo(downloads).absolutePath() + "/outside.bin";
+        storetest::touch(outside);
+        storetest::touch(downloads + "/kept.bin");
+        QFile::remove(downloads + "/link");
+        QVERIFY(QFile::link(QFileInfo(downloads).absolutePath(), downloads + "/link"));
+        const auto record = download("/mnt/ridirur/Share/odd.bin", 100,
+                                     finished ? TransferState::Finished : TransferState::Paused,
+                                     finished ? 100 : 10);
+        QVERIFY(record);
+        KivFileTransferVC* screen = s.open(1);
+        if (finished) {
+            const KivLocalFilePtr entry = store().finishDownloadArray().first();
+            entry->filePhonePath = folder + named;
+            entry->isSelect = true;
+        } else {
+            record->setPathInPhone(folder + named);
+            record->setIsSelect(true);
+        }
+        tap(screen->deleteButton());
+        QVERIFY(screen->confirmDialog());
+        tap(screen->confirmDialog()->buttons().at(1));
+        Screen::settle();
+
+        QVERIFY(store().downloadingArray().isEmpty());
+        QVERIFY(store().finishDownloadArray().isEmpty());
+        QVERIFY(QFileInfo::exists(outside));
+        QVERIFY(QFileInfo::exists(downloads + "/kept.bin"));
+        QFile::remove(downloads + "/link");
     }
 
     // What the row's button does in each state.
