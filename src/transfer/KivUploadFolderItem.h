@@ -67,6 +67,8 @@ private:
     std::atomic<quint64> m_uploadFilesTotalSize{0};
     // A file could not be sent: later files are not sent and the folder ends failed.
     bool m_failed = false;
+    // A file of this run is not known to be on the router: the folder is not finished.
+    bool m_unconfirmed = false;
 };
 
 using KivUploadFolderItemPtr = std::shared_ptr<KivUploadFolderItem>;
