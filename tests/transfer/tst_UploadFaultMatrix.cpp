@@ -18,9 +18,11 @@ class TestUploadFaultMatrix : public QObject {
     Q_OBJECT
 
     Phone phone;
-    static constexpr int kCases = 40;
-    // Every fault but the permanent ones is used up by then.
+    static constexpr int kCases = 24;
+    // Every fault but the permanent ones is used up by then; a few rounds
+    // show that a permanent one keeps its upload unfinished.
     static constexpr int kRounds = 8;
+    static constexpr int kPermanentRounds = 3;
     static constexpr int kWait = 20000;
 
     struct File {
@@ -52,11 +54,12 @@ class TestUploadFaultMatrix : public QObject {
         }
     }
 
-    static sim::UploadFault randomFault(QRandomGenerator& rng, const QString& routerPath) {
-        static const Kind kinds[] = {Kind::Refuse, Kind::Cut, Kind::Status, Kind::NotJson,
-                                     Kind::Lost};
-        static const int times[] = {1, 2, 3, 7};
-        auto fault = sim::UploadFault::of(kinds[rng.bounded(5)], times[rng.bounded(4)]);
+    static constexpr Kind kKinds[] = {Kind::Refuse, Kind::Cut, Kind::Status, Kind::NotJson,
+                                      Kind::Lost};
+    static constexpr int kTimes[] = {1, 7, 2, 3};
+
+    static sim::UploadFault faultOf(Kind kind, int times, const QString& routerPath) {
+        auto fault = sim::UploadFault::of(kind, times);
         fault.routerPath = routerPath;
         return fault;
     }
@@ -66,7 +69,7 @@ class TestUploadFaultMatrix : public QObject {
         Case c;
         c.relay = seed % 2 == 1;
         c.folder = (seed / 2) % 2 == 1;
-        c.permanent = seed % 10 == 9;
+        c.permanent = seed % 5 == 4; // one of each road and shape
         const QString name = QStringLiteral("Matrix%1").arg(seed);
         c.target = kShare + "/" + name;
         const int count = c.folder ? int(rng.bounded(1, 4)) : 1;
@@ -85,23 +88,30 @@ class TestUploadFaultMatrix : public QObject {
         if (c.folder)
             c.phonePath = Env::sharedEnv().getUserDownloadFolderComponent() + "/" + name;
 
+        // Each file meets every kind of fault in turn over the cases (seeds
+        // of one road and shape differ by 4), often at its last block, where
+        // a lost answer or an untaken notice matters most; and some more.
         std::lock_guard guard(phone.sim.stateLock());
         auto& uploads = phone.sim.uploads();
-        for (const File& f : c.files) {
+        const int turn = seed / 4;
+        for (int j = 0; j < c.files.size(); ++j) {
+            const File& f = c.files.at(j);
             const int blocks = int((f.data.size() + 262143) / 262144);
-            for (int n = int(rng.bounded(3)); n > 0; --n) {
-                const int block = int(rng.bounded(1, blocks + 1));
-                const auto fault = randomFault(rng, f.routerPath);
+            auto put = [&](int block, const sim::UploadFault& fault) {
                 if (c.relay)
                     uploads.setRelayFault(block, fault);
                 else
                     uploads.setLocalFault(block, fault);
-            }
-            if (c.relay && rng.bounded(3) == 0) {
+            };
+            put(rng.bounded(2) == 0 ? blocks : int(rng.bounded(1, blocks + 1)),
+                faultOf(kKinds[(turn + j) % 5], kTimes[(turn + j) % 4], f.routerPath));
+            for (int n = int(rng.bounded(3)); n > 0; --n)
+                put(int(rng.bounded(1, blocks + 1)),
+                    faultOf(kKinds[rng.bounded(5)], kTimes[rng.bounded(4)], f.routerPath));
+            if (c.relay && (turn + j) % 2 == 0) {
                 static const Kind notices[] = {Kind::Refuse, Kind::Cut, Kind::Lost};
-                auto fault = randomFault(rng, f.routerPath);
-                fault.kind = notices[rng.bounded(3)];
-                uploads.setNoticeFault(fault);
+                uploads.setNoticeFault(faultOf(notices[(turn / 2 + j) % 3],
+                                               (turn + j) % 4 == 0 ? 7 : 1, f.routerPath));
             }
         }
         if (c.permanent) {
@@ -126,8 +136,8 @@ class TestUploadFaultMatrix : public QObject {
         return item;
     }
 
-    // Runs the task, paused (as the transfer list pauses) while its
-    // block request number `at` is at the peer, when it gets that far.
+    // Runs the task, paused (as the transfer list pauses) while its block
+    // request number `at` (from 0) is at the peer, when it gets that far.
     void runPausedAt(const Case& c, const platform::OperationPtr& task,
                      const KivFileUploadRecordPtr& record, int at) {
         const QString key = c.relay ? QString(sim::BlockPaths::kDataUpload) : "upload_meta";
@@ -175,9 +185,14 @@ private slots:
             storedRecord(c.phonePath, c.folder ? c.target : c.files.first().routerPath, c.folder);
         QVERIFY(record);
         const QString resid = record->resid();
+        int blocks = 0;
+        for (const File& f : c.files)
+            blocks += int((f.data.size() + 262143) / 262144);
 
         bool finished = false;
-        for (int round = 0; round < kRounds && !finished; ++round) {
+        const int rounds = c.permanent ? kPermanentRounds : kRounds;
+        int round = 0;
+        for (; round < rounds && !finished; ++round) {
             if (round > 0) {
                 // As after a restart: only what the database kept.
                 const auto reopened = reopenedStore();
@@ -194,11 +209,10 @@ private slots:
             }
             const auto task = makeTask(c, record, recorder);
             QVERIFY(task);
-            if (round == 0 && rng.bounded(3) == 0) {
-                runPausedAt(c, task, record, int(rng.bounded(0, 6)));
-            } else {
+            if (rng.bounded(3) == 0)
+                runPausedAt(c, task, record, int(rng.bounded(blocks)));
+            else
                 runTask(task);
-            }
             finished = storedState(resid) == TransferState::Finished;
         }
 
