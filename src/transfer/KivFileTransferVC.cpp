@@ -434,8 +434,8 @@ void KivFileTransferVC::startUpload(const KivFileUploadRecordPtr& record) {
 
 void KivFileTransferVC::resumeUpload(const KivFileUploadRecordPtr& record) {
     // A task under way keeps its upload: a fresh one would cancel it and go
-    // again from the saved progress (the block under way sent twice, a
-    // relayed run announced anew) every time the list is opened.
+    // again from the saved progress (a relayed block under way sent again, a
+    // relayed run just begun announced anew) every time the list is opened.
     if (!KivFileUploadManager::shared().hasLiveTask(record))
         startUpload(record);
 }

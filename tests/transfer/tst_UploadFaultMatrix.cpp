@@ -8,7 +8,7 @@ using namespace uptest;
 using Kind = sim::UploadFault::Kind;
 
 // Uploads of files and folders, on the local network and through the relay,
-// against random faults of the router and the relay (refused, cut, lost and
+// against seeded faults of the router and the relay (refused, cut, lost and
 // wordless answers, notices not taken), some paused mid-block, each taken up
 // again from a store read afresh as after a restart until it ends. Whatever
 // happened, no file is ever on the router twice, and an upload that ends
@@ -191,8 +191,7 @@ private slots:
 
         bool finished = false;
         const int rounds = c.permanent ? kPermanentRounds : kRounds;
-        int round = 0;
-        for (; round < rounds && !finished; ++round) {
+        for (int round = 0; round < rounds && !finished; ++round) {
             if (round > 0) {
                 // As after a restart: only what the database kept.
                 const auto reopened = reopenedStore();
