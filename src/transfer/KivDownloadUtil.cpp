@@ -220,9 +220,11 @@ void KivDownloadUtil::remoteDownloadFile(const KivFileDownloadRecordPtr& record)
             WELOG("remoteDownloadFile cannot empty %1", record->fullPathInPhone());
         record->setDownloadedSize(0);
         record->setSqNum(1);
+        m_relayResumed = false;
         remoteRequestDownloadFile(record, blockSize);
         return;
     }
+    m_relayResumed = true;
     relayBlockLoop(record);
 }
 
@@ -332,10 +334,18 @@ KivDownloadUtil::BlockTry KivDownloadUtil::relayBlockTry(const KivFileDownloadRe
             platform::Timing::pauseWorker(kRelayBlockPauseMs, [this] { return isCancelled(); });
             return BlockTry::Failed;
         }
+        if (m_relayResumed) {
+            // Going on at the saved point brought nothing: the relay may have
+            // forgotten the transfer, so the next start asks for it afresh
+            // instead of trying the same point for ever.
+            record->setSqNum(0);
+            record->setDownload_ip(QStringLiteral(""));
+        }
         downloadBlockFail();
         return BlockTry::GaveUp;
     }
     m_cloundReqCount = 0;
+    m_relayResumed = false; // the relay knows the transfer
     // The block number moves with the bytes, so that whatever the hook saves
     // names the next block beside the bytes that precede it.
     record->setDownloadedSize(offset + quint64(body.size()));

@@ -142,6 +142,9 @@ private:
 
     qint64 m_cloundReqCount = 0;
     platform::OperationPtr m_replaced;
+    // This relay run goes on at a data server saved by an earlier one, and
+    // no block came from there yet.
+    bool m_relayResumed = false;
     // Touched only by the worker.
     platform::PositionalFile m_phoneFile;
     QElapsedTimer m_sinceProgressSave;

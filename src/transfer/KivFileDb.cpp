@@ -181,9 +181,17 @@ bool downloadComplete(const KivFileDownloadRecord& record) {
     return phone.isFile() && quint64(phone.size()) >= record.fileSize();
 }
 
+// Bytes sent prove an upload complete only for a local file, whose last
+// block's answer is the router's word on it. A relayed file is the router's
+// once its notice was answered, a folder once its task went through every
+// file: their tasks set the state, and a row saved before that stays
+// unfinished, so the next start asks again.
 bool uploadComplete(const KivFileUploadRecord& record) {
+    if (record.fileStatus() == TransferState::Finished)
+        return true;
     const quint64 size = record.fileSize();
-    return size > 0 && record.uploadedSize() >= size;
+    return record.isRemoteMode() == 0 && record.isDir() == 0 && size > 0 &&
+           record.uploadedSize() >= size;
 }
 
 QString lastComponent(const QString& path) {

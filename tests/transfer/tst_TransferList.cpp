@@ -445,6 +445,29 @@ private slots:
         QCOMPARE(screen->downloadTableView()->numberOfRows(0), 0);
     }
 
+    // Opening the list starts an upload left running without a task, and
+    // leaves one whose task is under way alone: no second task, no block
+    // sent twice.
+    void openingLeavesRunningUploadsAlone() {
+        const QByteArray data = patterned(2 * 262144 + 1, 49);
+        const QString target = freshFolderTarget("running");
+        s.phone.sim.faults().set("upload_meta", sim::Fault::held().once());
+        KivFileUploadManager::shared().startUploadFile(putPhoneFile("running.bin", data), target);
+        QTRY_COMPARE_WITH_TIMEOUT(uploadOffsets().size(), 1, kWait);
+        const auto idle = upload("idle.bin", 10, TransferState::Running);
+        s.open(0);
+        QTRY_COMPARE_WITH_TIMEOUT(idle->fileStatus(), TransferState::Finished, kWait);
+        platform::OperationQueue& queue = KivFileUploadManager::shared().operationQueue();
+        QTRY_COMPARE_WITH_TIMEOUT(queue.operationCount(), 1, kWait);
+        QVERIFY(!queue.operations().first()->isCancelled());
+        s.phone.sim.releaseAllHeld();
+        queue.waitUntilAllOperationsAreFinished();
+        QList<qint64> offsets = uploadOffsets(); // the idle file's one block among them
+        std::sort(offsets.begin(), offsets.end());
+        QCOMPARE(offsets, (QList<qint64>{0, 0, 262144, 524288}));
+        QCOMPARE(copiesIn(s.phone, routerFolderOf(target), data), 1);
+    }
+
     // Coming back to the foreground while shown re-queues waiting transfers.
     void becomingActiveRequeues() {
         const QString path = kShare + "/active.bin";

@@ -253,6 +253,46 @@ private slots:
         QVERIFY(listed(store->uploadingArray(), empty->resid()));
     }
 
+    // Every byte counted finishes only a local file, whose last block the
+    // router answered: a relayed file waits for its notice, a folder for its
+    // task's end. Such a row stays unfinished, also when it is loaded again.
+    void uploadsFinishOnlyWhenConfirmed_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("finished");
+        QTest::newRow("local file, its last block answered")
+            << 0 << false << int(TransferState::Running) << true;
+        QTest::newRow("relayed file, its notice unanswered")
+            << 1 << false << int(TransferState::Running) << false;
+        QTest::newRow("folder, its task not at the end")
+            << 0 << true << int(TransferState::Running) << false;
+        QTest::newRow("relayed file its task finished")
+            << 1 << false << int(TransferState::Finished) << true;
+    }
+    void uploadsFinishOnlyWhenConfirmed() {
+        QFETCH(int, mode);
+        QFETCH(bool, folder);
+        QFETCH(int, state);
+        QFETCH(bool, finished);
+        const auto record = upload("/alice/download/whole.bin", 10);
+        record->setIsRemoteMode(mode);
+        record->setIsDir(folder ? 1 : 0);
+        record->setFileStatus(state);
+        store->addUploadFileRecord(record);
+        record->setUploadedSize(10);
+        store->updateUploadFileRecord(record);
+        QCOMPARE(listed(store->finishUploadArray(), record->resid()), finished);
+        QCOMPARE(listed(store->uploadingArray(), record->resid()), !finished);
+        QCOMPARE(raw().row("UploadRecord", record->resid()).value("fileStatus").toInt(),
+                 finished ? int(TransferState::Finished) : state);
+        if (mode == 0) {
+            store = KivFileDb::open();
+            QCOMPARE(listed(store->finishUploadArray(), record->resid()), finished);
+            QCOMPARE(listed(store->uploadingArray(), record->resid()), !finished);
+        }
+    }
+
     void writesSetTheirFlagsAndRows() {
         store->setIsDownloadRecordChanged(false);
         store->setIsUploadRecordChanged(false);
