@@ -21,10 +21,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
+#include <sqlite3.h>
 
 namespace {
 
@@ -108,6 +110,48 @@ std::pair<double, double> bareSqlite(const QString& path,
     return ms;
 }
 
+// The same open and query through SQLite's own interface, without Qt's
+// driver between: each value is made once, as the store's load makes it.
+double bareCLoad(const QString& path, const QString& mac, qsizetype expected) {
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt* select = nullptr;
+    const QByteArray sql = TransferRows::selectDownloads().toUtf8();
+    sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &select, nullptr);
+    const QByteArray macText = mac.toUtf8();
+    sqlite3_bind_text(select, 1, macText.constData(), int(macText.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(select, 2, 0);
+    const int columns = sqlite3_column_count(select);
+    QList<QVariantList> rows;
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        QVariantList values;
+        values.reserve(columns);
+        for (int i = 0; i < columns; ++i) {
+            switch (sqlite3_column_type(select, i)) {
+            case SQLITE_INTEGER:
+                values.append(qlonglong(sqlite3_column_int64(select, i)));
+                break;
+            case SQLITE_TEXT:
+                values.append(
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, i)),
+                                      sqlite3_column_bytes(select, i)));
+                break;
+            default:
+                values.append(QVariant());
+            }
+        }
+        rows.append(std::move(values));
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (rows.size() != expected)
+        std::fprintf(stderr, "bench_TransferStore: the bare C query lost rows\n");
+    return ms;
+}
+
 double median(QList<double> values) {
     std::sort(values.begin(), values.end());
     return values.at(values.size() / 2);
@@ -125,6 +169,7 @@ int main(int argc, char** argv) {
     QList<double> loads;
     QList<double> bareInserts;
     QList<double> bareLoads;
+    QList<double> bareCLoads;
     for (int run = 0; run < kRuns; ++run) {
         env.clearEnv();
         QDir(platform::AppPaths::documents()).removeRecursively();
@@ -162,6 +207,9 @@ int main(int argc, char** argv) {
             bareSqlite(platform::AppPaths::documents() + QStringLiteral("/bare.sqlite"), records);
         bareInserts.append(bareInsert);
         bareLoads.append(bareLoad);
+        bareCLoads.append(
+            bareCLoad(platform::AppPaths::documents() + QStringLiteral("/bare.sqlite"),
+                      records.first()->macAddress(), records.size()));
     }
     const auto best = [](const QList<double>& values) {
         return *std::min_element(values.begin(), values.end());
@@ -172,9 +220,11 @@ int main(int argc, char** argv) {
     // is busy with other work.
     QList<double> storeRatios;
     QList<double> loadRatios;
+    QList<double> loadCRatios;
     for (int run = 0; run < kRuns; ++run) {
         storeRatios.append(inserts.at(run) / bareInserts.at(run));
         loadRatios.append(loads.at(run) / bareLoads.at(run));
+        loadCRatios.append(loads.at(run) / bareCLoads.at(run));
     }
     const double storeRatio = median(storeRatios);
     const double loadRatio = median(loadRatios);
@@ -184,6 +234,9 @@ int main(int argc, char** argv) {
     std::printf("open the store and load %d rows: median %.1f ms, best %.1f ms "
                 "(bare SQLite open and query median %.1f ms, median store/bare %.2f; %d runs)\n",
                 kRecords, median(loads), best(loads), median(bareLoads), loadRatio, kRuns);
+    std::printf("  the same open and query through SQLite's C interface: median %.1f ms, "
+                "median store/C %.2f\n",
+                median(bareCLoads), median(loadCRatios));
     const auto ratio = [](double value) { return QByteArray::number(value, 'f', 2); };
     benchsummary::figure("store 10,000 download records one by one / bare SQLite",
                          ratio(storeRatio).constData(), "<= 1.2", storeRatio <= kTarget);
