@@ -12,11 +12,6 @@
 
 namespace {
 
-void save(const KivFileDownloadRecordPtr& record) {
-    if (KivFileDb* store = KivFileDb::shared())
-        store->updateDownloadRecord(record);
-}
-
 // With its folders: the whole download folder may have been cleared away.
 bool makeLocalFile(const QString& full) {
     if (KivFileUtils::fileExistsAtPath(full))
@@ -128,7 +123,7 @@ void KivDownloadFileItem::main() {
     makeLocalFile(record->fullPathInPhone());
     const bool ready = startFromPhoneFile(record);
     if (record->isSaveToDb())
-        save(record);
+        KivFileDb::saveRecord(record);
 
     if (!ready) {
         downloadBlockFail();
@@ -141,7 +136,7 @@ void KivDownloadFileItem::main() {
     }
     closePhoneFile();
 
-    save(record);
+    KivFileDb::saveRecord(record);
     WELOG("operation exit.");
 }
 
@@ -157,7 +152,7 @@ void KivDownloadFileItem::downloadBlockSuccess() {
     }
     if (record->isSaveToDb()) {
         if (done >= size || progressSaveDue()) {
-            save(record);
+            KivFileDb::saveRecord(record);
             WeLog::writeSystemLog(QStringLiteral("%1 %2 %3 size:%4/%5 sq:%6 downloadBlockSuccess")
                                       .arg(record->pathInRouter(), record->pathInPhone())
                                       .arg(record->fileStatus())
@@ -191,7 +186,7 @@ void KivDownloadFileItem::downloadBlockFail() {
                                                                         : TransferState::Finished);
     record->setEndDate(KivFileUtils::currDatatime());
     if (record->isSaveToDb())
-        save(record);
+        KivFileDb::saveRecord(record);
     tell([&](KivDownloadFileDelegate& d) { d.KivFileDownloadFail(record->pathInRouter()); });
     stop();
 }

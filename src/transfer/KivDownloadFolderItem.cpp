@@ -14,10 +14,6 @@
 
 namespace {
 
-QString sizeText(quint64 bytes) {
-    return KivFileUtils::handTransferFileSizeValue(bytes);
-}
-
 bool isFolderEntry(const KivFileListResp& entry) {
     return records::leadingInt64(entry.isdir) == 1;
 }
@@ -44,7 +40,8 @@ KivDownloadFolderItem::KivDownloadFolderItem(const KivFileDownloadRecordPtr& rec
         KivFileUtils::createDirectoryWithPath(full);
     m_isNoSizeDir = record->fileSize() == 1;
     WELOG("initWithDownloadRecord:%1 toRouterPath:%2 %3 %4", record->pathInPhone(),
-          record->pathInRouter(), sizeText(record->fileSize()), record->fileStatus());
+          record->pathInRouter(), KivFileUtils::handTransferFileSizeValue(record->fileSize()),
+          record->fileStatus());
 }
 
 KivDownloadFolderItem::~KivDownloadFolderItem() = default;
@@ -57,11 +54,6 @@ KivFileDownloadRecordPtr KivDownloadFolderItem::fileRecord() const {
 void KivDownloadFolderItem::setFileRecord(const KivFileDownloadRecordPtr& record) {
     std::lock_guard lock(m_mutex);
     m_fileRecord = record;
-}
-
-void KivDownloadFolderItem::save(const KivFileDownloadRecordPtr& record) {
-    if (KivFileDb* store = KivFileDb::shared())
-        store->updateDownloadRecord(record);
 }
 
 void KivDownloadFolderItem::cancelDownloadAndRemoveFolder(bool remove) {
@@ -124,7 +116,7 @@ void KivDownloadFolderItem::main() {
         return;
     }
     record->setFileStatus(m_isNoSizeDir ? TransferState::Waiting : TransferState::Running);
-    save(record);
+    KivFileDb::saveRecord(record);
     m_isDownloadOK = true;
 
     bool result = queryListing(record->pathInRouter(), 0);
@@ -132,7 +124,7 @@ void KivDownloadFolderItem::main() {
         if (result) {
             record->setFileStatus(TransferState::Running);
             record->setFileSize(m_totalFileSize);
-            save(record);
+            KivFileDb::saveRecord(record);
             result = downloadNOSizeFolder();
         } else {
             record->setFileSize(1);
@@ -147,7 +139,7 @@ void KivDownloadFolderItem::main() {
         // to move it: waiting or running it would stay for good.
         record->setFileStatus(TransferState::Failed);
     }
-    save(record);
+    KivFileDb::saveRecord(record);
     WELOG("operation main exit.");
 }
 
@@ -265,7 +257,7 @@ bool KivDownloadFolderItem::downloadNOSizeFolder() {
     const KivFileDownloadRecordPtr record = fileRecord();
     if (m_fileListArray.isEmpty()) {
         record->setFileSize(0);
-        save(record);
+        KivFileDb::saveRecord(record);
         return true;
     }
     for (const Collected& file : m_fileListArray) {
@@ -288,7 +280,7 @@ void KivDownloadFolderItem::downloadSingleFile(const KivFileListResp& entry,
         m_isDownloadOK = false;
         if (!isPausedOrCancelled())
             record->setFileStatus(TransferState::Failed);
-        save(record);
+        KivFileDb::saveRecord(record);
         return;
     }
     const quint64 listedSize = quint64(listed);
@@ -323,11 +315,12 @@ void KivDownloadFolderItem::downloadSingleFile(const KivFileListResp& entry,
     if (!startFromPhoneFile(file)) {
         WELOG("parseFolderDict passes over %1: the phone cannot make %2", entry.path, localPath);
         m_isDownloadOK = false;
-        save(record);
+        KivFileDb::saveRecord(record);
         return;
     }
     WELOG("parseFolderDict download file:%1 %2 size:%3/%4", entry.path, localPath,
-          sizeText(file->downloadedSize()), sizeText(listedSize));
+          KivFileUtils::handTransferFileSizeValue(file->downloadedSize()),
+          KivFileUtils::handTransferFileSizeValue(listedSize));
     record->setDownloadingFilePathInRouter(entry.path);
     record->setDownloadingFileOffset(file->downloadedSize());
 
@@ -347,13 +340,14 @@ void KivDownloadFolderItem::downloadSingleFile(const KivFileListResp& entry,
         record->setDownloadingFilePathInRouter(QStringLiteral(""));
         record->setDownloadingFileOffset(0);
     }
-    save(record);
+    KivFileDb::saveRecord(record);
 }
 
 void KivDownloadFolderItem::downloadFileInFolder(const KivFileDownloadRecordPtr& file) {
     if (isCancelled())
         return;
-    WELOG("%1 downloadFileInFolder, size:%2", file->pathInRouter(), sizeText(file->fileSize()));
+    WELOG("%1 downloadFileInFolder, size:%2", file->pathInRouter(),
+          KivFileUtils::handTransferFileSizeValue(file->fileSize()));
     if (file->isRemote() != 0) {
         remoteDownloadFile(file);
     } else {
@@ -382,10 +376,12 @@ void KivDownloadFolderItem::downloadBlockSuccess() {
             store->setIsDownloadRecordChanged(true);
         return;
     }
-    save(record);
+    KivFileDb::saveRecord(record);
     WELOG("%1 downloadBlockSuccess, folder:%2/%3, curr_file:%4/%5", file->pathInRouter(),
-          sizeText(record->downloadedSize()), sizeText(record->fileSize()),
-          sizeText(file->downloadedSize()), sizeText(file->fileSize()));
+          KivFileUtils::handTransferFileSizeValue(record->downloadedSize()),
+          KivFileUtils::handTransferFileSizeValue(record->fileSize()),
+          KivFileUtils::handTransferFileSizeValue(file->downloadedSize()),
+          KivFileUtils::handTransferFileSizeValue(file->fileSize()));
 }
 
 void KivDownloadFolderItem::downloadBlockFail() {
@@ -396,6 +392,6 @@ void KivDownloadFolderItem::downloadBlockFail() {
     const KivFileDownloadRecordPtr record = fileRecord();
     record->setFileStatus(TransferState::Failed);
     record->setEndDate(KivFileUtils::currDatatime());
-    save(record);
+    KivFileDb::saveRecord(record);
     cancelDownloadAndRemoveFolder(false);
 }

@@ -81,7 +81,6 @@ private:
                             const QString& localPath);
     void downloadFileInFolder(const KivFileDownloadRecordPtr& file);
     bool isPausedOrCancelled() const;
-    static void save(const KivFileDownloadRecordPtr& record);
 
     // Touched only by the worker.
     bool m_isDownloadOK = true;

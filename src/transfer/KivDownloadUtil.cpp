@@ -11,19 +11,10 @@
 
 namespace {
 
-void plainLog(const QString& line) {
-    WeLog::writeSystemLog(line);
-}
-
-QString sizeText(quint64 bytes) {
-    return KivFileUtils::handTransferFileSizeValue(bytes);
-}
-
 void saveKept(const KivFileDownloadRecordPtr& record) {
     if (!record->isSaveToDb())
         return;
-    if (KivFileDb* store = KivFileDb::shared())
-        store->updateDownloadRecord(record);
+    KivFileDb::saveRecord(record);
 }
 
 } // namespace
@@ -106,14 +97,14 @@ bool KivDownloadUtil::progressSaveDue() {
 
 void KivDownloadUtil::downloadFileBlock(const KivFileDownloadRecordPtr& record) {
     if (!record || record->pathInRouter().isEmpty()) {
-        plainLog(QStringLiteral("file path error return"));
+        WeLog::writeSystemLog(QStringLiteral("file path error return"));
         return;
     }
     std::lock_guard hold(record->monitor());
     const quint64 offset = record->downloadedSize();
     const quint64 fileSize = record->fileSize();
     if (offset >= fileSize) {
-        plainLog(QStringLiteral("downloadFileBlock download finished return !!!!"));
+        WeLog::writeSystemLog(QStringLiteral("downloadFileBlock download finished return !!!!"));
         return;
     }
     if (isCancelled())
@@ -151,7 +142,7 @@ void KivDownloadUtil::downloadFileBlock(const KivFileDownloadRecordPtr& record) 
         return;
     }
     if (record->downloadedSize() >= record->fileSize()) {
-        plainLog(QStringLiteral("downloadFileBlock download finished return !! !!"));
+        WeLog::writeSystemLog(QStringLiteral("downloadFileBlock download finished return !! !!"));
         return;
     }
     // What did not go in on the way (all of it on a road that does not show
@@ -212,7 +203,7 @@ void KivDownloadUtil::remoteDownloadFile(const KivFileDownloadRecordPtr& record)
     const qint32 blockSize = BlockFileProtocol::blockSizeFor(fileSize, kRelayBlockSize);
     record->setSqMax(BlockFileProtocol::blockCount(fileSize, blockSize));
     WELOG("start sq:%1/%2, offset:%3 remoteDownloadFile", record->sqNum(), record->sqMax(),
-          sizeText(record->downloadedSize()));
+          KivFileUtils::handTransferFileSizeValue(record->downloadedSize()));
     if (record->sqNum() == 0 || record->download_ip().isEmpty()) {
         // Starting over: the bytes already in the file belong to an earlier
         // run and are fetched again, so none of them may stay counted.
@@ -247,8 +238,10 @@ void KivDownloadUtil::remoteRequestDownloadFile(const KivFileDownloadRecordPtr& 
     for (;;) {
         if (!record || isCancelled())
             return;
-        plainLog(QStringLiteral("remoteRequestDownloadFile routerFilePath:%1 %2")
-                     .arg(record->pathInRouter(), sizeText(quint64(blockSize))));
+        WeLog::writeSystemLog(
+            QStringLiteral("remoteRequestDownloadFile routerFilePath:%1 %2")
+                .arg(record->pathInRouter(),
+                     KivFileUtils::handTransferFileSizeValue(quint64(blockSize))));
         const auto session = BlockFileProtocol::currentSession();
         if (!session.hasToken())
             return;
@@ -357,7 +350,7 @@ KivDownloadUtil::BlockTry KivDownloadUtil::relayBlockTry(const KivFileDownloadRe
 bool KivDownloadUtil::remoteGetDownloadServerIP(const KivFileDownloadRecordPtr& record) {
     if (!record || isCancelled())
         return false;
-    plainLog(
+    WeLog::writeSystemLog(
         QStringLiteral("remoteGetDownloadServerIP routerFilePath:%1").arg(record->pathInRouter()));
     const auto session = BlockFileProtocol::currentSession();
     if (!session.hasToken())

@@ -618,6 +618,16 @@ void KivFileDb::updateDownloadRecord(const KivFileDownloadRecordPtr& record) {
     write(TransferRows::updateDownload(), TransferRows::downloadUpdateValues(*record));
 }
 
+void KivFileDb::saveRecord(const KivFileDownloadRecordPtr& record) {
+    if (KivFileDb* store = shared())
+        store->updateDownloadRecord(record);
+}
+
+void KivFileDb::saveRecord(const KivFileUploadRecordPtr& record) {
+    if (KivFileDb* store = shared())
+        store->updateUploadFileRecord(record);
+}
+
 void KivFileDb::updateUploadFileRecord(const KivFileUploadRecordPtr& record) {
     if (!record || record->pathInRouter().isEmpty() || isDeleted(record->resid()))
         return;

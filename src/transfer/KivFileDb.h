@@ -107,6 +107,10 @@ public:
     // unwinding.
     void updateDownloadRecord(const KivFileDownloadRecordPtr& record);
     void updateUploadFileRecord(const KivFileUploadRecordPtr& record);
+    // Tasks save through these: signed out there is no store, and a task
+    // still unwinding then has nowhere to keep its change.
+    static void saveRecord(const KivFileDownloadRecordPtr& record);
+    static void saveRecord(const KivFileUploadRecordPtr& record);
     // Only the very listed object is deleted.
     void deleteDownloadFileRecord(const KivFileDownloadRecordPtr& record);
     void deleteUploadFileRecord(const KivFileUploadRecordPtr& record);

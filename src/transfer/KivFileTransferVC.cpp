@@ -469,8 +469,7 @@ void KivFileTransferVC::pauseUpload(const KivFileUploadRecordPtr& record) {
     else
         KivFileUploadManager::shared().cancelUploadFile(record);
     record->setFileStatus(TransferState::Paused);
-    if (KivFileDb* store = KivFileDb::shared())
-        store->updateUploadFileRecord(record);
+    KivFileDb::saveRecord(record);
     logTransfer(record->pathInPhone(), record->fileStatus(), record->uploadedSize(), "pauseUpload");
 }
 
@@ -478,8 +477,7 @@ void KivFileTransferVC::pauseDownload(const KivFileDownloadRecordPtr& record) {
     if (!record)
         return;
     record->setFileStatus(TransferState::Paused);
-    if (KivFileDb* store = KivFileDb::shared())
-        store->updateDownloadRecord(record);
+    KivFileDb::saveRecord(record);
     if (record->isDir() == 1)
         KivFileDownloadManager::shared().cancelDownloadFolder(record->pathInRouter(), false);
     else

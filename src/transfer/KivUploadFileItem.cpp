@@ -6,19 +6,6 @@
 #include "transfer/KivFileDb.h"
 #include "transfer/TransferState.h"
 
-namespace {
-
-void save(const KivFileUploadRecordPtr& record) {
-    if (KivFileDb* store = KivFileDb::shared())
-        store->updateUploadFileRecord(record);
-}
-
-QString sizeText(quint64 bytes) {
-    return KivFileUtils::handTransferFileSizeValue(bytes);
-}
-
-} // namespace
-
 std::shared_ptr<KivUploadFileItem>
 KivUploadFileItem::initWithUploadRecord(const KivFileUploadRecordPtr& record) {
     if (!record)
@@ -27,7 +14,7 @@ KivUploadFileItem::initWithUploadRecord(const KivFileUploadRecordPtr& record) {
     if (!KivFileUtils::fileExistsAtPath(source)) {
         WELOG("the upload file not exist");
         record->setFileStatus(TransferState::Failed);
-        save(record);
+        KivFileDb::saveRecord(record);
         return nullptr;
     }
     const quint64 size = KivFileUtils::getFileSize(source);
@@ -93,14 +80,16 @@ void KivUploadFileItem::main() {
         return;
     record->setFileStatus(TransferState::Running);
     record->setEndDate(KivFileUtils::currDatatime());
-    save(record);
+    KivFileDb::saveRecord(record);
 
     if (record->isRemoteMode() != 0) {
-        WeLog::writeSystemLog(QString::fromUtf8("远程上传文件 %1 %2/%3 %4/%5")
-                                  .arg(record->pathInPhone(), sizeText(record->uploadedSize()),
-                                       sizeText(record->fileSize()))
-                                  .arg(record->sqNum())
-                                  .arg(record->sqMax()));
+        WeLog::writeSystemLog(
+            QString::fromUtf8("远程上传文件 %1 %2/%3 %4/%5")
+                .arg(record->pathInPhone(),
+                     KivFileUtils::handTransferFileSizeValue(record->uploadedSize()),
+                     KivFileUtils::handTransferFileSizeValue(record->fileSize()))
+                .arg(record->sqNum())
+                .arg(record->sqMax()));
         // A file whose bytes are all counted only needs the notice; without
         // a data server to name (an empty file never announced) it takes
         // the whole run.
@@ -133,7 +122,7 @@ void KivUploadFileItem::main() {
     if (done)
         record->setFileStatus(TransferState::Finished);
     record->setEndDate(KivFileUtils::currDatatime());
-    save(record);
+    KivFileDb::saveRecord(record);
     end();
 }
 
@@ -141,28 +130,30 @@ void KivUploadFileItem::finishDone(const KivFileUploadRecordPtr& record) {
     record->setUploadedSize(record->fileSize());
     record->setFileStatus(TransferState::Finished);
     record->setEndDate(KivFileUtils::currDatatime());
-    save(record);
+    KivFileDb::saveRecord(record);
     // One result per task reaches the callback.
     if (!m_resultTold.exchange(true)) {
         if (const auto receiver = callback().lock())
             receiver->kivFileUploadSuccess(record);
     }
     WeLog::writeSystemLog(QStringLiteral("uploadBlockSuccess FileUploadComplete %1 %2/%3")
-                              .arg(record->pathInPhone(), sizeText(record->uploadedSize()),
-                                   sizeText(record->fileSize())));
+                              .arg(record->pathInPhone(),
+                                   KivFileUtils::handTransferFileSizeValue(record->uploadedSize()),
+                                   KivFileUtils::handTransferFileSizeValue(record->fileSize())));
 }
 
 void KivUploadFileItem::finishFailed(const KivFileUploadRecordPtr& record) {
     record->setFileStatus(TransferState::Failed);
     record->setEndDate(KivFileUtils::currDatatime());
-    save(record);
+    KivFileDb::saveRecord(record);
     if (!m_resultTold.exchange(true)) {
         if (const auto receiver = callback().lock())
             receiver->kivFileUploadFail(record);
     }
     WeLog::writeSystemLog(QStringLiteral("uploadBlockFail %1 %2/%3")
-                              .arg(record->pathInPhone(), sizeText(record->uploadedSize()),
-                                   sizeText(record->fileSize())));
+                              .arg(record->pathInPhone(),
+                                   KivFileUtils::handTransferFileSizeValue(record->uploadedSize()),
+                                   KivFileUtils::handTransferFileSizeValue(record->fileSize())));
     end();
 }
 
@@ -176,12 +167,14 @@ void KivUploadFileItem::uploadBlockSuccess(const KivFileUploadRecordPtr&) {
         m_reqCount = 0;
         if (!isCancelled())
             record->setFileStatus(TransferState::Running);
-        save(record);
-        WeLog::writeSystemLog(QStringLiteral("uploadBlockSuccess %1,  %2/%3 %4/%5")
-                                  .arg(record->pathInPhone(), sizeText(record->uploadedSize()),
-                                       sizeText(record->fileSize()))
-                                  .arg(record->sqNum())
-                                  .arg(record->sqMax()));
+        KivFileDb::saveRecord(record);
+        WeLog::writeSystemLog(
+            QStringLiteral("uploadBlockSuccess %1,  %2/%3 %4/%5")
+                .arg(record->pathInPhone(),
+                     KivFileUtils::handTransferFileSizeValue(record->uploadedSize()),
+                     KivFileUtils::handTransferFileSizeValue(record->fileSize()))
+                .arg(record->sqNum())
+                .arg(record->sqMax()));
     }
     if (isCancelled())
         clean();

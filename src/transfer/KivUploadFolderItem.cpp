@@ -11,15 +11,6 @@
 
 namespace {
 
-void save(const KivFileUploadRecordPtr& record) {
-    if (KivFileDb* store = KivFileDb::shared())
-        store->updateUploadFileRecord(record);
-}
-
-QString sizeText(quint64 bytes) {
-    return KivFileUtils::handTransferFileSizeValue(bytes);
-}
-
 // Folder records name a path of the root folder; anything else names an
 // album (a record read back from the database has lost its album flag).
 bool isAlbumRecord(const KivFileUploadRecord& record) {
@@ -54,7 +45,7 @@ KivUploadFolderItem::initWithUploadRecord(const KivFileUploadRecordPtr& record) 
         if (!KivFileUtils::fileExistsAtPath(folder)) {
             WELOG("the upload file not exist");
             record->setFileStatus(TransferState::Failed);
-            save(record);
+            KivFileDb::saveRecord(record);
             return nullptr;
         }
         size = walkSize(folder);
@@ -109,7 +100,7 @@ void KivUploadFolderItem::main() {
     std::lock_guard hold(record->monitor());
     WELOG("begin");
     record->setFileStatus(TransferState::Running);
-    save(record);
+    KivFileDb::saveRecord(record);
     if (m_album)
         parseAndGetUploadAlbum(record);
     else
@@ -119,9 +110,10 @@ void KivUploadFolderItem::main() {
     else if (!m_unconfirmed)
         record->setFileStatus(TransferState::Finished);
     record->setEndDate(KivFileUtils::currDatatime());
-    save(record);
-    WELOG("end %1 %2/%3", record->pathInPhone(), sizeText(record->uploadedSize()),
-          sizeText(record->fileSize()));
+    KivFileDb::saveRecord(record);
+    WELOG("end %1 %2/%3", record->pathInPhone(),
+          KivFileUtils::handTransferFileSizeValue(record->uploadedSize()),
+          KivFileUtils::handTransferFileSizeValue(record->fileSize()));
 }
 
 void KivUploadFolderItem::parseAndGetUploadFilePath(const QString& folder) {
@@ -216,7 +208,7 @@ void KivUploadFolderItem::uploadOne(const QString& source, const QString& pathIn
         m_failed = true;
     m_uploadFilesTotalSize += std::min(file->uploadedSize(), file->fileSize());
     record->setUploadedSize(m_uploadFilesTotalSize.load());
-    save(record);
+    KivFileDb::saveRecord(record);
 }
 
 void KivUploadFolderItem::uploadBlockSuccess(const KivFileUploadRecordPtr& file) {
@@ -231,9 +223,12 @@ void KivUploadFolderItem::uploadBlockSuccess(const KivFileUploadRecordPtr& file)
         return;
     const quint64 total = m_uploadFilesTotalSize.load();
     WeLog::writeSystemLog(QStringLiteral("uploadBlockSuccess +%1+ %2 %3/%4 Total:%5/%6")
-                              .arg(sizeText(total), file->pathInPhone(),
-                                   sizeText(file->uploadedSize()), sizeText(file->fileSize()),
-                                   sizeText(record->uploadedSize()), sizeText(record->fileSize())));
+                              .arg(KivFileUtils::handTransferFileSizeValue(total),
+                                   file->pathInPhone(),
+                                   KivFileUtils::handTransferFileSizeValue(file->uploadedSize()),
+                                   KivFileUtils::handTransferFileSizeValue(file->fileSize()),
+                                   KivFileUtils::handTransferFileSizeValue(record->uploadedSize()),
+                                   KivFileUtils::handTransferFileSizeValue(record->fileSize())));
     record->setSubFileOffsetAndResid(*file);
     // The data server of a relayed file is kept with the folder, so that a
     // later task can continue the file there.
@@ -241,17 +236,20 @@ void KivUploadFolderItem::uploadBlockSuccess(const KivFileUploadRecordPtr& file)
         record->setUpload_ip(file->upload_ip());
     record->setUploadedSize(total + std::min(file->uploadedSize(), file->fileSize()));
     record->setEndDate(KivFileUtils::currDatatime());
-    save(record);
+    KivFileDb::saveRecord(record);
 }
 
 void KivUploadFolderItem::uploadBlockFail(const KivFileUploadRecordPtr& file) {
     const KivFileUploadRecordPtr record = fileRecord();
     if (!record || !file)
         return;
-    WeLog::writeSystemLog(QStringLiteral("uploadBlockFail +%1+ %2 %3/%4 Total:%5/%6")
-                              .arg(sizeText(m_uploadFilesTotalSize.load()), file->pathInPhone(),
-                                   sizeText(file->uploadedSize()), sizeText(file->fileSize()),
-                                   sizeText(record->uploadedSize()), sizeText(record->fileSize())));
+    WeLog::writeSystemLog(
+        QStringLiteral("uploadBlockFail +%1+ %2 %3/%4 Total:%5/%6")
+            .arg(KivFileUtils::handTransferFileSizeValue(m_uploadFilesTotalSize.load()),
+                 file->pathInPhone(), KivFileUtils::handTransferFileSizeValue(file->uploadedSize()),
+                 KivFileUtils::handTransferFileSizeValue(file->fileSize()),
+                 KivFileUtils::handTransferFileSizeValue(record->uploadedSize()),
+                 KivFileUtils::handTransferFileSizeValue(record->fileSize())));
     // The relay reports a failure only once it has given up on the file. A
     // point to go on from that failed was cleared and is kept so; a file
     // whose notice failed keeps its last block as that point.

@@ -9,14 +9,6 @@
 
 namespace {
 
-QString sizeText(quint64 bytes) {
-    return KivFileUtils::handTransferFileSizeValue(bytes);
-}
-
-void plainLog(const QString& line) {
-    WeLog::writeSystemLog(line);
-}
-
 // The router accepted a relayed message only when its own answer could be
 // read and says so with a code of 0: a missing or unreadable answer proves
 // nothing was done.
@@ -136,11 +128,13 @@ void KivUploadUtil::uploadFileBlock(const KivFileUploadRecordPtr& record) {
     if (isCancelled())
         return;
     const platform::HttpRequest answered = BlockFileProtocol::send(request);
-    plainLog(QStringLiteral("uploadFileBlock responseStr:%1 %2/%3 %4 con_len:%5 %6")
-                 .arg(WeLog::maskText(answered.responseString().left(300)), sizeText(next),
-                      sizeText(f.fileSize), sizeText(quint64(length)))
-                 .arg(metaLength)
-                 .arg(block.md5));
+    WeLog::writeSystemLog(QStringLiteral("uploadFileBlock responseStr:%1 %2/%3 %4 con_len:%5 %6")
+                              .arg(WeLog::maskText(answered.responseString().left(300)),
+                                   KivFileUtils::handTransferFileSizeValue(next),
+                                   KivFileUtils::handTransferFileSizeValue(f.fileSize),
+                                   KivFileUtils::handTransferFileSizeValue(quint64(length)))
+                              .arg(metaLength)
+                              .arg(block.md5));
     const auto answer = BlockFileProtocol::readUploadMetaAnswer(answered);
     if (!answer.filename.isNull())
         record->setTempPathInRouter(answer.filename);
@@ -221,11 +215,12 @@ void KivUploadUtil::remoteUploadFile(const KivFileUploadRecordPtr& record) {
     const quint64 fileSize = record->fileSize();
     const qint32 blockSize = BlockFileProtocol::blockSizeFor(fileSize, kBlockSize);
     record->setSqMax(BlockFileProtocol::blockCount(fileSize, kBlockSize));
-    plainLog(QStringLiteral("remoteUploadFile start %1 sq:%2/%3, offset:%4")
-                 .arg(record->pathInPhone())
-                 .arg(record->sqNum())
-                 .arg(record->sqMax())
-                 .arg(sizeText(record->uploadedSize())));
+    WeLog::writeSystemLog(
+        QStringLiteral("remoteUploadFile start %1 sq:%2/%3, offset:%4")
+            .arg(record->pathInPhone())
+            .arg(record->sqNum())
+            .arg(record->sqMax())
+            .arg(KivFileUtils::handTransferFileSizeValue(record->uploadedSize())));
     if (record->sqNum() <= 1 || record->upload_ip().isEmpty()) {
         // A new announcement starts the relay's copy over, so nothing sent
         // before may stay counted.
@@ -253,10 +248,10 @@ void KivUploadUtil::remoteRequestUploadFile(const KivFileUploadRecordPtr& record
                                                    record->fileSize(), blockSize));
     const platform::HttpRequest answered =
         isCancelled() ? platform::HttpRequest() : BlockFileProtocol::send(request);
-    plainLog(QStringLiteral("remoteRequestUploadFile %1 try:%2/%3")
-                 .arg(record->pathInPhone())
-                 .arg(m_failedCount)
-                 .arg(kFailureLimit));
+    WeLog::writeSystemLog(QStringLiteral("remoteRequestUploadFile %1 try:%2/%3")
+                              .arg(record->pathInPhone())
+                              .arg(m_failedCount)
+                              .arg(kFailureLimit));
     if (answered.statusCode == 200) {
         const auto routerAnswer =
             BlockFileProtocol::readRelayAnswer(answered, session.secretKey, true);
@@ -282,7 +277,7 @@ void KivUploadUtil::remoteRequestUploadFile(const KivFileUploadRecordPtr& record
 bool KivUploadUtil::remoteGetUploadServerIP(const KivFileUploadRecordPtr& record) {
     if (!record || isCancelled())
         return false;
-    plainLog(
+    WeLog::writeSystemLog(
         QStringLiteral("remoteGetUploadServerIP routerFilePath:%1").arg(record->pathInRouter()));
     const auto session = BlockFileProtocol::currentSession();
     if (!session.hasToken())
@@ -299,18 +294,17 @@ bool KivUploadUtil::remoteGetUploadServerIP(const KivFileUploadRecordPtr& record
     if (!address)
         return false;
     record->setUpload_ip(*address);
-    if (KivFileDb* store = KivFileDb::shared())
-        store->updateUploadFileRecord(record);
+    KivFileDb::saveRecord(record);
     return true;
 }
 
 void KivUploadUtil::remoteDoUploadFile(const KivFileUploadRecordPtr& record) {
     if (!record)
         return;
-    plainLog(QStringLiteral("remoteDoUploadFile %1 sq:%2/%3")
-                 .arg(record->pathInPhone())
-                 .arg(record->sqNum())
-                 .arg(record->sqMax()));
+    WeLog::writeSystemLog(QStringLiteral("remoteDoUploadFile %1 sq:%2/%3")
+                              .arg(record->pathInPhone())
+                              .arg(record->sqNum())
+                              .arg(record->sqMax()));
     std::lock_guard hold(record->monitor());
     while (record->sqNum() <= record->sqMax()) {
         if (isCancelled() || m_failedCount > kFailureLimit + 1 ||
@@ -339,10 +333,12 @@ void KivUploadUtil::remoteUploadFileBlockFromCloudByResid(const KivFileUploadRec
     }
     const qint64 length = blockLengthAt(offset, fileSize);
     const auto session = BlockFileProtocol::currentSession();
-    plainLog(QStringLiteral("seekToFileOffset %1 %2/%3 sq:%4/%5")
-                 .arg(record->pathInRouter(), sizeText(offset), sizeText(fileSize))
-                 .arg(sq)
-                 .arg(sqMax));
+    WeLog::writeSystemLog(QStringLiteral("seekToFileOffset %1 %2/%3 sq:%4/%5")
+                              .arg(record->pathInRouter(),
+                                   KivFileUtils::handTransferFileSizeValue(offset),
+                                   KivFileUtils::handTransferFileSizeValue(fileSize))
+                              .arg(sq)
+                              .arg(sqMax));
     const QString source = record->fullPathInPhone();
     const Block block = takeBlock(source, offset, length, false);
     const bool complete = block.bytes.size() == length;
@@ -369,14 +365,16 @@ void KivUploadUtil::remoteUploadFileBlockFromCloudByResid(const KivFileUploadRec
         // saves names the next block beside the bytes before it.
         record->setSqNum(sq + 1);
         uploadBlockSuccess(record);
-        plainLog(QStringLiteral("remoteUploadFileBlockFromCloudByResid %1 %2 %3/%4 sq:%5/%6")
-                     .arg(record->pathInPhone(), answered.responseString().left(200),
-                          sizeText(record->uploadedSize()), sizeText(fileSize))
-                     .arg(record->sqNum())
-                     .arg(sqMax));
+        WeLog::writeSystemLog(
+            QStringLiteral("remoteUploadFileBlockFromCloudByResid %1 %2 %3/%4 sq:%5/%6")
+                .arg(record->pathInPhone(), answered.responseString().left(200),
+                     KivFileUtils::handTransferFileSizeValue(record->uploadedSize()),
+                     KivFileUtils::handTransferFileSizeValue(fileSize))
+                .arg(record->sqNum())
+                .arg(sqMax));
         return;
     }
-    plainLog(
+    WeLog::writeSystemLog(
         QStringLiteral("remoteUploadFileBlockFromCloudByResid %1 %2 %3")
             .arg(answered.statusCode)
             .arg(WeLog::maskText(answered.responseString().left(200)), answered.url.toString()));
@@ -387,7 +385,7 @@ void KivUploadUtil::remoteUploadFileBlockFromCloudByResid(const KivFileUploadRec
 void KivUploadUtil::remoteNoticeRouterUploadFileEnd(const KivFileUploadRecordPtr& record) {
     if (!record)
         return;
-    plainLog(QStringLiteral("remoteNoticeRouterUploadFileEnd"));
+    WeLog::writeSystemLog(QStringLiteral("remoteNoticeRouterUploadFileEnd"));
     m_confirmed = false;
     for (;;) {
         const auto session = BlockFileProtocol::currentSession();
@@ -400,9 +398,9 @@ void KivUploadUtil::remoteNoticeRouterUploadFileEnd(const KivFileUploadRecordPtr
         const platform::HttpRequest answered = BlockFileProtocol::send(request);
         const auto routerAnswer =
             BlockFileProtocol::readRelayAnswer(answered, session.secretKey, true);
-        plainLog(QStringLiteral("remoteNoticeRouterUploadFileEnd try:%1/%2")
-                     .arg(m_failedCount)
-                     .arg(kFailureLimit));
+        WeLog::writeSystemLog(QStringLiteral("remoteNoticeRouterUploadFileEnd try:%1/%2")
+                                  .arg(m_failedCount)
+                                  .arg(kFailureLimit));
         if (relayAccepted(routerAnswer)) {
             m_confirmed = true;
             uploadBlockSuccess(record);
