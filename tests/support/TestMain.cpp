@@ -1,6 +1,7 @@
 #include "support/TestMain.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
 
@@ -31,6 +32,18 @@ QString screenshotDir() {
 #endif
     QDir().mkpath(dir);
     return dir;
+}
+
+QStringList mappedHeavyLibraries() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {QStringLiteral("(no /proc/self/maps)")};
+    const QByteArray text = maps.readAll();
+    QStringList found;
+    for (const char* library : {"libQt6WebEngineCore", "libQt6Multimedia", "libQt6Pdf"})
+        if (text.contains(library))
+            found << QLatin1String(library);
+    return found;
 }
 
 } // namespace vuztest

@@ -16,6 +16,10 @@ QString fixture(const QString& relative);
 // Folder under the build tree where tests leave screenshots for people to look at.
 QString screenshotDir();
 
+// The libraries of the components loaded only when first used (web page,
+// media player, PDF pages) that this process has mapped so far.
+QStringList mappedHeavyLibraries();
+
 } // namespace vuztest
 
 #define VUZ_TEST_MAIN(TestObject)                                                                  \
