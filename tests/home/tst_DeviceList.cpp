@@ -2,6 +2,7 @@
 // the access row's requests and answers, the refresh timer, the pages it opens.
 
 #include "home/DeviceTestKit.h"
+#include "home/KivDeviceLogo.h"
 
 using devicetest::text;
 
@@ -174,6 +175,42 @@ private slots:
         QCOMPARE(list->terminalTable->rectForRow({2, 0}).height(), english ? 76.0 : 66.0);
         QCOMPARE(list->accessSwitch(1012) != nullptr, privateShown);
         QVERIFY(qAbs(platform::frame(list->accessSwitch(1011)).x() - publicX) < 0.01);
+    }
+
+    // A refresh fills anew only the headers whose device changed; a logo that
+    // did not arrive is asked for again although its device did not change.
+    void refreshFillsChangedHeaders() {
+        d.signIn();
+        d.setRouter([](sim::SimRouterState& s) {
+            QVariantMap printer = s.terminals.at(1);
+            printer["name"] = "Printer";
+            printer["mac"] = "02:00:00:00:00:0a";
+            // A logo no earlier test has cached.
+            printer["logo_path"] = "/logo/printer.png";
+            s.deviceLogos.insert("printer.png", s.deviceLogos.value("laptop.png"));
+            s.terminals.append(printer);
+        });
+        d.h.sim.faults().set("/logo/printer.png", sim::Fault::status(500).once());
+        KivTerminalViewController* list = d.openList();
+        QVERIFY(list);
+        auto header = [list](const QString& name) -> KivTermiHeadView* {
+            for (KivTermiHeadView* h : list->headViewArray)
+                if (h->label(KivTermiHeadView::kNameTag)->text() == name)
+                    return h;
+            return nullptr;
+        };
+        QCOMPARE(d.h.sim.log().withPath("/logo/printer.png").size(), 1);
+        QVERIFY(KivDeviceLogo::showsPlaceholder(header("Printer")->logImgView));
+        const QString laptopUp = header("Laptop")->label(KivTermiHeadView::kUpTag)->text();
+
+        d.setRouter([](sim::SimRouterState& s) { s.terminals[2]["upload_speed"] = "4096"; });
+        platform::Timing::advance(KivTerminalViewController::kRefreshMs);
+        QVERIFY(d.idle(list->api()));
+        QCOMPARE(header("Tablet")->label(KivTermiHeadView::kUpTag)->text(), QString("4.00MB/s"));
+        QCOMPARE(header("Laptop")->label(KivTermiHeadView::kUpTag)->text(), laptopUp);
+        QCOMPARE(d.h.sim.log().withPath("/logo/printer.png").size(), 2);
+        QVERIFY(!KivDeviceLogo::showsPlaceholder(header("Printer")->logImgView));
+        QVERIFY(!KivDeviceLogo::showsPlaceholder(header("Tablet")->logImgView));
     }
 
     // The timer: local mode only, one request at a time, stopped on leaving.
