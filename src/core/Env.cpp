@@ -622,13 +622,14 @@ void Env::updateRouterBaseStatus(const QVariantMap& answer) {
     const QString model = text("model");
 
     // Only an explicit "0" says no; a missing field leaves the router capable.
-    updateBool(has5g != QStringLiteral("0"), QStringLiteral("has_5g"));
-    updateBool(hasWan != QStringLiteral("0"), QStringLiteral("has_wan"));
-    updateBool(hasDisk != QStringLiteral("0"), QStringLiteral("has_disk"));
-    updateObject(model.isNull() ? QVariant() : QVariant(model), QStringLiteral("model"));
-    const bool diskOrUsb = getBoolForKey(QStringLiteral("has_disk")) ||
-                           getValueForKey(QStringLiteral("usb_id")).isValid();
-    updateBool(diskOrUsb, QStringLiteral("has_disk_or_usb"));
+    const bool disk = hasDisk != QStringLiteral("0");
+    // One write for all of them: start-up stores them on the way to the first frame.
+    setDic({{QStringLiteral("has_5g"), has5g != QStringLiteral("0")},
+            {QStringLiteral("has_wan"), hasWan != QStringLiteral("0")},
+            {QStringLiteral("has_disk"), disk},
+            {QStringLiteral("model"), model.isNull() ? QVariant() : QVariant(model)},
+            {QStringLiteral("has_disk_or_usb"),
+             disk || getValueForKey(QStringLiteral("usb_id")).isValid()}});
 }
 
 void Env::clearRouterStatus() {
