@@ -375,9 +375,9 @@ private slots:
         QTest::newRow("local, a byte that is no UTF-8")
             << answer(2029, 200,
                       R"({"error_code":"0","list":[{"path":"/mnt/)"
-                      "ÿ"
+                      "\xff"
                       R"("}]})")
-            << false << QString::fromUtf8("/mnt/ï¿½");
+            << false << QString::fromUtf8("/mnt/\xef\xbf\xbd");
         QTest::newRow("relay, sealed") << answer(3036, 200, relayed(list)) << true << "/mnt/a";
         QTest::newRow("relay, compressed")
             << answer(3036, 200, compressed(list), kPlainForm) << true << "/mnt/a";

@@ -10,6 +10,15 @@ class DeviceList : public QObject {
     Q_OBJECT
     devicetest::Devices d;
 
+    // One more device on the router: the laptop with these fields changed.
+    void addDevice(const QVariantMap& fields) {
+        d.setRouter([&fields](sim::SimRouterState& s) {
+            QVariantMap device = s.terminals.at(1);
+            device.insert(fields);
+            s.terminals.append(device);
+        });
+    }
+
     QStringList shownNames(KivTerminalViewController* list) {
         QStringList names;
         for (KivTermiHeadView* header : list->headViewArray)
@@ -23,13 +32,7 @@ private slots:
 
     void listAndHeaders() {
         d.signIn();
-        d.setRouter([](sim::SimRouterState& s) {
-            QVariantMap zebra = s.terminals.at(1);
-            zebra["name"] = "zebra";
-            zebra["mac"] = "02:00:00:00:00:07";
-            zebra["upload_speed"] = "2048";
-            s.terminals.append(zebra);
-        });
+        addDevice({{"name", "zebra"}, {"mac", "02:00:00:00:00:07"}, {"upload_speed", "2048"}});
         KivTerminalViewController* list = d.openList();
         QVERIFY(list);
         QCOMPARE(d.count("terminal_status"), 1);
@@ -145,7 +148,7 @@ private slots:
         d.flip(list->accessSwitch(1011), list->api());
         QVERIFY(list->accessSwitch(1011)->isOn());
         QCOMPARE(d.lastToast(), text("error_network_error"));
-        d.h.sim.faults().set("privilege", sim::Fault::status(500).once());
+        d.h.sim.faults().set("privilege", sim::Fault::dropped().once());
         d.flip(list->accessSwitch(1011), list->api());
         QVERIFY(list->accessSwitch(1011)->isOn());
         QCOMPARE(d.count("privilege"), 5);
@@ -181,16 +184,14 @@ private slots:
     // did not arrive is asked for again although its device did not change.
     void refreshFillsChangedHeaders() {
         d.signIn();
+        // A logo no earlier test has cached.
+        addDevice({{"name", "Printer"},
+                   {"mac", "02:00:00:00:00:0a"},
+                   {"logo_path", "/logo/printer.png"}});
         d.setRouter([](sim::SimRouterState& s) {
-            QVariantMap printer = s.terminals.at(1);
-            printer["name"] = "Printer";
-            printer["mac"] = "02:00:00:00:00:0a";
-            // A logo no earlier test has cached.
-            printer["logo_path"] = "/logo/printer.png";
             s.deviceLogos.insert("printer.png", s.deviceLogos.value("laptop.png"));
-            s.terminals.append(printer);
         });
-        d.h.sim.faults().set("/logo/printer.png", sim::Fault::status(500).once());
+        d.h.sim.faults().set("/logo/printer.png", sim::Fault::dropped().once());
         KivTerminalViewController* list = d.openList();
         QVERIFY(list);
         auto header = [list](const QString& name) -> KivTermiHeadView* {

@@ -11,8 +11,9 @@
 #include "platform/ModuleLoader.h"
 #include "platform/ui/WebView.h"
 
-#include <QFile>
 #include <QTemporaryDir>
+
+using vuztest::writeFile;
 
 namespace {
 
@@ -23,11 +24,6 @@ public:
     }
     QStringList failures;
 };
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 } // namespace
 

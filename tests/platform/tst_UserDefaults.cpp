@@ -14,13 +14,7 @@
 #include <vector>
 
 using platform::UserDefaults;
-
-namespace {
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-} // namespace
+using vuztest::writeFile;
 
 class TestUserDefaults : public QObject {
     Q_OBJECT

@@ -24,6 +24,11 @@ QString fixture(const QString& relative) {
 #endif
 }
 
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 QString screenshotDir() {
 #ifdef VUZ_BUILD_DIR
     QString dir = QStringLiteral(VUZ_BUILD_DIR) + "/screenshots";

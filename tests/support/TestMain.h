@@ -13,6 +13,9 @@ void prepareEnvironment();
 // Path of a file under tests/fixtures.
 QString fixture(const QString& relative);
 
+// Writes the file whole; false when it cannot.
+bool writeFile(const QString& path, const QByteArray& bytes);
+
 // Folder under the build tree where tests leave screenshots for people to look at.
 QString screenshotDir();
 

@@ -91,12 +91,12 @@ void prepareEngine() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (qt_gl_global_share_context())
         return;
-    // Without GL (the offscreen platform) the engine draws in software.
+    // Kept even when it cannot be made (the offscreen platform has no GL): the
+    // engine then draws in software, but it reads the shared context without
+    // looking for none, and would crash on a page's first load.
     auto* context = new QOpenGLContext(QCoreApplication::instance());
-    if (context->create())
-        qt_gl_set_global_share_context(context);
-    else
-        delete context;
+    context->create();
+    qt_gl_set_global_share_context(context);
 }
 
 } // namespace
