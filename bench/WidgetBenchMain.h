@@ -8,6 +8,7 @@
 #include "BenchSummary.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <initializer_list>
@@ -33,10 +34,12 @@ public:
 };
 
 // Wall time of one iteration of the named run ("BM_X/8" with its argument), in
-// milliseconds. False for a run left out (--benchmark_filter), and for one that
+// milliseconds; the median of its repetitions (--benchmark_repetitions) on a
+// busy machine. False for a run left out (--benchmark_filter), and for one that
 // reported an error, whose figure is then printed as failed.
 inline bool msPerIteration(const std::vector<Run>& runs, const std::string& runName,
                            const char* figureName, double* ms) {
+    std::vector<double> times;
     for (const Run& run : runs) {
         if (run.benchmark_name() != runName)
             continue;
@@ -44,10 +47,14 @@ inline bool msPerIteration(const std::vector<Run>& runs, const std::string& runN
             failed(figureName, run.error_message.c_str());
             return false;
         }
-        *ms = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
-        return true;
+        times.push_back(run.GetAdjustedRealTime() /
+                        benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3);
     }
-    return false;
+    if (times.empty())
+        return false;
+    std::sort(times.begin(), times.end());
+    *ms = times.at(times.size() / 2);
+    return true;
 }
 
 // A run whose iteration should take at most targetMs.
