@@ -1,9 +1,14 @@
 // Cold start of the app: from starting the program to its first painted frame
 // (the launch screen), and the resident memory at that moment. The simulated
 // router and cloud run in this process; each start is a new app process with
-// an empty home, as on a fresh phone. The app reports its first frame itself
-// (VUZ_FIRST_FRAME_REPORT) and quits.
+// an empty home, as on a fresh phone, started as scripts/run starts it: the
+// simulator's settings, the resources and a picture library folder in its
+// environment, the session bus (bench/run gives it one with a keyring) and the
+// display: the desktop's, or without one a virtual X server, as scripts/run
+// uses. The app reports its first frame itself (VUZ_FIRST_FRAME_REPORT) and
+// quits. Targets: 60 ms or less (median), 45 MiB or less.
 
+#include "BenchSummary.h"
 #include "core/BuiltinSettings.h"
 #include "sim/Simulator.h"
 
@@ -21,6 +26,10 @@ namespace {
 
 constexpr int kRuns = 7;
 constexpr int kTimeoutMs = 30000;
+constexpr double kTargetMs = 60;
+constexpr double kTargetMiB = 45;
+const char* const kStartFigure = "cold start to first painted frame (median)";
+const char* const kMemoryFigure = "resident memory at the first frame";
 
 struct Start {
     double ms = -1;
@@ -58,6 +67,55 @@ Start startOnce(const QString& app, const QProcessEnvironment& base) {
     return s;
 }
 
+// The virtual X server scripts/run starts (through xvfb-run) on a machine
+// without a display; it picks a free display number and says which.
+class VirtualDisplay {
+public:
+    ~VirtualDisplay() {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.terminate();
+            if (!m_server.waitForFinished(3000))
+                m_server.kill();
+            m_server.waitForFinished();
+        }
+    }
+    // ":N", or empty with the reason in error.
+    QString start(QString* error) {
+        m_server.start(QStringLiteral("Xvfb"),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                        QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
+        if (!m_server.waitForStarted(5000)) {
+            *error = QStringLiteral("Xvfb did not start: ") + m_server.errorString();
+            return {};
+        }
+        QByteArray number;
+        while (!number.contains('\n') && m_server.waitForReadyRead(10000))
+            number += m_server.readAllStandardOutput();
+        number = number.trimmed();
+        if (number.isEmpty()) {
+            *error = QStringLiteral("Xvfb named no display");
+            return {};
+        }
+        return QStringLiteral(":") + QString::fromLatin1(number);
+    }
+
+private:
+    QProcess m_server;
+};
+
+bool hasDisplay(const QProcessEnvironment& env) {
+    return !env.value(QStringLiteral("DISPLAY")).isEmpty() ||
+           !env.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
+}
+
+void failBoth(const char* why) {
+    benchsummary::failed(kStartFigure, why);
+    benchsummary::failed(kMemoryFigure, why);
+    std::fprintf(stderr, "bench_ColdStart: %s\n", why);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -65,7 +123,7 @@ int main(int argc, char** argv) {
     const QDir here(QCoreApplication::applicationDirPath());
     const QString app = here.absoluteFilePath(QStringLiteral("../src/app/vuzavuruz"));
     if (!QFileInfo(app).isExecutable()) {
-        std::fprintf(stderr, "bench_ColdStart: no app at %s\n", qPrintable(app));
+        failBoth(qPrintable(QStringLiteral("no app at ") + app));
         return 1;
     }
 
@@ -74,18 +132,35 @@ int main(int argc, char** argv) {
     config.cipherKeyString = BuiltinSettings::cipherKeyString();
     config.cipherIv = BuiltinSettings::cipherIv();
     if (!simulator.start(config)) {
-        std::fprintf(stderr, "bench_ColdStart: %s\n", qPrintable(simulator.error()));
+        failBoth(qPrintable(simulator.error()));
         return 1;
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const auto& [name, value] : simulator.environment())
         env.insert(name, value);
     env.insert(QStringLiteral("VUZ_FIRST_FRAME_REPORT"), QStringLiteral("1"));
-    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // scripts/run picks no platform: the app runs on the display.
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    VirtualDisplay virtualDisplay;
+    if (!hasDisplay(env)) {
+        QString error;
+        const QString display = virtualDisplay.start(&error);
+        if (display.isEmpty()) {
+            failBoth(qPrintable(error));
+            return 1;
+        }
+        env.insert(QStringLiteral("DISPLAY"), display);
+    }
+    if (env.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")).isEmpty())
+        std::fprintf(stderr, "bench_ColdStart: no session bus, so no keychain as under "
+                             "scripts/run (bench/run gives one)\n");
     const QString resources = here.absoluteFilePath(QStringLiteral("../../../resources"));
     if (QFileInfo(resources).isDir())
         env.insert(QStringLiteral("VUZ_RESOURCES"), resources);
+    // scripts/run draws sample pictures for the library, which is not read
+    // before the first frame: an empty one stands in.
+    QTemporaryDir photos;
+    env.insert(QStringLiteral("VUZ_PHOTOS"), photos.path());
 
     QList<double> times;
     QList<long> rss;
@@ -93,7 +168,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kRuns; ++i) {
         const Start s = startOnce(app, env);
         if (s.ms < 0) {
-            std::fprintf(stderr, "bench_ColdStart: run %d gave no first frame\n", i + 1);
+            failBoth(qPrintable(QStringLiteral("start %1 gave no first frame").arg(i + 1)));
             return 1;
         }
         if (i == 0)
@@ -103,11 +178,14 @@ int main(int argc, char** argv) {
     }
     std::sort(times.begin(), times.end());
     std::sort(rss.begin(), rss.end());
+    const double medianMs = times.at(kRuns / 2);
+    const double medianMiB = double(rss.at(kRuns / 2)) / 1024.0;
     std::printf("cold start to first painted frame: first %.1f ms, median %.1f ms, best %.1f ms "
                 "(%d starts)\n",
-                first, times.at(kRuns / 2), times.first(), kRuns);
-    std::printf("resident memory at the first frame: median %.1f MiB\n",
-                double(rss.at(kRuns / 2)) / 1024.0);
+                first, medianMs, times.first(), kRuns);
+    std::printf("resident memory at the first frame: median %.1f MiB\n", medianMiB);
+    benchsummary::msAtMost(kStartFigure, medianMs, kTargetMs);
+    benchsummary::atMost(kMemoryFigure, medianMiB, kTargetMiB, "MiB");
     simulator.stop();
     return 0;
 }

@@ -1,6 +1,7 @@
 // One refresh of the connected devices list with 250 devices: the answer read,
 // the sections rebuilt and the first frame painted, all on the main thread.
 // Logos come from the picture cache, as they do after the first refresh.
+// Target: 8 ms or less.
 
 #include "WidgetBenchMain.h"
 #include "core/Env.h"
@@ -71,5 +72,7 @@ void BM_DeviceListRefresh(benchmark::State& state) {
 BENCHMARK(BM_DeviceListRefresh)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    return runWidgetBenchmarks(argc, argv);
+    return runWidgetBenchmarks(argc, argv, [](const std::vector<benchsummary::Run>& runs) {
+        benchsummary::msAtMost(runs, "BM_DeviceListRefresh", "device list refresh, 250 devices", 8);
+    });
 }

@@ -1,7 +1,8 @@
 // A folder listing of 10,000 entries, from the answer's arrival to the first
 // painted frame of the folder browser: answer checks, unwrapping, reading the
 // entries, the table reload and one paint of the window. Once for the local
-// answer and once for the relay's compressed form. Target: 150 ms or less.
+// answer and once for the relay's compressed form. Targets: 150 ms or less for
+// the local answer, 80 ms or less for the relay's.
 
 #include "WidgetBenchMain.h"
 #include "api/VuzAvuruzApi.h"
@@ -97,5 +98,10 @@ BENCHMARK(BM_FileListFirstFrameLocal)->Unit(benchmark::kMillisecond)->MinTime(2.
 BENCHMARK(BM_FileListFirstFrameRelay)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
-    return runWidgetBenchmarks(argc, argv);
+    return runWidgetBenchmarks(argc, argv, [](const std::vector<benchsummary::Run>& runs) {
+        benchsummary::msAtMost(runs, "BM_FileListFirstFrameLocal/min_time:2.000",
+                               "10,000-entry local listing to first frame", 150);
+        benchsummary::msAtMost(runs, "BM_FileListFirstFrameRelay/min_time:2.000",
+                               "10,000-entry relayed listing to first frame", 80);
+    });
 }

@@ -1,5 +1,7 @@
 // Scrolling a 10,000-row table: the time of one frame (move the offset, lay the
-// rows out with cell reuse, paint the window) at a few scroll speeds.
+// rows out with cell reuse, paint the window) at a few scroll speeds. Target:
+// 8 ms or less a frame, the budget of the lists built on this table (the
+// transfer list's 10,000 rows).
 
 #include "WidgetBenchMain.h"
 #include "platform/ui/Label.h"
@@ -79,5 +81,8 @@ BENCHMARK(BM_TableScrollFrame)->Arg(8)->Arg(44)->Arg(600)->Unit(benchmark::kMicr
 BENCHMARK(BM_TableScrollLayoutOnly)->Arg(8)->Arg(44)->Arg(600)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    return runWidgetBenchmarks(argc, argv);
+    return runWidgetBenchmarks(argc, argv, [](const std::vector<benchsummary::Run>& runs) {
+        benchsummary::framesAtMost(runs, "BM_TableScrollFrame", {"8", "44", "600"},
+                                   "table scroll frame", 8);
+    });
 }

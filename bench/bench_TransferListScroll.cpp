@@ -87,5 +87,8 @@ void BM_TransferListScrollFrame(benchmark::State& state) {
 BENCHMARK(BM_TransferListScrollFrame)->Arg(8)->Arg(52)->Arg(600)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    return runWidgetBenchmarks(argc, argv);
+    return runWidgetBenchmarks(argc, argv, [](const std::vector<benchsummary::Run>& runs) {
+        benchsummary::framesAtMost(runs, "BM_TransferListScrollFrame", {"8", "52", "600"},
+                                   "transfer list scroll frame", 8);
+    });
 }

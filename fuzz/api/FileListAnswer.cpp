@@ -1,11 +1,12 @@
 // Folder listings as the router and the relay send them, read the way the
-// folder browser reads them: opened in the local, compressed or sealed form,
-// then split into a page of folders and files.
+// folder browser reads them: opened in the local, compressed or sealed form by
+// the answer check, taken as a listing, then split into a page of folders and
+// files.
 //
 // Input: one flags byte, then the body.
 //   bits 0-1  0 the local answer, 1 the relay's sealed form, 2 the relay's
 //             compressed form under its exact header, 3 the compressed form
-//             under a header spelt in another case (read as sealed)
+//             under a header spelt in another case
 //   bit 2     the body is the listing's JSON text, sealed (1) or packed (2, 3)
 //             here as the peer would, so that the readers behind are reached;
 //             otherwise it is the answer as it came
@@ -14,9 +15,10 @@
 #include "support/FuzzSupport.h"
 
 #include "api/FileListAnswer.h"
+#include "core/Env.h"
+#include "core/XolUtils.h"
 #include "platform/HttpRequest.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace {
@@ -33,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool buildHere = flags & 4;
     QByteArray body = fuzz::bytes(data + 1, size - 1);
 
+    Env::sharedEnv().updateObject(kSessionKey, QStringLiteral("secret_key"));
     platform::HttpRequest request;
+    request.tag = form == 0 ? 2029 : 3036;
     request.statusCode = flags & 8 ? 500 : 200;
     if (form == 1 && buildHere)
         body = fuzz::relaySealed(body, kSessionKey);
@@ -46,8 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     request.responseData = body;
 
     const std::optional<QJsonObject> answer =
-        form == 0 ? FileListAnswer::openLocal(request)
-                  : FileListAnswer::openRelayed(request, kSessionKey);
+        FileListAnswer::listing(request, form != 0, XolUtils::openAnswer(request));
     if (!answer)
         return 0;
     const FileListAnswer::Page page = FileListAnswer::page(*answer);

@@ -22,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QtNumeric>
 #include <algorithm>
 #include <chrono>
@@ -621,13 +622,14 @@ void Env::updateRouterBaseStatus(const QVariantMap& answer) {
     const QString model = text("model");
 
     // Only an explicit "0" says no; a missing field leaves the router capable.
-    updateBool(has5g != QStringLiteral("0"), QStringLiteral("has_5g"));
-    updateBool(hasWan != QStringLiteral("0"), QStringLiteral("has_wan"));
-    updateBool(hasDisk != QStringLiteral("0"), QStringLiteral("has_disk"));
-    updateObject(model.isNull() ? QVariant() : QVariant(model), QStringLiteral("model"));
-    const bool diskOrUsb = getBoolForKey(QStringLiteral("has_disk")) ||
-                           getValueForKey(QStringLiteral("usb_id")).isValid();
-    updateBool(diskOrUsb, QStringLiteral("has_disk_or_usb"));
+    const bool disk = hasDisk != QStringLiteral("0");
+    // One write for all of them: start-up stores them on the way to the first frame.
+    setDic({{QStringLiteral("has_5g"), has5g != QStringLiteral("0")},
+            {QStringLiteral("has_wan"), hasWan != QStringLiteral("0")},
+            {QStringLiteral("has_disk"), disk},
+            {QStringLiteral("model"), model.isNull() ? QVariant() : QVariant(model)},
+            {QStringLiteral("has_disk_or_usb"),
+             disk || getValueForKey(QStringLiteral("usb_id")).isValid()}});
 }
 
 void Env::clearRouterStatus() {
@@ -928,20 +930,46 @@ bool Env::isSepcificFile(const QString& path, const QStringList& exts) {
     return false;
 }
 
+namespace {
+
+// The kind lists hold ".ext" forms without another dot, so a path ends with
+// one of them exactly when its text from the last dot is one: one look-up in
+// place of a comparison per extension, for each of a listing's thousands.
+class ExtensionSet {
+public:
+    explicit ExtensionSet(const QStringList& extensions) {
+        for (const QString& ext : extensions)
+            m_folded.insert(ext.toCaseFolded());
+    }
+    bool matches(const QString& path) const {
+        const qsizetype dot = path.lastIndexOf(u'.');
+        return dot >= 0 && m_folded.contains(path.sliced(dot).toCaseFolded());
+    }
+
+private:
+    QSet<QString> m_folded;
+};
+
+} // namespace
+
 bool Env::isVideoFilePath(const QString& path) {
-    return isSepcificFile(path, videoExtensions());
+    static const ExtensionSet kinds(videoExtensions());
+    return kinds.matches(path);
 }
 
 bool Env::isAudioFilePath(const QString& path) {
-    return isSepcificFile(path, audioExtensions());
+    static const ExtensionSet kinds(audioExtensions());
+    return kinds.matches(path);
 }
 
 bool Env::isDocumentFilePath(const QString& path) {
-    return isSepcificFile(path, documentExtensions());
+    static const ExtensionSet kinds(documentExtensions());
+    return kinds.matches(path);
 }
 
 bool Env::isPictureFilePath(const QString& path) {
-    return isSepcificFile(path, pictureExtensions());
+    static const ExtensionSet kinds(pictureExtensions());
+    return kinds.matches(path);
 }
 
 QString Env::getIconByFilePath(const QString& path) {

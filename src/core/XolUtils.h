@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 // Types of the formatting, validation and view helpers.
 #include <QColor>
@@ -77,6 +79,25 @@ public:
     // it carries a code: no reaction, no text, no change to the app's state.
     // Main thread only.
     static bool handleResponseError(const platform::HttpRequest& request, bool showError);
+    // An answer opened and read once, without any reaction: what
+    // handleResponseError judges, and what the reader of a large answer (a
+    // folder listing) reads instead of opening and parsing it a second time.
+    struct OpenedAnswer {
+        // Its "error_code" as text; null when it carries none.
+        QString code;
+        // Its text is a JSON object or array.
+        bool json = false;
+        // It should have been opened (deciphered or inflated) and was not.
+        bool unreadable = false;
+        // It came in the relay's compressed form.
+        bool compressed = false;
+        // Set when its text is a JSON object.
+        std::optional<QJsonObject> object;
+    };
+    static OpenedAnswer openAnswer(const platform::HttpRequest& request);
+    // handleResponseError on an answer opened by openAnswer.
+    static bool handleResponseError(const platform::HttpRequest& request,
+                                    const OpenedAnswer& answer, bool showError);
     // The "ErrorCodes" text of a code; the code itself when the table has none.
     static QString errorCodeText(const QString& code);
     // Opens the login screen.

@@ -13,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStringDecoder>
 #include <cmath>
 
 namespace {
@@ -50,8 +49,12 @@ bool isBytesTag(qint64 tag) {
 
 struct Decoded {
     QString text;
+    // The text's UTF-8 where the answer held it as such: a large answer is
+    // parsed from it rather than from the text converted back.
+    QByteArray utf8;
     // The answer should have been opened (deciphered or inflated) and was not.
     bool unreadable = false;
+    bool compressed = false;
 };
 
 std::optional<QVariantMap> jsonObject(const QString& text) {
@@ -64,11 +67,9 @@ std::optional<QVariantMap> jsonObject(const QString& text) {
 }
 
 std::optional<QString> strictUtf8(const QByteArray& bytes) {
-    auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
+    if (!bytes.isValidUtf8())
         return std::nullopt;
-    return text;
+    return QString::fromUtf8(bytes);
 }
 
 QString maskedRequestHeaders(const platform::HttpRequest& request) {
@@ -82,6 +83,7 @@ QString maskedRequestHeaders(const platform::HttpRequest& request) {
 // of zlib data that inflates to Base64 of the router's JSON text.
 Decoded openCompressed(const platform::HttpRequest& request) {
     Decoded out;
+    out.compressed = true;
     const QString raw = request.responseString();
     const auto object = jsonObject(raw);
     if (!object) {
@@ -108,6 +110,7 @@ Decoded openCompressed(const platform::HttpRequest& request) {
         return out;
     }
     out.text = *text;
+    out.utf8 = *json;
     return out;
 }
 
@@ -158,10 +161,15 @@ Decoded openSealed(const platform::HttpRequest& request) {
 
 Decoded decode(const platform::HttpRequest& request) {
     if (isPlainTag(request.tag)) {
-        const QString text = request.responseString();
+        Decoded out;
+        out.text = request.responseString();
+        // Bytes that are not UTF-8 were replaced in the text; only its own
+        // encoding stands for it.
+        if (request.responseData.isValidUtf8())
+            out.utf8 = request.responseData;
         WELOG("handleResponseString requestHeaders:%1 local responseString:%2",
-              maskedRequestHeaders(request), WeLog::maskAnswer(text));
-        return Decoded{text, false};
+              maskedRequestHeaders(request), WeLog::maskAnswer(out.text));
+        return out;
     }
     const Decoded out = request.responseHeader("X-encrypt") == "false" ? openCompressed(request)
                                                                        : openSealed(request);
@@ -188,28 +196,22 @@ QString codeText(const QVariant& value) {
     }
 }
 
-struct Reading {
-    // An object or an array.
-    bool json = false;
-    // "error_code" as text; null without one.
-    QString code;
-};
-
 // One parse of the answer text, and only its code taken out: a listing of
 // thousands of entries is not turned into variants here.
-Reading readAnswer(const QString& text) {
-    Reading out;
-    if (text.isEmpty())
+XolUtils::OpenedAnswer readAnswer(const Decoded& decoded) {
+    XolUtils::OpenedAnswer out;
+    if (decoded.text.isEmpty())
         return out;
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(
+        decoded.utf8.isNull() ? decoded.text.toUtf8() : decoded.utf8, &error);
     if (error.error != QJsonParseError::NoError)
         return out;
     out.json = doc.isObject() || doc.isArray();
     if (doc.isObject()) {
-        const QJsonObject object = doc.object();
-        const auto it = object.constFind(kErrorCode);
-        if (it != object.constEnd())
+        out.object = doc.object();
+        const auto it = out.object->constFind(kErrorCode);
+        if (it != out.object->constEnd())
             out.code = codeText(it.value().toVariant());
     }
     return out;
@@ -241,15 +243,26 @@ QString XolUtils::handleResponseString(const platform::HttpRequest& request) {
 }
 
 QString XolUtils::getResponseError(const platform::HttpRequest& request) {
-    const QString code = readAnswer(decode(request).text).code;
+    const QString code = readAnswer(decode(request)).code;
     logCode(code);
     return code;
 }
 
-bool XolUtils::handleResponseError(const platform::HttpRequest& request, bool showError) {
+XolUtils::OpenedAnswer XolUtils::openAnswer(const platform::HttpRequest& request) {
     const Decoded decoded = decode(request);
-    const Reading reading = readAnswer(decoded.text);
-    const QString& code = reading.code;
+    OpenedAnswer answer = readAnswer(decoded);
+    answer.unreadable = decoded.unreadable;
+    answer.compressed = decoded.compressed;
+    return answer;
+}
+
+bool XolUtils::handleResponseError(const platform::HttpRequest& request, bool showError) {
+    return handleResponseError(request, openAnswer(request), showError);
+}
+
+bool XolUtils::handleResponseError(const platform::HttpRequest& request, const OpenedAnswer& answer,
+                                   bool showError) {
+    const QString& code = answer.code;
     logCode(code);
     // The router answers the administrator's unbinding itself and its caller
     // reads only the HTTP status: a code in it must not act on the app's
@@ -262,7 +275,7 @@ bool XolUtils::handleResponseError(const platform::HttpRequest& request, bool sh
         // An answer that should be JSON but could not be opened or read proves
         // nothing: neither success nor a reachable router.
         const bool judged = code == QLatin1String("0") || isBytesTag(request.tag) ||
-                            (!decoded.unreadable && reading.json);
+                            (!answer.unreadable && answer.json);
         if (!judged) {
             WELOG("handleResponseError tag:%1 status:%2 answer could not be read", request.tag,
                   request.statusCode);

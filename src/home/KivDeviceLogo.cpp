@@ -3,6 +3,7 @@
 #include "core/BuiltinSettings.h"
 #include "core/Env.h"
 #include "platform/ui/ImageLoader.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 
 namespace KivDeviceLogo {
@@ -50,6 +51,10 @@ Place currentPlace() {
     place.cloudHost = BuiltinSettings::cloudHost();
     place.cloudHttpPort = BuiltinSettings::cloudHttpPort();
     return place;
+}
+
+bool showsPlaceholder(const platform::ImageView* view) {
+    return view->image().cacheKey() == platform::imageNamed(QStringLiteral("default")).cacheKey();
 }
 
 void load(platform::ImageView* view, const QString& logoPath) {

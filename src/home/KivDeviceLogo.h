@@ -31,5 +31,7 @@ constexpr qint64 kMaxLogoBytes = 512 * 1024;
 
 // Shows the placeholder "default.png", then the device's logo once loaded.
 void load(platform::ImageView* view, const QString& logoPath);
+// The view shows the placeholder: no logo has arrived (yet).
+bool showsPlaceholder(const platform::ImageView* view);
 
 } // namespace KivDeviceLogo

@@ -198,8 +198,8 @@ void KivTerminalViewController::parseRespResult(const QString& text) {
 }
 
 void KivTerminalViewController::rebuildHeaders() {
-    // Headers are kept and filled anew: a refresh of many devices would
-    // otherwise build every header's views again every few seconds.
+    // Headers are kept, and only those whose device changed are filled anew:
+    // the list refreshes every few seconds, mostly with the same devices.
     const QString phone = terminalMac();
     const int count = int(terminalArray.size());
     while (headViewArray.size() > count)
@@ -214,11 +214,16 @@ void KivTerminalViewController::rebuildHeaders() {
         KivTermiHeadView* header = headViewArray.at(i);
         const KivTerminalStatusResp& device = terminalArray.at(i);
         header->section = i;
-        KivDeviceLogo::load(header->logImgView, device.logo_path);
+        if (i >= m_headerDevices.size() || !(m_headerDevices.at(i) == device)) {
+            KivDeviceLogo::load(header->logImgView, device.logo_path);
+            header->setNameLblText(device.name);
+            header->setUpValueLblText(XolUtils::handSpeedValueKB(device.upload_speed));
+            header->setDownValueLblText(XolUtils::handSpeedValueKB(device.download_speed));
+        } else if (KivDeviceLogo::showsPlaceholder(header->logImgView)) {
+            // A logo that failed to arrive is asked for again.
+            KivDeviceLogo::load(header->logImgView, device.logo_path);
+        }
         platform::setHidden(header->mineImgView, !KivTerminalRules::isOwnPhone(device, phone));
-        header->setNameLblText(device.name);
-        header->setUpValueLblText(XolUtils::handSpeedValueKB(device.upload_speed));
-        header->setDownValueLblText(XolUtils::handSpeedValueKB(device.download_speed));
         header->open = !currentConfigTermiMac.isNull() && currentConfigTermiMac == device.mac;
         header->arrowRightImg->setImage(
             platform::imageNamed(header->open ? QStringLiteral("terminal_turn_down")
@@ -226,6 +231,7 @@ void KivTerminalViewController::rebuildHeaders() {
         if (header->open)
             currentSection = i;
     }
+    m_headerDevices = terminalArray;
 }
 
 void KivTerminalViewController::onArrowBtnClick(KivTermiHeadView* header) {

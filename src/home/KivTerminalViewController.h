@@ -97,6 +97,8 @@ private:
 
     QPointer<platform::TitleBar> m_titleBar;
     QPointer<QWidget> m_headerHolder;
+    // The device each header was last filled from.
+    QList<KivTerminalStatusResp> m_headerDevices;
     QPointer<QTimer> m_timer;
     Dialog* m_popView = nullptr;
     VuzAvuruzApi* m_api = nullptr;

@@ -1,9 +1,11 @@
 #include "platform/DocumentPreview.h"
 
+#include "platform/ModuleLoader.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"
+#include "platform/ui/MissingModuleView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextView.h"
 
@@ -11,7 +13,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QStringDecoder>
 #include <QTextDocument>
 
@@ -29,9 +30,9 @@ bool isTextExtension(const QString& suffix) {
 // One PDF page, drawn when it first comes into view and kept for repaints.
 class PdfPage : public QWidget {
 public:
-    PdfPage(QPdfDocument* pdf, int page, QWidget* parent)
+    PdfPage(std::shared_ptr<PdfDocument> pdf, int page, QWidget* parent)
         : QWidget(parent)
-        , m_pdf(pdf)
+        , m_pdf(std::move(pdf))
         , m_page(page) {}
 
 protected:
@@ -40,14 +41,14 @@ protected:
         p.fillRect(rect(), Qt::white);
         const qreal scale = devicePixelRatioF();
         const QSize pixels = (QSizeF(size()) * scale).toSize();
-        if (m_image.size() != pixels && m_pdf)
+        if (m_image.size() != pixels)
             m_image = m_pdf->render(m_page, pixels);
         if (!m_image.isNull())
             p.drawImage(rect(), m_image);
     }
 
 private:
-    QPointer<QPdfDocument> m_pdf;
+    std::shared_ptr<PdfDocument> m_pdf;
     int m_page;
     QImage m_image;
 };
@@ -103,7 +104,7 @@ void DocumentPreview::build() {
         buildUnsupported();
         break;
     }
-    if (m_kind == Kind::Pdf && m_pages.isEmpty()) {
+    if (m_kind == Kind::Pdf && m_pages.isEmpty() && !m_missing) {
         m_kind = Kind::Unsupported;
         buildUnsupported();
     }
@@ -111,8 +112,15 @@ void DocumentPreview::build() {
 }
 
 void DocumentPreview::buildPdf() {
-    m_pdf = new QPdfDocument(this);
-    if (m_pdf->load(m_filePath) != QPdfDocument::Error::None)
+    QString reason;
+    auto* module = ModuleLoader::load<PdfModule>(QLatin1String(kModuleName), &reason);
+    if (!module) {
+        qWarning("document preview: %s", qPrintable(reason));
+        m_missing = new MissingModuleView(reason, this);
+        return;
+    }
+    m_pdf = module->open(m_filePath);
+    if (!m_pdf)
         return;
     m_scroll = new ScrollView(this);
     m_scroll->setBackgroundColor(QColor(230, 230, 230));
@@ -190,6 +198,10 @@ void DocumentPreview::resizeEvent(QResizeEvent* event) {
 void DocumentPreview::layoutContent() {
     const double w = width();
     const double h = height();
+    if (m_missing) {
+        setFrame(m_missing, QRectF(0, 0, w, h));
+        return;
+    }
     if (m_kind == Kind::Text && m_textView) {
         setFrame(m_textView, QRectF(0, 0, w, h));
         return;

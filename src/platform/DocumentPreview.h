@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/PdfModule.h"
+#include "platform/ui/MissingModuleView.h"
 #include "platform/ui/View.h"
 
 #include <QPointer>
 #include <QString>
-
-class QPdfDocument;
+#include <memory>
 
 namespace platform {
 
@@ -13,11 +14,15 @@ class ScrollView;
 
 // Shows one file of the phone read-only, filling the view: PDF pages one
 // under the other, a picture upright and fitted to the width, text as plain
-// text, and for anything else a page that says it cannot be previewed.
+// text, and for anything else a page that says it cannot be previewed. PDF
+// pages are drawn by their own plugin, loaded with the first PDF shown;
+// without it a PDF shows a page that says the part is missing.
 class DocumentPreview : public View {
     Q_OBJECT
 public:
     enum class Kind { Pdf, Picture, Text, Unsupported };
+
+    static constexpr const char* kModuleName = "vuz_pdf";
 
     static constexpr double kPageGap = 8.0;
 
@@ -34,6 +39,8 @@ public:
     int pageCount() const;
     // The text shown, for text files.
     QString text() const;
+    // The page shown for a PDF when the plugin is missing.
+    MissingModuleView* missingModuleView() const { return m_missing; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -48,7 +55,8 @@ private:
 
     QString m_filePath;
     Kind m_kind;
-    QPdfDocument* m_pdf = nullptr;
+    std::shared_ptr<PdfDocument> m_pdf;
+    QPointer<MissingModuleView> m_missing;
     QPointer<ScrollView> m_scroll;
     QPointer<QWidget> m_textView;
     QList<QPointer<QWidget>> m_pages;

@@ -1,30 +1,19 @@
 #include "platform/MediaPlayer.h"
 
+#include "platform/ModuleLoader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"
+#include "platform/ui/MissingModuleView.h"
 #include "platform/ui/View.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
-#include <QMediaDevices>
-#include <QMediaPlayer>
 #include <QPainter>
 #include <QSlider>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 namespace platform {
 
 namespace {
-
-// Qt picks its media backend once, on first use; the FFmpeg one plays the
-// router's streams (and runs without an audio device or a GPU).
-void chooseBackend() {
-    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
-        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-}
 
 QString clock(qint64 ms) {
     const qint64 s = std::max<qint64>(0, ms) / 1000;
@@ -61,28 +50,19 @@ MediaPlayer::MediaPlayer(const QUrl& url, const MediaPlayerOptions& options, QOb
     : ViewController(parent)
     , m_url(url)
     , m_options(options) {
-    chooseBackend();
-    m_player = new QMediaPlayer(this);
-    // Without a sound device the picture plays alone: the backend's audio
-    // renderer must not be started with nowhere to write.
-    if (!QMediaDevices::audioOutputs().isEmpty()) {
-        m_audio = new QAudioOutput(this);
-        m_player->setAudioOutput(m_audio);
+    QString reason;
+    if (auto* module = ModuleLoader::load<MediaPlayerModule>(QLatin1String(kModuleName), &reason))
+        m_playback = module->createPlayback(m_url, this);
+    if (!m_playback) {
+        qWarning("media player: %s", qPrintable(reason));
+        m_missingReason =
+            reason.isEmpty() ? QStringLiteral("the media component made no player") : reason;
     }
-    auto* sink = new QVideoSink(this);
-    m_player->setVideoSink(sink);
-    connect(sink, &QVideoSink::videoFrameChanged, this, &MediaPlayer::frameArrived);
-    connect(m_player, &QMediaPlayer::positionChanged, this, [this](qint64 ms) {
-        updateControls();
-        emit positionChanged(ms);
-    });
-    connect(m_player, &QMediaPlayer::durationChanged, this, [this] { updateControls(); });
-    connect(m_player, &QMediaPlayer::playbackStateChanged, this, [this] { updateControls(); });
-    m_player->setSource(m_url);
 }
 
+// The playback goes first: it reports to this screen until it is gone.
 MediaPlayer::~MediaPlayer() {
-    m_player->stop();
+    m_playback.reset();
 }
 
 void MediaPlayer::loadView() {
@@ -95,6 +75,10 @@ void MediaPlayer::loadView() {
 
     m_surface = new FrameView(&m_frame, root);
     setFrame(m_surface, QRectF(0, 64, w, h - 64 - kBarHeight));
+    if (!m_playback) {
+        m_missing = new MissingModuleView(m_missingReason, root);
+        setFrame(m_missing, frame(m_surface));
+    }
 
     m_doneButton = new Button(root);
     m_doneButton->setTitle(localized(QStringLiteral("player_done")));
@@ -141,45 +125,51 @@ void MediaPlayer::viewWillDisappear(bool) {
 }
 
 void MediaPlayer::play() {
-    m_player->play();
+    if (m_playback)
+        m_playback->play();
 }
 
 void MediaPlayer::pause() {
-    m_player->pause();
+    if (m_playback)
+        m_playback->pause();
 }
 
 void MediaPlayer::seek(qint64 positionMs) {
-    m_player->setPosition(std::max<qint64>(0, positionMs));
+    if (m_playback)
+        m_playback->setPosition(std::max<qint64>(0, positionMs));
 }
 
 void MediaPlayer::done() {
-    m_player->stop();
+    if (m_playback)
+        m_playback->stop();
     dismissViewController(true);
 }
 
 bool MediaPlayer::isPlaying() const {
-    return m_player->playbackState() == QMediaPlayer::PlayingState;
+    return m_playback && m_playback->isPlaying();
 }
 
 qint64 MediaPlayer::position() const {
-    return m_player->position();
+    return m_playback ? m_playback->position() : 0;
 }
 
 qint64 MediaPlayer::duration() const {
-    return m_player->duration();
+    return m_playback ? m_playback->duration() : 0;
 }
 
 QString MediaPlayer::errorString() const {
-    return m_player->error() == QMediaPlayer::NoError ? QString() : m_player->errorString();
+    return m_playback ? m_playback->errorString() : m_missingReason;
 }
 
-void MediaPlayer::frameArrived(const QVideoFrame& frame) {
-    const QImage image = frame.toImage();
-    if (image.isNull())
-        return;
-    m_frame = image;
+void MediaPlayer::playbackFrame(const QImage& frame) {
+    m_frame = frame;
     if (m_surface)
         m_surface->update();
+}
+
+void MediaPlayer::playbackPositionChanged(qint64 positionMs) {
+    updateControls();
+    emit positionChanged(positionMs);
 }
 
 void MediaPlayer::updateControls() {

@@ -1,18 +1,17 @@
 #pragma once
 
+#include "platform/MediaPlayerModule.h"
 #include "platform/MediaPlayerOptions.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MissingModuleView.h"
 #include "platform/ui/ViewController.h"
 
 #include <QImage>
 #include <QPointer>
 #include <QSlider>
 #include <QUrl>
-
-class QAudioOutput;
-class QMediaPlayer;
-class QVideoFrame;
+#include <memory>
 
 namespace platform {
 
@@ -21,11 +20,14 @@ namespace platform {
 // times at the bottom. Given an http(s) address or a local file and the
 // opener's parameters, which it keeps (the decoder here buffers and
 // deinterlaces by itself, so they are recorded rather than applied). It
-// starts playing when it comes on screen; done dismisses it.
-class MediaPlayer : public ViewController {
+// starts playing when it comes on screen; done dismisses it. The playback
+// comes from its own plugin, loaded with the first player; without it the
+// picture area says so and errorString gives the reason.
+class MediaPlayer : public ViewController, private MediaPlaybackHost {
     Q_OBJECT
 public:
     static constexpr double kBarHeight = 54.0;
+    static constexpr const char* kModuleName = "vuz_mediaplayer";
 
     MediaPlayer(const QUrl& url, const MediaPlayerOptions& options, QObject* parent = nullptr);
     ~MediaPlayer() override;
@@ -52,6 +54,8 @@ public:
 
     Button* doneButton() const { return m_doneButton; }
     Button* playButton() const { return m_playButton; }
+    // The page shown over the picture area when the plugin is missing.
+    MissingModuleView* missingModuleView() const { return m_missing; }
 
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
@@ -63,14 +67,17 @@ protected:
     void loadView() override;
 
 private:
+    void playbackFrame(const QImage& frame) override;
+    void playbackPositionChanged(qint64 positionMs) override;
+    void playbackStateChanged() override { updateControls(); }
     void updateControls();
-    void frameArrived(const QVideoFrame& frame);
 
     QUrl m_url;
     MediaPlayerOptions m_options;
     bool m_fromOtherApp = false;
-    QMediaPlayer* m_player = nullptr;
-    QAudioOutput* m_audio = nullptr;
+    std::unique_ptr<MediaPlayback> m_playback;
+    QString m_missingReason;
+    QPointer<MissingModuleView> m_missing;
     QImage m_frame;
     QPointer<QWidget> m_surface;
     QPointer<Button> m_doneButton;

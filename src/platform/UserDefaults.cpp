@@ -112,6 +112,8 @@ void UserDefaults::load() {
         return;
     }
     m_values = std::move(decoded->values);
+    if (!decoded->olderFormat)
+        m_onDisk = bytes;
     if (decoded->olderFormat) {
         const bool converted = flushLocked();
         qWarning("UserDefaults: %s was in the older format; %s", qPrintable(m_path),
@@ -138,6 +140,9 @@ bool UserDefaults::flushLocked() {
 bool UserDefaults::writeLocked(const QByteArray& bytes) {
     if (bytes.isNull())
         return false;
+    if (bytes == m_onDisk)
+        return true;
+    m_onDisk.clear();
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
@@ -147,7 +152,10 @@ bool UserDefaults::writeLocked(const QByteArray& bytes) {
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (!file.commit())
+        return false;
+    m_onDisk = bytes;
+    return true;
 }
 
 bool UserDefaults::storeLocked(QVariantMap next) {

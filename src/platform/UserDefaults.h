@@ -64,6 +64,10 @@ private:
     const QString m_path;
     mutable QMutex m_mutex;
     QVariantMap m_values;
+    // What this store last read from or wrote to the file: a change that
+    // changes nothing is not written again (each write replaces the file and
+    // waits for the disk, several times on the way to the first frame).
+    QByteArray m_onDisk;
 };
 
 } // namespace platform

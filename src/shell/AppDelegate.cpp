@@ -255,8 +255,11 @@ void AppDelegate::userLogOut() {
 void AppDelegate::doAutoLogin() {
     Env& env = Env::sharedEnv();
     const QString account = env.getValueForKey(QStringLiteral("current_login_account")).toString();
+    // The password is a round trip to the keychain, on the way to the first
+    // frame: not asked for without an account.
     const QString password =
-        env.getValueForKey(QStringLiteral("current_login_password")).toString();
+        account.isEmpty() ? QString()
+                          : env.getValueForKey(QStringLiteral("current_login_password")).toString();
     const QString terminalMac = env.getValueForKey(QStringLiteral("terminal_mac")).toString();
 
     userLogOut();

@@ -9,19 +9,21 @@ QVariant KivDiscoveryAnswer::present(const QVariantMap& answer, const char* key)
 }
 
 bool KivDiscoveryAnswer::storeIdentity(const QVariantMap& answer) {
-    Env& env = Env::sharedEnv();
-    env.updateObject(present(answer, "name"), QStringLiteral("discovery_initName"));
-    env.updateObject(present(answer, "router_name"), QStringLiteral("discovery_router_name"));
+    // One write for all of them: the answer comes on the way to the first frame.
+    QVariantMap identity;
+    identity.insert(QStringLiteral("discovery_initName"), present(answer, "name"));
+    identity.insert(QStringLiteral("discovery_router_name"), present(answer, "router_name"));
     const QVariant hasWan = present(answer, "has_wan");
-    env.updateObject(hasWan.isValid() ? hasWan : QVariant(QStringLiteral("1")),
-                     QStringLiteral("discory_has_wan"));
+    identity.insert(QStringLiteral("discory_has_wan"),
+                    hasWan.isValid() ? hasWan : QVariant(QStringLiteral("1")));
     const QVariant terminalMac = present(answer, "terminal_mac");
     if (terminalMac.isValid())
-        env.updateObject(terminalMac, QStringLiteral("terminal_mac"));
-    env.updateObject(present(answer, "file_entry"), QStringLiteral("file_entry"));
+        identity.insert(QStringLiteral("terminal_mac"), terminalMac);
+    identity.insert(QStringLiteral("file_entry"), present(answer, "file_entry"));
     const QString hasConfig = KivLoginSession::valueText(present(answer, "has_config"));
-    env.updateObject(hasConfig.isNull() ? QVariant() : QVariant(hasConfig),
-                     QStringLiteral("has_config"));
-    env.updateObject(present(answer, "sysentry"), QStringLiteral("sysentry"));
-    return env.updateObject(present(answer, "router_id"), QStringLiteral("router_id"));
+    identity.insert(QStringLiteral("has_config"),
+                    hasConfig.isNull() ? QVariant() : QVariant(hasConfig));
+    identity.insert(QStringLiteral("sysentry"), present(answer, "sysentry"));
+    identity.insert(QStringLiteral("router_id"), present(answer, "router_id"));
+    return Env::sharedEnv().setDic(identity);
 }

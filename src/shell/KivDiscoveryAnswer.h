@@ -13,7 +13,7 @@ public:
     // The router's names, its WAN port flag ("1" when the answer has none),
     // the phone's MAC (only when the answer has one), the addresses of its
     // services, its set-up flag (as text) and its id; an absent value removes
-    // its key. False when the last write (the id) did not reach the store.
+    // its key. False when they did not reach the store.
     static bool storeIdentity(const QVariantMap& answer);
 
     // An answer value as it came; invalid for a missing or JSON null one.

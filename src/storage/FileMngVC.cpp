@@ -482,14 +482,11 @@ void FileMngVC::onLineButtonClick() {
 
 // ---- answers ----
 
-QString FileMngVC::sessionKey() const {
-    return Env::sharedEnv().getValueForKey(QStringLiteral("secret_key")).toString();
-}
-
 void FileMngVC::connectionSucessed(const platform::HttpRequest& request) {
     m_popView->hideProgress();
     const qint64 tag = request.tag;
-    if (XolUtils::handleResponseError(request, true)) {
+    const XolUtils::OpenedAnswer opened = XolUtils::openAnswer(request);
+    if (XolUtils::handleResponseError(request, opened, true)) {
         // Only a listing's own answer ends the listing.
         if (isListTag(tag)) {
             m_isLoading = false;
@@ -506,16 +503,14 @@ void FileMngVC::connectionSucessed(const platform::HttpRequest& request) {
         WELOG("responese string is %1", WeLog::maskAnswer(request.responseString()));
     switch (tag) {
     case kTagList:
-        listAnswer(request, false);
+    case kTagListRemote:
+        listAnswer(request, opened);
         break;
     case kTagThumbnails:
         thumbnailListAnswer(request);
         break;
     case kTagStreamUrl:
         streamUrlAnswer(request);
-        break;
-    case kTagListRemote:
-        listAnswer(request, true);
         break;
     case 2028:
     case 3035:
@@ -546,11 +541,11 @@ void FileMngVC::connectionSucessed(const platform::HttpRequest& request) {
     }
 }
 
-void FileMngVC::listAnswer(const platform::HttpRequest& request, bool remote) {
+void FileMngVC::listAnswer(const platform::HttpRequest& request,
+                           const XolUtils::OpenedAnswer& opened) {
     m_isLoading = false;
     const std::optional<QJsonObject> answer =
-        remote ? FileListAnswer::openRelayed(request, sessionKey())
-               : FileListAnswer::openLocal(request);
+        FileListAnswer::listing(request, request.tag == kTagListRemote, opened);
     // An answer that does not open changes nothing, but the footer must not
     // go on spinning for it.
     if (!answer && m_footer)

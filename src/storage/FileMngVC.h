@@ -3,8 +3,8 @@
 #include "api/ConnectionDelegate.h"
 #include "api/FileListAnswer.h"
 #include "api/records/KivFileListResp.h"
-#include "platform/ui/AlertView.h"
 #include "platform/MediaPlayer.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -228,8 +228,7 @@ private:
     void setRefreshEnabled();
     void showListBars();
     void clearPathBar();
-    void listAnswer(const platform::HttpRequest& request, bool remote);
-    QString sessionKey() const;
+    void listAnswer(const platform::HttpRequest& request, const XolUtils::OpenedAnswer& opened);
 
     // Answers the later operations of the browser read: thumbnails, stream
     // addresses, new folder, rename and the server-side tasks.

@@ -1,6 +1,7 @@
 #include "support/TestMain.h"
 
 #include "ApiTestSupport.h"
+#include "api/FileListAnswer.h"
 #include "api/VuzAvuruzApi.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
@@ -359,6 +360,39 @@ private slots:
         QCOMPARE(XolUtils::handleResponseString(r), read ? QString(inner) : QString());
         QCOMPARE(XolUtils::handleResponseError(r, true), !read);
         QVERIFY(shell.toasts.isEmpty());
+    }
+
+    // A folder listing is read from the answer the check opened, by the
+    // listing's own rules: the router's only from HTTP 200, the relay's
+    // compressed form only under its header's exact name.
+    void listingFromTheOpenedAnswer_data() {
+        QTest::addColumn<HttpRequest>("request");
+        QTest::addColumn<bool>("relayed");
+        QTest::addColumn<QString>("firstPath"); // null: no listing
+        const QByteArray list = R"({"error_code":"0","list":[{"path":"/mnt/a","isdir":"1"}]})";
+        QTest::newRow("local") << answer(2029, 200, list) << false << "/mnt/a";
+        QTest::newRow("local, not 200") << answer(2029, 500, list) << false << QString();
+        QTest::newRow("local, a byte that is no UTF-8")
+            << answer(2029, 200,
+                      R"({"error_code":"0","list":[{"path":"/mnt/)"
+                      "\xff"
+                      R"("}]})")
+            << false << QString::fromUtf8("/mnt/\xef\xbf\xbd");
+        QTest::newRow("relay, sealed") << answer(3036, 200, relayed(list)) << true << "/mnt/a";
+        QTest::newRow("relay, compressed")
+            << answer(3036, 200, compressed(list), kPlainForm) << true << "/mnt/a";
+        QTest::newRow("relay, compressed under the header in lower case")
+            << answer(3036, 200, compressed(list), {{"x-encrypt", "false"}}) << true << QString();
+    }
+    void listingFromTheOpenedAnswer() {
+        QFETCH(HttpRequest, request);
+        QFETCH(bool, relayed);
+        QFETCH(QString, firstPath);
+        const auto listing =
+            FileListAnswer::listing(request, relayed, XolUtils::openAnswer(request));
+        QCOMPARE(listing.has_value(), !firstPath.isNull());
+        if (listing)
+            QCOMPARE(FileListAnswer::page(*listing).entries.value(0).path, firstPath);
     }
 
     // The router's own answer to the administrator's unbinding is read plain,

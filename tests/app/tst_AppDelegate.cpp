@@ -59,6 +59,8 @@ private slots:
         // Before the main frame the forwarders reach nothing.
         QCOMPARE(Env::sharedEnv().routerStatusCode(), 0);
         QVERIFY(!Env::sharedEnv().getCanSkipMainView());
+        // The web page, the media player and the PDF pages wait for their screens.
+        QCOMPARE(vuztest::mappedHeavyLibraries(), QStringList());
         shoot("launch");
     }
 

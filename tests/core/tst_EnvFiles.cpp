@@ -168,6 +168,10 @@ private slots:
     void fileKinds() {
         QVERIFY(Env::isVideoFilePath("/d/MOVIE.MKV"));
         QVERIFY(!Env::isVideoFilePath("/d/a.mkv.txt"));
+        // Only the end of the name counts: a dot in a folder's name or none at all.
+        QVERIFY(!Env::isVideoFilePath("/d/film.mp4/cover"));
+        QVERIFY(!Env::isVideoFilePath("/d/mp4"));
+        QVERIFY(Env::isVideoFilePath("/d/.mp4"));
         QVERIFY(Env::isAudioFilePath("x.mp2") && Env::isVideoFilePath("x.mp2"));
         QVERIFY(Env::isDocumentFilePath("notes.PUB"));
         QVERIFY(Env::isPictureFilePath("p.wbmp"));

@@ -9,12 +9,9 @@
 #include <QPointF>
 #include <QTemporaryDir>
 
-namespace {
+using vuztest::writeFile;
 
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+namespace {
 
 QByteArray readFile(const QString& path) {
     QFile f(path);

@@ -2,12 +2,22 @@
 // the access row's requests and answers, the refresh timer, the pages it opens.
 
 #include "home/DeviceTestKit.h"
+#include "home/KivDeviceLogo.h"
 
 using devicetest::text;
 
 class DeviceList : public QObject {
     Q_OBJECT
     devicetest::Devices d;
+
+    // One more device on the router: the laptop with these fields changed.
+    void addDevice(const QVariantMap& fields) {
+        d.setRouter([&fields](sim::SimRouterState& s) {
+            QVariantMap device = s.terminals.at(1);
+            device.insert(fields);
+            s.terminals.append(device);
+        });
+    }
 
     QStringList shownNames(KivTerminalViewController* list) {
         QStringList names;
@@ -22,13 +32,7 @@ private slots:
 
     void listAndHeaders() {
         d.signIn();
-        d.setRouter([](sim::SimRouterState& s) {
-            QVariantMap zebra = s.terminals.at(1);
-            zebra["name"] = "zebra";
-            zebra["mac"] = "02:00:00:00:00:07";
-            zebra["upload_speed"] = "2048";
-            s.terminals.append(zebra);
-        });
+        addDevice({{"name", "zebra"}, {"mac", "02:00:00:00:00:07"}, {"upload_speed", "2048"}});
         KivTerminalViewController* list = d.openList();
         QVERIFY(list);
         QCOMPARE(d.count("terminal_status"), 1);
@@ -144,7 +148,7 @@ private slots:
         d.flip(list->accessSwitch(1011), list->api());
         QVERIFY(list->accessSwitch(1011)->isOn());
         QCOMPARE(d.lastToast(), text("error_network_error"));
-        d.h.sim.faults().set("privilege", sim::Fault::status(500).once());
+        d.h.sim.faults().set("privilege", sim::Fault::dropped().once());
         d.flip(list->accessSwitch(1011), list->api());
         QVERIFY(list->accessSwitch(1011)->isOn());
         QCOMPARE(d.count("privilege"), 5);
@@ -174,6 +178,40 @@ private slots:
         QCOMPARE(list->terminalTable->rectForRow({2, 0}).height(), english ? 76.0 : 66.0);
         QCOMPARE(list->accessSwitch(1012) != nullptr, privateShown);
         QVERIFY(qAbs(platform::frame(list->accessSwitch(1011)).x() - publicX) < 0.01);
+    }
+
+    // A refresh fills anew only the headers whose device changed; a logo that
+    // did not arrive is asked for again although its device did not change.
+    void refreshFillsChangedHeaders() {
+        d.signIn();
+        // A logo no earlier test has cached.
+        addDevice({{"name", "Printer"},
+                   {"mac", "02:00:00:00:00:0a"},
+                   {"logo_path", "/logo/printer.png"}});
+        d.setRouter([](sim::SimRouterState& s) {
+            s.deviceLogos.insert("printer.png", s.deviceLogos.value("laptop.png"));
+        });
+        d.h.sim.faults().set("/logo/printer.png", sim::Fault::dropped().once());
+        KivTerminalViewController* list = d.openList();
+        QVERIFY(list);
+        auto header = [list](const QString& name) -> KivTermiHeadView* {
+            for (KivTermiHeadView* h : list->headViewArray)
+                if (h->label(KivTermiHeadView::kNameTag)->text() == name)
+                    return h;
+            return nullptr;
+        };
+        QCOMPARE(d.h.sim.log().withPath("/logo/printer.png").size(), 1);
+        QVERIFY(KivDeviceLogo::showsPlaceholder(header("Printer")->logImgView));
+        const QString laptopUp = header("Laptop")->label(KivTermiHeadView::kUpTag)->text();
+
+        d.setRouter([](sim::SimRouterState& s) { s.terminals[2]["upload_speed"] = "4096"; });
+        platform::Timing::advance(KivTerminalViewController::kRefreshMs);
+        QVERIFY(d.idle(list->api()));
+        QCOMPARE(header("Tablet")->label(KivTermiHeadView::kUpTag)->text(), QString("4.00MB/s"));
+        QCOMPARE(header("Laptop")->label(KivTermiHeadView::kUpTag)->text(), laptopUp);
+        QCOMPARE(d.h.sim.log().withPath("/logo/printer.png").size(), 2);
+        QVERIFY(!KivDeviceLogo::showsPlaceholder(header("Printer")->logImgView));
+        QVERIFY(!KivDeviceLogo::showsPlaceholder(header("Tablet")->logImgView));
     }
 
     // The timer: local mode only, one request at a time, stopped on leaving.

@@ -7,17 +7,13 @@
 #include <QTemporaryDir>
 
 using platform::PositionalFile;
+using vuztest::writeFile;
 
 namespace {
 
 QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 // Bytes that differ at every position, so a piece landing at a wrong offset shows.

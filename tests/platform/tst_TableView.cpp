@@ -23,6 +23,8 @@ public:
     bool editable = false;
     QPointer<QWidget> borrowedHeader;
     QWidget headerOwner;
+    // When set, the header of each section instead of the ones below.
+    std::function<QWidget*(int)> headerFor;
 
     int numberOfSections(TableView*) override { return sections; }
     int numberOfRows(TableView*, int) override { return rows; }
@@ -51,6 +53,8 @@ public:
     }
     double heightForHeader(TableView*, int) override { return sections > 1 ? 30 : 0; }
     QWidget* viewForHeader(TableView*, int section) override {
+        if (headerFor)
+            return headerFor(section);
         if (section == 0) {
             // Kept by the data source: lent to the table.
             if (!borrowedHeader)
@@ -63,6 +67,22 @@ public:
 
 QString textOf(TableViewCell* cell) {
     return cell->textLabel()->text();
+}
+
+// The cells the table gives its visible rows.
+QSet<TableViewCell*> rowCells(TableView* table) {
+    const QList<TableViewCell*> cells = table->visibleCells();
+    return QSet<TableViewCell*>(cells.begin(), cells.end());
+}
+
+// The cells a person sees: shown in the table's content.
+QSet<TableViewCell*> shownCells(TableView* table) {
+    QSet<TableViewCell*> shown;
+    for (auto* cell :
+         table->contentView()->findChildren<TableViewCell*>(Qt::FindDirectChildrenOnly))
+        if (cell->isVisible())
+            shown.insert(cell);
+    return shown;
 }
 
 // A phone-sized table of the rows, loaded and shown in the window.
@@ -197,6 +217,51 @@ private slots:
         table.setContentOffset(QPointF(0, table.rectForSection(2).top() + 100));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(handed.isNull());
+    }
+
+    // A reload asks for every view again but moves none that comes back: a
+    // lent header stays in place and each row keeps its cell; lent headers
+    // that change sections show in their new places, one no longer asked for
+    // goes back to its owner, and cells no longer needed are not left shown.
+    void reloadKeepsWhatComesBack() {
+        Rows rows;
+        rows.sections = 3;
+        rows.rows = 3;
+        QWidget* a = new QWidget(&rows.headerOwner);
+        QWidget* b = new QWidget(&rows.headerOwner);
+        rows.headerFor = [&](int section) { return section == 0 ? a : section == 1 ? b : nullptr; };
+        Window window;
+        TableView* table = showTable(window, rows);
+        QList<TableViewCell*> before;
+        for (int row = 0; row < 3; ++row)
+            before.append(table->cellForRow({1, row}));
+
+        table->reloadData();
+        QCOMPARE(table->headerView(0), a);
+        QCOMPARE(a->parentWidget(), table->contentView());
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(table->cellForRow({1, row}), before.at(row));
+            QCOMPARE(textOf(before.at(row)), "1:" + QString::number(row));
+        }
+        QCOMPARE(shownCells(table), rowCells(table));
+
+        rows.headerFor = [&](int section) { return section == 0 ? b : section == 1 ? a : nullptr; };
+        table->reloadData();
+        for (const auto& [view, section] : {std::pair{b, 0}, std::pair{a, 1}}) {
+            QCOMPARE(table->headerView(section), view);
+            QCOMPARE(view->parentWidget(), table->contentView());
+            QVERIFY(view->isVisible());
+            QCOMPARE(frame(view), table->rectForHeader(section));
+        }
+
+        rows.headerFor = [&](int section) { return section == 1 ? a : nullptr; };
+        rows.rows = 1;
+        table->reloadData();
+        QCOMPARE(b->parentWidget(), &rows.headerOwner);
+        QVERIFY(b->isHidden());
+        QCOMPARE(table->headerView(1), a);
+        QCOMPARE(table->visibleCells().size(), 3);
+        QCOMPARE(shownCells(table), rowCells(table));
     }
 
     void swipeOffersDeleteAndCommits() {

@@ -14,13 +14,7 @@
 #include <vector>
 
 using platform::UserDefaults;
-
-namespace {
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-} // namespace
+using vuztest::writeFile;
 
 class TestUserDefaults : public QObject {
     Q_OBJECT
@@ -229,6 +223,33 @@ private slots:
         UserDefaults store(path);
         QVERIFY(store.keys().isEmpty());
         QCOMPARE(QDir(dir.path()).entryList({"defaults.dat.damaged-*"}).size(), 1);
+    }
+
+    // A change that changes nothing leaves the file alone (each write waits
+    // for the disk); any other is written, even one of the value's kind only.
+    void onlyChangesAreWritten_data() {
+        QTest::addColumn<QVariant>("first");
+        QTest::addColumn<QVariant>("second");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("same text") << QVariant("a") << QVariant("a") << false;
+        QTest::newRow("same number") << QVariant(7) << QVariant(7) << false;
+        QTest::newRow("number to text") << QVariant(1) << QVariant("1") << true;
+        QTest::newRow("flag to number") << QVariant(true) << QVariant(1) << true;
+        QTest::newRow("removing what is absent") << QVariant() << QVariant() << false;
+        QTest::newRow("removing what is there") << QVariant("a") << QVariant() << true;
+    }
+    void onlyChangesAreWritten() {
+        QFETCH(QVariant, first);
+        QFETCH(QVariant, second);
+        QFETCH(bool, written);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("defaults.dat");
+        UserDefaults store(path);
+        QVERIFY(store.setValue("k", first));
+        // A key put in the file behind the store's back shows whether it is replaced.
+        QVERIFY(UserDefaults(path).setValue("marker", 1));
+        QVERIFY(store.setValue("k", second));
+        QCOMPARE(UserDefaults(path).contains("marker"), !written);
     }
 
     void concurrentWritersLoseNothing() {

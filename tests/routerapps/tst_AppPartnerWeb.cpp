@@ -169,13 +169,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    vuztest::prepareEnvironment();
-    platform::WebView::prepareProcess();
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestAppPartnerWeb tc;
-    return QTest::qExec(&tc, argc, argv);
-}
+VUZ_TEST_MAIN(TestAppPartnerWeb)
 
 #include "tst_AppPartnerWeb.moc"

@@ -1,6 +1,7 @@
 #include "support/TestMain.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
 
@@ -23,6 +24,11 @@ QString fixture(const QString& relative) {
 #endif
 }
 
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 QString screenshotDir() {
 #ifdef VUZ_BUILD_DIR
     QString dir = QStringLiteral(VUZ_BUILD_DIR) + "/screenshots";
@@ -31,6 +37,18 @@ QString screenshotDir() {
 #endif
     QDir().mkpath(dir);
     return dir;
+}
+
+QStringList mappedHeavyLibraries() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {QStringLiteral("(no /proc/self/maps)")};
+    const QByteArray text = maps.readAll();
+    QStringList found;
+    for (const char* library : {"libQt6WebEngineCore", "libQt6Multimedia", "libQt6Pdf"})
+        if (text.contains(library))
+            found << QLatin1String(library);
+    return found;
 }
 
 } // namespace vuztest

@@ -13,8 +13,15 @@ void prepareEnvironment();
 // Path of a file under tests/fixtures.
 QString fixture(const QString& relative);
 
+// Writes the file whole; false when it cannot.
+bool writeFile(const QString& path, const QByteArray& bytes);
+
 // Folder under the build tree where tests leave screenshots for people to look at.
 QString screenshotDir();
+
+// The libraries of the components loaded only when first used (web page,
+// media player, PDF pages) that this process has mapped so far.
+QStringList mappedHeavyLibraries();
 
 } // namespace vuztest
 

@@ -18,14 +18,15 @@ KivFileListResp::KivFileListResp()
 
 namespace {
 
-// An answer entry's six texts, from a map or straight from a JSON object.
+// An answer entry's six texts, from a map or straight from a JSON object. The
+// keys are literals, made without allocating for each of thousands of entries.
 template <typename Dic> void readEntry(KivFileListResp& entry, const Dic& dic) {
-    entry.path = records::plainTextAt(dic, "path");
-    entry.ctime = records::plainTextAt(dic, "ctime");
-    entry.mtime = records::plainTextAt(dic, "mtime");
-    entry.size = records::plainTextAt(dic, "size");
-    entry.isdir = records::plainTextAt(dic, "isdir");
-    entry.file_number = records::plainTextAt(dic, "file_number");
+    entry.path = records::plainTextAt(dic, QStringLiteral("path"));
+    entry.ctime = records::plainTextAt(dic, QStringLiteral("ctime"));
+    entry.mtime = records::plainTextAt(dic, QStringLiteral("mtime"));
+    entry.size = records::plainTextAt(dic, QStringLiteral("size"));
+    entry.isdir = records::plainTextAt(dic, QStringLiteral("isdir"));
+    entry.file_number = records::plainTextAt(dic, QStringLiteral("file_number"));
 }
 
 } // namespace

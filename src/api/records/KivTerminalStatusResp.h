@@ -30,4 +30,6 @@ public:
     // Every text "", no transfer.
     KivTerminalStatusResp();
     explicit KivTerminalStatusResp(const QVariantMap& dic);
+
+    bool operator==(const KivTerminalStatusResp&) const = default;
 };

@@ -88,7 +88,12 @@ QString plainTextAt(const QVariantMap& dic, const QString& key) {
 
 QString plainTextAt(const QJsonObject& object, const QString& key) {
     const auto it = object.constFind(key);
-    return it == object.constEnd() ? QString() : plainText(it.value().toVariant());
+    if (it == object.constEnd())
+        return QString();
+    // Texts, nearly every value a listing of thousands holds, without a variant.
+    if (it.value().isString())
+        return it.value().toString();
+    return plainText(it.value().toVariant());
 }
 
 int leadingInt(const QString& text) {

@@ -3,7 +3,6 @@
 #include "platform/NotificationCenter.h"
 
 #include "platform/ui/Screenshot.h"
-#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 #include <QApplication>
@@ -124,7 +123,6 @@ void Application::applyStatusBar() {
 
 int Application::main(int argc, char** argv,
                       const std::function<std::unique_ptr<ApplicationDelegate>()>& makeDelegate) {
-    WebView::prepareProcess();
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VuzAvuruz"));
     const auto request = Screenshot::requestFromArguments(QApplication::arguments());

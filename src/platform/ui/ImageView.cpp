@@ -17,6 +17,10 @@ ImageView::ImageView(const QImage& image, QWidget* parent)
 }
 
 void ImageView::setImage(const QImage& image) {
+    // The same picture again (a cached image is handed out shared) keeps its
+    // pixmap: converting it anew is most of what refilling a row costs.
+    if (image.cacheKey() == m_image.cacheKey())
+        return;
     m_image = image;
     m_pixmap = image.isNull() ? QPixmap() : QPixmap::fromImage(image);
     update();

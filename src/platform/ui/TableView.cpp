@@ -163,26 +163,31 @@ void TableView::reloadData() {
     m_loaded = true;
     hideDeleteConfirmation();
     clearHighlight();
-    for (const auto& cell : std::as_const(m_visible))
-        if (cell)
-            enqueue(cell);
+    // Pooled last row first, so that dequeuing in row order hands each row
+    // the cell it had.
+    const QList<QPointer<TableViewCell>> shown = m_visible.values();
+    for (auto it = shown.crbegin(); it != shown.crend(); ++it)
+        if (*it)
+            enqueue(*it, false);
     m_visible.clear();
     for (auto& s : m_supplementary)
-        releaseSupplementary(s);
-    m_supplementary.clear();
+        s.stale = true;
     m_selected.clear();
     computeLayout();
+    bool laidOut = false;
     if (!isDragging() && !isDecelerating()) {
         const QPointF min = minimumContentOffset();
         const QPointF max = maximumContentOffset();
         const QPointF o = contentOffset();
         const QPointF c(std::clamp(o.x(), min.x(), max.x()), std::clamp(o.y(), min.y(), max.y()));
         if (c != o) {
-            setContentOffset(c);
-            return; // the offset change laid the rows out
+            setContentOffset(c); // the offset change lays the rows out
+            laidOut = true;
         }
     }
-    layoutVisible();
+    if (!laidOut)
+        layoutVisible();
+    hideReleasedCells();
 }
 
 void TableView::reloadRows(const QList<IndexPath>& rows) {
@@ -298,8 +303,11 @@ TableViewCell* TableView::dequeueReusableCell(const QString& identifier, const I
     return it != m_factories.constEnd() && *it ? (*it)() : nullptr;
 }
 
-void TableView::enqueue(TableViewCell* cell) {
-    cell->hide();
+void TableView::enqueue(TableViewCell* cell, bool hideNow) {
+    if (hideNow)
+        cell->hide();
+    else
+        m_released.append(cell);
     cell->setHighlighted(false);
     cell->setSelected(false);
     cell->hideDeleteConfirmation();
@@ -307,6 +315,7 @@ void TableView::enqueue(TableViewCell* cell) {
         m_highlighted = nullptr;
     if (QWidget* owner = cell->property(kOwnerProperty).value<QWidget*>()) {
         // Borrowed from the data source: back to its owner.
+        cell->hide();
         cell->setProperty(kOwnerProperty, QVariant());
         cell->setParent(owner);
         return;
@@ -316,6 +325,14 @@ void TableView::enqueue(TableViewCell* cell) {
         return;
     }
     m_pool[cell->reuseIdentifier()].append(cell);
+}
+
+void TableView::hideReleasedCells() {
+    const QList<QPointer<TableViewCell>> released = std::exchange(m_released, {});
+    for (const auto& cell : released) {
+        if (cell && cell->parentWidget() == contentView() && !m_visible.values().contains(cell))
+            cell->hide();
+    }
 }
 
 void TableView::configureCell(TableViewCell* cell, const IndexPath& ip) {
@@ -380,26 +397,45 @@ void TableView::placeSupplementary(int section, bool header, const QRectF& rect,
                                    QSet<qint64>& used) {
     const qint64 key = qint64(section) * 2 + (header ? 0 : 1);
     auto it = m_supplementary.find(key);
-    if (it == m_supplementary.end() || !it->view) {
+    if (it == m_supplementary.end() || !it->view || it->stale) {
         QWidget* v = nullptr;
         if (TableViewDelegate* d = m_tableDelegate.get())
             v = header ? d->viewForHeader(this, section) : d->viewForFooter(this, section);
-        if (!v) {
-            TableViewDataSource* ds = m_dataSource.get();
-            const QString title = !ds      ? QString()
-                                  : header ? ds->titleForHeader(this, section)
-                                           : ds->titleForFooter(this, section);
-            if (!title.isEmpty())
-                v = makeTitleView(title, header);
+        // A view the table holds already, for this place or (after a reload)
+        // another, stays where it is with its owner: moving views between
+        // parents is what makes a reload of many sections slow.
+        Supplementary placed;
+        bool held = false;
+        for (auto h = m_supplementary.begin(); v && h != m_supplementary.end(); ++h) {
+            if (h->view == v) {
+                placed = *h;
+                m_supplementary.erase(h);
+                held = true;
+                break;
+            }
         }
-        if (!v)
-            return;
-        Supplementary s;
-        s.view = v;
-        s.owner = v->parentWidget();
-        s.adopted = v->parentWidget() == nullptr;
-        it = m_supplementary.insert(key, s);
-        addSubview(contentView(), v);
+        if (auto old = m_supplementary.find(key); old != m_supplementary.end()) {
+            releaseSupplementary(*old);
+            m_supplementary.erase(old);
+        }
+        if (!held) {
+            if (!v) {
+                TableViewDataSource* ds = m_dataSource.get();
+                const QString title = !ds      ? QString()
+                                      : header ? ds->titleForHeader(this, section)
+                                               : ds->titleForFooter(this, section);
+                if (!title.isEmpty())
+                    v = makeTitleView(title, header);
+            }
+            if (!v)
+                return;
+            placed.view = v;
+            placed.owner = v->parentWidget();
+            placed.adopted = v->parentWidget() == nullptr;
+            addSubview(contentView(), v);
+        }
+        placed.stale = false;
+        it = m_supplementary.insert(key, placed);
     }
     used.insert(key);
     setFrame(it->view, rect);

@@ -162,13 +162,19 @@ private:
         QPointer<QWidget> view;
         QPointer<QWidget> owner; // null: adopted
         bool adopted = true;
+        // Placed before the last reload: the delegate is asked again, and the
+        // view stays where it is when it hands back the same one.
+        bool stale = false;
     };
 
     void computeLayout();
     void layoutVisible();
     void placeSupplementary(int section, bool header, const QRectF& rect, QSet<qint64>& used);
     void releaseSupplementary(Supplementary& s);
-    void enqueue(TableViewCell* cell);
+    // A cell put back while the table reloads stays shown until the rows are
+    // laid out again: most often it is handed back for the same row.
+    void enqueue(TableViewCell* cell, bool hideNow = true);
+    void hideReleasedCells();
     QWidget* makeTitleView(const QString& title, bool header);
     double headerHeightFor(int section, const QString& title, bool hasView) const;
     double footerHeightFor(int section, const QString& title, bool hasView) const;
@@ -194,6 +200,7 @@ private:
     QHash<QString, QList<TableViewCell*>> m_pool;
     QHash<QString, std::function<TableViewCell*()>> m_factories;
     QHash<qint64, Supplementary> m_supplementary; // key: section * 2 + (footer ? 1 : 0)
+    QList<QPointer<TableViewCell>> m_released;
     QSet<IndexPath> m_selected;
     QPointer<TableViewCell> m_highlighted;
     TapGestureRecognizer* m_tap = nullptr;

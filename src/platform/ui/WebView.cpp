@@ -1,16 +1,20 @@
 #include "platform/ui/WebView.h"
 
+#include "platform/ModuleLoader.h"
+#include "platform/ui/MissingModuleView.h"
+
 #include <QCoreApplication>
+#include <QOpenGLContext>
 #include <QSslCertificate>
 #include <QTimer>
-#include <QWebEngineCertificateError>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 #include <unistd.h>
+
+// Qt's own modules set and read the app-wide GL context through these; they
+// are exported but not declared in a public header.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
 
 namespace platform {
 
@@ -73,79 +77,48 @@ int portOf(const QUrl& url) {
     return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
+// What the engine needs of the process, asked of it only when the first page
+// is shown, before the engine's libraries are loaded (they look on loading).
+// Its pages draw through one GL context shared app-wide, which Qt would make at
+// start when told so before the application exists; on a desktop with a
+// display that alone loads the whole GL driver into every start. Its sandbox
+// cannot start for the root user (build machines).
+void prepareEngine() {
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts))
+        return;
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (qt_gl_global_share_context())
+        return;
+    // Kept even when it cannot be made (the offscreen platform has no GL): the
+    // engine then draws in software, but it reads the shared context without
+    // looking for none, and would crash on a page's first load.
+    auto* context = new QOpenGLContext(QCoreApplication::instance());
+    context->create();
+    qt_gl_set_global_share_context(context);
+}
+
 } // namespace
-
-// The page's loads as the view reports them: the main frame's start and
-// end, and the start of each frame it loads.
-class WebViewPage : public QWebEnginePage {
-public:
-    WebViewPage(WebView* owner, QWebEngineProfile* profile)
-        : QWebEnginePage(profile, owner)
-        , m_owner(owner) {}
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
-        if (!WebView::isAllowed(url, m_owner->m_origin)) {
-            m_owner->refuse(url);
-            return false;
-        }
-        if (!isMainFrame)
-            m_owner->reportStart();
-        return true;
-    }
-    // No pop-ups: a page that asks for a window gets none.
-    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
-
-private:
-    WebView* m_owner;
-};
 
 WebView::WebView(QWidget* parent)
     : QWidget(parent) {
-    // Off the record: nothing of the page stays on the phone.
-    auto* profile = new QWebEngineProfile(this);
-    QWebEngineSettings* settings = profile->settings();
-    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    auto* page = new WebViewPage(this, profile);
-    connect(page, &QWebEnginePage::featurePermissionRequested, page,
-            [page](const QUrl& origin, QWebEnginePage::Feature feature) {
-                page->setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
-            });
-    connect(page, &QWebEnginePage::certificateError, this,
-            [this](const QWebEngineCertificateError& error) {
-                QWebEngineCertificateError answer = error;
-                if (trustedByExtraAuthority(m_extraCaFile, error.certificateChain(),
-                                            error.url().host()))
-                    answer.acceptCertificate();
-                else
-                    answer.rejectCertificate();
-            });
-    connect(page, &QWebEnginePage::loadStarted, this, [this] { reportStart(); });
-    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        reportFinish(ok, ok ? QString() : QStringLiteral("the page did not load"));
-    });
-    m_view = new QWebEngineView(this);
-    m_view->setPage(page);
-    m_view->setContextMenuPolicy(Qt::NoContextMenu);
-    m_view->setGeometry(rect());
+    prepareEngine();
+    QString reason;
+    if (auto* module = ModuleLoader::load<WebViewModule>(QLatin1String(kModuleName), &reason))
+        m_page = module->createPage(this, this);
+    if (m_page) {
+        m_page->widget()->setGeometry(rect());
+        return;
+    }
+    qWarning("web view: %s", qPrintable(reason));
+    m_missingReason = reason.isEmpty() ? QStringLiteral("the web component made no page") : reason;
+    m_missing = new MissingModuleView(m_missingReason, this);
 }
 
+// The page goes first: it reports to this view until it is gone.
 WebView::~WebView() {
-    // The page goes before its profile, as the engine requires.
-    QWebEnginePage* page = m_view->page();
-    delete m_view;
-    delete page;
-}
-
-void WebView::prepareProcess() {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    // The engine's sandbox cannot start for the root user (build machines).
-    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    m_page.reset();
 }
 
 bool WebView::isAllowed(const QUrl& url, const QUrl& origin) {
@@ -164,20 +137,46 @@ void WebView::loadRequest(const QUrl& url) {
         return;
     }
     m_origin = url;
-    m_view->page()->load(url);
+    if (m_page) {
+        m_page->load(url);
+        return;
+    }
+    QTimer::singleShot(0, this, [this] { reportFinish(false, m_missingReason); });
 }
 
 void WebView::stopLoading() {
-    m_view->page()->triggerAction(QWebEnginePage::Stop);
+    if (m_page)
+        m_page->stop();
 }
 
 QUrl WebView::url() const {
-    return m_view->page()->url();
+    return m_page ? m_page->url() : QUrl();
 }
 
 void WebView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_view->setGeometry(rect());
+    if (m_page)
+        m_page->widget()->setGeometry(rect());
+    if (m_missing)
+        setFrame(m_missing, rect());
+}
+
+bool WebView::acceptNavigation(const QUrl& url, bool mainFrame) {
+    if (!isAllowed(url, m_origin)) {
+        refuse(url);
+        return false;
+    }
+    if (!mainFrame)
+        reportStart();
+    return true;
+}
+
+void WebView::pageLoadFinished(bool ok) {
+    reportFinish(ok, ok ? QString() : QStringLiteral("the page did not load"));
+}
+
+bool WebView::acceptCertificate(const QList<QSslCertificate>& chain, const QString& host) {
+    return trustedByExtraAuthority(m_extraCaFile, chain, host);
 }
 
 void WebView::reportStart() {

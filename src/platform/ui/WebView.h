@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/WebViewModule.h"
 #include "platform/ui/DelegateRef.h"
+#include "platform/ui/MissingModuleView.h"
 
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
-
-class QWebEngineView;
+#include <memory>
 
 namespace platform {
 
@@ -27,17 +28,15 @@ public:
 // any other scheme are refused, and the page has no way into the app. An
 // address it refuses to load reports a failed load. Certificates are checked
 // against the system's authorities and, when set, one extra authority (as
-// the app's own requests are).
-class WebView : public QWidget {
+// the app's own requests are). The engine comes from its own plugin, loaded
+// with the first view; without it the view says so and every load fails.
+class WebView : public QWidget, private WebPageHost {
     Q_OBJECT
 public:
+    static constexpr const char* kModuleName = "vuz_webview";
+
     explicit WebView(QWidget* parent = nullptr);
     ~WebView() override;
-
-    // Before the application object exists: what the web engine needs of
-    // the process (shared GL contexts; no sandbox when running as root,
-    // where it cannot start).
-    static void prepareProcess();
 
     void setDelegate(WebViewDelegate* delegate) { m_delegate = delegate; }
     // PEM file of an extra certificate authority trusted beside the system's.
@@ -51,6 +50,8 @@ public:
     bool isLoading() const { return m_loading; }
     // Navigations refused so far (for tests and logs).
     QList<QUrl> refusedUrls() const { return m_refused; }
+    // The page shown instead of the engine's when its plugin is missing.
+    MissingModuleView* missingModuleView() const { return m_missing; }
 
     // Whether an address may be shown by a view whose page came from origin.
     static bool isAllowed(const QUrl& url, const QUrl& origin);
@@ -59,13 +60,19 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    friend class WebViewPage;
+    bool acceptNavigation(const QUrl& url, bool mainFrame) override;
+    void pageLoadStarted() override { reportStart(); }
+    void pageLoadFinished(bool ok) override;
+    bool acceptCertificate(const QList<QSslCertificate>& chain, const QString& host) override;
+
     void reportStart();
     void reportFinish(bool ok, const QString& error);
     void refuse(const QUrl& url);
 
     DelegateRef<WebViewDelegate> m_delegate;
-    QWebEngineView* m_view = nullptr;
+    std::unique_ptr<WebPage> m_page;
+    QPointer<MissingModuleView> m_missing;
+    QString m_missingReason;
     QUrl m_origin;
     QString m_extraCaFile;
     bool m_loading = false;
