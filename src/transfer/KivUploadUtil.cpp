@@ -126,7 +126,7 @@ void KivUploadUtil::uploadFileBlock(const KivFileUploadRecordPtr& record) {
         return;
     const platform::HttpRequest answered = BlockFileProtocol::send(request);
     plainLog(QStringLiteral("uploadFileBlock responseStr:%1 %2/%3 %4 con_len:%5 %6")
-                 .arg(WeLog::maskText(answered.responseString().left(300)), sizeText(next),
+                 .arg(WeLog::maskAnswer(answered.responseString(), 300), sizeText(next),
                       sizeText(f.fileSize), sizeText(quint64(length)))
                  .arg(metaLength)
                  .arg(block.md5));
@@ -316,10 +316,9 @@ void KivUploadUtil::remoteUploadFileBlockFromCloudByResid(const KivFileUploadRec
                      .arg(sqMax));
         return;
     }
-    plainLog(
-        QStringLiteral("remoteUploadFileBlockFromCloudByResid %1 %2 %3")
-            .arg(answered.statusCode)
-            .arg(WeLog::maskText(answered.responseString().left(200)), answered.url.toString()));
+    plainLog(QStringLiteral("remoteUploadFileBlockFromCloudByResid %1 %2 %3")
+                 .arg(answered.statusCode)
+                 .arg(WeLog::maskAnswer(answered.responseString(), 200), answered.url.toString()));
     if (!relayStepFailed(record))
         platform::Timing::pauseWorker(kRelayBlockPauseMs, [this] { return isCancelled(); });
 }
