@@ -5,6 +5,7 @@
 
 #include "accounts/KivLoginViewController.h"
 #include "app/AppTestKit.h"
+#include "platform/ui/ImageLoader.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/Screenshot.h"
@@ -16,6 +17,7 @@
 #include "support/ToastRecorder.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QEvent>
 #include <QPointer>
 #include <QStringList>
@@ -175,6 +177,17 @@ void leaveWhileAsking(Phone& phone, QPointer<Screen> screen, qint64 tag, Back ba
 
 inline QString text(const QString& key) {
     return platform::localized(key);
+}
+
+// A PNG of that size, as a peer would send it.
+inline QByteArray png(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 } // namespace accounttest

@@ -1,6 +1,7 @@
 // The app store's plain decisions: merging the catalogue into the installed
 // list, what a row shows of a record, and which logo bytes are used.
 
+#include "platform/ui/ImageLoader.h"
 #include "routerapps/AppStoreLists.h"
 #include "support/TestMain.h"
 
@@ -182,9 +183,11 @@ private slots:
         QTest::newRow("a page instead of a picture")
             << 200 << QByteArray("<html>x</html>") << false;
         QTest::newRow("nothing") << 200 << QByteArray() << false;
-        QTest::newRow("larger than a logo can be") << 200 << png(AppLogo::kMaxSide + 1) << false;
+        QTest::newRow("larger than a logo can be")
+            << 200 << png(platform::ImageLoader::Limits().maxSide + 1) << false;
         QTest::newRow("too many bytes")
-            << 200 << png(48).append(QByteArray(AppLogo::kMaxBytes, '\0')) << false;
+            << 200 << png(48).append(QByteArray(platform::ImageLoader::Limits().maxBytes, '\0'))
+            << false;
     }
     void logoBytes() {
         QFETCH(int, status);
