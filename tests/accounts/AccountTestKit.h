@@ -13,11 +13,11 @@
 #include "shell/KivNavigationController.h"
 #include "shell/KivRazAvIvUIOps.h"
 #include "sim/SimCloudCalls.h"
+#include "support/PeerPictures.h"
 #include "support/TestMain.h"
 #include "support/ToastRecorder.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QEvent>
 #include <QPointer>
 #include <QStringList>
@@ -177,17 +177,6 @@ void leaveWhileAsking(Phone& phone, QPointer<Screen> screen, qint64 tag, Back ba
 
 inline QString text(const QString& key) {
     return platform::localized(key);
-}
-
-// A PNG of that size, as a peer would send it.
-inline QByteArray png(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 } // namespace accounttest

@@ -226,9 +226,9 @@ private slots:
         QTest::newRow("no picture")
             << sim::Fault::rawBody("<html>busy</html>") << true << QStringList();
         QTest::newRow("wider than the cap")
-            << sim::Fault::rawBody(accounttest::png(cap.maxSide + 1, 2)) << true << QStringList();
+            << sim::Fault::rawBody(vuztest::pngBytes(cap.maxSide + 1, 2)) << true << QStringList();
         QTest::newRow("more bytes than the cap")
-            << sim::Fault::rawBody(accounttest::png(4, 4).append(QByteArray(cap.maxBytes, '\0')))
+            << sim::Fault::rawBody(vuztest::pngBytes(4, 4).append(QByteArray(cap.maxBytes, '\0')))
             << true << QStringList();
     }
     void failingPortraits() {

@@ -149,8 +149,8 @@ private slots:
         const platform::ImageLoader::Limits cap;
         const sim::Fault notPictures[] = {
             sim::Fault::rawBody("<html>busy</html>"), sim::Fault::status(503),
-            sim::Fault::rawBody(accounttest::png(cap.maxSide + 1, 1)),
-            sim::Fault::rawBody(accounttest::png(8, 8).append(QByteArray(cap.maxBytes, '\0')))};
+            sim::Fault::rawBody(vuztest::pngBytes(cap.maxSide + 1, 1)),
+            sim::Fault::rawBody(vuztest::pngBytes(8, 8).append(QByteArray(cap.maxBytes, '\0')))};
         for (const sim::Fault& fault : notPictures) {
             phone.h.sim.faults().set(kPicturePath, fault.once());
             const QString before = screen->codeId;

@@ -1,4 +1,5 @@
 #include "HomeTestKit.h"
+#include "support/PeerPictures.h"
 
 #include "api/VuzAvuruzApi.h"
 #include "platform/Timing.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/Localized.h"
 #include "shell/widgets/KivCircleButton.h"
 
-#include <QBuffer>
 #include <optional>
 
 using hometest::HomeHarness;
@@ -25,16 +25,6 @@ const QString kKeep = QStringLiteral("<keep>");
 const QString kNone = QStringLiteral("<none>");
 constexpr const char* kProfilePath = "/ucloud/https/encrypt/userinfo/getuserinfo.do";
 constexpr const char* kPortraitPath = "/ucloud/user/portrait/download_portrait.do";
-
-QByteArray pngBytes(const QColor& color, int width = 8) {
-    QImage image(width, 8, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 } // namespace
 
@@ -409,7 +399,7 @@ private slots:
         const QString id = QStringLiteral("P7_1700000000");
         page = h.home(Session::Cloud);
         QVERIFY(page);
-        const QByteArray picture = pngBytes(Qt::red);
+        const QByteArray picture = vuztest::pngBytes(8, 8);
         QByteArray answer = "not a picture";
         ScriptedCloudCall download(
             h.sim, kPortraitPath,
@@ -461,8 +451,8 @@ private slots:
         QTest::newRow("transport failure") << sim::Fault::dropped();
         QTest::newRow("status 500") << sim::Fault::status(500);
         QTest::newRow("no picture") << sim::Fault::rawBody("<html>busy</html>");
-        QTest::newRow("wider than the cap")
-            << sim::Fault::rawBody(pngBytes(Qt::red, platform::ImageLoader::Limits().maxSide + 1));
+        QTest::newRow("wider than the cap") << sim::Fault::rawBody(
+            vuztest::pngBytes(platform::ImageLoader::Limits().maxSide + 1, 8));
     }
     void failingPortraitBacksOff() {
         QFETCH(sim::Fault, fault);

@@ -3,9 +3,9 @@
 
 #include "platform/ui/ImageLoader.h"
 #include "routerapps/AppStoreLists.h"
+#include "support/PeerPictures.h"
 #include "support/TestMain.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QJsonDocument>
 #include <QTest>
@@ -38,13 +38,7 @@ QStringList names(const QList<AppStoreLists::App>& list) {
 }
 
 QByteArray png(int side) {
-    QImage image(side, side, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return vuztest::pngBytes(side, side);
 }
 
 } // namespace

@@ -111,6 +111,18 @@ class TestWanScreen : public QObject {
             QTest::keyClicks(field, text);
         field->resignFirstResponder();
     }
+    // The static page filled in as a save needs it.
+    static void fillStatic(SettingInternetVC* screen) {
+        type(screen->field(Field::StaticIp), "10.0.0.2");
+        type(screen->field(Field::StaticMask), "255.0.0.0");
+        type(screen->field(Field::StaticGateway), "10.0.0.1");
+        type(screen->field(Field::StaticDns), "10.0.0.1");
+    }
+    static platform::Button* saveButton(SettingInternetVC* screen, int page) {
+        return page == 0   ? screen->pppoeSaveButton()
+               : page == 1 ? screen->dynamicSaveButton()
+                           : screen->staticSaveButton();
+    }
     QVariantMap lastBody(const QString& command) {
         const auto sent = h.sim.log().withCommand(command);
         return sent.isEmpty() ? QVariantMap() : sent.last().json();
@@ -257,10 +269,7 @@ private slots:
             type(screen->fields().at(index), edit.section('=', 1));
         }
         WhereToasts toasts;
-        platform::Button* save = page == 0   ? screen->pppoeSaveButton()
-                                 : page == 1 ? screen->dynamicSaveButton()
-                                             : screen->staticSaveButton();
-        tap(save);
+        tap(saveButton(screen, page));
         QVERIFY(settled(screen));
         if (!toast.isNull()) {
             QCOMPARE(toasts.texts, QStringList{keyText(toast.toLatin1())});
@@ -310,20 +319,14 @@ private slots:
         QPointer<SettingInternetVC> screen = open();
         QVERIFY(screen);
         tap(screen->pageButtons().at(page));
-        if (page == 2) {
-            type(screen->field(Field::StaticIp), "10.0.0.2");
-            type(screen->field(Field::StaticMask), "255.0.0.0");
-            type(screen->field(Field::StaticGateway), "10.0.0.1");
-            type(screen->field(Field::StaticDns), "10.0.0.1");
-        }
+        if (page == 2)
+            fillStatic(screen);
         if (status)
             h.sim.faults().set(command, sim::Fault::status(status).once());
         if (!code.isNull())
             h.sim.faults().set(command, sim::Fault::code(code).once());
         WhereToasts toasts;
-        tap(page == 0   ? screen->pppoeSaveButton()
-            : page == 1 ? screen->dynamicSaveButton()
-                        : screen->staticSaveButton());
+        tap(saveButton(screen, page));
         QVERIFY(settled(screen));
         QCOMPARE(h.count(command), 1);
         const bool stacked = screen && h.app->nav()->viewControllers().contains(screen.data());
@@ -378,19 +381,13 @@ private slots:
         QList<QString> typed;
         if (page >= 0) {
             tap(screen->pageButtons().at(page));
-            if (page == 2) {
-                type(screen->field(Field::StaticIp), "10.0.0.2");
-                type(screen->field(Field::StaticMask), "255.0.0.0");
-                type(screen->field(Field::StaticGateway), "10.0.0.1");
-                type(screen->field(Field::StaticDns), "10.0.0.1");
-            }
+            if (page == 2)
+                fillStatic(screen);
             for (platform::TextField* field : screen->fields())
                 typed << field->text();
             offline();
             toasts.emplace();
-            tap(page == 0   ? screen->pppoeSaveButton()
-                : page == 1 ? screen->dynamicSaveButton()
-                            : screen->staticSaveButton());
+            tap(saveButton(screen, page));
             QVERIFY(settled(screen));
         }
         platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::WiFi);
@@ -411,9 +408,7 @@ private slots:
             kept << field->text();
         QCOMPARE(kept, typed);
         // The same save goes once the network is back.
-        tap(page == 0   ? screen->pppoeSaveButton()
-            : page == 1 ? screen->dynamicSaveButton()
-                        : screen->staticSaveButton());
+        tap(saveButton(screen, page));
         QVERIFY(settled(screen));
         QCOMPARE(h.count(command), online ? 2 : 1);
     }
