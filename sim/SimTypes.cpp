@@ -51,6 +51,12 @@ Fault Fault::without(const QStringList& fields) {
     return f;
 }
 
+Fault Fault::with(const QVariantMap& fields) {
+    Fault f;
+    f.withFields = fields;
+    return f;
+}
+
 Fault Fault::delay(int ms) {
     Fault f;
     f.delayMs = ms;

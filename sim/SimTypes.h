@@ -54,6 +54,8 @@ struct Fault {
     QString relayErrorCode;
     // The router's own answer leaves these fields out (its status stays).
     QStringList withoutFields;
+    // The answer carries these fields in place of (or besides) its own.
+    QVariantMap withFields;
     // Wait this long before answering.
     int delayMs = 0;
     // Close the connection without a complete answer.
@@ -73,6 +75,7 @@ struct Fault {
     static Fault code(const QString& errorCode);
     static Fault relayCode(const QString& errorCode);
     static Fault without(const QStringList& fields);
+    static Fault with(const QVariantMap& fields);
     static Fault delay(int ms);
     static Fault dropped();
     static Fault held();

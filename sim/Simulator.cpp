@@ -129,6 +129,8 @@ void applyAnswerFault(const std::optional<Fault>& fault, SimAnswer& answer) {
         answer = SimAnswer::error(fault->errorCode);
     for (const QString& field : fault->withoutFields)
         answer.json.remove(field);
+    for (auto it = fault->withFields.cbegin(); it != fault->withFields.cend(); ++it)
+        answer.json.insert(it.key(), it.value());
     if (fault->body) {
         const int status = answer.httpStatus;
         answer = SimAnswer::bytes(*fault->body, "application/json");

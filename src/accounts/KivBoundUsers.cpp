@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
+#include <utility>
 
 namespace KivBoundUsers {
 
@@ -41,6 +42,17 @@ QList<Entry> sorted(const QList<Entry>& entries, const QString& ownAccount) {
         return QString::compare(a.account, b.account, Qt::CaseSensitive) < 0;
     });
     return own + others;
+}
+
+bool PortraitAsks::shouldAsk(const QString& portraitId) {
+    if (portraitId.isEmpty() || m_asked.contains(portraitId))
+        return false;
+    m_asked.insert(portraitId);
+    return true;
+}
+
+bool PortraitAsks::failed() {
+    return !std::exchange(m_failed, true);
 }
 
 } // namespace KivBoundUsers

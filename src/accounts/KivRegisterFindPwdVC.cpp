@@ -8,6 +8,7 @@
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageLoader.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
@@ -275,11 +276,13 @@ void KivRegisterFindPwdVC::connectionSucessed(const platform::HttpRequest& reque
     // A picture's bytes are no text worth a log line.
     WELOG("code .....%1 %2", request.statusCode,
           request.tag == kTagPicture ? QStringLiteral("%1 bytes").arg(request.responseData.size())
-                                     : WeLog::maskText(request.responseString()));
+                                     : WeLog::maskAnswer(request.responseString()));
     switch (request.tag) {
     case kTagPicture: {
-        const QImage picture =
-            request.statusCode == 200 ? QImage::fromData(request.responseData) : QImage();
+        // The cloud's bytes are decoded only within the cap on peers' pictures.
+        const QImage picture = request.statusCode == 200
+                                   ? platform::ImageLoader::decode(request.responseData)
+                                   : QImage();
         codeImg->setImage(
             picture.isNull() ? platform::imageNamed(QStringLiteral("code_default.png")) : picture);
         break;

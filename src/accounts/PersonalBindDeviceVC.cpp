@@ -433,10 +433,10 @@ void PersonalBindDeviceVC::profileAnswer(const platform::HttpRequest& request) {
     if (dic.isEmpty())
         return;
     userInfo = UserInfoReq(dic, storedText("current_login_account"));
-    WELOG(
-        "user info: %1",
-        QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(userInfo.createUserInfoDict()))
-                              .toJson(QJsonDocument::Compact)));
+    WELOG("user info: %1",
+          WeLog::maskAnswer(QString::fromUtf8(
+              QJsonDocument(QJsonObject::fromVariantMap(userInfo.createUserInfoDict()))
+                  .toJson(QJsonDocument::Compact))));
     setNickname(userInfo.nickname());
 }
 

@@ -9,6 +9,7 @@
 #include "platform/Timing.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/ImageLoader.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"
@@ -82,6 +83,7 @@ void SettingAccountVC::viewDidLoad() {
 }
 
 void SettingAccountVC::viewWillAppear(bool) {
+    m_portraitAsks = {};
     if (m_api->getBindUserList())
         m_popView->showProgress(this);
 }
@@ -148,8 +150,13 @@ platform::TableViewCell* SettingAccountVC::cellForRow(platform::TableView* table
         cell->setHeadImg(portrait);
     } else {
         cell->setHeadImg(platform::imageNamed(QStringLiteral("icon_head")));
-        if (!entry.portraitId.isEmpty())
+        // Rows are drawn again on every scroll and reload: the portrait is
+        // asked for once while the screen shows.
+        if (m_portraitAsks.shouldAsk(entry.portraitId)) {
+            m_askingPortrait = true;
             m_api->getUserPortrait(entry.portraitId);
+            m_askingPortrait = false;
+        }
     }
     return cell;
 }
@@ -225,7 +232,7 @@ void SettingAccountVC::portraitAnswer(const platform::HttpRequest& request) {
     WELOG("GetUserPortrait");
     if (request.statusCode != 200)
         return;
-    const QImage picture = QImage::fromData(request.responseData);
+    const QImage picture = platform::ImageLoader::decode(request.responseData);
     const QString id = request.userInfo.value(QStringLiteral("portrait_id")).toString();
     // Bytes that are no picture are not kept: the row keeps its stand-in.
     if (picture.isNull() || id.isEmpty())
@@ -270,12 +277,18 @@ void SettingAccountVC::routerListAnswer(const platform::HttpRequest& request) {
     Env::sharedEnv().updateMainPageInfo();
 }
 
-void SettingAccountVC::connectionFailed(const platform::HttpRequest&) {
+void SettingAccountVC::connectionFailed(const platform::HttpRequest& request) {
     m_popView->hideProgress();
-    KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
+    networkError(request.tag == kTagPortrait);
 }
 
 void SettingAccountVC::networkNotAvailable() {
     m_popView->hideProgress();
-    KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
+    networkError(m_askingPortrait);
+}
+
+void SettingAccountVC::networkError(bool portrait) {
+    // Each row's portrait can fail on its own: the user hears of it once.
+    if (!portrait || m_portraitAsks.failed())
+        KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
 }

@@ -80,7 +80,11 @@ private:
     void portraitAnswer(const platform::HttpRequest& request);
     void cloudUnbindAnswer(const platform::HttpRequest& request);
     void routerListAnswer(const platform::HttpRequest& request);
+    void networkError(bool portrait);
 
     Dialog* m_popView = nullptr;
     VuzAvuruzApi* m_api = nullptr;
+    KivBoundUsers::PortraitAsks m_portraitAsks;
+    // A portrait request is being sent (a refusal for want of network is its).
+    bool m_askingPortrait = false;
 };

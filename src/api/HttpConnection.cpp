@@ -132,7 +132,7 @@ bool HttpConnection::get(const QString& url, const QVariantMap& header, qint64 t
     if (url.isNull())
         return false;
     if (!header.isEmpty() && !isQuietPoll(header))
-        WELOG("get %1 %2", WeLog::maskText(url), WeLog::maskHeaders(headerPairs(header)));
+        WELOG("get %1 %2", WeLog::maskAnswer(url), WeLog::maskHeaders(headerPairs(header)));
     platform::HttpRequest request;
     request.url = QUrl(url, QUrl::StrictMode);
     request.verb = "GET";

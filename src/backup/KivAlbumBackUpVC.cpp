@@ -255,7 +255,8 @@ void KivAlbumBackUpVC::connectionSucessed(const platform::HttpRequest& request) 
     m_popView->hideProgress();
     if (XolUtils::handleResponseError(request, true))
         return;
-    WeLog::output(__FILE__, __LINE__, QStringLiteral("responese:%1"), request.responseString());
+    WeLog::output(__FILE__, __LINE__, QStringLiteral("responese:%1"),
+                  WeLog::maskAnswer(request.responseString()));
     if (request.tag == kTagAlbumPath || request.tag == kTagAlbumPathRemote)
         albumPathAnswer(request);
 }

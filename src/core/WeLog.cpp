@@ -1,10 +1,7 @@
 #include "core/WeLog.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 #include <QMutex>
-#include <QRegularExpression>
 #include <QStringBuilder>
 #include <QtDebug>
 #include <memory>
@@ -80,6 +77,311 @@ QString WeLog::logText(const QVariant& v) {
 
 // ---- masking ----
 
+namespace {
+
+// The words secret names are made of (see isSecretName): a text without any
+// of them holds no secret name, and its values need no closer look.
+bool mayNameSecret(QStringView text) {
+    static const char* const words[] = {
+        "password",   "passwd",          "pwd",   "token", "secret", "cookie", "authorization",
+        "credential", "hasloginaccount", "vcode", "key"};
+    for (const char* word : words) {
+        if (text.contains(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+bool isNameChar(QChar c) {
+    return isWordChar(c) || c == u'-';
+}
+
+bool startsName(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+}
+
+int hexDigit(QChar c) {
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - '0';
+    if (c >= u'a' && c <= u'f')
+        return c.unicode() - 'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c.unicode() - 'A' + 10;
+    return -1;
+}
+
+// A JSON string's content (between its quotes) as the text it stands for.
+QString unescapeJson(QStringView s) {
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c != u'\\' || i + 1 >= s.size()) {
+            out += c;
+            continue;
+        }
+        const QChar e = s[++i];
+        switch (e.unicode()) {
+        case 'n':
+            out += u'\n';
+            break;
+        case 'r':
+            out += u'\r';
+            break;
+        case 't':
+            out += u'\t';
+            break;
+        case 'b':
+            out += u'\b';
+            break;
+        case 'f':
+            out += u'\f';
+            break;
+        case 'u': {
+            int code = 0;
+            bool whole = i + 4 < s.size();
+            for (qsizetype k = 1; whole && k <= 4; ++k) {
+                const int d = hexDigit(s[i + k]);
+                whole = d >= 0;
+                code = code * 16 + d;
+            }
+            if (whole) {
+                out += QChar(char16_t(code));
+                i += 4;
+            } else {
+                out += e;
+            }
+            break;
+        }
+        default: // '"', '\\', '/' and anything unknown stand for themselves
+            out += e;
+            break;
+        }
+    }
+    return out;
+}
+
+QString escapeJson(QStringView s) {
+    QString out;
+    out.reserve(s.size() + 8);
+    for (const QChar c : s) {
+        switch (c.unicode()) {
+        case '"':
+            out += QLatin1String("\\\"");
+            break;
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+            break;
+        }
+    }
+    return out;
+}
+
+// JSON texts carried in strings are looked into this many levels deep; a
+// string deeper still that may name a secret is masked whole.
+constexpr int kMaxNesting = 8;
+
+// Masks a text of any form in one pass from its start: JSON (whole, cut short
+// or broken), JSON texts carried in its strings, and name=value or name: value
+// pairs (query strings, form bodies, header lines, dumps). Every value under
+// a secret name is replaced wherever the name stands, nested or not. The
+// whole value is read before anything of it is written, so a limit on the
+// output cuts only text that has been masked already.
+class Masker {
+public:
+    // limit: stop once the output is longer than this (-1: read everything).
+    Masker(QStringView text, int depth, qsizetype limit)
+        : t_(text)
+        , depth_(depth)
+        , limit_(limit) {}
+
+    QString run() {
+        out_.reserve(limit_ < 0 ? t_.size() : std::min(t_.size(), limit_ + 64));
+        qsizetype i = 0;
+        while (i < t_.size() && !full()) {
+            const QChar c = t_[i];
+            if (c == u'"')
+                i = quoted(i);
+            else if (startsName(c) && (i == 0 || !(isWordChar(t_[i - 1]) || t_[i - 1] == u'"')))
+                i = bareName(i);
+            else {
+                out_ += c;
+                ++i;
+            }
+        }
+        read_ = i;
+        return out_;
+    }
+
+    // Whether run() read the whole text.
+    bool complete() const { return read_ >= t_.size(); }
+
+private:
+    bool full() const { return limit_ >= 0 && out_.size() > limit_; }
+
+    qsizetype skipBlanks(qsizetype i) const {
+        while (i < t_.size() && t_[i].isSpace())
+            ++i;
+        return i;
+    }
+
+    // Just past the closing quote of the string opening at i; the text's end
+    // when it is never closed.
+    qsizetype stringEnd(qsizetype i, bool* closed = nullptr) const {
+        for (++i; i < t_.size(); ++i) {
+            if (t_[i] == u'\\') {
+                ++i;
+            } else if (t_[i] == u'"') {
+                if (closed)
+                    *closed = true;
+                return i + 1;
+            }
+        }
+        if (closed)
+            *closed = false;
+        return t_.size();
+    }
+
+    // Just past the bracket closing the one opening at i; the text's end when
+    // it is never closed.
+    qsizetype blockEnd(qsizetype i) const {
+        int open = 0;
+        while (i < t_.size()) {
+            const QChar c = t_[i];
+            if (c == u'"') {
+                i = stringEnd(i);
+                continue;
+            }
+            if (c == u'{' || c == u'[')
+                ++open;
+            else if ((c == u'}' || c == u']') && --open == 0)
+                return i + 1;
+            ++i;
+        }
+        return t_.size();
+    }
+
+    // The value starting at i stands under a secret name: written masked.
+    qsizetype maskValueAt(qsizetype i, bool bare) {
+        if (i >= t_.size())
+            return i;
+        const QChar c = t_[i];
+        if (c == u'"' || c == u'{' || c == u'[') {
+            out_ += u'"' + WeLog::maskedValue() + u'"';
+            return c == u'"' ? stringEnd(i) : blockEnd(i);
+        }
+        qsizetype end = i;
+        if (bare) {
+            for (const QLatin1String scheme : {QLatin1String("Bearer"), QLatin1String("Basic")}) {
+                const qsizetype after = i + scheme.size();
+                if (t_.mid(i).startsWith(scheme) && after < t_.size() && t_[after].isSpace()) {
+                    end = skipBlanks(after);
+                    break;
+                }
+            }
+        }
+        static const QString bareStops = QStringLiteral("&;,\"}]");
+        static const QString jsonStops = QStringLiteral(",}]");
+        const QString& stops = bare ? bareStops : jsonStops;
+        while (end < t_.size() && !t_[end].isSpace() && !stops.contains(t_[end]))
+            ++end;
+        if (end == i)
+            return i;
+        out_ += WeLog::maskedValue();
+        return end;
+    }
+
+    // A quoted text at i: a name (followed by ':' or '='), or a value that
+    // may carry a JSON text or name=value pairs of its own.
+    qsizetype quoted(qsizetype i) {
+        bool closed = false;
+        const qsizetype end = stringEnd(i, &closed);
+        const QStringView content = t_.mid(i + 1, (closed ? end - 1 : end) - (i + 1));
+        const qsizetype sep = skipBlanks(end);
+        const bool isName = sep < t_.size() && (t_[sep] == u':' || t_[sep] == u'=');
+        // Escapes can spell a name ("pass\u0077ord"): the words are sought in
+        // the text the string stands for.
+        QString unescaped;
+        QStringView plain = content;
+        if (content.contains(u'\\')) {
+            unescaped = unescapeJson(content);
+            plain = unescaped;
+        }
+        if (!mayNameSecret(plain)) {
+            out_ += t_.mid(i, end - i);
+            return end;
+        }
+        if (isName && WeLog::isSecretName(plain.toString())) {
+            const qsizetype value = skipBlanks(sep + 1);
+            out_ += t_.mid(i, value - i);
+            return maskValueAt(value, false);
+        }
+        if (isName) {
+            out_ += t_.mid(i, end - i);
+            return end;
+        }
+        QString inner;
+        if (depth_ >= kMaxNesting) {
+            inner = WeLog::maskedValue();
+        } else {
+            Masker nested(plain, depth_ + 1, limit_ < 0 ? -1 : limit_ - out_.size() + 1);
+            inner = nested.run();
+        }
+        if (inner == plain) {
+            out_ += t_.mid(i, end - i);
+            return end;
+        }
+        out_ += u'"' + escapeJson(inner);
+        if (closed)
+            out_ += u'"';
+        return end;
+    }
+
+    // A bare name at i: masked with its value when it is a secret one
+    // followed by '=' or ':'.
+    qsizetype bareName(qsizetype i) {
+        qsizetype end = i + 1;
+        while (end < t_.size() && isNameChar(t_[end]))
+            ++end;
+        const qsizetype sep = skipBlanks(end);
+        if (sep < t_.size() && (t_[sep] == u'=' || t_[sep] == u':') &&
+            WeLog::isSecretName(t_.mid(i, end - i).toString())) {
+            const qsizetype value = skipBlanks(sep + 1);
+            out_ += t_.mid(i, value - i);
+            return maskValueAt(value, true);
+        }
+        out_ += t_.mid(i, end - i);
+        return end;
+    }
+
+    QStringView t_;
+    int depth_;
+    qsizetype limit_;
+    QString out_;
+    qsizetype read_ = 0;
+};
+
+} // namespace
+
 bool WeLog::isSecretName(const QString& name) {
     const QString n = name.trimmed().toLower();
     if (n.isEmpty())
@@ -111,6 +413,15 @@ QVariant WeLog::maskValue(const QVariant& value) {
             out.append(maskValue(item));
         return out;
     }
+    case QMetaType::QStringList: {
+        QStringList out;
+        for (const QString& item : value.toStringList())
+            out.append(maskText(item));
+        return out;
+    }
+    case QMetaType::QString:
+        // A text may carry a JSON text or pairs of its own.
+        return maskText(value.toString());
     default:
         return value;
     }
@@ -129,111 +440,23 @@ QString WeLog::maskHeaders(const QList<std::pair<QByteArray, QByteArray>>& heade
     for (const auto& [name, value] : headers) {
         const QString key = QString::fromUtf8(name);
         parts.append(key + QStringLiteral(": ") +
-                     (isSecretName(key) ? maskedValue() : QString::fromUtf8(value)));
+                     (isSecretName(key) ? maskedValue() : maskText(QString::fromUtf8(value))));
     }
     return u'{' + parts.join(QStringLiteral(", ")) + u'}';
 }
 
-namespace {
-
-// Every value under a secret name, at any depth, becomes the masked text.
-QJsonValue maskJson(const QJsonValue& value) {
-    if (value.isObject()) {
-        QJsonObject object = value.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            if (WeLog::isSecretName(it.key()))
-                it.value() = WeLog::maskedValue();
-            else if (it.value().isObject() || it.value().isArray())
-                it.value() = maskJson(it.value());
-        }
-        return object;
-    }
-    if (value.isArray()) {
-        QJsonArray array = value.toArray();
-        for (auto it = array.begin(); it != array.end(); ++it) {
-            if ((*it).isObject() || (*it).isArray())
-                *it = maskJson(*it);
-        }
-        return array;
-    }
-    return value;
-}
-
-} // namespace
-
-QString WeLog::maskAnswer(const QString& text) {
-    if (text.size() <= kMaxAnswerChars)
-        return maskText(text);
-    QString head = text.left(kMaxAnswerChars);
-    // A quoted text cut short has no closing quote for the masking to find its
-    // end by, and a secret in it could show past a blank: it is shown masked,
-    // whatever key it belongs to.
-    qsizetype openedAt = -1;
-    for (qsizetype i = 0; i < head.size(); ++i) {
-        const QChar c = head.at(i);
-        if (openedAt >= 0 && c == u'\\')
-            ++i;
-        else if (c == u'"')
-            openedAt = openedAt >= 0 ? -1 : i;
-    }
-    if (openedAt >= 0)
-        head = head.left(openedAt) + u'"' + maskedValue() + u'"';
-    return maskText(head) + QStringLiteral("… (%1 characters)").arg(text.size());
-}
-
 QString WeLog::maskText(const QString& text) {
-    if (text.isEmpty())
+    // Escapes can spell a secret name in words the text does not show.
+    if (!mayNameSecret(text) && !text.contains(u'\\'))
         return text;
-    const QString trimmed = text.trimmed();
-    if (trimmed.startsWith(u'{') || trimmed.startsWith(u'[')) {
-        QJsonParseError error;
-        const QJsonDocument doc = QJsonDocument::fromJson(trimmed.toUtf8(), &error);
-        if (error.error == QJsonParseError::NoError && !doc.isNull()) {
-            // Masked in place, without a detour through variants: listings of
-            // thousands of entries are logged as they arrive.
-            const QJsonDocument masked = doc.isObject()
-                                             ? QJsonDocument(maskJson(doc.object()).toObject())
-                                             : QJsonDocument(maskJson(doc.array()).toArray());
-            return QString::fromUtf8(masked.toJson(QJsonDocument::Compact));
-        }
-    }
+    return Masker(text, 0, -1).run();
+}
 
-    // Not JSON (or broken JSON): mask by pattern. Quoted names first
-    // ("name": "value" or "name": 123), then bare name=value / name: value,
-    // which covers query strings, form bodies, header lines and dumps.
-    static const QRegularExpression quoted(
-        QStringLiteral(R"re("((?:[^"\\]|\\.)+)"\s*:\s*("(?:[^"\\]|\\.)*"|[^,}\]\s]+))re"));
-    static const QRegularExpression bare(QStringLiteral(
-        R"re((?<![\w"\-])([A-Za-z][\w\-]*)(\s*[=:]\s*)("(?:[^"\\]|\\.)*"|(?:(?:Bearer|Basic)\s+)?[^\s&;,"}\]]*))re"));
-
-    QString out;
-    out.reserve(text.size());
-    qsizetype from = 0;
-    auto it = quoted.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        if (!isSecretName(m.captured(1)))
-            continue;
-        out += QStringView(text).mid(from, m.capturedStart(2) - from);
-        out += m.captured(2).startsWith(u'"') ? u'"' + maskedValue() + u'"' : maskedValue();
-        from = m.capturedEnd(2);
-    }
-    out += QStringView(text).mid(from);
-
-    QString result;
-    result.reserve(out.size());
-    from = 0;
-    auto it2 = bare.globalMatch(out);
-    while (it2.hasNext()) {
-        const QRegularExpressionMatch m = it2.next();
-        const QString value = m.captured(3);
-        if (!isSecretName(m.captured(1)) || value.isEmpty() || value == maskedValue() ||
-            value == u'"' + maskedValue() + u'"')
-            continue;
-        result += QStringView(out).mid(from, m.capturedStart(3) - from);
-        result += m.captured(3).startsWith(u'"') ? u'"' + maskedValue() + u'"' : maskedValue();
-        from = m.capturedEnd(3);
-    }
-    result += QStringView(out).mid(from);
-    return result;
+QString WeLog::maskAnswer(const QString& text, qsizetype maxChars) {
+    maxChars = std::max<qsizetype>(0, maxChars);
+    Masker masker(text, 0, maxChars);
+    const QString shown = masker.run();
+    if (masker.complete() && shown.size() <= maxChars)
+        return shown;
+    return shown.left(maxChars) + QStringLiteral("… (%1 characters)").arg(text.size());
 }

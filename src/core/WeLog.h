@@ -15,7 +15,8 @@
 // lines of the main thread and of the workers never interleave.
 //
 // Whoever logs a request, its headers, its body or an answer passes it through
-// one of the mask*() helpers first: passwords, tokens and keys never reach the
+// maskAnswer() first (maskMap() and maskHeaders() for a body or headers held
+// as such, under the same rules): passwords, tokens and keys never reach the
 // log in the clear.
 class WeLog {
 public:
@@ -50,22 +51,23 @@ public:
     static bool isSecretName(const QString& name);
     // The value shown instead of a secret.
     static QString maskedValue() { return QStringLiteral("***"); }
-    // Maps and lists at any depth: every value under a secret name is replaced.
+    // Maps and lists at any depth: every value under a secret name is replaced,
+    // and the texts in them are masked as maskText() masks.
     static QVariant maskValue(const QVariant& value);
     static QVariantMap maskMap(const QVariantMap& map);
     // Header pairs as "{name: value, ...}" with secret values masked.
     static QString maskHeaders(const QList<std::pair<QByteArray, QByteArray>>& headers);
-    // Any text: a JSON object or array is parsed and masked by key name; other
-    // text has the values of "name": value, name=value and name: value pairs
-    // with a secret name masked.
+    // Any text, whole: JSON (also cut short or broken, and JSON texts carried
+    // in its strings) and name=value, name: value pairs; the value under every
+    // secret name is masked wherever the name stands.
     static QString maskText(const QString& text);
     static QString maskText(const QByteArray& utf8) { return maskText(QString::fromUtf8(utf8)); }
-    // A peer's answer as a log line shows it: masked, and of a long answer only
-    // its first kMaxAnswerChars characters (a cut JSON text is masked by its
-    // name-value patterns, a quoted text cut short shows as masked) and its
-    // length. Only that beginning is ever looked at.
+    // The one helper for a text a log line shows (an answer, a body, a URL):
+    // masked as maskText() does, and only then cut to its first maxChars
+    // characters, followed by the whole text's length. Reading stops once the
+    // shown part is masked, so a long answer costs no more than its beginning.
     static constexpr qsizetype kMaxAnswerChars = 4096;
-    static QString maskAnswer(const QString& text);
+    static QString maskAnswer(const QString& text, qsizetype maxChars = kMaxAnswerChars);
 
     // ---- argument forms for output() ----
     static QString logText(const QString& s) { return s; }

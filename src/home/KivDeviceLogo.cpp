@@ -60,7 +60,6 @@ bool showsPlaceholder(const platform::ImageView* view) {
 void load(platform::ImageView* view, const QString& logoPath) {
     platform::ImageLoader::Limits limits;
     limits.timeoutMs = BuiltinSettings::networkTimeoutSeconds() * 1000;
-    limits.maxBytes = kMaxLogoBytes;
     platform::ImageLoader::setImage(view, logoUrl(logoPath, currentPlace()),
                                     platform::imageNamed(QStringLiteral("default")), limits);
 }

@@ -26,9 +26,6 @@ QUrl logoUrl(const QString& logoPath, const Place& place);
 // The place from Env and the built-in settings.
 Place currentPlace();
 
-// Largest logo taken.
-constexpr qint64 kMaxLogoBytes = 512 * 1024;
-
 // Shows the placeholder "default.png", then the device's logo once loaded.
 void load(platform::ImageView* view, const QString& logoPath);
 // The view shows the placeholder: no logo has arrived (yet).

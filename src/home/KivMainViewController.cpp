@@ -13,6 +13,7 @@
 #include "platform/Timing.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/ImageLoader.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
@@ -28,6 +29,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -297,6 +299,9 @@ void KivMainViewController::viewDidLoad() {
 
 void KivMainViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
+    if (std::exchange(m_profileWanted, false) &&
+        stored("ridIrur_nickname") == QLatin1String(KivUserMark::kNicknamePlaceholder))
+        Env::sharedEnv().removeItemForKey(QStringLiteral("ridIrur_nickname"));
     loadRouterStatusInfo();
     loadRouterBaseInfo();
     updateUserStatusMark();
@@ -310,6 +315,8 @@ void KivMainViewController::viewWillDisappear(bool animated) {
     if (m_api) {
         m_api->cancelRequestWithTag(kTagStatus);
         m_api->cancelRequestWithTag(kTagStatusRelay);
+        if (m_api->requestCountWithTag(kTagPortrait) > 0)
+            m_portraitRetry.withdrawn();
         m_api->cancelRequestWithTag(kTagPortrait);
     }
 }
@@ -353,8 +360,8 @@ void KivMainViewController::updateUserStatusMark() {
     QImage portrait;
     if (!m_userMark.portraitKey.isEmpty()) {
         portrait = platform::ImageCache::shared().imageFromDiskCache(m_userMark.portraitKey);
-        if (portrait.isNull() && m_api)
-            m_api->getUserPortrait(m_userMark.portraitRequestId);
+        if (portrait.isNull())
+            askPortrait();
     }
     if (isViewLoaded()) {
         applyUserMark();
@@ -363,6 +370,18 @@ void KivMainViewController::updateUserStatusMark() {
     }
     updateMainPageInfo();
     showSetUpdateView();
+}
+
+void KivMainViewController::askPortrait() {
+    if (!m_api || !m_portraitRetry.shouldAsk(m_userMark.portraitKey))
+        return;
+    if (!m_api->getUserPortrait(m_userMark.portraitRequestId))
+        portraitFailed();
+}
+
+void KivMainViewController::portraitFailed() {
+    const KivRetryBackoff::Wait wait = m_portraitRetry.failed();
+    platform::runAfter(wait.ms, this, [this, turn = wait.turn] { m_portraitRetry.waited(turn); });
 }
 
 void KivMainViewController::applyUserMark() {
@@ -635,8 +654,12 @@ void KivMainViewController::connectionFailed(const platform::HttpRequest& reques
     m_poll.isLoading = false;
     if (request.tag == kTagDiscovery) {
         Env::sharedEnv().removeItemForKey(QStringLiteral("discoveryRouter"));
-    } else if (request.tag == kTagProfile && userStatusLbl) {
-        userStatusLbl->setText(stored("current_login_account"));
+    } else if (request.tag == kTagProfile) {
+        m_profileWanted = true;
+        if (userStatusLbl)
+            userStatusLbl->setText(stored("current_login_account"));
+    } else if (request.tag == kTagPortrait) {
+        portraitFailed();
     }
 }
 
@@ -689,16 +712,19 @@ void KivMainViewController::discoveryAnswer(const platform::HttpRequest& request
 }
 
 void KivMainViewController::portraitAnswer(const platform::HttpRequest& request) {
-    if (request.statusCode != 200)
+    if (request.statusCode != 200) {
+        portraitFailed();
         return;
+    }
     const QByteArray bytes = request.responseData;
-    QImage picture;
-    picture.loadFromData(bytes);
+    const QImage picture = platform::ImageLoader::decode(bytes);
     if (picture.isNull()) {
+        portraitFailed();
         if (userIconBtn)
             setUserHead(platform::imageNamed(QStringLiteral("main_top_head_blue")), false);
         return;
     }
+    m_portraitRetry.succeeded();
     if (userIconBtn)
         setUserHead(picture, false);
     const QString id = stored("ridIrur_portrait_id");
@@ -711,8 +737,10 @@ void KivMainViewController::portraitAnswer(const platform::HttpRequest& request)
 
 void KivMainViewController::profileAnswer(const platform::HttpRequest& request) {
     const QString text = XolUtils::handleResponseString(request);
-    if (request.statusCode != 200 || text.isNull())
+    if (request.statusCode != 200 || text.isNull()) {
+        m_profileWanted = true;
         return;
+    }
     const QString account = stored("current_login_account");
     QVariantMap answer;
     const bool readable = KivHomeAnswers::readObject(text, &answer);
@@ -720,6 +748,7 @@ void KivMainViewController::profileAnswer(const platform::HttpRequest& request) 
     // An unreadable or refused answer carries no nickname: the account is
     // shown, and nothing is stored that would pass for a nickname later.
     if (!readable || (!code.isEmpty() && code != QLatin1String("0"))) {
+        m_profileWanted = true;
         if (userStatusLbl)
             userStatusLbl->setText(account);
         return;

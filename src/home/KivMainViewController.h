@@ -3,6 +3,7 @@
 #include "api/ConnectionDelegate.h"
 #include "core/HomeServices.h"
 #include "home/KivPollSchedule.h"
+#include "home/KivRetryBackoff.h"
 #include "home/KivStatusScene.h"
 #include "home/KivUserMark.h"
 #include "platform/ui/ViewController.h"
@@ -175,6 +176,8 @@ private:
     void layoutSpeeds();
     void setRouterPicture(const QString& name);
     void setUserHead(const QImage& image, bool disabledState);
+    void askPortrait();
+    void portraitFailed();
     // The screen, unless the gate acts first.
     void pushBehindGate(platform::ViewController* (ScreenFactory::*make)());
     // An open settings panel takes the press: it slides closed and the entry
@@ -191,4 +194,9 @@ private:
     KivStatusScene m_scene;
     KivUserMark m_userMark;
     QString m_routerPicture;
+    KivRetryBackoff m_portraitRetry;
+    // The last profile request gave no nickname (it failed, or its answer was
+    // refused or unreadable): the blank kept meanwhile is dropped at the next
+    // appearance, so that the profile is asked for again.
+    bool m_profileWanted = false;
 };

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFloat16>
 #include <QIODevice>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QtEndian>
 #include <limits>
@@ -186,7 +187,12 @@ private:
         if (!utf8)
             return std::nullopt;
         // An empty text stays a value, distinct from no value.
-        return utf8->isEmpty() ? QStringLiteral("") : QString::fromUtf8(*utf8);
+        if (utf8->isEmpty())
+            return QStringLiteral("");
+        // A text may begin with U+FEFF like with any other character: it is
+        // kept, not taken for a byte order mark.
+        QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return QString(decode(*utf8));
     }
 
     std::optional<QVariant> read(int depth) {
@@ -201,11 +207,14 @@ private:
             return fromInteger(qint64(n));
         }
         case QCborStreamReader::NegativeInteger: {
-            const quint64 n = quint64(in_.toNegativeInteger()); // the value is -1 - n
+            // The reader gives the value's magnitude: 1 for -1.
+            const quint64 magnitude = quint64(in_.toNegativeInteger());
             in_.next();
-            if (n > quint64(std::numeric_limits<qint64>::max()))
+            constexpr quint64 kLowest = quint64(std::numeric_limits<qint64>::max()) + 1;
+            if (magnitude == 0 || magnitude > kLowest)
                 return std::nullopt;
-            return fromInteger(-1 - qint64(n));
+            return fromInteger(magnitude == kLowest ? std::numeric_limits<qint64>::min()
+                                                    : -qint64(magnitude));
         }
         case QCborStreamReader::ByteArray: {
             const auto b = readStringBytes();

@@ -304,6 +304,16 @@ void AppDetailMagVC::send(const KivAppControlReq& req) {
     m_control = req.control;
     if (m_api->appControl(req))
         m_popView->showProgress(this);
+    else
+        showRecordedSwitch();
+}
+
+// The automatic-upgrade switch shows the record, that is what the router
+// last accepted: a change it refused, or that failed or could not go, does
+// not stay on the switch.
+void AppDetailMagVC::showRecordedSwitch() {
+    if (m_switch && appInfo)
+        m_switch->setOn(appInfo->autoinstall == QLatin1String("1"), true);
 }
 
 void AppDetailMagVC::switchBtnAutoUpgradeEvent() {
@@ -396,14 +406,17 @@ void AppDetailMagVC::installAndStart() {
 void AppDetailMagVC::connectionSucessed(const platform::HttpRequest& request) {
     if (XolUtils::handleResponseError(request, true)) {
         m_popView->hideProgress();
+        showRecordedSwitch();
         return;
     }
     if (!isControlTag(request.tag))
         return;
     m_popView->hideProgress();
     const QString answer = XolUtils::handleResponseString(request);
-    if (answer.isNull() || !appInfo)
+    if (answer.isNull() || !appInfo) {
+        showRecordedSwitch();
         return;
+    }
     WELOG("str:%1", WeLog::maskAnswer(answer));
     if (m_control == QLatin1String("uninstall")) {
         KivRazAvIvUIOps::showToastMessage(text("uninstall_successfully"));
@@ -422,6 +435,7 @@ void AppDetailMagVC::connectionSucessed(const platform::HttpRequest& request) {
 
 void AppDetailMagVC::connectionFailed(const platform::HttpRequest&) {
     m_popView->hideProgress();
+    showRecordedSwitch();
 }
 
 void AppDetailMagVC::networkNotAvailable() {

@@ -93,6 +93,7 @@ private:
     void buildHeader();
     void layoutTable();
     void send(const KivAppControlReq& req);
+    void showRecordedSwitch();
     void limitAction(bool upload);
     void leave();
 

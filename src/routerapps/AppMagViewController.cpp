@@ -42,6 +42,28 @@ bool isProgressTag(qint64 tag) {
            tag == AppMagViewController::kTagProgressRemote;
 }
 
+// The requests of an installation run. Only their failures end the run: the
+// router goes on installing whatever becomes of a logo, the list refresh or
+// the catalogue, and the cover and its poll must stay to see it through.
+bool isInstallTag(qint64 tag) {
+    using S = AppMagViewController;
+    switch (tag) {
+    case S::kTagProgress:
+    case S::kTagProgressRemote:
+    case S::kTagDownload:
+    case S::kTagDownloadRemote:
+    case S::kTagSetup:
+    case S::kTagSetupRemote:
+    case S::kTagCancelDownload:
+    case S::kTagCancelDownloadRemote:
+    case S::kTagCancelSetup:
+    case S::kTagCancelSetupRemote:
+        return true;
+    default:
+        return false;
+    }
+}
+
 const QColor kSelectedTab = platform::rgb(0, 122, 255);
 const QColor kOtherTab = platform::rgb(0, 160, 233);
 
@@ -442,8 +464,10 @@ void AppMagViewController::connectionSucessed(const platform::HttpRequest& reque
     }
     if (!isProgressTag(request.tag) && XolUtils::handleResponseError(request, true)) {
         m_popView->hideProgress();
-        platform::setHidden(m_installingCoverView, true);
-        stopProgressTimer();
+        if (isInstallTag(request.tag)) {
+            platform::setHidden(m_installingCoverView, true);
+            stopProgressTimer();
+        }
         if (isInstalledTag(request.tag))
             m_isUpdatingStatus = false;
         return;
@@ -545,7 +569,8 @@ void AppMagViewController::connectionFailed(const platform::HttpRequest& request
     if (isProgressTag(request.tag))
         stopProgressTimer();
     m_popView->hideProgress();
-    platform::setHidden(m_installingCoverView, true);
+    if (isInstallTag(request.tag))
+        platform::setHidden(m_installingCoverView, true);
 }
 
 void AppMagViewController::networkNotAvailable() {

@@ -1,7 +1,7 @@
 #include "routerapps/AppStoreLists.h"
 
-#include <QBuffer>
-#include <QImageReader>
+#include "platform/ui/ImageLoader.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
@@ -108,15 +108,7 @@ QString logoPlaceholder(const KivAppListResp& app, bool installedPage) {
 namespace AppLogo {
 
 QImage decode(int httpStatus, const QByteArray& bytes) {
-    if (httpStatus != 200 || bytes.isEmpty() || bytes.size() > kMaxBytes)
-        return {};
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide)
-        return {};
-    return reader.read();
+    return httpStatus == 200 ? platform::ImageLoader::decode(bytes) : QImage();
 }
 
 } // namespace AppLogo

@@ -48,11 +48,9 @@ QString logoPlaceholder(const KivAppListResp& app, bool installedPage);
 } // namespace AppRows
 
 // A logo downloaded from the cloud, which serves it over plain HTTP: only a
-// 200 answer whose bytes decode as a picture within the size cap is used.
+// 200 answer whose bytes decode as a picture within the cap on peers'
+// pictures (platform::ImageLoader::Limits) is used.
 namespace AppLogo {
-
-constexpr qsizetype kMaxBytes = 512 * 1024;
-constexpr int kMaxSide = 1024;
 
 QImage decode(int httpStatus, const QByteArray& bytes);
 

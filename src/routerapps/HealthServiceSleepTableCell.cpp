@@ -111,9 +111,15 @@ void HealthServiceSleepTableCell::enableSwitchChanged(bool on) {
     if (!m_entity)
         return;
     // The switch stands for the period at once; the router's word comes with
-    // the screen's next read.
+    // the screen's next read. A change that could not even go leaves the
+    // period as it was.
     m_entity->setIsEnable(on);
-    showProgressIfSent(api && api->healthSleepItemModify(m_entity->getModifyEnableDic()));
+    const bool sent = api && api->healthSleepItemModify(m_entity->getModifyEnableDic());
+    if (!sent) {
+        m_entity->setIsEnable(!on);
+        enableSwc->setOn(!on, true);
+    }
+    showProgressIfSent(sent);
 }
 
 void HealthServiceSleepTableCell::onDeleteClick() {

@@ -419,9 +419,12 @@ bool HealthServiceViewController::sendHealthSet(const QVariantMap& body, const Q
     api->userInfoDic().insert(kSetKind, kind);
     if (kind == kSetIntensity)
         api->userInfoDic().insert(kSetIntensity, iAskHealthModel);
+    else
+        api->userInfoDic().insert(kSetSleep, body.value(kSetSleep));
     const bool sent = api->setHealthMode(body);
     api->userInfoDic().remove(kSetKind);
     api->userInfoDic().remove(kSetIntensity);
+    api->userInfoDic().remove(kSetSleep);
     return sent;
 }
 
@@ -433,6 +436,32 @@ void HealthServiceViewController::sleepEnableSwitchChanged() {
     const QString on = sleepEnableSwitch->isOn() ? QStringLiteral("1") : QStringLiteral("0");
     if (sendHealthSet({{QStringLiteral("enable_sleep"), on}}, kSetSleep))
         popView->showProgress(this);
+    else
+        showRouterSleepSwitch();
+}
+
+void HealthServiceViewController::showRouterSleepSwitch() {
+    sleepEnableSwitch->setOn(m_routerEnablesSleep, true);
+    setEnableSleep();
+}
+
+// A change the router did not take (refused, failed): the switch it came
+// from shows the router's state again, not the one the user asked for.
+void HealthServiceViewController::showRouterState(const platform::HttpRequest& request) {
+    switch (request.tag) {
+    case kTagHealthSet:
+    case kTagHealthSetRelay:
+        if (request.userInfo.value(kSetKind).toString() == kSetSleep)
+            showRouterSleepSwitch();
+        break;
+    case kTagSleepItem:
+    case kTagSleepItemRelay:
+        // The rows are drawn from the periods as the router last listed them.
+        sleepTable->reloadData();
+        break;
+    default:
+        break;
+    }
 }
 
 void HealthServiceViewController::setEnableSleep() {
@@ -516,6 +545,7 @@ void HealthServiceViewController::parseRespResult(const QString& answerText) {
     selectRadioBtn(answer.intensity);
     heanthModeView->setHidden(false);
     sleepEnableSwitch->setHidden(false);
+    m_routerEnablesSleep = answer.enableSleep;
     sleepEnableSwitch->setOn(answer.enableSleep, false);
     setEnableSleep();
     sleepTable->reloadData();
@@ -524,6 +554,7 @@ void HealthServiceViewController::parseRespResult(const QString& answerText) {
 void HealthServiceViewController::connectionSucessed(const platform::HttpRequest& request) {
     if (XolUtils::handleResponseError(request, true)) {
         popView->hideProgress();
+        showRouterState(request);
         return;
     }
     switch (request.tag) {
@@ -542,6 +573,9 @@ void HealthServiceViewController::connectionSucessed(const platform::HttpRequest
         // change has already shown.
         if (request.userInfo.value(kSetKind).toString() == kSetIntensity)
             selectRadioBtn(request.userInfo.value(kSetIntensity).toInt());
+        else
+            m_routerEnablesSleep =
+                request.userInfo.value(kSetSleep).toString() == QLatin1String("1");
         break;
     case kTagSleepItem:
     case kTagSleepItemRelay:
@@ -555,8 +589,9 @@ void HealthServiceViewController::connectionSucessed(const platform::HttpRequest
     }
 }
 
-void HealthServiceViewController::connectionFailed(const platform::HttpRequest&) {
+void HealthServiceViewController::connectionFailed(const platform::HttpRequest& request) {
     popView->hideProgress();
+    showRouterState(request);
     KivRazAvIvUIOps::showToastMessage(text(QStringLiteral("error_network_error")));
 }
 

@@ -141,4 +141,9 @@ private:
     // "health_mode_set" for a mode or for the master switch: the two share
     // their tags, so the request carries what it set.
     bool sendHealthSet(const QVariantMap& body, const QString& kind);
+    void showRouterSleepSwitch();
+    void showRouterState(const platform::HttpRequest& request);
+
+    // The sleep schedule's master switch as the router last had it.
+    bool m_routerEnablesSleep = false;
 };

@@ -15,19 +15,44 @@ std::optional<int> FeedbackHistory::loadMorePosition() const {
     return int(problemArray.size()) + 1;
 }
 
-FeedbackHistory::Ends FeedbackHistory::takeAnswer(int httpStatus, const QByteArray& body) {
+namespace {
+const QString kPosition = QStringLiteral("feedback_pos");
+const QString kLoadMore = QStringLiteral("feedback_more");
+} // namespace
+
+QVariantMap FeedbackHistory::Query::userInfo() const {
+    return {{kPosition, position}, {kLoadMore, loadMore}};
+}
+
+std::optional<FeedbackHistory::Query>
+FeedbackHistory::Query::fromUserInfo(const QVariantMap& userInfo) {
+    if (!userInfo.contains(kPosition) || !userInfo.contains(kLoadMore))
+        return std::nullopt;
+    return Query{userInfo.value(kPosition).toInt(), userInfo.value(kLoadMore).toBool()};
+}
+
+FeedbackHistory::Ends FeedbackHistory::takeAnswer(const Query& query, int httpStatus,
+                                                  const QByteArray& body) {
     if (httpStatus != 200)
-        return takeFailure();
+        return takeFailure(query);
     const QJsonDocument doc = QJsonDocument::fromJson(body);
     const QVariantMap answer = doc.isObject() ? doc.object().toVariantMap() : QVariantMap();
-    if (isLoadMore) {
-        parseNetLoadDic(answer);
+    if (query.loadMore) {
         isLoadMore = false;
+        if (query.position == problemArray.size() + 1)
+            parseNetLoadDic(answer);
         return Ends::Footer;
     }
     problemArray.clear();
     parseNetLoadDic(answer);
     return Ends::Header;
+}
+
+FeedbackHistory::Ends FeedbackHistory::takeFailure(const Query& query) {
+    if (!query.loadMore)
+        return Ends::Header;
+    isLoadMore = false;
+    return Ends::Footer;
 }
 
 FeedbackHistory::Ends FeedbackHistory::takeFailure() {

@@ -208,6 +208,9 @@ void GuestWiFiViewController::OnSaveBtn() {
         return;
     if (m_api->setGuestWiFi(GuestWiFiRules::saveBody(enabled, password, duration, m_cryptType)))
         popView->showProgress(this);
+    else if (VuzAvuruzApi::getNetState() == 0)
+        // A save that cannot go for want of network must not pass in silence.
+        KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
 }
 
 void GuestWiFiViewController::showInfo(const QString& answer) {

@@ -673,7 +673,7 @@ void SettingInternetVC::applyAnswer(const Rules::Answer& read) {
 
 void SettingInternetVC::connectionSucessed(const platform::HttpRequest& request) {
     WeLog::output(__FILE__, __LINE__, QStringLiteral("responese string is %1"),
-                  WeLog::maskText(request.responseString()));
+                  WeLog::maskAnswer(request.responseString()));
     if (XolUtils::handleResponseError(request, true)) {
         popView->hideProgress();
         return;

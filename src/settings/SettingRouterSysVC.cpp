@@ -304,17 +304,17 @@ void SettingRouterSysVC::startPoll(Action action) {
     schedulePollTurn();
 }
 
+// The wait is that of the command the router answered, whatever row the
+// screen lays out meanwhile: a sleep must not end as a wake because the
+// screen came back showing the wake row.
 void SettingRouterSysVC::schedulePollTurn() {
-    const Action kind = m_row && Rules::pollOf(m_row->action) ? m_row->action : m_pollAction;
-    platform::runAfter(Rules::pollOf(kind)->intervalMs, this, [this] { queryRouterStatus(); });
+    platform::runAfter(Rules::pollOf(m_pollAction)->intervalMs, this,
+                       [this] { queryRouterStatus(); });
 }
 
 void SettingRouterSysVC::queryRouterStatus() {
     if (!m_polling)
         return;
-    // The kind follows the row laid out at the last appearance.
-    if (m_row && Rules::pollOf(m_row->action))
-        m_pollAction = m_row->action;
     Env& env = Env::sharedEnv();
     const Rules::Turn turn =
         Rules::turnFor(m_pollAction, env.routerStatusCode(), queryRouterStatusCount);

@@ -337,9 +337,19 @@ void SettingUserFaceBackVC::onFeedBackCellSubmitedIssue(const QString& problem) 
 
 // ---- history ----
 
+bool SettingUserFaceBackVC::sendHistoryQuery(const FeedbackHistory::Query& query) {
+    const QVariantMap carried = query.userInfo();
+    for (auto it = carried.cbegin(); it != carried.cend(); ++it)
+        m_api->userInfoDic().insert(it.key(), it.value());
+    const bool sent = m_api->querySelfFeedBackWith(query.position, Rules::kPageSize);
+    for (const QString& key : carried.keys())
+        m_api->userInfoDic().remove(key);
+    return sent;
+}
+
 void SettingUserFaceBackVC::headerRereshing() {
     // A query that could not go out leaves nothing to wait for.
-    if (!m_api->querySelfFeedBackWith(Rules::kFirstPosition, Rules::kPageSize))
+    if (!sendHistoryQuery(FeedbackHistory::Query::refresh()))
         endIndicators(FeedbackHistory::Ends::Header);
 }
 
@@ -352,7 +362,7 @@ void SettingUserFaceBackVC::footerRereshing() {
         }
         return;
     }
-    if (m_api->querySelfFeedBackWith(*position, Rules::kPageSize))
+    if (sendHistoryQuery(FeedbackHistory::Query::more(*position)))
         m_history.loadMoreSent();
     else
         endIndicators(FeedbackHistory::Ends::Footer);
@@ -369,8 +379,11 @@ void SettingUserFaceBackVC::endIndicators(FeedbackHistory::Ends ends) {
 }
 
 void SettingUserFaceBackVC::historyAnswered(const platform::HttpRequest& request) {
+    const auto query = FeedbackHistory::Query::fromUserInfo(request.userInfo);
+    if (!query)
+        return;
     const FeedbackHistory::Ends ends =
-        m_history.takeAnswer(request.statusCode, request.responseData);
+        m_history.takeAnswer(*query, request.statusCode, request.responseData);
     if (request.statusCode == 200 && m_historyTableView)
         m_historyTableView->reloadData();
     endIndicators(ends);
@@ -390,8 +403,10 @@ void SettingUserFaceBackVC::connectionSucessed(const platform::HttpRequest& requ
 
 void SettingUserFaceBackVC::connectionFailed(const platform::HttpRequest& request) {
     m_popView->hideProgress();
-    if (request.tag == kTagHistory)
-        endIndicators(m_history.takeFailure());
+    if (request.tag == kTagHistory) {
+        if (const auto query = FeedbackHistory::Query::fromUserInfo(request.userInfo))
+            endIndicators(m_history.takeFailure(*query));
+    }
     KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
 }
 

@@ -122,6 +122,8 @@ private:
     void setIssueTableHeight(double height);
     void scrollOpenRowToTop();
     void endIndicators(FeedbackHistory::Ends ends);
+    // Sends the query with what it asked for, for its answer to be read by.
+    bool sendHistoryQuery(const FeedbackHistory::Query& query);
     void historyAnswered(const platform::HttpRequest& request);
 
     QPointer<platform::TableView> m_issueTableView;

@@ -57,7 +57,7 @@ QVariantMap KivLoginSession::openCloudAnswer(const QString& text) {
 KivLoginSession::Result KivLoginSession::storeCloudSession(const QVariantMap& answer) {
     Result result;
     const QString token = valueText(present(answer, "access_token"));
-    if (token.isEmpty())
+    if (token.isEmpty() || token.size() > kMaxTokenChars)
         return result;
     Env& env = Env::sharedEnv();
     bool saved = env.updateObject(token, QStringLiteral("ridIrur_access_token"));
@@ -96,7 +96,7 @@ KivLoginSession::Result KivLoginSession::storeCloudSession(const QVariantMap& an
 KivLoginSession::Result KivLoginSession::storeAdminSession(const QVariantMap& answer) {
     Result result;
     const QString token = valueText(present(answer, "access_token"));
-    if (token.isEmpty())
+    if (token.isEmpty() || token.size() > kMaxTokenChars)
         return result;
     Env& env = Env::sharedEnv();
     bool saved = env.updateObject(token, QStringLiteral("admin_access_token"));

@@ -6,11 +6,15 @@
 #include <QVariantMap>
 
 // Stores the session that a login answer carries, the same way for the start-up
-// sequence and the login screens. An answer without a non-empty token is no
-// session: nothing is stored.
+// sequence and the login screens. An answer without a non-empty token, or
+// with a token longer than any real one, is no session: nothing is stored.
 class KivLoginSession {
 public:
     KivLoginSession() = delete;
+
+    // Longer tokens are no peer's session but a broken or hostile answer; every
+    // later request would carry it in a header.
+    static constexpr qsizetype kMaxTokenChars = 4096;
 
     struct Result {
         // A token came and the session was stored.

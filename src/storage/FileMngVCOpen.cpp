@@ -184,7 +184,7 @@ void FileMngVC::streamUrlAnswer(const platform::HttpRequest& request) {
         return;
     const QJsonObject answer = QJsonDocument::fromJson(request.responseData).object();
     const QString url = XolUtils::urlDecodedString(answer.value(QStringLiteral("url")).toString());
-    WELOG("the stream url: %1", url);
+    WELOG("the stream url: %1", WeLog::maskAnswer(url));
     // The address comes from the router: only its own file service may be
     // played, so a file on the phone or another host never reaches the player.
     const QString fileHost = QUrl(VuzAvuruzApi::urlNotRemoteFile()).host();

@@ -320,7 +320,7 @@ KivDownloadUtil::BlockTry KivDownloadUtil::relayBlockTry(const KivFileDownloadRe
         else
             WELOG("FromCloudByResid sq:%1/%2 resid:%3 error:%4/%5 code:%6 %7 sleep %8 seconds", sq,
                   sqMax, record->resid(), m_cloundReqCount, kRelayBlockTries, answered.statusCode,
-                  WeLog::maskText(answered.responseString().left(200)), kRelayBlockPauseMs / 1000);
+                  WeLog::maskAnswer(answered.responseString(), 200), kRelayBlockPauseMs / 1000);
         if (isCancelled())
             return BlockTry::Stopped;
         if (m_cloundReqCount < kRelayBlockTries) {

@@ -129,7 +129,7 @@ void KivUploadUtil::uploadFileBlock(const KivFileUploadRecordPtr& record) {
         return;
     const platform::HttpRequest answered = BlockFileProtocol::send(request);
     WeLog::writeSystemLog(QStringLiteral("uploadFileBlock responseStr:%1 %2/%3 %4 con_len:%5 %6")
-                              .arg(WeLog::maskText(answered.responseString().left(300)),
+                              .arg(WeLog::maskAnswer(answered.responseString(), 300),
                                    KivFileUtils::handTransferFileSizeValue(next),
                                    KivFileUtils::handTransferFileSizeValue(f.fileSize),
                                    KivFileUtils::handTransferFileSizeValue(quint64(length)))
@@ -377,7 +377,7 @@ void KivUploadUtil::remoteUploadFileBlockFromCloudByResid(const KivFileUploadRec
     WeLog::writeSystemLog(
         QStringLiteral("remoteUploadFileBlockFromCloudByResid %1 %2 %3")
             .arg(answered.statusCode)
-            .arg(WeLog::maskText(answered.responseString().left(200)), answered.url.toString()));
+            .arg(WeLog::maskAnswer(answered.responseString(), 200), answered.url.toString()));
     if (!relayStepFailed(record))
         platform::Timing::pauseWorker(kRelayBlockPauseMs, [this] { return isCancelled(); });
 }

@@ -5,6 +5,7 @@
 
 #include "accounts/KivLoginViewController.h"
 #include "app/AppTestKit.h"
+#include "platform/ui/ImageLoader.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/Screenshot.h"
@@ -12,6 +13,7 @@
 #include "shell/KivNavigationController.h"
 #include "shell/KivRazAvIvUIOps.h"
 #include "sim/SimCloudCalls.h"
+#include "support/PeerPictures.h"
 #include "support/TestMain.h"
 #include "support/ToastRecorder.h"
 

@@ -62,6 +62,10 @@ private slots:
         QTest::newRow("200 without a token")
             << right << true << true << sim::Fault::without({"access_token"}) << true
             << text("admin_login_no_session") << false;
+        QTest::newRow("200 with a 4 MB token")
+            << right << true << true
+            << sim::Fault::with({{"access_token", QString(4 * 1024 * 1024, u't')}}) << true
+            << text("admin_login_no_session") << false;
         sim::Fault unknownCode = sim::Fault::code("39999");
         unknownCode.httpStatus = 403;
         QTest::newRow("code missing from the table shows as itself")

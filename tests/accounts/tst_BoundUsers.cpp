@@ -3,6 +3,7 @@
 #include "accounts/BindUserTableCell.h"
 #include "accounts/SettingAccountVC.h"
 #include "api/VuzAvuruzApi.h"
+#include "platform/NetworkMonitor.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageCache.h"
@@ -25,6 +26,7 @@ const QString kCloudUnbind = QStringLiteral("user/bind/unbind.do");
 const QString kRouterList = QStringLiteral("user/bind/router_list.do");
 const QString kFriend = QStringLiteral("friend@example.com");
 const QString kCottageMac = QStringLiteral("AA:BB:CC:00:99:88");
+const QString kPortraitPath = QStringLiteral("/ucloud/user/portrait/download_portrait.do");
 
 QVariantMap user(const QString& account, const QString& portrait = QString()) {
     QVariantMap entry{{"account", account}};
@@ -186,11 +188,9 @@ private slots:
         lists.set({{user("a", "P1001_7"), user("b", "pCached"), user("c", ""), user("d")}});
         QPointer<SettingAccountVC> screen = open();
         QVERIFY(screen);
-        const auto asked = phone.h.sim.log().withPath(
-            QStringLiteral("/ucloud/user/portrait/download_portrait.do"));
-        QVERIFY(!asked.isEmpty());
-        for (const auto& r : asked)
-            QCOMPARE(r.json(), (QVariantMap{{"portrait_id", "P1001_7"}}));
+        const auto asked = phone.h.sim.log().withPath(kPortraitPath);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().json(), (QVariantMap{{"portrait_id", "P1001_7"}}));
         auto portraitOf = [&](int row) {
             auto* cell =
                 qobject_cast<BindUserTableCell*>(screen->userTableView->cellForRow({0, row}));
@@ -207,9 +207,73 @@ private slots:
         phone.h.sim.log().clear();
         screen->userTableView->reloadData();
         QCoreApplication::processEvents();
-        QVERIFY(phone.h.sim.log()
-                    .withPath(QStringLiteral("/ucloud/user/portrait/download_portrait.do"))
-                    .isEmpty());
+        QVERIFY(phone.h.sim.log().withPath(kPortraitPath).isEmpty());
+    }
+
+    // Portraits that cannot be had: each is asked for once while the screen
+    // shows, however often the rows are drawn; the user hears of a failing
+    // network once; a new showing asks again.
+    void failingPortraits_data() {
+        QTest::addColumn<sim::Fault>("fault");
+        QTest::addColumn<bool>("network");
+        QTest::addColumn<QStringList>("toasts");
+        const sim::Fault none;
+        const platform::ImageLoader::Limits cap;
+        const QStringList once{text("error_network_error")};
+        QTest::newRow("transport failure") << sim::Fault::dropped() << true << once;
+        QTest::newRow("no network") << none << false << once;
+        QTest::newRow("status 500") << sim::Fault::status(500) << true << QStringList();
+        QTest::newRow("no picture")
+            << sim::Fault::rawBody("<html>busy</html>") << true << QStringList();
+        QTest::newRow("wider than the cap")
+            << sim::Fault::rawBody(vuztest::pngBytes(cap.maxSide + 1, 2)) << true << QStringList();
+        QTest::newRow("more bytes than the cap")
+            << sim::Fault::rawBody(vuztest::pngBytes(4, 4).append(QByteArray(cap.maxBytes, '\0')))
+            << true << QStringList();
+    }
+    void failingPortraits() {
+        QFETCH(sim::Fault, fault);
+        QFETCH(bool, network);
+        QFETCH(QStringList, toasts);
+        signIn(Cloud);
+        lists.set({{user("a", "P1001_7"), user("b", "P1001_8"), user("c", "P1001_7")}});
+        phone.h.sim.faults().set(kPortraitPath, fault);
+        // Without network the list's answer is already on its way.
+        if (!network)
+            phone.h.sim.faults().set(kCloudList, sim::Fault::held().once());
+        QPointer<SettingAccountVC> screen = phone.push(new SettingAccountVC);
+        QVERIFY(screen);
+        if (!network) {
+            platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::None);
+            phone.h.sim.releaseHeld();
+        }
+        settle(screen);
+        for (int redraw = 0; redraw < 3; ++redraw) {
+            screen->userTableView->reloadData();
+            settle(screen);
+        }
+        QCOMPARE(shownAccounts(screen), (QStringList{"a", "b", "c"}));
+        const QString portraitIds[] = {"P1001_7", "P1001_8"};
+        QCOMPARE(phone.h.sim.log().withPath(kPortraitPath).size(), network ? 2 : 0);
+        QCOMPARE(phone.toasts.texts, toasts);
+        for (int row = 0; row < 3; ++row) {
+            auto* cell =
+                qobject_cast<BindUserTableCell*>(screen->userTableView->cellForRow({0, row}));
+            QVERIFY(cell);
+            QCOMPARE(cell->mineImgView->image(), platform::imageNamed(QStringLiteral("icon_head")));
+        }
+        for (const QString& id : portraitIds)
+            QVERIFY(platform::ImageCache::shared().imageFromDiskCache(id).isNull());
+
+        // Shown again, the screen asks once more.
+        platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::WiFi);
+        phone.h.sim.faults().clear();
+        phone.h.sim.log().clear();
+        screen->viewWillAppear(false);
+        settle(screen);
+        QCOMPARE(phone.h.sim.log().withPath(kPortraitPath).size(), 2);
+        for (const QString& id : portraitIds)
+            QVERIFY(!platform::ImageCache::shared().imageFromDiskCache(id).isNull());
     }
 
     void unbind_data() {

@@ -148,6 +148,17 @@ private slots:
         QTest::newRow("200 without a token")
             << email << right << true << sim::Fault::without({"access_token"}) << true
             << text("login_no_session") << false << false;
+        // No real token is that long: a broken or hostile answer opens no session.
+        QTest::newRow("200 with a 1 MB token")
+            << email << right << true
+            << sim::Fault::with({{"access_token", QString(1024 * 1024, u't')}}) << true
+            << text("login_no_session") << false << false;
+        QTest::newRow("200 with a token one longer than the longest")
+            << email << right << true
+            << sim::Fault::with(
+                   {{"access_token", QString(KivLoginSession::kMaxTokenChars + 1, u't')}})
+            << true << text("login_no_session") << false << false;
+
         QTest::newRow("200 with an empty object")
             << email << right << true
             << sim::Fault::without({"error_code", "access_token", "secret_key", "ttl", "router_mac",

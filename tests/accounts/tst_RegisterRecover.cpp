@@ -114,7 +114,7 @@ private slots:
     void cleanup() { phone.finish(); }
 
     // Texts by mode, the first picture at load, a new one on a tap, and the
-    // stand-in picture when the cloud's answer is no picture.
+    // stand-in picture when the cloud's answer is no picture or one too large.
     void modesAndPicture() {
         for (const bool isRegister : {true, false}) {
             KivRegisterFindPwdVC* screen = open(isRegister);
@@ -145,8 +145,12 @@ private slots:
         QVERIFY(screen);
         const QImage stand = platform::imageNamed(QStringLiteral("code_default.png"));
         QVERIFY(!stand.isNull());
-        const sim::Fault notPictures[] = {sim::Fault::rawBody("<html>busy</html>"),
-                                          sim::Fault::status(503)};
+        // Pictures past the cap on what a peer may send are not decoded.
+        const platform::ImageLoader::Limits cap;
+        const sim::Fault notPictures[] = {
+            sim::Fault::rawBody("<html>busy</html>"), sim::Fault::status(503),
+            sim::Fault::rawBody(vuztest::pngBytes(cap.maxSide + 1, 1)),
+            sim::Fault::rawBody(vuztest::pngBytes(8, 8).append(QByteArray(cap.maxBytes, '\0')))};
         for (const sim::Fault& fault : notPictures) {
             phone.h.sim.faults().set(kPicturePath, fault.once());
             const QString before = screen->codeId;

@@ -102,6 +102,35 @@ private slots:
                                              << R"({"hasLoginAccount":"***"})";
         QTest::newRow("nothing secret") << "error_code=0 router_mac: AA"
                                         << "error_code=0 router_mac: AA";
+        // A secret name is found wherever it stands: inside a value that is
+        // no whole JSON, in a JSON text carried in a string (at any depth),
+        // in pairs carried in a string, spelt with escapes, after dashes.
+        QTest::newRow("pair inside a broken value") << R"({"a":[{"password":"pw9"}, "x":1)"
+                                                    << R"({"a":[{"password":"***"}, "x":1)";
+        QTest::newRow("pair after a broken value")
+            << R"({"a":{"b":[1,{"c":2}, "secret_key":"sk9"})"
+            << R"({"a":{"b":[1,{"c":2}, "secret_key":"***"})";
+        QTest::newRow("JSON text in a string") << "{\"response\":\"{\\\"secret_key\\\":\\\"sk9\\\","
+                                                  "\\\"ttl\\\":1}\",\"error_code\":\"0\"}"
+                                               << "{\"response\":\"{\\\"secret_key\\\":\\\"***\\\","
+                                                  "\\\"ttl\\\":1}\",\"error_code\":\"0\"}";
+        QTest::newRow("JSON text in a string, cut short")
+            << "{\"response\":\"{\\\"access_token\\\":\\\"tk9"
+            << "{\"response\":\"{\\\"access_token\\\":\\\"***\\\"";
+        QTest::newRow("JSON text in a JSON text in a string")
+            << "{\"m\":\"{\\\"r\\\":\\\"{\\\\\\\"token\\\\\\\":\\\\\\\"tk9\\\\\\\"}\\\"}\"}"
+            << "{\"m\":\"{\\\"r\\\":\\\"{\\\\\\\"token\\\\\\\":\\\\\\\"***\\\\\\\"}\\\"}\"}";
+        QTest::newRow("pairs in a string") << R"({"url":"http://h/x?a=1&access_token=tk9&b=2"})"
+                                           << R"({"url":"http://h/x?a=1&access_token=***&b=2"})";
+        QTest::newRow("name spelt with escapes") << "{\"pass\\u0077ord\":\"pw9\"}"
+                                                 << "{\"pass\\u0077ord\":\"***\"}";
+        QTest::newRow("object under a secret name") << R"({"secret":{"k":"v","n":[1,2]},"x":1})"
+                                                    << R"({"secret":"***","x":1})";
+        QTest::newRow("option after dashes") << "--password=pw9 --user=u"
+                                             << "--password=*** --user=u";
+        QTest::newRow("text that only mentions a secret")
+            << R"({"msg":"wrong password, try again"})"
+            << R"({"msg":"wrong password, try again"})";
     }
     void maskText() {
         QFETCH(QString, input);
@@ -117,14 +146,22 @@ private slots:
         const QString filler(WeLog::kMaxAnswerChars - 30, u'x');
         QTest::newRow("short answer: masked whole")
             << QStringLiteral("{\"secret_key\":\"k\",\"list\":[]}")
-            << QStringLiteral("{\"list\":[],\"secret_key\":\"***\"}");
+            << QStringLiteral("{\"secret_key\":\"***\",\"list\":[]}");
+        // Masked first, the answer is short enough to show whole.
         const QString head = QStringLiteral("{\"a\":\"") + filler;
-        const QString cutInSecret =
+        const QString overByItsSecret =
             head + QStringLiteral("\",\"access_token\":\"tok-0123456789\"}");
-        QTest::newRow("cut inside a secret")
+        QTest::newRow("over the limit only by its secret")
+            << overByItsSecret << head + QStringLiteral("\",\"access_token\":\"***\"}");
+        const QString longer = head + filler;
+        const QString cutInSecret = longer.left(WeLog::kMaxAnswerChars - 20) +
+                                    QStringLiteral("\",\"access_token\":\"tok-0123456789\"}");
+        QTest::newRow("secret across the cut")
             << cutInSecret
-            << head + QStringLiteral("\",\"access_token\":\"***\"… (%1 characters)")
-                          .arg(cutInSecret.size());
+            << (longer.left(WeLog::kMaxAnswerChars - 20) +
+                QStringLiteral("\",\"access_token\":\"***\"}"))
+                       .left(WeLog::kMaxAnswerChars) +
+                   QStringLiteral("… (%1 characters)").arg(cutInSecret.size());
     }
     void maskAnswer() {
         QFETCH(QString, input);
@@ -153,6 +190,13 @@ private slots:
             << QString(cut - 20, u'c') + "&access_token=SECRETSECRETSECRET&" + pad;
         QTest::newRow("escaped quote before the cut")
             << around(cut - 40, QStringLiteral("\\\"y\",\"password\":\"SECRET SECRET SECRET\"}"));
+        // Cut first, these were no whole JSON any more.
+        QTest::newRow("nested pair, long answer")
+            << QStringLiteral("{\"a\":[{\"password\":\"SECRET\",\"b\":1}],\"pad\":\"") + pad +
+                   QStringLiteral("\"}");
+        QTest::newRow("JSON text in a string across the cut")
+            << QStringLiteral("{\"response\":\"{\\\"pad\\\":\\\"") + QString(cut - 40, u'd') +
+                   QStringLiteral("\\\",\\\"secret_key\\\":\\\"SECRET SECRET SECRET\\\"}\"}");
     }
     void maskAnswerLeavesNoPartOfACutSecret() {
         QFETCH(QString, input);
@@ -178,8 +222,14 @@ private slots:
         QCOMPARE(item.value("vcode").toString(), WeLog::maskedValue());
         QCOMPARE(item.value("x").toInt(), 1);
 
-        QCOMPARE(WeLog::maskHeaders({{"method", "login"}, {"access_token", "tok"}}),
-                 QStringLiteral("{method: login, access_token: ***}"));
+        // A text value carrying a JSON text of its own.
+        QCOMPARE(WeLog::maskMap({{"message", R"({"password":"p","n":1})"}}).value("message"),
+                 QVariant(R"({"password":"***","n":1})"));
+
+        QCOMPARE(
+            WeLog::maskHeaders(
+                {{"method", "login"}, {"access_token", "tok"}, {"Referer", "http://h/?token=t1"}}),
+            QStringLiteral("{method: login, access_token: ***, Referer: http://h/?token=***}"));
     }
 };
 

@@ -1,13 +1,15 @@
 #include "HomeTestKit.h"
+#include "support/PeerPictures.h"
 
 #include "api/VuzAvuruzApi.h"
+#include "platform/Timing.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/ImageLoader.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"
 #include "shell/widgets/KivCircleButton.h"
 
-#include <QBuffer>
 #include <optional>
 
 using hometest::HomeHarness;
@@ -15,22 +17,14 @@ using hometest::ScriptedCloudCall;
 using hometest::ScriptedCommand;
 using hometest::Session;
 
+Q_DECLARE_METATYPE(sim::Fault)
+
 namespace {
 
 const QString kKeep = QStringLiteral("<keep>");
 const QString kNone = QStringLiteral("<none>");
 constexpr const char* kProfilePath = "/ucloud/https/encrypt/userinfo/getuserinfo.do";
 constexpr const char* kPortraitPath = "/ucloud/user/portrait/download_portrait.do";
-
-QByteArray pngBytes(const QColor& color) {
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 } // namespace
 
@@ -40,6 +34,7 @@ class TestHomeAnswers : public QObject {
 
     HomeHarness h;
     KivMainViewController* page = nullptr;
+    int m_rows = 0;
 
     static Env& env() { return Env::sharedEnv(); }
 
@@ -50,7 +45,10 @@ class TestHomeAnswers : public QObject {
 
 private slots:
     void initTestCase() { QVERIFY2(h.start(), qPrintable(h.sim.error())); }
-    void cleanup() { h.sim.faults().clear(); }
+    void cleanup() {
+        h.sim.faults().clear();
+        platform::Timing::setManualClock(false);
+    }
     void cleanupTestCase() { h.finish(); }
 
     // A status answer, read into Env and onto the page. "<keep>": the value
@@ -333,7 +331,8 @@ private slots:
     }
 
     // The nickname: asked once while none is stored, stored only from a
-    // readable answer without an error code.
+    // readable answer without an error code; where none came, asked again
+    // when the page next comes on screen.
     void profile_data() {
         QTest::addColumn<int>("kind"); // 0 nickname, 1 none, 2 error code, 3 no JSON, 4 dropped
         QTest::addColumn<QString>("label");
@@ -376,10 +375,23 @@ private slots:
         page->updateUserStatusMark();
         QVERIFY(h.answered());
 
-        QCOMPARE(h.sim.log().withPath(kProfilePath).size(), asked + 1);
+        const auto askedFirst = asked + 1;
+        QCOMPARE(h.sim.log().withPath(kProfilePath).size(), askedFirst);
         const QString account = HomeHarness::cloudAccount();
         QCOMPARE(page->userStatusLbl->text(), label == "@" ? account : label);
         QCOMPARE(shown("ridIrur_nickname"), stored == "@" ? account : stored);
+
+        // Back on screen with the cloud answering, the page asks again only
+        // where no nickname came; the cloud's profile has none, so the account
+        // stands for it.
+        h.sim.faults().clear();
+        notJson.reset();
+        page->viewWillAppear(false);
+        QVERIFY(h.answered());
+        const bool again = stored == " ";
+        QCOMPARE(h.sim.log().withPath(kProfilePath).size(), askedFirst + (again ? 1 : 0));
+        if (again)
+            QCOMPARE(shown("ridIrur_nickname"), account);
     }
 
     // The portrait: asked by the id's first part, kept under the whole id.
@@ -387,7 +399,7 @@ private slots:
         const QString id = QStringLiteral("P7_1700000000");
         page = h.home(Session::Cloud);
         QVERIFY(page);
-        const QByteArray picture = pngBytes(Qt::red);
+        const QByteArray picture = vuztest::pngBytes(8, 8);
         QByteArray answer = "not a picture";
         ScriptedCloudCall download(
             h.sim, kPortraitPath,
@@ -396,6 +408,7 @@ private slots:
         platform::ImageCache::shared().clearDisk();
         platform::ImageCache::shared().clearMemory();
 
+        platform::Timing::setManualClock(true);
         env().updateObject(id, "ridIrur_portrait_id");
         auto asked = [&] { return int(h.sim.log().withPath(kPortraitPath).size()); };
         const int before = asked();
@@ -404,11 +417,16 @@ private slots:
         QCOMPARE(asked(), before + 1);
         QCOMPARE(h.sim.log().withPath(kPortraitPath).last().json().value("portrait_id"),
                  QVariant("P7"));
-        // Not a picture: the blue head, nothing cached, asked again next pass.
+        // Not a picture: the blue head, nothing cached; asked again only
+        // once the wait after a failure has passed.
         QCOMPARE(page->userIconBtn->backgroundImage(), platform::imageNamed("main_top_head_blue"));
         QVERIFY(!platform::ImageCache::shared().diskImageExists(id));
+        page->updateUserStatusMark();
+        QVERIFY(h.answered());
+        QCOMPARE(asked(), before + 1);
 
         answer = picture;
+        platform::Timing::advance(KivRetryBackoff::kFirstWaitMs);
         page->updateUserStatusMark();
         QVERIFY(h.answered());
         QCOMPARE(asked(), before + 2);
@@ -423,6 +441,45 @@ private slots:
         QVERIFY(h.answered());
         QCOMPARE(asked(), before + 2);
         QCOMPARE(page->userIconBtn->backgroundImage().pixelColor(0, 0), QColor(Qt::red));
+    }
+
+    // A portrait that keeps failing is asked for after waits that double
+    // (the page's passes come every 2 s), not on every pass; the waits count
+    // from each failure, of whatever kind.
+    void failingPortraitBacksOff_data() {
+        QTest::addColumn<sim::Fault>("fault");
+        QTest::newRow("transport failure") << sim::Fault::dropped();
+        QTest::newRow("status 500") << sim::Fault::status(500);
+        QTest::newRow("no picture") << sim::Fault::rawBody("<html>busy</html>");
+        QTest::newRow("wider than the cap") << sim::Fault::rawBody(
+            vuztest::pngBytes(platform::ImageLoader::Limits().maxSide + 1, 8));
+    }
+    void failingPortraitBacksOff() {
+        QFETCH(sim::Fault, fault);
+        page = h.home(Session::Cloud);
+        QVERIFY(page);
+        platform::ImageCache::shared().clearDisk();
+        platform::ImageCache::shared().clearMemory();
+        platform::Timing::setManualClock(true);
+        h.sim.faults().set(kPortraitPath, fault);
+        QList<int> attemptedAt;
+        h.sim.log().clear();
+        // A portrait of its own per row: the page remembers how the last one fared.
+        const QString id = QStringLiteral("P9_%1").arg(++m_rows);
+        env().updateObject(id, "ridIrur_portrait_id");
+        for (int at = 0; at <= 60000; at += 2000) {
+            const int asked = int(h.sim.log().withPath(kPortraitPath).size());
+            page->updateUserStatusMark();
+            QVERIFY(h.answered());
+            if (h.sim.log().withPath(kPortraitPath).size() > asked)
+                attemptedAt << at;
+            platform::Timing::advance(2000);
+        }
+        QCOMPARE(attemptedAt, (QList<int>{0, 4000, 12000, 28000, 60000}));
+        QCOMPARE(page->userIconBtn->backgroundImage(), platform::imageNamed("main_top_head_blue"));
+        QVERIFY(!platform::ImageCache::shared().diskImageExists(id));
+        env().removeItemForKey("ridIrur_portrait_id");
+        page->updateUserStatusMark();
     }
 };
 

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QSize>
 #include <QTemporaryDir>
+#include <climits>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -57,6 +59,53 @@ private slots:
 
         QVERIFY(again.clear());
         QVERIFY(UserDefaults(path).keys().isEmpty());
+    }
+
+    // Each start reads what the last one wrote and writes it back: a value
+    // must come back exactly, however often that happens.
+    void edgeValuesComeBackExactly_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("-1") << QVariant(-1);
+        QTest::newRow("-2") << QVariant(-2);
+        QTest::newRow("lowest int") << QVariant(std::numeric_limits<int>::min());
+        QTest::newRow("below the int range") << QVariant(qlonglong(INT_MIN) - 1);
+        QTest::newRow("-2^63") << QVariant(std::numeric_limits<qlonglong>::min());
+        QTest::newRow("2^63-1") << QVariant(std::numeric_limits<qlonglong>::max());
+        QTest::newRow("2^64-1") << QVariant(std::numeric_limits<qulonglong>::max());
+        QTest::newRow("0") << QVariant(0);
+        QTest::newRow("text of U+FEFF alone") << QVariant(QStringLiteral("\uFEFF"));
+        QTest::newRow("text starting with U+FEFF") << QVariant(QStringLiteral("\uFEFFname"));
+        QTest::newRow("U+FEFF twice") << QVariant(QStringLiteral("\uFEFF\uFEFFx"));
+        QTest::newRow("negatives and U+FEFF inside a map")
+            << QVariant(QVariantMap{{QStringLiteral("\uFEFFkey"), -7},
+                                    {"list", QVariantList{-1, QStringLiteral("\uFEFF"), 1}}});
+    }
+    void edgeValuesComeBackExactly() {
+        QFETCH(QVariant, value);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("defaults.dat");
+        QVERIFY(UserDefaults(path).setValue("v", value));
+        for (int start = 0; start < 3; ++start) {
+            UserDefaults store(path);
+            QCOMPARE(store.value("v"), value);
+            QVERIFY(store.setValue("v", store.value("v")));
+        }
+        QCOMPARE(
+            UserDefaults::decodeSettings(UserDefaults::encodeSettings({{"v", value}}))->value("v"),
+            value);
+    }
+
+    // Files written before negative numbers and a leading U+FEFF were read
+    // right hold the values as they were written then; they read as such.
+    void filesWrittenEarlierStillRead() {
+        const QByteArray v2 = QByteArray::fromHex("565a444600000002");
+        // {"n": -1, "t": "\uFEFFa", "m": -2^63}
+        const auto values = UserDefaults::decodeSettings(
+            v2 + QByteArray::fromHex("a3616e20617464efbbbf61616d3b7fffffffffffffff"));
+        QVERIFY(values);
+        QCOMPARE(values->value("n"), QVariant(-1));
+        QCOMPARE(values->value("t"), QVariant(QStringLiteral("\uFEFFa")));
+        QCOMPARE(values->value("m"), QVariant(std::numeric_limits<qlonglong>::min()));
     }
 
     void onlyPlainDataIsStored() {

@@ -25,6 +25,8 @@
 using namespace appstoretest;
 using AppDetailRules::MagRow;
 
+Q_DECLARE_METATYPE(sim::Fault)
+
 namespace {
 
 const QString kDownloader = QStringLiteral("com.vuzavuruz.downloader");
@@ -531,43 +533,51 @@ private slots:
         }
     }
 
+    // The switch shows the record, which changes only with the router's
+    // acceptance: a change refused, failed or not sent for want of network
+    // turns the switch back.
     void switchFollowsTheRecord_data() {
         QTest::addColumn<QString>("autoinstall");
-        QTest::addColumn<QString>("fault");
-        QTest::addColumn<QString>("control");
+        QTest::addColumn<sim::Fault>("fault");
+        QTest::addColumn<bool>("network");
+        QTest::addColumn<QString>("control"); // null: nothing sent
         QTest::addColumn<QString>("after");
-        QTest::newRow("on: turned off") << "1"
-                                        << ""
-                                        << "manualinstall"
+        const sim::Fault none;
+        QTest::newRow("on: turned off") << "1" << none << true << "manualinstall"
                                         << "0";
-        QTest::newRow("off: turned on") << "0"
-                                        << ""
-                                        << "autoinstall"
+        QTest::newRow("off: turned on") << "0" << none << true << "autoinstall"
                                         << "1";
-        QTest::newRow("refused: the record stays") << "1"
-                                                   << "30001"
-                                                   << "manualinstall"
-                                                   << "1";
+        QTest::newRow("refused: the record stays")
+            << "1" << sim::Fault::code("30001") << true << "manualinstall"
+            << "1";
+        QTest::newRow("failed: the record stays")
+            << "0" << sim::Fault::dropped() << true << "autoinstall"
+            << "0";
+        QTest::newRow("no network: the record stays") << "1" << none << false << QString() << "1";
     }
     void switchFollowsTheRecord() {
         QFETCH(QString, autoinstall);
-        QFETCH(QString, fault);
+        QFETCH(sim::Fault, fault);
+        QFETCH(bool, network);
         QFETCH(QString, control);
         QFETCH(QString, after);
         auto app = record(installedEntry({{"autoinstall", autoinstall}}), true);
         AppDetailMagVC* page = openManagement(app);
-        if (!fault.isEmpty())
-            h.sim.faults().set("app_control", sim::Fault::code(fault).once());
+        h.sim.faults().set("app_control", fault.once());
         platform::Switch* sw = page->autoUpgradeSwitch();
         QVERIFY(sw);
+        if (!network)
+            platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::None);
         tapOn(h, sw);
         QVERIFY(Harness::settled(page->api()));
-        QCOMPARE(bodiesOf(h.sent("app_control")),
-                 (QList<QVariantMap>{{{"app_id", kDownloader}, {"control", control}}}));
+        platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::WiFi);
+        QList<QVariantMap> sent;
+        if (!control.isNull())
+            sent.append({{"app_id", kDownloader}, {"control", control}});
+        QCOMPARE(bodiesOf(h.sent("app_control")), sent);
         QCOMPARE(app->autoinstall, after);
         QTRY_VERIFY(!showsOverlay(page->view()));
-        if (fault.isEmpty())
-            QCOMPARE(page->autoUpgradeSwitch()->isOn(), after == "1");
+        QCOMPARE(page->autoUpgradeSwitch()->isOn(), after == "1");
     }
 
     void managementLeaves_data() {

@@ -5,11 +5,14 @@
 // screenshot of the cover.
 
 #include "AppStoreTestKit.h"
+#include "platform/ui/ImageCache.h"
 #include "platform/ui/Label.h"
 #include "routerapps/AppMagViewController.h"
 
 using namespace appstoretest;
 using platform::Timing;
+
+Q_DECLARE_METATYPE(sim::Fault)
 
 namespace {
 
@@ -291,19 +294,68 @@ private slots:
         QTRY_COMPARE(toasts.texts, QStringList{L("totast_no_usb")});
     }
 
-    // A failing refresh of the installed list during a run ends it: the poll
-    // stops asking and no completion follows.
-    void failingRefreshEndsTheRun() {
+    // Requests that fail while a run is on: those of other things (the 30 s
+    // refresh, the catalogue after it, a logo) leave the cover and its poll,
+    // and the run ends with its text; a failure of the run's own requests
+    // ends it, silently.
+    void failuresDuringARun_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<sim::Fault>("fault");
+        QTest::addColumn<int>("during"); // 0 the refresh, 1 logos drawn again, 2 a poll
+        QTest::addColumn<bool>("ends");
+        const sim::Fault dropped = sim::Fault::dropped().once();
+        const sim::Fault refused = sim::Fault::code("30001").once();
+        QTest::newRow("refresh dropped") << "app_info" << dropped << 0 << false;
+        QTest::newRow("refresh refused") << "app_info" << refused << 0 << false;
+        QTest::newRow("catalogue dropped") << "cloud_app_list" << dropped << 0 << false;
+        QTest::newRow("catalogue refused") << "cloud_app_list" << refused << 0 << false;
+        QTest::newRow("logo dropped")
+            << "/appmgt/uclient/app_logo_download.do" << sim::Fault::dropped() << 1 << false;
+        QTest::newRow("progress dropped") << "app_setup_progress" << dropped << 2 << true;
+        QTest::newRow("progress refused") << "app_setup_progress" << refused << 2 << true;
+    }
+    void failuresDuringARun() {
+        QFETCH(QString, key);
+        QFETCH(sim::Fault, fault);
+        QFETCH(int, during);
+        QFETCH(bool, ends);
         AppMagViewController* screen = openStore();
         QVERIFY(screen);
         start(screen, false);
-        h.sim.faults().set("app_info", sim::Fault::dropped().once());
-        screen->timerUpdateStatus();
+        ToastRecorder toasts;
+        h.sim.faults().set(key, fault);
+        switch (during) {
+        case 0:
+            screen->timerUpdateStatus();
+            break;
+        case 1:
+            platform::ImageCache::shared().clearMemory();
+            platform::ImageCache::shared().clearDisk();
+            screen->cloudAppTableView()->reloadData();
+            screen->installedAppTableView()->reloadData();
+            break;
+        default:
+            Timing::advance(AppMagViewController::kInstallPollMs);
+            break;
+        }
         QVERIFY(Harness::settled(screen->api()));
-        QVERIFY(!screen->isInstalling());
+        QVERIFY(h.sim.log().withCommand(key).size() + h.sim.log().withPath(key).size() > 0);
+        h.sim.faults().clear();
+        QCOMPARE(screen->isInstalling(), !ends);
+        QCOMPARE(screen->hasProgressTimer(), !ends);
+
         const int polls = h.sent("app_setup_progress").size();
-        poll(screen);
-        QCOMPARE(h.sent("app_setup_progress").size(), polls);
+        for (int i = 0; i < 4; ++i)
+            poll(screen);
+        QCOMPARE(h.sent("app_setup_progress").size(), ends ? polls : polls + 4);
+        QVERIFY(!screen->isInstalling());
+        const QString done = L("install_complete");
+        if (ends) {
+            QVERIFY(!toasts.texts.contains(done));
+        } else {
+            QVERIFY(!screen->hasProgressTimer());
+            QTRY_VERIFY(toasts.texts.contains(done));
+        }
     }
 
     // The 30 s refresh runs on the local network.

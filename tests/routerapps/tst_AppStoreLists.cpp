@@ -1,10 +1,11 @@
 // The app store's plain decisions: merging the catalogue into the installed
 // list, what a row shows of a record, and which logo bytes are used.
 
+#include "platform/ui/ImageLoader.h"
 #include "routerapps/AppStoreLists.h"
+#include "support/PeerPictures.h"
 #include "support/TestMain.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QJsonDocument>
 #include <QTest>
@@ -37,13 +38,7 @@ QStringList names(const QList<AppStoreLists::App>& list) {
 }
 
 QByteArray png(int side) {
-    QImage image(side, side, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return vuztest::pngBytes(side, side);
 }
 
 } // namespace
@@ -182,9 +177,11 @@ private slots:
         QTest::newRow("a page instead of a picture")
             << 200 << QByteArray("<html>x</html>") << false;
         QTest::newRow("nothing") << 200 << QByteArray() << false;
-        QTest::newRow("larger than a logo can be") << 200 << png(AppLogo::kMaxSide + 1) << false;
+        QTest::newRow("larger than a logo can be")
+            << 200 << png(platform::ImageLoader::Limits().maxSide + 1) << false;
         QTest::newRow("too many bytes")
-            << 200 << png(48).append(QByteArray(AppLogo::kMaxBytes, '\0')) << false;
+            << 200 << png(48).append(QByteArray(platform::ImageLoader::Limits().maxBytes, '\0'))
+            << false;
     }
     void logoBytes() {
         QFETCH(int, status);

@@ -1,10 +1,14 @@
 #include "HealthTestKit.h"
 
+#include "core/XolUtils.h"
+#include "platform/NetworkMonitor.h"
 #include "platform/Timing.h"
 #include "platform/ui/Localized.h"
 
 using healthtest::HealthHarness;
 using healthtest::item;
+
+Q_DECLARE_METATYPE(sim::Fault)
 
 namespace {
 QString text(const char* key) {
@@ -171,20 +175,71 @@ private slots:
         QVERIFY(!screen->sleepActionBar->isHidden());
         QVERIFY(h.idle());
         QCOMPARE(h.bodies("health_mode_set").last(), (QVariantMap{{"enable_sleep", "1"}}));
-        // An error leaves the switch where the user put it.
-        h.sim.faults().set("health_mode_set", sim::Fault::code("31005").once());
-        QTest::mouseClick(screen->sleepEnableSwitch, Qt::LeftButton);
+    }
+
+    // A change of the master switch or of a period's switch that the router
+    // refuses, that fails, or that cannot go for want of network: the message,
+    // then the switch (and the page with it) as the router has it; a change
+    // the router takes after that still goes.
+    void unacceptedSwitchChanges_data() {
+        QTest::addColumn<bool>("master");
+        QTest::addColumn<sim::Fault>("fault");
+        QTest::addColumn<bool>("network");
+        QTest::addColumn<QString>("toast");
+        for (const bool master : {true, false}) {
+            const char* which = master ? "master switch" : "period's switch";
+            QTest::addRow("%s, refused", which)
+                << master << sim::Fault::code("31005") << true << XolUtils::errorCodeText("31005");
+            QTest::addRow("%s, dropped", which)
+                << master << sim::Fault::dropped() << true << text("error_network_error");
+            QTest::addRow("%s, no network", which)
+                << master << sim::Fault() << false << text("error_network_error");
+        }
+    }
+    void unacceptedSwitchChanges() {
+        QFETCH(bool, master);
+        QFETCH(sim::Fault, fault);
+        QFETCH(bool, network);
+        QFETCH(QString, toast);
+        auto* screen = h.openHealth([](sim::SimRouterState& s) {
+            s.sleepItems = {item("7", "23", "00", "07", "00", "1,3,5")};
+        });
+        QVERIFY(screen);
+        const QString command = master ? "health_mode_set" : "modify_sleep_item";
+        auto flip = [&] {
+            QWidget* control = master ? static_cast<QWidget*>(screen->sleepEnableSwitch.data())
+                                      : h.row(0)->enableSwc.data();
+            QTest::mouseClick(control, Qt::LeftButton);
+        };
+        auto routerState = [&] {
+            QVERIFY(screen->sleepEnableSwitch->isOn());
+            QVERIFY(!screen->sleepTable->isHidden());
+            QVERIFY(!screen->sleepActionBar->isHidden());
+            QVERIFY(h.row(0)->enableSwc->isOn());
+            QVERIFY(!h.overlayUp());
+        };
+        h.sim.log().clear();
+        h.sim.faults().set(command, fault.once());
+        platform::NetworkMonitor::instance().setType(network ? platform::NetworkMonitor::WiFi
+                                                             : platform::NetworkMonitor::None);
+        flip();
         QVERIFY(h.idle());
-        QVERIFY(!screen->sleepEnableSwitch->isOn());
-        QVERIFY(screen->sleepTable->isHidden());
-        // No network: the toast, no overlay, the page as the user set it.
-        platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::None);
-        QTest::mouseClick(screen->sleepEnableSwitch, Qt::LeftButton);
-        QCOMPARE(h.lastToast(), text("error_network_error"));
-        QVERIFY(!h.overlayUp());
-        QVERIFY(screen->sleepEnableSwitch->isOn());
-        QVERIFY(!screen->sleepTable->isHidden());
         platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::WiFi);
+        QCOMPARE(h.lastToast(), toast);
+        QCOMPARE(h.sim.log().withCommand(command).size(), network ? 1 : 0);
+        routerState();
+        QCOMPARE(h.sim.log().withCommand("get_health_mode").size(), 0);
+
+        flip();
+        QVERIFY(h.idle());
+        if (master) {
+            QCOMPARE(h.bodies(command).last(), (QVariantMap{{"enable_sleep", "0"}}));
+            QVERIFY(!screen->sleepEnableSwitch->isOn());
+            QVERIFY(screen->sleepTable->isHidden());
+        } else {
+            QCOMPARE(h.bodies(command).last(), (QVariantMap{{"id", "7"}, {"enable", "0"}}));
+            QVERIFY(!h.row(0)->enableSwc->isOn());
+        }
     }
 
     // The four layouts of the sleep page, reached as a user reaches them.
@@ -317,22 +372,6 @@ private slots:
         QTest::mouseClick(h.row(0)->enableSwc, Qt::LeftButton);
         QVERIFY(h.idle());
         QCOMPARE(h.bodies("modify_sleep_item").last(), (QVariantMap{{"id", "7"}, {"enable", "1"}}));
-
-        // A refused change: the error shows, the switch stays, nothing is read again.
-        h.sim.log().clear();
-        h.sim.faults().set("modify_sleep_item", sim::Fault::code("31005").once());
-        QTest::mouseClick(h.row(0)->enableSwc, Qt::LeftButton);
-        QVERIFY(h.idle());
-        QVERIFY(!h.row(0)->enableSwc->isOn());
-        QCOMPARE(h.sim.log().withCommand("get_health_mode").size(), 0);
-        QVERIFY(!h.overlayUp());
-        // No network: the toast, no overlay, the switch as moved.
-        platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::None);
-        QTest::mouseClick(h.row(0)->enableSwc, Qt::LeftButton);
-        QCOMPARE(h.lastToast(), text("error_network_error"));
-        QVERIFY(!h.overlayUp());
-        QVERIFY(h.row(0)->enableSwc->isOn());
-        platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::WiFi);
 
         // Deleting the last period in delete mode: one tap, then the empty
         // list ends delete mode and offers the add bar.

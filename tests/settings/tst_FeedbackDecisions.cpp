@@ -14,9 +14,11 @@
 #include "settings/FeedbackRules.h"
 
 #include <QInputMethodEvent>
+#include <algorithm>
 
 using Rules = FeedbackRules;
 using Ends = FeedbackHistory::Ends;
+using Query = FeedbackHistory::Query;
 
 Q_DECLARE_METATYPE(FeedbackRules::Submitted)
 
@@ -394,22 +396,57 @@ private slots:
     void paging() {
         FeedbackHistory h;
         QCOMPARE(next(h), -1);
-        QCOMPARE(h.takeAnswer(200, page(1, 10, "23")), Ends::Header);
+        QCOMPARE(h.takeAnswer(Query::refresh(), 200, page(1, 10, "23")), Ends::Header);
         QCOMPARE(h.problemArray.size(), 10);
         QCOMPARE(h.problemTotal, 23);
         QCOMPARE(next(h), 11);
         h.loadMoreSent();
-        QCOMPARE(h.takeAnswer(200, page(11, 20, "23")), Ends::Footer);
+        QCOMPARE(h.takeAnswer(Query::more(11), 200, page(11, 20, "23")), Ends::Footer);
         QVERIFY(!h.isLoadMore);
         QCOMPARE(next(h), 21);
         h.loadMoreSent();
-        QCOMPARE(h.takeAnswer(200, page(21, 23, "23")), Ends::Footer);
+        QCOMPARE(h.takeAnswer(Query::more(21), 200, page(21, 23, "23")), Ends::Footer);
         QCOMPARE(h.problemArray.size(), 23);
         QCOMPARE(problemAt(h, 22), QStringLiteral("report 23"));
         QCOMPARE(next(h), -1);
         // A refresh starts over.
-        QCOMPARE(h.takeAnswer(200, page(1, 10, "23")), Ends::Header);
+        QCOMPARE(h.takeAnswer(Query::refresh(), 200, page(1, 10, "23")), Ends::Header);
         QCOMPARE(h.problemArray.size(), 10);
+    }
+
+    // A refresh and a load-more out together, answered in either order, or
+    // a load-more asked twice: every report once, in the service's order.
+    void crossingAnswers_data() {
+        QTest::addColumn<QList<int>>("order"); // the positions of the answers, in turn
+        QTest::addColumn<int>("items");
+        QTest::newRow("refresh answered first") << QList<int>{1, 11} << 20;
+        QTest::newRow("load-more answered first") << QList<int>{11, 1} << 10;
+        QTest::newRow("the same load-more answered twice") << QList<int>{11, 11} << 20;
+        QTest::newRow("a load-more from an older list") << QList<int>{21, 1} << 10;
+    }
+    void crossingAnswers() {
+        QFETCH(QList<int>, order);
+        QFETCH(int, items);
+        FeedbackHistory h;
+        h.takeAnswer(Query::refresh(), 200, page(1, 10, "23"));
+        for (const int position : order) {
+            if (position > 1)
+                h.loadMoreSent();
+            const Query query = position == 1 ? Query::refresh() : Query::more(position);
+            h.takeAnswer(query, 200, page(position, std::min(position + 9, 23), "23"));
+        }
+        QCOMPARE(h.problemArray.size(), items);
+        for (int i = 0; i < items; ++i)
+            QCOMPARE(problemAt(h, i), QStringLiteral("report %1").arg(i + 1));
+        QVERIFY(!h.isLoadMore);
+        // What a request carries is what its answer is read by.
+        for (const Query& q : {Query::refresh(), Query::more(31)}) {
+            const auto back = Query::fromUserInfo(q.userInfo());
+            QVERIFY(back);
+            QCOMPARE(back->position, q.position);
+            QCOMPARE(back->loadMore, q.loadMore);
+        }
+        QVERIFY(!Query::fromUserInfo({}));
     }
 
     // A total of 0 or none leaves the known one; a 200 answer that is not JSON or
@@ -436,26 +473,32 @@ private slots:
         QFETCH(int, items);
         QFETCH(int, total);
         FeedbackHistory h;
-        h.takeAnswer(200, page(1, 10, "12"));
+        h.takeAnswer(Query::refresh(), 200, page(1, 10, "12"));
         if (loadMore)
             h.loadMoreSent();
-        QCOMPARE(h.takeAnswer(200, answer), loadMore ? Ends::Footer : Ends::Header);
+        QCOMPARE(h.takeAnswer(loadMore ? Query::more(11) : Query::refresh(), 200, answer),
+                 loadMore ? Ends::Footer : Ends::Header);
         QCOMPARE(h.problemArray.size(), items);
         QCOMPARE(h.problemTotal, total);
         QVERIFY(!h.isLoadMore);
     }
 
-    // A failed load-more, then a refresh that replaces the list.
+    // A failed load-more ends its own indicator, then a refresh replaces the
+    // list; a query that could not go out ends both.
     void failedLoadMoreThenRefresh() {
         for (const bool transport : {false, true}) {
             FeedbackHistory h;
-            h.takeAnswer(200, page(1, 10, "23"));
+            h.takeAnswer(Query::refresh(), 200, page(1, 10, "23"));
             h.loadMoreSent();
-            const Ends ends = transport ? h.takeFailure() : h.takeAnswer(500, page(11, 20, "23"));
-            QCOMPARE(ends, Ends::Both);
+            const Query more = Query::more(11);
+            const Ends ends =
+                transport ? h.takeFailure(more) : h.takeAnswer(more, 500, page(11, 20, "23"));
+            QCOMPARE(ends, Ends::Footer);
             QVERIFY(!h.isLoadMore);
             QCOMPARE(h.problemArray.size(), 10);
-            QCOMPARE(h.takeAnswer(200, page(1, 10, "23")), Ends::Header);
+            QCOMPARE(h.takeFailure(Query::refresh()), Ends::Header);
+            QCOMPARE(h.takeFailure(), Ends::Both);
+            QCOMPARE(h.takeAnswer(Query::refresh(), 200, page(1, 10, "23")), Ends::Header);
             QCOMPARE(h.problemArray.size(), 10);
             QCOMPARE(problemAt(h, 0), QStringLiteral("report 1"));
         }

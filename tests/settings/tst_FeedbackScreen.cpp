@@ -280,6 +280,49 @@ private slots:
         QCOMPARE(positions(), QList<int>({1, 11, 1}));
     }
 
+    // A refresh and a load-more out together, whichever answers first: each
+    // answer is read as its own query's, so the list holds every report once,
+    // in the service's order.
+    void refreshAndLoadMoreTogether_data() {
+        QTest::addColumn<bool>("refreshFirst"); // the query sent first is held back
+        QTest::addColumn<QList<int>>("asked");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("the load-more answers first, the refresh replaces")
+            << true << QList<int>{1, 1, 11} << 10;
+        QTest::newRow("the refresh answers first, the load-more adds")
+            << false << QList<int>{1, 11, 1} << 20;
+    }
+    void refreshAndLoadMoreTogether() {
+        QFETCH(bool, refreshFirst);
+        QFETCH(QList<int>, asked);
+        QFETCH(int, rows);
+        QVERIFY(ready());
+        SettingUserFaceBackVC* screen = open();
+        QVERIFY(screen);
+        QTest::mouseClick(screen->historyButton(), Qt::LeftButton);
+        QVERIFY(historyShown(screen));
+        h.sim.faults().set(kHistoryPath, sim::Fault::held().once());
+        RefreshControl* first = refreshFirst ? screen->refreshHeader() : screen->refreshFooter();
+        RefreshControl* second = refreshFirst ? screen->refreshFooter() : screen->refreshHeader();
+        // The first query reaches the service (and is held there) before the
+        // second goes.
+        first->beginRefreshing();
+        QTRY_COMPARE(positions().size(), 2);
+        second->beginRefreshing();
+        QTRY_COMPARE(screen->api()->requestCount(), 1);
+        h.sim.releaseHeld();
+        QVERIFY(idle(screen));
+        QCOMPARE(positions(), asked);
+        QCOMPARE(screen->historyTableView()->numberOfRows(0), rows);
+        const QList<KivFeedBackIssueResp>& held = screen->history().problemArray;
+        for (int i = 0; i < held.size(); ++i)
+            QVERIFY2(held[i].issueMiaoShu.startsWith(QStringLiteral("Report %1:").arg(23 - i)),
+                     qPrintable(held[i].issueMiaoShu));
+        QVERIFY(!screen->refreshHeader()->isRefreshing());
+        QVERIFY(!screen->refreshFooter()->isRefreshing());
+        QVERIFY(!screen->history().isLoadMore);
+    }
+
     // A 200 answer that is no JSON empties a refreshed list; without network
     // the header stops at once with the network toast.
     void unreadableAndOffline() {

@@ -4,6 +4,7 @@
 
 #include "SettingsTestKit.h"
 #include "core/XolUtils.h"
+#include "platform/NetworkMonitor.h"
 #include "platform/Timing.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -87,6 +88,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         platform::Timing::setManualClock(false);
         h.sim.faults().clear();
+        platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::WiFi);
     }
     void cleanupTestCase() { h.finish(); }
 
@@ -237,24 +239,34 @@ private slots:
         QCOMPARE(h.lastToast(), platform::localized("save_success"));
     }
 
-    // Every answer but a complete success: its text, the screen stays.
+    // Every answer but a complete success, and a save with no network to
+    // go over: its text, the screen stays.
     void saveFails_data() {
         QTest::addColumn<sim::Fault>("fault");
+        QTest::addColumn<bool>("network");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("31209 shows the text of 3") << sim::Fault::code("31209") << QString("#3");
-        QTest::newRow("other code") << sim::Fault::code("31005") << QString("#31005");
+        QTest::newRow("31209 shows the text of 3")
+            << sim::Fault::code("31209") << true << QString("#3");
+        QTest::newRow("other code") << sim::Fault::code("31005") << true << QString("#31005");
         QTest::newRow("HTTP 500 without a code")
-            << sim::Fault::status(500) << QString("error_network_error");
-        QTest::newRow("dropped") << sim::Fault::dropped() << QString("error_network_error");
+            << sim::Fault::status(500) << true << QString("error_network_error");
+        QTest::newRow("dropped") << sim::Fault::dropped() << true << QString("error_network_error");
+        QTest::newRow("no network") << sim::Fault() << false << QString("error_network_error");
     }
     void saveFails() {
         QFETCH(sim::Fault, fault);
+        QFETCH(bool, network);
         QFETCH(QString, toast);
         GuestWiFiViewController* screen = open(guest());
         QVERIFY(screen);
         h.sim.faults().set("set_guest_wifi", fault);
         platform::Timing::setManualClock(true);
+        h.sim.log().clear();
+        if (!network)
+            platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::None);
         QVERIFY(save(screen));
+        platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::WiFi);
+        QCOMPARE(h.count("set_guest_wifi"), network ? 1 : 0);
         QCOMPARE(h.lastToast(), expectedText(toast));
         platform::Timing::advance(GuestWiFiViewController::kCloseDelayMs);
         QCOMPARE(h.top(), screen);

@@ -386,15 +386,10 @@ private slots:
         int asked = 0;
         while (alive && alive->isPolling() && elapsed < 100000) {
             // The turn that ends asks nothing; the page asks for itself once back.
-            // Each ask reaches the router. (On a loaded machine a status request
-            // from elsewhere in the app has been seen to arrive as well, so the
-            // router's count is a floor; what it saw is printed when it differs.)
+            // Each ask reaches the router, and nothing else asks.
             asked = alive->statusRequestsMade();
             QCOMPARE(asked, elapsed / interval);
-            const int seen = h.count("router_status");
-            QVERIFY2(seen >= asked, qPrintable(statusRequestsSeen(elapsed)));
-            if (seen != asked)
-                qWarning("%s", qPrintable(statusRequestsSeen(elapsed)));
+            QVERIFY2(h.count("router_status") == asked, qPrintable(statusRequestsSeen(elapsed)));
             platform::Timing::advance(interval - 1);
             QVERIFY(alive->isPolling());
             platform::Timing::advance(1);
@@ -412,7 +407,7 @@ private slots:
         // Back on top, the page asks for itself once; its answer is awaited so
         // that the request cannot reach the router during the next case.
         QVERIFY(h.answered());
-        QVERIFY2(h.count("router_status") >= statusRequests + 1,
+        QVERIFY2(h.count("router_status") == statusRequests + 1,
                  qPrintable(statusRequestsSeen(elapsed)));
     }
 
@@ -430,6 +425,36 @@ private slots:
         QCOMPARE(screen->statusRequestsMade(), 0);
         platform::Timing::advance(1);
         QVERIFY(!alive || !alive->isPolling());
+        QCOMPARE(h.lastToast(), platform::localized("response_router_sleep_success"));
+    }
+
+    // The wait is the sleep's that was answered, also when the screen comes
+    // back showing the wake row (the router reads asleep at that moment): an
+    // awake reading then is no "woken up", and the sleep's end comes with the
+    // sleep's text.
+    void pollKeepsTheAnsweredCommand() {
+        SettingRouterSysVC* screen = open(3, {{"beingSleep", "0"}}, true);
+        QVERIFY(screen);
+        QCOMPARE(screen->laidOutRow()->action, Action::Sleep);
+        script({{"0", true}});
+        platform::Timing::setManualClock(true);
+        QVERIFY(confirm(screen));
+        QVERIFY(screen->isPolling());
+        Env& env = Env::sharedEnv();
+        env.updateObject(QStringLiteral("1"), QStringLiteral("beingSleep"));
+        h.page()->updateMainPageInfo();
+        screen->viewWillAppear(false);
+        QCOMPARE(screen->laidOutRow()->action, Action::Wake);
+        env.updateObject(QStringLiteral("0"), QStringLiteral("beingSleep"));
+        h.page()->updateMainPageInfo();
+
+        platform::Timing::advance(Rules::pollOf(Action::Sleep)->intervalMs);
+        QVERIFY(h.answered());
+        QVERIFY(screen->isPolling());
+        QCOMPARE(screen->statusRequestsMade(), 1);
+        QVERIFY(h.lastToast() != platform::localized("response_router_wakeup_success"));
+        script({{"1", true}});
+        QVERIFY(pollEnded(screen));
         QCOMPARE(h.lastToast(), platform::localized("response_router_sleep_success"));
     }
 

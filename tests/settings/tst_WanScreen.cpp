@@ -2,6 +2,7 @@
 
 #include "SettingsTestKit.h"
 #include "core/XolUtils.h"
+#include "platform/NetworkMonitor.h"
 #include "platform/Timing.h"
 #include "platform/ui/Images.h"
 #include "settings/SettingInternetVC.h"
@@ -9,6 +10,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <optional>
 
 using namespace settingstest;
 using Field = SettingInternetRules::Field;
@@ -109,6 +111,18 @@ class TestWanScreen : public QObject {
             QTest::keyClicks(field, text);
         field->resignFirstResponder();
     }
+    // The static page filled in as a save needs it.
+    static void fillStatic(SettingInternetVC* screen) {
+        type(screen->field(Field::StaticIp), "10.0.0.2");
+        type(screen->field(Field::StaticMask), "255.0.0.0");
+        type(screen->field(Field::StaticGateway), "10.0.0.1");
+        type(screen->field(Field::StaticDns), "10.0.0.1");
+    }
+    static platform::Button* saveButton(SettingInternetVC* screen, int page) {
+        return page == 0   ? screen->pppoeSaveButton()
+               : page == 1 ? screen->dynamicSaveButton()
+                           : screen->staticSaveButton();
+    }
     QVariantMap lastBody(const QString& command) {
         const auto sent = h.sim.log().withCommand(command);
         return sent.isEmpty() ? QVariantMap() : sent.last().json();
@@ -118,6 +132,7 @@ private slots:
     void initTestCase() { QVERIFY(h.start()); }
     void cleanup() {
         h.sim.faults().clear();
+        platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::WiFi);
         platform::setMainScreenSize(QSizeF(320, 568));
     }
     void cleanupTestCase() { h.finish(); }
@@ -254,10 +269,7 @@ private slots:
             type(screen->fields().at(index), edit.section('=', 1));
         }
         WhereToasts toasts;
-        platform::Button* save = page == 0   ? screen->pppoeSaveButton()
-                                 : page == 1 ? screen->dynamicSaveButton()
-                                             : screen->staticSaveButton();
-        tap(save);
+        tap(saveButton(screen, page));
         QVERIFY(settled(screen));
         if (!toast.isNull()) {
             QCOMPARE(toasts.texts, QStringList{keyText(toast.toLatin1())});
@@ -292,6 +304,8 @@ private slots:
                                        << "#31001" << true << false;
         QTest::newRow("PPPoE 31221") << 0 << "dial_config" << 0 << "31221"
                                      << "#31221" << true << false;
+        QTest::newRow("static 31001") << 2 << "staticip_config" << 0 << "31001"
+                                      << "#31001" << true << false;
     }
     void saveAnswers() {
         QFETCH(int, page);
@@ -305,20 +319,14 @@ private slots:
         QPointer<SettingInternetVC> screen = open();
         QVERIFY(screen);
         tap(screen->pageButtons().at(page));
-        if (page == 2) {
-            type(screen->field(Field::StaticIp), "10.0.0.2");
-            type(screen->field(Field::StaticMask), "255.0.0.0");
-            type(screen->field(Field::StaticGateway), "10.0.0.1");
-            type(screen->field(Field::StaticDns), "10.0.0.1");
-        }
+        if (page == 2)
+            fillStatic(screen);
         if (status)
             h.sim.faults().set(command, sim::Fault::status(status).once());
         if (!code.isNull())
             h.sim.faults().set(command, sim::Fault::code(code).once());
         WhereToasts toasts;
-        tap(page == 0   ? screen->pppoeSaveButton()
-            : page == 1 ? screen->dynamicSaveButton()
-                        : screen->staticSaveButton());
+        tap(saveButton(screen, page));
         QVERIFY(settled(screen));
         QCOMPARE(h.count(command), 1);
         const bool stacked = screen && h.app->nav()->viewControllers().contains(screen.data());
@@ -334,6 +342,75 @@ private slots:
         QVERIFY(!toasts.texts.isEmpty());
         QCOMPARE(toasts.texts.first(), want);
         QTEST(toasts.onKeyWindow.first(), "keyWindow");
+    }
+
+    // The network failing the loading or a save: no network (nothing goes),
+    // or a transport failure. The network toast on the key window, the
+    // overlay gone, the screen where it was with what it held.
+    void networkFailures_data() {
+        QTest::addColumn<int>("page"); // -1: the loading, else the save of that page
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("online");
+        const char* const saves[] = {"dial_config", "dynamicip_config", "staticip_config"};
+        for (const bool online : {false, true}) {
+            const char* how = online ? "transport failure" : "no network";
+            QTest::addRow("loading, %s", how) << -1 << "network_info" << online;
+            for (int page = 0; page < 3; ++page)
+                QTest::addRow("%s, %s", saves[page], how) << page << saves[page] << online;
+        }
+    }
+    void networkFailures() {
+        QFETCH(int, page);
+        QFETCH(QString, command);
+        QFETCH(bool, online);
+        QVERIFY(ready());
+        answerWith(network("{\"network_type\":\"3\",\"account\":\"user1\",\"password\":\"pw1\"}"));
+        auto offline = [&] {
+            if (!online)
+                platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::None);
+            else
+                h.sim.faults().set(command, sim::Fault::dropped().once());
+        };
+        std::optional<WhereToasts> toasts;
+        if (page < 0) {
+            offline();
+            toasts.emplace();
+        }
+        QPointer<SettingInternetVC> screen = open();
+        QVERIFY(screen);
+        QList<QString> typed;
+        if (page >= 0) {
+            tap(screen->pageButtons().at(page));
+            if (page == 2)
+                fillStatic(screen);
+            for (platform::TextField* field : screen->fields())
+                typed << field->text();
+            offline();
+            toasts.emplace();
+            tap(saveButton(screen, page));
+            QVERIFY(settled(screen));
+        }
+        platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::WiFi);
+        QCOMPARE(h.count(command), online ? 1 : 0);
+        QCOMPARE(toasts->texts, QStringList{keyText("error_network_error")});
+        QCOMPARE(toasts->onKeyWindow, QList<bool>{true});
+        QCOMPARE(h.top(), screen.data());
+        QVERIFY(!screen->progress()->progressView() ||
+                !screen->progress()->progressView()->isVisible());
+        if (page < 0) {
+            // Still loading: nothing was read.
+            QCOMPARE(screen->getNetType(), int(SettingInternetRules::kOther));
+            QCOMPARE(screen->field(Field::PppoeAccount)->text(), QString());
+            return;
+        }
+        QList<QString> kept;
+        for (platform::TextField* field : screen->fields())
+            kept << field->text();
+        QCOMPARE(kept, typed);
+        // The same save goes once the network is back.
+        tap(saveButton(screen, page));
+        QVERIFY(settled(screen));
+        QCOMPARE(h.count(command), online ? 2 : 1);
     }
 
     // Leaving while a save is in flight: its answer never reaches the screen.

@@ -26,7 +26,7 @@ QString AESCrypt::builtinKeyText() {
 QString AESCrypt::encrypt(const QString& text, const QString& key) {
     // The status poll runs every few seconds; its body is left out of the log.
     if (!text.isNull() && !text.contains(QLatin1String("router_status")))
-        WELOG("post json: %1", WeLog::maskText(text));
+        WELOG("post json: %1", WeLog::maskAnswer(text));
     return MyEncrypt().doEncrypt(text, resolvedKey(key));
 }
 

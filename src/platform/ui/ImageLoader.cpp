@@ -61,6 +61,10 @@ QImage ImageLoader::decode(const QByteArray& data, const Limits& limits) {
     return reader.read();
 }
 
+QImage ImageLoader::decode(const QByteArray& data) {
+    return decode(data, Limits());
+}
+
 void ImageLoader::setImage(ImageView* view, const QUrl& url, const QImage& placeholder,
                            const Limits& limits) {
     if (!view)

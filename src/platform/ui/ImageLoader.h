@@ -16,13 +16,15 @@ class ImageView;
 
 class ImageLoader {
 public:
+    // The defaults are the cap on every picture a peer sends (logos,
+    // portraits, the captcha): what a picture there can need, and no more.
     struct Limits {
         // Inactivity limit of the request.
         int timeoutMs = 15000;
         // Larger answers are dropped; the placeholder stays.
-        qint64 maxBytes = 1024 * 1024;
+        qint64 maxBytes = 512 * 1024;
         // Pictures with more pixels on a side are dropped before decoding.
-        int maxSide = 2048;
+        int maxSide = 1024;
     };
 
     ImageLoader() = delete;
@@ -36,6 +38,8 @@ public:
     static QUrl urlOf(const ImageView* view);
     // The picture from an answer's bytes; null when it is no picture within the limits.
     static QImage decode(const QByteArray& data, const Limits& limits);
+    // The same within the default limits, the cap on a peer's picture.
+    static QImage decode(const QByteArray& data);
 };
 
 } // namespace platform
