@@ -226,8 +226,10 @@ double KivUploadFileSelectVC::heightForRow(platform::TableView*, const platform:
 
 platform::TableViewCell* KivUploadFileSelectVC::cellForRow(platform::TableView* table,
                                                            const platform::IndexPath& indexPath) {
+    // Asked by the identifier the rows are made with, so rows scrolled away
+    // are used again.
     auto* cell =
-        static_cast<FileListCell*>(table->dequeueReusableCell(QStringLiteral("fileDiskCell")));
+        static_cast<FileListCell*>(table->dequeueReusableCell(FileListCell::kReuseIdentifier));
     if (!cell) {
         cell = new FileListCell;
         cell->setCallBack(this);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Localized.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -167,7 +168,7 @@ void KivSideNavController::restRootViewNavBar() {
     QWidget* existing = platform::viewWithTag(target, kLeftBarButtonTag);
     if (m_motion.leftAvailable && !existing) {
         auto* button = new platform::Button(platform::Button::Type::System);
-        button->setTitle(QStringLiteral("左侧"));
+        button->setTitle(platform::localized("side_menu_left"));
         platform::setTag(button, kLeftBarButtonTag);
         platform::setFrame(button, QRectF(0, platform::kStatusBarHeight, kLeftBarButtonWidth,
                                           kLeftBarButtonHeight));

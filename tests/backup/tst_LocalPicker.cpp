@@ -197,6 +197,23 @@ private slots:
                  downloadFolder() + "/m_folder");
     }
 
+    // Rows scrolled away are used again: a long folder makes about a
+    // screenful of rows, however far it is scrolled.
+    void rowsAreReused() {
+        for (int i = 0; i < 60; ++i)
+            putFile(QStringLiteral("file-%1.txt").arg(i, 2, 10, QLatin1Char('0')));
+        auto* picker = open();
+        platform::TableView* table = picker->fileListTable();
+        const qsizetype onScreen = table->visibleCells().size();
+        QVERIFY(onScreen > 0 && onScreen < 60);
+        for (double y = 0; y < table->contentSize().height(); y += 100) {
+            table->setContentOffset(QPointF(0, y), false);
+            QCoreApplication::processEvents();
+        }
+        const qsizetype made = table->findChildren<FileListCell*>().size();
+        QVERIFY2(made < 2 * onScreen, qPrintable(QString::number(made)));
+    }
+
     void emptyFolder() {
         auto* picker = open();
         QVERIFY(picker->folderEmptyLbl()->isVisible());
