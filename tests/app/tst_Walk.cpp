@@ -117,8 +117,27 @@ private:
         return QString();
     }
 
+    // The field, no longer edited, draws its text as a plain field of its
+    // size would: across the whole field from the first letter.
+    bool readsFromItsStart(const QString& placeholder) {
+        for (auto* f : me.window()->findChildren<platform::TextField*>()) {
+            if (f->placeholderText() != placeholder || !me.onScreen(f))
+                continue;
+            platform::TextField twin;
+            twin.setFont(f->font());
+            twin.setPalette(f->palette());
+            twin.resize(f->size());
+            twin.setText(f->text());
+            return f->grab().toImage() == twin.grab().toImage();
+        }
+        return false;
+    }
+
     // Toasts last a second and a half.
-    static void letToastsFade() { Person::wait(1600); }
+    void letToastsFade() {
+        Person::wait(1600);
+        me.untilStill();
+    }
 
     // The newest toast, as a person reads it before it fades.
     QString lastToast() const { return toasts.texts.value(toasts.texts.size() - 1); }
@@ -411,6 +430,8 @@ private slots:
         Person::type(Harness::cloudAccount());
         QVERIFY(me.tapField(loc("login_password")));
         Person::type(Harness::cloudPassword());
+        // The account, no longer edited, reads from its first letter.
+        QVERIFY(readsFromItsStart(loc("login_account")));
         shoot("cloud_login");
         QVERIFY(me.tap(loc("login_button")));
         QVERIFY2(showsScreen(QString()), seen());
