@@ -30,6 +30,10 @@ QString localized(const char* key);
 // itself. For tests.
 QStringList takeMissingKeys();
 
+// The key's text in each language that has one (English first), each once.
+QStringList localizedInEveryLanguage(const QString& key,
+                                     const QString& table = QStringLiteral("Localizable"));
+
 // The texts of one table file: its string values by key. Values of other
 // types, and a file that is not one JSON object, give nothing.
 QHash<QString, QString> parseStringTable(const QByteArray& json);
