@@ -212,7 +212,7 @@ void AppDetailInfoVC::adjustLabelsWidth() {
     const double nameRight = m_uninstallBtn->isHidden()
                                  ? platform::mainScreenSize().width() - kInset
                                  : platform::frame(m_uninstallBtn).left() - 6;
-    platform::setFrame(m_appNameLbl, QRectF(kTextLeft, kHeaderTop, nameRight - kTextLeft, 24));
+    AppDetailHeader::placeName(m_appNameLbl, kHeaderTop, nameRight);
     const double y1 = kHeaderTop + 46;
     const double y2 = y1 + 19;
     double x = kTextLeft;

@@ -98,7 +98,8 @@ void AppDetailMagVC::loadView() {
     m_detailBtn->setTitleFont(platform::systemFont(15));
     m_detailBtn->setTitleColor(platform::theme::barColor());
     m_detailBtn->setContentHorizontalAlignment(Qt::AlignLeft);
-    m_detailBtn->setTitleEdgeInsets(QMarginsF(kInset, 0, 0, 0));
+    // Its title starts in line with the icon above it.
+    m_detailBtn->setContentEdgeInsets(QMarginsF(kInset, 0, 0, 0));
     platform::setFrame(m_detailBtn, QRectF(0, kDetailTop, width, kDetailHeight));
     connect(m_detailBtn, &platform::Button::clicked, this, [this] { onDetailInfoPress(); });
     m_detailBtnBottomLine = new platform::View(root);
@@ -151,7 +152,7 @@ void AppDetailMagVC::buildHeader() {
     platform::setHidden(m_fastInstallBtn, !app.hasNew);
     const double nameRight = app.hasNew ? platform::frame(m_fastInstallBg).left() - 6
                                         : platform::mainScreenSize().width() - kInset;
-    platform::setFrame(m_appNameLbl, QRectF(kTextLeft, kHeaderTop + 4, nameRight - kTextLeft, 24));
+    AppDetailHeader::placeName(m_appNameLbl, kHeaderTop + 4, nameRight);
 
     const QString iconId = app.getIconId();
     bool showDetail = false;

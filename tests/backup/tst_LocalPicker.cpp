@@ -164,6 +164,9 @@ private slots:
         QCOMPARE(bar.titles, (QStringList{"download", "a", "b"}));
         QCOMPARE(bar.tags, (QList<int>{1000, 1001, 1002}));
         QCOMPARE(bar.separators, 3);
+        // The first level reads apart from the disk button.
+        QVERIFY(platform::frame(partButton(picker, 1000)).left() >=
+                platform::frame(picker->lineBtn()).right() + 4);
         // Going up and down again leaves one set of levels.
         emit partButton(picker, 1001)->touchUpInside();
         QCOMPARE(picker->currtPathStr(), downloadFolder() + "/a");
