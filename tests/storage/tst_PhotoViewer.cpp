@@ -285,6 +285,9 @@ private slots:
         QFETCH(QString, button);
         platform::setLanguageEnglish(english);
         const auto back = qScopeGuard([] { platform::setLanguageEnglish(true); });
+        // A copy fetched by an earlier case would be shown without asking.
+        Env::sharedEnv().clearCache();
+        Env::sharedEnv().createUserFileDirectory();
         h.sim.faults().set("download", sim::Fault::status(500));
         const QList<KivFileListResp> list = pictures();
         open(list, list.at(0));
