@@ -19,21 +19,6 @@ namespace {
 const QByteArray kOctets = "application/octet-stream";
 constexpr const char* kFrom = "zavuzuroruz";
 
-// A whole non-negative decimal text; -1 for anything else (JSON numbers
-// included: the peers send numbers as texts).
-qint64 decimalText(const QVariant& value) {
-    if (value.metaType().id() != QMetaType::QString)
-        return -1;
-    const QString text = value.toString();
-    if (text.isEmpty() || text.size() > 18)
-        return -1;
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return -1;
-    }
-    return text.toLongLong();
-}
-
 // prefix, then length bytes of the file from fileOffset, read as they are sent.
 std::shared_ptr<SimStream> fileStream(const QString& hostPath, qint64 fileOffset, qint64 length,
                                       QByteArray prefix) {
@@ -117,7 +102,7 @@ QString SimBlockService::hostPathOf(const QString& routerPath) const {
 SimAnswer SimBlockService::download(const SimCall& call) {
     const QString routerPath = textOf(call.body.value(QStringLiteral("path")));
     const QString host = hostPathOf(routerPath);
-    const qint64 offset = decimalText(call.body.value(QStringLiteral("offset")));
+    const qint64 offset = decimalValue(call.body.value(QStringLiteral("offset")));
     if (offset < 0)
         return SimAnswer::error(QString::fromLatin1(code::kBadArgument));
     if (host.isEmpty())
@@ -163,7 +148,7 @@ SimAnswer SimBlockService::download(const SimCall& call) {
 SimAnswer SimBlockService::downloadFileInfo(const SimCall& call) {
     const QString resid = textOf(call.body.value(QStringLiteral("resid")));
     const QString routerPath = textOf(call.body.value(QStringLiteral("path")));
-    const qint64 block = decimalText(call.body.value(QStringLiteral("block_size")));
+    const qint64 block = decimalValue(call.body.value(QStringLiteral("block_size")));
     if (resid.isEmpty() || block <= 0 || block > INT32_MAX)
         return SimAnswer::error(QString::fromLatin1(code::kBadArgument));
     const QString host = hostPathOf(routerPath);

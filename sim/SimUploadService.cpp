@@ -19,22 +19,6 @@ namespace {
 
 constexpr const char* kFrom = "zavuzuroruz";
 
-// A whole non-negative decimal text; -1 for anything else (the peers send
-// numbers as texts).
-qint64 decimalText(const QString& text) {
-    if (text.isEmpty() || text.size() > 18)
-        return -1;
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return -1;
-    }
-    return text.toLongLong();
-}
-
-qint64 decimalValue(const QVariant& value) {
-    return value.metaType().id() == QMetaType::QString ? decimalText(value.toString()) : -1;
-}
-
 SimAnswer refused(const char* code, int status = 200) {
     SimAnswer answer = SimAnswer::error(QString::fromLatin1(code));
     answer.httpStatus = status;

@@ -40,4 +40,18 @@ QString decodeCloudPassword(const QString& sent) {
     return QString::fromUtf8(plain.decoded);
 }
 
+qint64 decimalText(const QString& text) {
+    if (text.isEmpty() || text.size() > 18)
+        return -1;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return -1;
+    }
+    return text.toLongLong();
+}
+
+qint64 decimalValue(const QVariant& value) {
+    return value.metaType().id() == QMetaType::QString ? decimalText(value.toString()) : -1;
+}
+
 } // namespace sim

@@ -16,6 +16,11 @@ QString timeText(const QDateTime& time);
 // containers and values without a text form give no value (a null QString).
 QString textOf(const QVariant& value);
 
+// A whole non-negative decimal text (at most 18 digits) as its number; -1
+// for anything else, JSON numbers included: the peers send numbers as texts.
+qint64 decimalText(const QString& text);
+qint64 decimalValue(const QVariant& value);
+
 // The password a cloud client sent in its keyless encoding (Base64 of the
 // Base64 text, each byte shifted by a length-dependent sawtooth), or a null
 // QString when the text is not in that form.

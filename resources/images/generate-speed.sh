@@ -56,8 +56,9 @@ eval convert -size 480x480 xc:none -fill none -stroke "'$TRACK'" -strokewidth 22
   checkspeed_scale@2x.png
 
 # The needle: from the centre towards 134 degrees, so that its turn of 15
-# degrees at rest points it at the scale's start.
-tip=$(at 240 240 178 134)
+# degrees at rest points it at the scale's start; it ends short of the mark
+# labels (at 0.76 of the arc's radius), so the "0" shows beside it at rest.
+tip=$(at 240 240 140 134)
 left=$(at 240 240 11 224)
 right=$(at 240 240 11 44)
 convert -size 480x480 xc:none -fill '#3a4a5a' -draw "polygon $tip $left $right" \

@@ -17,16 +17,10 @@
 #include "shell/KivLoginSession.h"
 #include "shell/KivRazAvIvUIOps.h"
 
-#include <QJsonDocument>
-
 namespace {
 
 const QString kAdmin = QStringLiteral("admin");
 constexpr double kEmblemSize = 140.0;
-
-void toast(const char* key) {
-    KivRazAvIvUIOps::showToastMessage(platform::localized(QLatin1String(key)));
-}
 
 } // namespace
 
@@ -115,7 +109,7 @@ void KivLoginForAdminUserVC::doAdminUserLogin() {
              .isEmpty();
     const QString problem = KivAccountChecks::adminLogin(password, routerFound);
     if (!problem.isNull()) {
-        KivRazAvIvUIOps::showToastMessage(platform::localized(problem));
+        KivRazAvIvUIOps::showToastForKey(problem);
         return;
     }
     const QString terminalMac =
@@ -133,8 +127,8 @@ void KivLoginForAdminUserVC::connectionSucessed(const platform::HttpRequest& req
     m_popView->hideProgress();
     if (request.tag != kTagAdminLogin)
         return;
-    const QJsonDocument doc = QJsonDocument::fromJson(request.responseString().toUtf8());
-    const QVariantMap answer = doc.isObject() ? doc.toVariant().toMap() : QVariantMap();
+    const QVariantMap answer =
+        XolUtils::jsonObject(request.responseString()).value_or(QVariantMap());
     if (request.statusCode != 200) {
         const QString code = KivLoginSession::valueText(answer.value(QStringLiteral("error_code")));
         if (!code.isNull())
@@ -143,7 +137,7 @@ void KivLoginForAdminUserVC::connectionSucessed(const platform::HttpRequest& req
     }
     // A 200 answer without a token opened no session: the user stays to try again.
     if (!KivLoginSession::storeAdminSession(answer).stored) {
-        toast("admin_login_no_session");
+        KivRazAvIvUIOps::showToastForKey("admin_login_no_session");
         return;
     }
     Env& env = Env::sharedEnv();
@@ -158,12 +152,12 @@ void KivLoginForAdminUserVC::connectionFailed(const platform::HttpRequest& reque
     if (request.tag != kTagAdminLogin)
         return;
     m_popView->hideProgress();
-    toast("error_network_error");
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }
 
 void KivLoginForAdminUserVC::networkNotAvailable() {
     m_popView->hideProgress();
-    toast("error_network_error");
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }
 
 bool KivLoginForAdminUserVC::shouldChangeCharacters(platform::TextField* field,

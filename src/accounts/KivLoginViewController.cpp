@@ -31,10 +31,6 @@ constexpr double kLinkHeight = 36.0;
 constexpr double kAdminRowHeight = 44.0;
 const QColor kLinkBlue(0, 160, 233);
 
-void toast(const char* key) {
-    KivRazAvIvUIOps::showToastMessage(platform::localized(QLatin1String(key)));
-}
-
 platform::Button* makeLink(const QString& title, QWidget* parent) {
     auto* link = new platform::Button(platform::Button::Type::Custom, parent);
     link->setTitle(title);
@@ -260,7 +256,7 @@ void KivLoginViewController::doRidIrurLogin() {
     const QString password = pwdInputField->text();
     const QString problem = KivAccountChecks::cloudLogin(account, password);
     if (!problem.isNull()) {
-        KivRazAvIvUIOps::showToastMessage(platform::localized(problem));
+        KivRazAvIvUIOps::showToastForKey(problem);
         return;
     }
     const QString terminalMac =
@@ -292,7 +288,7 @@ void KivLoginViewController::signedIn(const QVariantMap& answer) {
     // A 200 answer without a token opened no session: the user stays to try
     // again, and an account that never signed in is not remembered.
     if (!KivLoginSession::storeCloudSession(answer).stored) {
-        toast("login_no_session");
+        KivRazAvIvUIOps::showToastForKey("login_no_session");
         return;
     }
     Env& env = Env::sharedEnv();
@@ -318,7 +314,7 @@ void KivLoginViewController::signedIn(const QVariantMap& answer) {
 }
 
 void KivLoginViewController::bindAccount() {
-    toast("error_router_no_bind_please_bind");
+    KivRazAvIvUIOps::showToastForKey("error_router_no_bind_please_bind");
     KivRazAvIvUIOps::pushToViewController(new KivUserBindVC);
 }
 
@@ -326,12 +322,12 @@ void KivLoginViewController::connectionFailed(const platform::HttpRequest& reque
     if (request.tag != kTagCloudLogin)
         return;
     m_popView->hideProgress();
-    toast("error_network_error");
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }
 
 void KivLoginViewController::networkNotAvailable() {
     m_popView->hideProgress();
-    toast("error_network_error");
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }
 
 bool KivLoginViewController::textFieldShouldReturn(platform::TextField* field) {

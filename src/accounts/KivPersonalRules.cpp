@@ -2,23 +2,13 @@
 
 #include "api/records/RecordValue.h"
 #include "core/Env.h"
-
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "core/XolUtils.h"
 
 namespace KivPersonalRules {
 
-namespace {
-
-QVariantMap objectOf(const QByteArray& bytes) {
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
-    return doc.isObject() ? doc.object().toVariantMap() : QVariantMap();
-}
-
-} // namespace
-
 QVariantList routerEntries(const QString& answerText) {
-    const QVariant list = objectOf(answerText.toUtf8()).value(QStringLiteral("list"));
+    const QVariant list =
+        XolUtils::jsonObject(answerText).value_or(QVariantMap()).value(QStringLiteral("list"));
     QVariantList entries;
     if (list.typeId() != QMetaType::QVariantList)
         return entries;
@@ -81,7 +71,8 @@ Save save(const QString& labelText, const QString& fieldText) {
 }
 
 QString uploadedPortraitId(const QByteArray& answer) {
-    const QString id = records::plainTextAt(objectOf(answer), QStringLiteral("portrait_id"));
+    const QString id = records::plainTextAt(XolUtils::jsonObject(answer).value_or(QVariantMap()),
+                                            QStringLiteral("portrait_id"));
     return id.isEmpty() ? QString() : id;
 }
 

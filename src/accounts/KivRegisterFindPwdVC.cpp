@@ -32,14 +32,6 @@ constexpr double kButtonGap = 26.0;
 constexpr double kHintGap = 14.0;
 const QColor kButtonDisabled(150, 208, 238);
 
-void toast(const QString& key) {
-    KivRazAvIvUIOps::showToastMessage(platform::localized(key));
-}
-
-QString text(const char* key) {
-    return platform::localized(QLatin1String(key));
-}
-
 // One of the two steps: a card of two rows, the step's button under it and
 // a note under the button. Answers the card's rows.
 struct Step {
@@ -108,15 +100,17 @@ void KivRegisterFindPwdVC::loadView() {
     connect(bar, &platform::TitleBar::leftClicked, this, [this] { backToLogin(); });
 
     // Step one: the account and the picture's characters ask for a code.
-    const Step one = makeStep(root, top, text("register_get_code"), text("register_step_one_hint"));
+    const Step one = makeStep(root, top, platform::localized("register_get_code"),
+                              platform::localized("register_step_one_hint"));
     getCodeView = one.area;
     getCodeBtn = one.button;
     connect(getCodeBtn, &platform::Button::touchUpInside, this, [this] { getCodeButtonPress(); });
-    phoneInputField = makeField(text("register_account_placeholder"), one.firstRow);
+    phoneInputField = makeField(platform::localized("register_account_placeholder"), one.firstRow);
     phoneInputField->setKeyboardType(platform::TextField::KeyboardType::Email);
     placeField(phoneInputField, cardWidth);
     const double pictureX = cardWidth - 10 - kPictureWidth;
-    codeImgEdit = makeField(text("register_picture_code_placeholder"), one.secondRow);
+    codeImgEdit =
+        makeField(platform::localized("register_picture_code_placeholder"), one.secondRow);
     codeImgEdit->setKeyboardType(platform::TextField::KeyboardType::ASCII);
     platform::setFrame(codeImgEdit, QRectF(kFieldInset, 0, pictureX - 8 - kFieldInset, kRowHeight));
     codeImg = new platform::ImageView(one.secondRow);
@@ -127,11 +121,11 @@ void KivRegisterFindPwdVC::loadView() {
                                        [this](platform::GestureRecognizer*) { getImgCodePress(); });
 
     // Step two: the code and the password register or recover.
-    const Step two = makeStep(root, top, QString(), text("register_step_two_hint"));
+    const Step two = makeStep(root, top, QString(), platform::localized("register_step_two_hint"));
     registerFindPwdView = two.area;
     registerBtn = two.button;
     connect(registerBtn, &platform::Button::touchUpInside, this, [this] { registerButtonPress(); });
-    codeField = makeField(text("register_code_placeholder"), two.firstRow);
+    codeField = makeField(platform::localized("register_code_placeholder"), two.firstRow);
     codeField->setKeyboardType(platform::TextField::KeyboardType::NumberPad);
     placeField(codeField, cardWidth);
     pwdInputView = two.secondRow;
@@ -151,12 +145,12 @@ void KivRegisterFindPwdVC::loadView() {
 
 void KivRegisterFindPwdVC::viewDidLoad() {
     pwdInputField->setSecureTextEntry(true);
-    titleLbl->setText(
-        text(m_isRegister ? "user_cloud_account_register" : "user_title_find_password"));
-    pwdInputField->setPlaceholderText(
-        text(m_isRegister ? "prompt_please_input_user_password" : "user_enter_new_password"));
+    titleLbl->setText(platform::localized(m_isRegister ? "user_cloud_account_register"
+                                                       : "user_title_find_password"));
+    pwdInputField->setPlaceholderText(platform::localized(
+        m_isRegister ? "prompt_please_input_user_password" : "user_enter_new_password"));
     registerBtn->setTitle(
-        text(m_isRegister ? "user_register_account" : "user_button_find_password"));
+        platform::localized(m_isRegister ? "user_register_account" : "user_button_find_password"));
     m_api = new VuzAvuruzApi(this);
     m_api->setCallBack(this);
     m_popView = new Dialog(this);
@@ -217,7 +211,7 @@ bool KivRegisterFindPwdVC::isAccountInvalid(const QString& account) {
     const QString problem = KivAccountChecks::registerAccount(account, Env::isEnglish());
     if (problem.isNull())
         return false;
-    toast(problem);
+    KivRazAvIvUIOps::showToastForKey(problem);
     return true;
 }
 
@@ -225,7 +219,7 @@ bool KivRegisterFindPwdVC::checkAccountPwd(const QString& password) {
     const QString problem = KivAccountChecks::registerPassword(password);
     if (problem.isNull())
         return false;
-    toast(problem);
+    KivRazAvIvUIOps::showToastForKey(problem);
     return true;
 }
 
@@ -254,7 +248,7 @@ void KivRegisterFindPwdVC::submit(bool isRegister) {
     if (isAccountInvalid(account) || checkAccountPwd(password))
         return;
     if (code.isEmpty()) {
-        toast(QStringLiteral("user_enter_verification_code"));
+        KivRazAvIvUIOps::showToastForKey("user_enter_verification_code");
         return;
     }
     registerAccount = account;
@@ -307,9 +301,9 @@ void KivRegisterFindPwdVC::codeAnswered(const platform::HttpRequest& request) {
         platform::setHidden(getCodeView, true);
         platform::setHidden(registerFindPwdView, false);
         if (email)
-            toast(QStringLiteral("response_get_verfication_code_success"));
+            KivRazAvIvUIOps::showToastForKey("response_get_verfication_code_success");
         else if (mobile)
-            toast(QStringLiteral("response_get_verfication_code_success_for_sms"));
+            KivRazAvIvUIOps::showToastForKey("response_get_verfication_code_success_for_sms");
         return;
     }
     // The picture's characters are used up either way: a new picture comes.
@@ -323,9 +317,9 @@ void KivRegisterFindPwdVC::codeAnswered(const platform::HttpRequest& request) {
                 email ? QStringLiteral("312202") : QStringLiteral("312201")));
     } else if (code == QLatin1String("31209")) {
         if (email)
-            toast(QStringLiteral("response_get_verfication_code_fail"));
+            KivRazAvIvUIOps::showToastForKey("response_get_verfication_code_fail");
         else if (mobile)
-            toast(QStringLiteral("response_get_verfication_code_fail_for_sms"));
+            KivRazAvIvUIOps::showToastForKey("response_get_verfication_code_fail_for_sms");
     } else {
         KivRazAvIvUIOps::showToastMessage(XolUtils::errorCodeText(code));
     }
@@ -339,11 +333,11 @@ void KivRegisterFindPwdVC::doneAnswered(const platform::HttpRequest& request) {
         return;
     }
     if (request.tag == kTagFindPassword) {
-        toast(QStringLiteral("response_find_password_success"));
+        KivRazAvIvUIOps::showToastForKey("response_find_password_success");
     } else {
         if (XolUtils::handleResponseString(request).isNull())
             return;
-        toast(QStringLiteral("response_user_register_success"));
+        KivRazAvIvUIOps::showToastForKey("response_user_register_success");
     }
     succeeded();
 }
@@ -359,12 +353,12 @@ void KivRegisterFindPwdVC::succeeded() {
 void KivRegisterFindPwdVC::connectionFailed(const platform::HttpRequest& request) {
     m_popView->hideProgress();
     if (request.tag != kTagPicture)
-        toast(QStringLiteral("error_network_error"));
+        KivRazAvIvUIOps::showToastForKey("error_network_error");
 }
 
 void KivRegisterFindPwdVC::networkNotAvailable() {
     m_popView->hideProgress();
-    toast(QStringLiteral("error_network_error"));
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }
 
 bool KivRegisterFindPwdVC::shouldChangeCharacters(platform::TextField* field,

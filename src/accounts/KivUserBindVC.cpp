@@ -21,14 +21,6 @@ namespace {
 
 constexpr double kButtonGap = 26.0;
 
-QString storedText(const char* key) {
-    return KivLoginSession::valueText(Env::sharedEnv().getValueForKey(QLatin1String(key)));
-}
-
-void toast(const QString& key) {
-    KivRazAvIvUIOps::showToastMessage(platform::localized(key));
-}
-
 } // namespace
 
 KivUserBindVC::KivUserBindVC(QObject* parent)
@@ -107,14 +99,15 @@ void KivUserBindVC::viewDidLoad() {
 }
 
 void KivUserBindVC::viewWillAppear(bool) {
-    const QString account = storedText("current_login_account");
+    const QString account = Env::sharedEnv().getTextForKey("current_login_account");
     bIsAdmin = account == QLatin1String("admin");
     if (bIsAdmin) {
         infoLblConstY = kInfoTopAdmin;
         pwdSettingView->setHidden(true);
     } else {
         // A cloud user without a bound router binds his own account.
-        if (!account.isEmpty() && storedText("ridIrur_bind_router_mac_address").isEmpty())
+        if (!account.isEmpty() &&
+            Env::sharedEnv().getTextForKey("ridIrur_bind_router_mac_address").isEmpty())
             phoneInputField->setText(account);
         pwdSettingView->setHidden(false);
         infoLblConstY = kInfoTop;
@@ -154,10 +147,10 @@ void KivUserBindVC::loginBtnPress() {
 void KivUserBindVC::doBindRidIrur() {
     const QString account = phoneInputField->text();
     const QString password = pwdInputField->text();
-    const QString problem = KivAccountChecks::bind(!storedText("discoveryRouter").isEmpty(),
-                                                   account, bIsAdmin, password);
+    const QString problem = KivAccountChecks::bind(
+        !Env::sharedEnv().getTextForKey("discoveryRouter").isEmpty(), account, bIsAdmin, password);
     if (!problem.isNull()) {
-        toast(problem);
+        KivRazAvIvUIOps::showToastForKey(problem);
         return;
     }
     // The administrator's session is proof enough: his body holds the account alone.
@@ -172,7 +165,7 @@ void KivUserBindVC::connectionSucessed(const platform::HttpRequest& request) {
         return;
     if (request.statusCode != 200)
         return;
-    toast(QStringLiteral("response_account_to_bind_success"));
+    KivRazAvIvUIOps::showToastForKey("response_account_to_bind_success");
     if (platform::NavigationController* nav = navigationController())
         nav->popViewController(false);
 }
@@ -181,12 +174,12 @@ void KivUserBindVC::connectionFailed(const platform::HttpRequest& request) {
     if (request.tag != kTagBind)
         return;
     m_popView->hideProgress();
-    toast(QStringLiteral("error_network_error"));
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }
 
 void KivUserBindVC::networkNotAvailable() {
     m_popView->hideProgress();
-    toast(QStringLiteral("error_network_error"));
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }
 
 bool KivUserBindVC::shouldChangeCharacters(platform::TextField* field, platform::TextRange range,

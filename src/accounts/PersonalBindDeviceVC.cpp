@@ -40,18 +40,6 @@ constexpr double kRowTitleHeight = 34.0;
 constexpr double kNicknameRowHeight = 30.0;
 constexpr double kSmallButtonWidth = 56.0;
 
-QString storedText(const char* key) {
-    return KivLoginSession::valueText(Env::sharedEnv().getValueForKey(QLatin1String(key)));
-}
-
-QString text(const char* key) {
-    return platform::localized(QLatin1String(key));
-}
-
-void toast(const QString& message) {
-    KivRazAvIvUIOps::showToastMessage(message);
-}
-
 QImage defaultPortrait() {
     return platform::imageNamed(QStringLiteral("personal_head_default"));
 }
@@ -63,11 +51,6 @@ platform::Button* textButton(const QString& title, QWidget* parent) {
     button->setTitleColor(platform::rgb(0, 110, 170), platform::Button::Highlighted);
     button->setTitleFont(platform::systemFont(14));
     return button;
-}
-
-QVariantMap answerObject(const QString& text) {
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
-    return doc.isObject() ? doc.object().toVariantMap() : QVariantMap();
 }
 
 bool isSuccessCode(const QString& code) {
@@ -89,7 +72,7 @@ void PersonalBindDeviceVC::loadView() {
     auto* root = new platform::View;
     root->setBackgroundColor(kPageGrey);
     platform::setFrame(root, QRectF(QPointF(0, 0), size));
-    auto* bar = new platform::TitleBar(root, text("screen_personal"));
+    auto* bar = new platform::TitleBar(root, platform::localized("screen_personal"));
     bar->showBackButton();
     connect(bar, &platform::TitleBar::leftClicked, this, [this] { onPersonalBindDeviceToBack(); });
 
@@ -100,14 +83,14 @@ void PersonalBindDeviceVC::loadView() {
     accountLbl = new platform::Label(m_card);
     accountLbl->setFont(platform::boldSystemFont(16));
     accountLbl->setTextColor(platform::rgb(51, 51, 51));
-    nicknameTitleLbl = new platform::Label(text("user_info_nickname"), m_card);
+    nicknameTitleLbl = new platform::Label(platform::localized("user_info_nickname"), m_card);
     nicknameTitleLbl->setFont(platform::systemFont(14));
     nicknameTitleLbl->setTextColor(kNicknameGrey);
 
     nicknameLblModeView = new platform::View(m_card);
     nicknameLbl = new platform::Label(nicknameLblModeView);
     nicknameLbl->setFont(platform::systemFont(14));
-    m_modifyBtn = textButton(text("user_info_modify"), nicknameLblModeView);
+    m_modifyBtn = textButton(platform::localized("user_info_modify"), nicknameLblModeView);
     connect(m_modifyBtn, &platform::Button::touchUpInside, this,
             [this] { onModifyNicknamePress(); });
 
@@ -117,13 +100,13 @@ void PersonalBindDeviceVC::loadView() {
     nicknameField->setBorderStyle(platform::TextField::BorderStyle::RoundedRect);
     nicknameField->setReturnKeyType(platform::TextField::ReturnKeyType::Done);
     nicknameField->setDelegate(this);
-    m_saveBtn = textButton(text("user_info_save"), nicknameEditModeView);
+    m_saveBtn = textButton(platform::localized("user_info_save"), nicknameEditModeView);
     connect(m_saveBtn, &platform::Button::touchUpInside, this, [this] { onSaveNicknamePress(); });
 
-    m_routersTitle = new platform::Label(text("user_info_my_routers"), root);
+    m_routersTitle = new platform::Label(platform::localized("user_info_my_routers"), root);
     m_routersTitle->setFont(platform::systemFont(13));
     m_routersTitle->setTextColor(platform::rgb(128, 128, 128));
-    m_refreshBtn = textButton(text("user_info_refresh"), root);
+    m_refreshBtn = textButton(platform::localized("user_info_refresh"), root);
     connect(m_refreshBtn, &platform::Button::touchUpInside, this,
             [this] { onRefreshDevicePress(); });
 
@@ -133,7 +116,7 @@ void PersonalBindDeviceVC::loadView() {
     foundDeviceLbl->setFont(platform::systemFont(13));
     foundDeviceLbl->setTextColor(platform::rgb(88, 88, 88));
     foundDeviceLbl->setNumberOfLines(2);
-    m_bindBtn = textButton(text("user_info_bind"), m_foundView);
+    m_bindBtn = textButton(platform::localized("user_info_bind"), m_foundView);
     m_bindBtn->setBorder(1, kBlue);
     m_bindBtn->setCornerRadius(4);
     connect(m_bindBtn, &platform::Button::touchUpInside, this, [this] { onBindDeviceBtnPress(); });
@@ -207,12 +190,12 @@ void PersonalBindDeviceVC::viewDidLoad() {
     m_api->setCallBack(this);
 
     // The page fetches no portrait: only what the cache holds shows.
-    const QString portraitId = storedText("ridIrur_portrait_id");
+    const QString portraitId = Env::sharedEnv().getTextForKey("ridIrur_portrait_id");
     QImage portrait;
     if (!portraitId.isEmpty())
         portrait = platform::ImageCache::shared().imageFromDiskCache(portraitId);
     showPortrait(portrait.isNull() ? defaultPortrait() : portrait);
-    accountLbl->setText(storedText("current_login_account"));
+    accountLbl->setText(Env::sharedEnv().getTextForKey("current_login_account"));
 
     const bool infoSent = m_api->getUserInfo();
     const bool listSent = m_api->getRouterList();
@@ -239,8 +222,9 @@ void PersonalBindDeviceVC::showPortrait(const QImage& picture) {
 
 void PersonalBindDeviceVC::setNickname(const QString& nickname) {
     nicknameLbl->setTextColor(kNicknameGrey);
-    nicknameLbl->setText(KivPersonalRules::isBlankNickname(nickname) ? text("user_info_not_filled")
-                                                                     : nickname);
+    nicknameLbl->setText(KivPersonalRules::isBlankNickname(nickname)
+                             ? platform::localized("user_info_not_filled")
+                             : nickname);
     nicknameField->setText(nickname);
     if (!nickname.isEmpty())
         Env::sharedEnv().updateObject(nickname, QStringLiteral("ridIrur_nickname"));
@@ -264,7 +248,7 @@ void PersonalBindDeviceVC::onSaveNicknamePress() {
     switch (KivPersonalRules::save(nicknameLbl->text(), typed)) {
     case KivPersonalRules::Save::Refuse:
         nicknameField->resignFirstResponder();
-        toast(text("nickname_is_null"));
+        KivRazAvIvUIOps::showToastForKey("nickname_is_null");
         return;
     case KivPersonalRules::Save::Leave:
         setNicknameEditing(false);
@@ -363,7 +347,7 @@ void PersonalBindDeviceVC::userIconBtnPress() {
 void PersonalBindDeviceVC::onUploadUserIconViewCameraSeleted() {
     // Not every phone has a camera; asking for one that is missing fails.
     if (!platform::ImagePicker::isSourceTypeAvailable(platform::ImagePicker::SourceType::Camera)) {
-        toast(text("prompt_no_camera"));
+        KivRazAvIvUIOps::showToastForKey("prompt_no_camera");
         return;
     }
     imagePicker->setSourceType(platform::ImagePicker::SourceType::Camera);
@@ -429,10 +413,10 @@ void PersonalBindDeviceVC::profileAnswer(const platform::HttpRequest& request) {
     const QString answer = XolUtils::handleResponseString(request);
     if (answer.isNull() || !isSuccessCode(XolUtils::getResponseError(request)))
         return;
-    const QVariantMap dic = answerObject(answer);
+    const QVariantMap dic = XolUtils::jsonObject(answer).value_or(QVariantMap());
     if (dic.isEmpty())
         return;
-    userInfo = UserInfoReq(dic, storedText("current_login_account"));
+    userInfo = UserInfoReq(dic, Env::sharedEnv().getTextForKey("current_login_account"));
     WELOG("user info: %1",
           WeLog::maskAnswer(QString::fromUtf8(
               QJsonDocument(QJsonObject::fromVariantMap(userInfo.createUserInfoDict()))
@@ -444,21 +428,21 @@ void PersonalBindDeviceVC::modifyAnswer(const platform::HttpRequest& request) {
     // An answer that cannot be opened proves nothing was changed.
     if (XolUtils::handleResponseString(request).isNull() ||
         !isSuccessCode(XolUtils::getResponseError(request))) {
-        toast(text("response_modify_failure"));
+        KivRazAvIvUIOps::showToastForKey("response_modify_failure");
         return;
     }
-    toast(text("response_modify_success"));
+    KivRazAvIvUIOps::showToastForKey("response_modify_success");
     setNickname(userInfo.nickname());
 }
 
 void PersonalBindDeviceVC::routerListAnswer(const platform::HttpRequest& request) {
     const QString code = XolUtils::getResponseError(request);
     if (!isSuccessCode(code)) {
-        toast(XolUtils::errorCodeText(code));
+        KivRazAvIvUIOps::showToastMessage(XolUtils::errorCodeText(code));
         return;
     }
     const QString answer = XolUtils::handleResponseString(request);
-    if (answer.isNull() || !QJsonDocument::fromJson(answer.toUtf8()).isObject())
+    if (!XolUtils::jsonObject(answer))
         return;
     routerList = KivPersonalRules::routerEntries(answer);
     const int related = KivPersonalRules::relatedIndex(routerList);
@@ -466,7 +450,8 @@ void PersonalBindDeviceVC::routerListAnswer(const platform::HttpRequest& request
         KivPersonalRules::adoptRouter(routerList.at(related).toMap());
         Env::sharedEnv().updateMainPageInfo();
     }
-    switch (KivPersonalRules::foundRow(routerList, storedText("discoveryRouter"))) {
+    switch (
+        KivPersonalRules::foundRow(routerList, Env::sharedEnv().getTextForKey("discoveryRouter"))) {
     case KivPersonalRules::FoundRow::Keep:
         break;
     case KivPersonalRules::FoundRow::Hide:
@@ -474,8 +459,8 @@ void PersonalBindDeviceVC::routerListAnswer(const platform::HttpRequest& request
         break;
     case KivPersonalRules::FoundRow::Show:
         cstForFoundDeviceViewHeight = kFoundRowHeight;
-        foundDeviceLbl->setText(text("user_info_page_find_new_device") +
-                                storedText("discovery_router_name"));
+        foundDeviceLbl->setText(platform::localized("user_info_page_find_new_device") +
+                                Env::sharedEnv().getTextForKey("discovery_router_name"));
         break;
     }
     layoutPage();
@@ -485,7 +470,7 @@ void PersonalBindDeviceVC::routerListAnswer(const platform::HttpRequest& request
 void PersonalBindDeviceVC::relateAnswer(const platform::HttpRequest& request) {
     const QString code = XolUtils::getResponseError(request);
     if (!isSuccessCode(code)) {
-        toast(XolUtils::errorCodeText(code));
+        KivRazAvIvUIOps::showToastMessage(XolUtils::errorCodeText(code));
         return;
     }
     const QString answer = XolUtils::handleResponseString(request);
@@ -495,7 +480,8 @@ void PersonalBindDeviceVC::relateAnswer(const platform::HttpRequest& request) {
     WELOG("relate answer: %1", WeLog::maskAnswer(answer));
     m_api->getRouterList();
     const QString name = KivPersonalRules::adoptRouter(entry);
-    toast(text("prompt_totast_use_new_relate_router") + name);
+    KivRazAvIvUIOps::showToastMessage(platform::localized("prompt_totast_use_new_relate_router") +
+                                      name);
     if (platform::NavigationController* nav = navigationController())
         nav->popViewController(false);
 }
@@ -516,16 +502,16 @@ void PersonalBindDeviceVC::uploadAnswer(const platform::HttpRequest& request) {
     platform::ImageCache& cache = platform::ImageCache::shared();
     cache.removeImage(id);
     cache.storeImage(picture, id, bytes);
-    toast(text("response_portrait_upload_success"));
+    KivRazAvIvUIOps::showToastForKey("response_portrait_upload_success");
 }
 
 void PersonalBindDeviceVC::connectionFailed(const platform::HttpRequest&) {
     m_popView->hideProgress();
-    toast(text("error_network_error"));
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }
 
 void PersonalBindDeviceVC::networkNotAvailable() {
     WELOG("networkNotAvailable");
     m_popView->hideProgress();
-    toast(text("error_network_error"));
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }

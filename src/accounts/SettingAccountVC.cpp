@@ -27,14 +27,6 @@ const QString kCellId = QStringLiteral("userAccountCell");
 const char* const kAlertAccount = "account";
 constexpr double kHeaderHeight = 44.0;
 
-QString storedText(const char* key) {
-    return KivLoginSession::valueText(Env::sharedEnv().getValueForKey(QLatin1String(key)));
-}
-
-QString text(const char* key) {
-    return platform::localized(QLatin1String(key));
-}
-
 } // namespace
 
 SettingAccountVC::SettingAccountVC(QObject* parent)
@@ -47,10 +39,10 @@ void SettingAccountVC::loadView() {
     auto* root = new platform::View;
     root->setBackgroundColor(platform::rgb(240, 240, 244));
     platform::setFrame(root, QRectF(QPointF(0, 0), size));
-    auto* bar = new platform::TitleBar(root, text("screen_bound_accounts"));
+    auto* bar = new platform::TitleBar(root, platform::localized("screen_bound_accounts"));
     bar->showBackButton();
     connect(bar, &platform::TitleBar::leftClicked, this, [this] { onSettingCloudAccountToBack(); });
-    bindUserBtn = bar->setRightButtonTitle(text("bound_users_bind"));
+    bindUserBtn = bar->setRightButtonTitle(platform::localized("bound_users_bind"));
     connect(bar, &platform::TitleBar::rightClicked, this, [this] { onBindAccountClick(); });
 
     auto* header = new platform::View(root);
@@ -76,8 +68,8 @@ void SettingAccountVC::viewDidLoad() {
     m_api = new VuzAvuruzApi(this);
     m_api->setCallBack(this);
     m_popView = new Dialog(this);
-    const QString name = storedText("router_name");
-    aRouterNameLbl->setText(name.isEmpty() ? text("Dravonel_Router") : name);
+    const QString name = Env::sharedEnv().getTextForKey("router_name");
+    aRouterNameLbl->setText(name.isEmpty() ? platform::localized("Dravonel_Router") : name);
     // Decided once: binding needs the router's own network.
     platform::setHidden(bindUserBtn, Env::sharedEnv().isRemoteMode());
 }
@@ -114,7 +106,8 @@ void SettingAccountVC::parseResultDic(const QString& answerText) {
         platform::setHidden(userTableView, true);
         return;
     }
-    userListArray = KivBoundUsers::sorted(*entries, storedText("current_login_account"));
+    userListArray =
+        KivBoundUsers::sorted(*entries, Env::sharedEnv().getTextForKey("current_login_account"));
     platform::setHidden(userTableView, false);
     userTableView->reloadData();
 }
@@ -139,7 +132,8 @@ platform::TableViewCell* SettingAccountVC::cellForRow(platform::TableView* table
     }
     const KivBoundUsers::Entry entry = userListArray.value(ip.row);
     cell->setBackgroundColor(Qt::white);
-    cell->setMineImgIsShow(entry.account == storedText("current_login_account"));
+    cell->setMineImgIsShow(entry.account ==
+                           Env::sharedEnv().getTextForKey("current_login_account"));
     cell->setUserLblText(entry.account);
     cell->setHeadVisable(true);
     cell->portraitId = entry.portraitId;
@@ -167,9 +161,10 @@ void SettingAccountVC::bindButtonPress(BindUserTableCell* cell) {
     const platform::IndexPath ip = userTableView->indexPathForCell(cell);
     if (!ip.isValid() || ip.row >= userListArray.size())
         return;
-    auto* alert =
-        new platform::AlertView(text("prompt_unbind_account"), text("prompt_unbind_account_text"),
-                                this, text("prompt_cancel_text"), {text("prompt_confirm_text")});
+    auto* alert = new platform::AlertView(platform::localized("prompt_unbind_account"),
+                                          platform::localized("prompt_unbind_account_text"), this,
+                                          platform::localized("prompt_cancel_text"),
+                                          {platform::localized("prompt_confirm_text")});
     alert->setTag(ip.row);
     // The confirmation unbinds the account it was asked about, even when the
     // list is replaced while it is open.
@@ -214,7 +209,7 @@ void SettingAccountVC::connectionSucessed(const platform::HttpRequest& request) 
     case kTagAdminUnbind:
         if (request.statusCode != 200)
             return;
-        KivRazAvIvUIOps::showToastMessage(text("response_account_unbind_success"));
+        KivRazAvIvUIOps::showToastForKey("response_account_unbind_success");
         platform::runAfter(kReloadDelayMs, this, [this] { updateUserList(); });
         return;
     case kTagCloudUnbind:
@@ -250,9 +245,9 @@ void SettingAccountVC::portraitAnswer(const platform::HttpRequest& request) {
 void SettingAccountVC::cloudUnbindAnswer(const platform::HttpRequest& request) {
     if (request.statusCode != 200)
         return;
-    KivRazAvIvUIOps::showToastMessage(text("response_account_unbind_success"), this);
+    KivRazAvIvUIOps::showToastMessage(platform::localized("response_account_unbind_success"), this);
     const QString account = request.userInfo.value(QStringLiteral("account")).toString();
-    if (account != storedText("current_login_account")) {
+    if (account != Env::sharedEnv().getTextForKey("current_login_account")) {
         platform::runAfter(kReloadDelayMs, this, [this] { updateUserList(); });
         return;
     }
@@ -290,5 +285,5 @@ void SettingAccountVC::networkNotAvailable() {
 void SettingAccountVC::networkError(bool portrait) {
     // Each row's portrait can fail on its own: the user hears of it once.
     if (!portrait || m_portraitAsks.failed())
-        KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
+        KivRazAvIvUIOps::showToastForKey("error_network_error");
 }

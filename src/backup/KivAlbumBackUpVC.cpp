@@ -25,10 +25,6 @@
 
 namespace {
 
-QString text(const char* key) {
-    return platform::localized(QLatin1String(key));
-}
-
 constexpr double kHeaderHeight = 168.0;
 constexpr double kIconSide = 72.0;
 constexpr double kDotSide = 8.0;
@@ -121,7 +117,7 @@ void KivAlbumBackUpVC::loadView() {
 }
 
 void KivAlbumBackUpVC::viewDidLoad() {
-    m_titleLbl->setText(text("album_backup_backup_photo"));
+    m_titleLbl->setText(platform::localized("album_backup_backup_photo"));
     m_backupTableView->setSeparatorStyle(platform::TableView::SeparatorStyle::None);
     m_backupTableView->setShowsVerticalScrollIndicator(false);
 
@@ -283,7 +279,7 @@ void KivAlbumBackUpVC::albumPathAnswer(const platform::HttpRequest& request) {
 
 void KivAlbumBackUpVC::connectionFailed(const platform::HttpRequest&) {
     m_popView->hideProgress();
-    KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
+    KivRazAvIvUIOps::showToastMessage(platform::localized("error_network_error"));
 }
 
 void KivAlbumBackUpVC::networkNotAvailable() {
@@ -320,7 +316,7 @@ platform::TableViewCell* KivAlbumBackUpVC::cellForRow(platform::TableView* table
     platform::setHidden(cell->arrow, ip.row == 0);
     switch (ip.row) {
     case 0:
-        cell->title->setText(text("album_backup_wifi_auto_backup"));
+        cell->title->setText(platform::localized("album_backup_wifi_auto_backup"));
         cell->detail->setText(QString());
         // No detail line here: the title sits on the switch's middle.
         platform::setFrame(cell->title, QRectF(15, 14, w - 100, 20));
@@ -339,15 +335,16 @@ platform::TableViewCell* KivAlbumBackUpVC::cellForRow(platform::TableView* table
     case 1: {
         const QString path = env.getValueForKey(QStringLiteral("backupAlbumPath")).toString();
         platform::setFrame(cell->title, QRectF(15, 6, w - 100, 20));
-        cell->title->setText(text("album_backup_see_have_backup"));
-        cell->detail->setText(QStringLiteral("%1 %2").arg(
-            text("album_backup_router_backup_path"), KivFileUtils::makeShortFilePath(path, true)));
+        cell->title->setText(platform::localized("album_backup_see_have_backup"));
+        cell->detail->setText(
+            QStringLiteral("%1 %2").arg(platform::localized("album_backup_router_backup_path"),
+                                        KivFileUtils::makeShortFilePath(path, true)));
         cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::Gray);
         break;
     }
     default:
         platform::setFrame(cell->title, QRectF(15, 6, w - 100, 20));
-        cell->title->setText(text("album_backup_range"));
+        cell->title->setText(platform::localized("album_backup_range"));
         cell->detail->setText(env.backupAreaString());
         cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::Gray);
         break;

@@ -18,14 +18,6 @@
 #include "platform/ui/Theme.h"
 #include "transfer/KivFileUploadManager.h"
 
-namespace {
-
-QString text(const QString& key) {
-    return platform::localized(key);
-}
-
-} // namespace
-
 KivUploadAlbumSelectVC::KivUploadAlbumSelectVC(QObject* parent)
     : ViewController(parent) {}
 
@@ -49,9 +41,9 @@ void KivUploadAlbumSelectVC::loadView() {
 void KivUploadAlbumSelectVC::viewDidLoad() {
     m_photoDirCollectionView->registerCellClass(KivAlbumFolderCell::kReuseIdentifier,
                                                 [] { return new KivAlbumFolderCell; });
-    m_titleBar->setTitle(text(QStringLiteral("file_upload_album_select_title")));
-    setSelectAllText(text(KivUploadMarks::kSelectAll));
-    m_albumEmptyLbl->setText(text(QStringLiteral("totast_album_empty")));
+    m_titleBar->setTitle(platform::localized("file_upload_album_select_title"));
+    setSelectAllText(platform::localized(KivUploadMarks::kSelectAll));
+    m_albumEmptyLbl->setText(platform::localized("totast_album_empty"));
 
     // The albums arrive after the first appearance, which so finds none to
     // clear; an empty library leaves the empty state hidden until select-all.
@@ -72,7 +64,7 @@ void KivUploadAlbumSelectVC::viewWillAppear(bool animated) {
         return;
     KivUploadMarks::clearAll(m_arrayGroup);
     m_photoDirCollectionView->reloadData();
-    setSelectAllText(text(KivUploadMarks::kSelectAll));
+    setSelectAllText(platform::localized(KivUploadMarks::kSelectAll));
 }
 
 void KivUploadAlbumSelectVC::reloadCollectionView() {
@@ -104,7 +96,7 @@ void KivUploadAlbumSelectVC::onAlbumSelectViewBackPress() {
 }
 
 void KivUploadAlbumSelectVC::onAlbumSelectViewAllSelectPress() {
-    setSelectAllText(text(KivUploadMarks::toggleAll(m_arrayGroup)));
+    setSelectAllText(platform::localized(KivUploadMarks::toggleAll(m_arrayGroup)));
     reloadCollectionView();
 }
 
@@ -172,7 +164,7 @@ void KivUploadAlbumSelectVC::KivAlbumFolderCellSelect(KivAlbumFolderCell* cell) 
         return;
     entry->isSelect = !entry->isSelect;
     configureCell(cell, entry);
-    setSelectAllText(text(KivUploadMarks::captionAfterMark(
+    setSelectAllText(platform::localized(KivUploadMarks::captionAfterMark(
         KivUploadMarks::countMarked(m_arrayGroup), int(m_arrayGroup.size()))));
 }
 
@@ -228,7 +220,7 @@ void KivUploadAlbumSelectVC::configureCell(KivAlbumFolderCell* cell,
     // From here on the album counts, shows and uploads its photos only.
     group->setAssetsFilter(platform::AssetsFilter::AllPhotos);
     cell->setAlbumFolderNameLblText(
-        text(QStringLiteral("album_backup_folder_text_format"))
+        platform::localized("album_backup_folder_text_format")
             .arg(group->name(), QString::number(group->numberOfAssets())));
     cell->setCellIsSel(entry->isSelect);
     cell->setCellCallBack(this);

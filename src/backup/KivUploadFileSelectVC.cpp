@@ -26,10 +26,6 @@ constexpr int kBgImgTag = 10000;
 constexpr int kLineBtnTag = 10001;
 constexpr int kLeadDividerTag = 10002;
 
-QString text(const QString& key) {
-    return platform::localized(key);
-}
-
 bool isFixedPathBarView(const QWidget* view) {
     const int tag = platform::tag(view);
     return tag == kBgImgTag || tag == kLineBtnTag || tag == kLeadDividerTag;
@@ -38,7 +34,7 @@ bool isFixedPathBarView(const QWidget* view) {
 platform::Button* makeBottomButton(QWidget* parent, const char* image, const char* title) {
     auto* button = new platform::Button(parent);
     button->setImage(platform::imageNamed(QLatin1String(image)));
-    button->setTitle(text(QLatin1String(title)));
+    button->setTitle(platform::localized(QLatin1String(title)));
     button->setTitleFont(platform::systemFont(15));
     button->setTitleColor(QColor(51, 51, 51));
     button->setTitleColor(platform::theme::tintColor(), platform::Button::Highlighted);
@@ -128,12 +124,12 @@ void KivUploadFileSelectVC::loadView() {
 }
 
 void KivUploadFileSelectVC::viewDidLoad() {
-    m_titleBar->setTitle(text(QStringLiteral("file_select_up_file")));
+    m_titleBar->setTitle(platform::localized("file_select_up_file"));
     m_lineBtn->setBackgroundColor(platform::rgb(220, 222, 222));
     m_fileListArray.clear();
     platform::setHidden(m_folderEmptyIcon, true);
     platform::setHidden(m_folderEmptyLbl, true);
-    m_folderEmptyLbl->setText(text(QStringLiteral("totast_folder_empty")));
+    m_folderEmptyLbl->setText(platform::localized("totast_folder_empty"));
 }
 
 void KivUploadFileSelectVC::viewWillAppear(bool animated) {
@@ -190,8 +186,10 @@ void KivUploadFileSelectVC::layoutFileDirToolBar(const QStringList& parts) {
                 .width());
     }
     // The bar does not scroll: parts that do not fit run past its right edge.
-    const FilePathBar::Layout layout = FilePathBar::layout(platform::frame(m_lineBtn).width(),
-                                                           widths, platform::frame(view()).width());
+    // The first level keeps clear of the disk button, so the two read apart.
+    constexpr double kLeadGap = 8.0;
+    const FilePathBar::Layout layout = FilePathBar::layout(
+        platform::frame(m_lineBtn).width() + kLeadGap, widths, platform::frame(view()).width());
     FilePathBarButtons::add(m_toolBarView, parts, font, layout,
                             KivUploadFileSelectRules::kPartTagBase, this,
                             [this](platform::Button* button) { onFileDirButtonTap(button); });
@@ -226,8 +224,10 @@ double KivUploadFileSelectVC::heightForRow(platform::TableView*, const platform:
 
 platform::TableViewCell* KivUploadFileSelectVC::cellForRow(platform::TableView* table,
                                                            const platform::IndexPath& indexPath) {
+    // Asked by the identifier the rows are made with, so rows scrolled away
+    // are used again.
     auto* cell =
-        static_cast<FileListCell*>(table->dequeueReusableCell(QStringLiteral("fileDiskCell")));
+        static_cast<FileListCell*>(table->dequeueReusableCell(FileListCell::kReuseIdentifier));
     if (!cell) {
         cell = new FileListCell;
         cell->setCallBack(this);
@@ -305,7 +305,7 @@ void KivUploadFileSelectVC::onUploadButtonPress() {
 }
 
 void KivUploadFileSelectVC::onDelecteButtonPress() {
-    KivUploadPickerFrame::ask(view(), this, text(QStringLiteral("prompt_delete_confirm")));
+    KivUploadPickerFrame::ask(view(), this, platform::localized("prompt_delete_confirm"));
 }
 
 void KivUploadFileSelectVC::confirmDialogButtonTouchUpInside(ConfirmDialogView* dialog,

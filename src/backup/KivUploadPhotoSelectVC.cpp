@@ -11,10 +11,6 @@
 
 namespace {
 
-QString text(const QString& key) {
-    return platform::localized(key);
-}
-
 KivAlbumGridLayout layoutOf(qsizetype n) {
     return KivAlbumGridLayout(int(n), KivUploadPhotoSelectVC::kColumns);
 }
@@ -48,11 +44,11 @@ void KivUploadPhotoSelectVC::viewDidLoad() {
     if (m_group) {
         // Counted before this screen sets its own filter: the album picker
         // hands the album over already limited to photos.
-        m_titleBar->setTitle(text(QStringLiteral("album_backup_folder_text_format"))
+        m_titleBar->setTitle(platform::localized("album_backup_folder_text_format")
                                  .arg(m_group->name(), QString::number(m_group->numberOfAssets())));
         getAssetArray();
     }
-    setSelectAllText(text(KivUploadMarks::kSelectAll));
+    setSelectAllText(platform::localized(KivUploadMarks::kSelectAll));
     m_albumPhotoCollectionView->registerCellClass(KivUploadPhotoViewCell::kReuseIdentifier,
                                                   [] { return new KivUploadPhotoViewCell; });
     m_albumPhotoCollectionView->reloadData();
@@ -64,7 +60,7 @@ void KivUploadPhotoSelectVC::viewWillAppear(bool animated) {
         return;
     KivUploadMarks::clearAll(m_arrayAsset);
     m_albumPhotoCollectionView->reloadData();
-    setSelectAllText(text(KivUploadMarks::kSelectAll));
+    setSelectAllText(platform::localized(KivUploadMarks::kSelectAll));
 }
 
 void KivUploadPhotoSelectVC::getAssetArray() {
@@ -89,7 +85,7 @@ void KivUploadPhotoSelectVC::setSelectAllText(const QString& caption) {
 }
 
 void KivUploadPhotoSelectVC::onPhotoSelectViewAllSelectPress() {
-    setSelectAllText(text(KivUploadMarks::toggleAll(m_arrayAsset)));
+    setSelectAllText(platform::localized(KivUploadMarks::toggleAll(m_arrayAsset)));
     m_albumPhotoCollectionView->reloadData();
 }
 
@@ -155,6 +151,6 @@ void KivUploadPhotoSelectVC::KivUploadPhotoViewCellSelect(KivUploadPhotoViewCell
         return;
     m_arrayAsset.at(index)->isSelect = cell->getIsCellSel();
     m_albumPhotoCollectionView->reloadItems({indexPath});
-    setSelectAllText(text(KivUploadMarks::captionAfterMark(
+    setSelectAllText(platform::localized(KivUploadMarks::captionAfterMark(
         KivUploadMarks::countMarked(m_arrayAsset), int(m_arrayAsset.size()))));
 }

@@ -11,10 +11,6 @@ namespace {
 
 constexpr double kEmptyIconSide = 96;
 
-QString text(const char* key) {
-    return platform::localized(QLatin1String(key));
-}
-
 } // namespace
 
 KivUploadPickerFrame::KivUploadPickerFrame(const Actions& actions) {
@@ -61,7 +57,8 @@ ConfirmDialogView* KivUploadPickerFrame::ask(QWidget* over, ConfirmDialogViewDel
                                              const QString& message) {
     auto* dialog = new ConfirmDialogView(over);
     dialog->setDelegate(delegate);
-    dialog->setButtonTitles({text("prompt_cancel_text"), text("prompt_confirm_text")});
-    dialog->show(text("prompt_warm_text"), message);
+    dialog->setButtonTitles(
+        {platform::localized("prompt_cancel_text"), platform::localized("prompt_confirm_text")});
+    dialog->show(platform::localized("prompt_warm_text"), message);
     return dialog;
 }

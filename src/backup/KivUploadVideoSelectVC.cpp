@@ -13,14 +13,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Theme.h"
 
-namespace {
-
-QString text(const QString& key) {
-    return platform::localized(key);
-}
-
-} // namespace
-
 KivUploadVideoSelectVC::KivUploadVideoSelectVC(QObject* parent)
     : ViewController(parent) {}
 
@@ -46,9 +38,9 @@ void KivUploadVideoSelectVC::loadView() {
 
 void KivUploadVideoSelectVC::viewDidLoad() {
     platform::setHidden(m_videoTableView, true);
-    m_videoEmptyLbl->setText(text(QStringLiteral("totast_video_empty")));
-    setSelectAllText(text(KivUploadMarks::kSelectAll));
-    m_titleBar->setTitle(text(QStringLiteral("file_upload_video_select_title")));
+    m_videoEmptyLbl->setText(platform::localized("totast_video_empty"));
+    setSelectAllText(platform::localized(KivUploadMarks::kSelectAll));
+    m_titleBar->setTitle(platform::localized("file_upload_video_select_title"));
     getAssetArray();
 }
 
@@ -58,7 +50,7 @@ void KivUploadVideoSelectVC::viewWillAppear(bool animated) {
         return;
     KivUploadMarks::clearAll(m_arrayAsset);
     m_videoTableView->reloadData();
-    setSelectAllText(text(KivUploadMarks::kSelectAll));
+    setSelectAllText(platform::localized(KivUploadMarks::kSelectAll));
 }
 
 void KivUploadVideoSelectVC::getAssetArray() {
@@ -133,7 +125,7 @@ void KivUploadVideoSelectVC::setSelectAllText(const QString& caption) {
 }
 
 void KivUploadVideoSelectVC::onVideoSelectViewAllSelectPress() {
-    setSelectAllText(text(KivUploadMarks::toggleAll(m_arrayAsset)));
+    setSelectAllText(platform::localized(KivUploadMarks::toggleAll(m_arrayAsset)));
     m_videoTableView->reloadData();
 }
 
@@ -192,6 +184,6 @@ void KivUploadVideoSelectVC::KivUploadVideoTableCellSelect(KivUploadVideoTableCe
     const KivAssetEntityPtr& entry = m_arrayAsset.at(indexPath.row);
     entry->isSelect = !entry->isSelect;
     m_videoTableView->reloadRows({indexPath});
-    setSelectAllText(text(KivUploadMarks::captionAfterMark(
+    setSelectAllText(platform::localized(KivUploadMarks::captionAfterMark(
         KivUploadMarks::countMarked(m_arrayAsset), int(m_arrayAsset.size()))));
 }

@@ -238,6 +238,23 @@ QVariant Env::getValueForKey(const QString& key) const {
     return UserDefaults::standard().value(key);
 }
 
+QString Env::getTextForKey(const QString& key) const {
+    return valueText(getValueForKey(key));
+}
+
+QString Env::valueText(const QVariant& value) {
+    if (!value.isValid() || value.isNull())
+        return QString();
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Double:
+        return core::numberText(value.toDouble(), 15);
+    default:
+        return value.toString();
+    }
+}
+
 bool Env::getBoolForKey(const QString& key) const {
     return truthOf(getValueForKey(key));
 }

@@ -39,6 +39,12 @@ public:
 
     // Invalid QVariant for an empty or absent key.
     QVariant getValueForKey(const QString& key) const;
+    // The stored value as text (valueText); no value (a null QString) when
+    // none is stored.
+    QString getTextForKey(const QString& key) const;
+    // A value as text: a flag reads "1" or "0", a number as the peers wrote
+    // it, anything else as Qt converts it; nothing gives a null QString.
+    static QString valueText(const QVariant& value);
     // False for an empty key or absent value; else the value's truth (truthOf).
     bool getBoolForKey(const QString& key) const;
     // An invalid (or null) value removes the key. The result is whether the

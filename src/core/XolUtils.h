@@ -15,6 +15,7 @@
 #include <QRectF>
 #include <QStringList>
 #include <QTransform>
+#include <optional>
 
 class QFont;
 class QWidget;
@@ -68,6 +69,9 @@ public:
     // Null when an answer cannot be opened; a non-200 answer that carries no
     // "error_code" comes back raw.
     static QString handleResponseString(const platform::HttpRequest& request);
+    // The JSON object an answer's text holds; no value when it holds none.
+    static std::optional<QVariantMap> jsonObject(const QString& text);
+    static std::optional<QVariantMap> jsonObject(const QByteArray& bytes);
     // The answer's "error_code" as text (a JSON number as its decimal text);
     // null when the answer is no JSON object or holds no code.
     static QString getResponseError(const platform::HttpRequest& request);

@@ -57,15 +57,6 @@ struct Decoded {
     bool compressed = false;
 };
 
-std::optional<QVariantMap> jsonObject(const QString& text) {
-    if (text.isEmpty())
-        return std::nullopt;
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
-    if (!doc.isObject())
-        return std::nullopt;
-    return doc.object().toVariantMap();
-}
-
 std::optional<QString> strictUtf8(const QByteArray& bytes) {
     if (!bytes.isValidUtf8())
         return std::nullopt;
@@ -85,7 +76,7 @@ Decoded openCompressed(const platform::HttpRequest& request) {
     Decoded out;
     out.compressed = true;
     const QString raw = request.responseString();
-    const auto object = jsonObject(raw);
+    const auto object = XolUtils::jsonObject(raw);
     if (!object) {
         out.unreadable = true;
         return out;
@@ -126,13 +117,13 @@ Decoded openSealed(const platform::HttpRequest& request) {
     QString opened = AESCrypt::decrypt(raw, key);
     // The cipher writes nothing for text it cannot open.
     bool openedOk = !opened.isNull() && !(opened.isEmpty() && !raw.isEmpty());
-    auto object = openedOk ? jsonObject(opened) : std::nullopt;
+    auto object = openedOk ? XolUtils::jsonObject(opened) : std::nullopt;
     // The relay cannot seal with a session key it no longer holds: its answer
     // to a dead or logged-out session comes under the built-in key. Only a
     // JSON object counts, since a wrong key now and then yields valid padding.
     if (!object && !key.isEmpty()) {
         const QString builtin = AESCrypt::decrypt(raw);
-        if (auto builtinObject = jsonObject(builtin)) {
+        if (auto builtinObject = XolUtils::jsonObject(builtin)) {
             opened = builtin;
             openedOk = true;
             object = std::move(builtinObject);
@@ -240,6 +231,19 @@ void logCode(const QString& code) {
 
 QString XolUtils::handleResponseString(const platform::HttpRequest& request) {
     return decode(request).text;
+}
+
+std::optional<QVariantMap> XolUtils::jsonObject(const QByteArray& bytes) {
+    if (bytes.isEmpty())
+        return std::nullopt;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    if (!doc.isObject())
+        return std::nullopt;
+    return doc.object().toVariantMap();
+}
+
+std::optional<QVariantMap> XolUtils::jsonObject(const QString& text) {
+    return jsonObject(text.toUtf8());
 }
 
 QString XolUtils::getResponseError(const platform::HttpRequest& request) {

@@ -277,9 +277,7 @@ void KivCheckSpeedViewController::connectionSucessed(const platform::HttpRequest
     const QString code = XolUtils::getResponseError(request);
     if (code.isNull() || records::leadingInt(code) == 0) {
         if (bIsChecking) {
-            QVariantMap answer;
-            KivHomeAnswers::readObject(text, &answer);
-            parseRespResult(answer);
+            parseRespResult(XolUtils::jsonObject(text).value_or(QVariantMap()));
         }
         bIsShowError = false;
         return;

@@ -28,6 +28,10 @@ KivEntryTile::KivEntryTile(const QString& icon, const QString& captionKey, QWidg
     platform::setUserInteractionEnabled(m_caption, false);
 }
 
+void KivEntryTile::setIcon(const QString& icon) {
+    m_icon->setImage(platform::imageNamed(icon));
+}
+
 void KivEntryTile::resizeEvent(QResizeEvent* event) {
     platform::Button::resizeEvent(event);
     const QRectF b = platform::bounds(this);

@@ -1,13 +1,10 @@
 #pragma once
 
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
 #include <QPointer>
-
-namespace platform {
-class ImageView;
-} // namespace platform
 
 // A white rounded tile that opens a feature: an icon over a caption, both
 // centred in whatever frame the tile gets.
@@ -17,6 +14,8 @@ public:
     KivEntryTile(const QString& icon, const QString& captionKey, QWidget* parent = nullptr);
 
     platform::Label* caption() const { return m_caption; }
+    platform::ImageView* icon() const { return m_icon; }
+    void setIcon(const QString& icon);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

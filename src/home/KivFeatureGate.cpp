@@ -61,8 +61,7 @@ bool KivFeatureGate::perform(Step step) {
             ScreenFactory::shared().makeSettingRouterSysVC(kSleepWakeAction));
         break;
     case Step::Unreachable:
-        KivRazAvIvUIOps::showToastMessage(
-            platform::localized(QStringLiteral("error_router_unreachable")));
+        KivRazAvIvUIOps::showToastForKey("error_router_unreachable");
         break;
     case Step::Bind:
         KivRazAvIvUIOps::pushToViewController(ScreenFactory::shared().makeKivUserBindVC());

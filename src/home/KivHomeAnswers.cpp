@@ -7,9 +7,6 @@
 #include "platform/ui/Localized.h"
 #include "shell/KivDiscoveryAnswer.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
 namespace {
 
 QVariant present(const QVariantMap& answer, const char* key) {
@@ -45,18 +42,6 @@ QString networkErrorOf(const QVariantMap& answer) {
 
 QString KivHomeAnswers::text(const QVariantMap& answer, const char* key) {
     return records::plainTextAt(answer, QLatin1String(key));
-}
-
-QString KivHomeAnswers::storedText(const char* key) {
-    return records::plainText(Env::sharedEnv().getValueForKey(QLatin1String(key)));
-}
-
-bool KivHomeAnswers::readObject(const QString& text, QVariantMap* object) {
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
-    if (!doc.isObject())
-        return false;
-    *object = doc.object().toVariantMap();
-    return true;
 }
 
 QPair<QString, QString> KivHomeAnswers::speedTexts(const QString& kbPerSecond,
@@ -135,8 +120,7 @@ QString KivHomeAnswers::newBoundRouter(const QVariantMap& answer) {
 }
 
 bool KivHomeAnswers::storeDiscovery(const QString& body) {
-    QVariantMap answer;
-    readObject(body, &answer);
+    const QVariantMap answer = XolUtils::jsonObject(body).value_or(QVariantMap());
     KivDiscoveryAnswer::storeIdentity(answer);
     return Env::sharedEnv().updateObject(present(answer, "mac"), QStringLiteral("discoveryRouter"));
 }

@@ -39,8 +39,4 @@ public:
 
     // The text of an answer's value; null when absent or JSON null.
     static QString text(const QVariantMap& answer, const char* key);
-    // The text of a value stored in Env; null when nothing is stored.
-    static QString storedText(const char* key);
-    // Reads the JSON object a text holds; false when it holds none.
-    static bool readObject(const QString& text, QVariantMap* object);
 };

@@ -86,10 +86,6 @@ platform::ImageView* makeImage(QWidget* parent, const QString& name) {
     return view;
 }
 
-QString stored(const char* key) {
-    return KivHomeAnswers::storedText(key);
-}
-
 } // namespace
 
 KivMainViewController::KivMainViewController(QObject* parent)
@@ -300,12 +296,13 @@ void KivMainViewController::viewDidLoad() {
 void KivMainViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
     if (std::exchange(m_profileWanted, false) &&
-        stored("ridIrur_nickname") == QLatin1String(KivUserMark::kNicknamePlaceholder))
+        Env::sharedEnv().getTextForKey("ridIrur_nickname") ==
+            QLatin1String(KivUserMark::kNicknamePlaceholder))
         Env::sharedEnv().removeItemForKey(QStringLiteral("ridIrur_nickname"));
     loadRouterStatusInfo();
     loadRouterBaseInfo();
     updateUserStatusMark();
-    setRouterPicture(KivStatusScene::routerPicture(stored("model")));
+    setRouterPicture(KivStatusScene::routerPicture(Env::sharedEnv().getTextForKey("model")));
     setCanSkipMainView(false);
 }
 
@@ -408,11 +405,11 @@ void KivMainViewController::updateMainPageInfo() {
     statusErrorCode = m_scene.code;
     if (!isViewLoaded())
         return;
-    const QString name = stored("router_name");
+    const QString name = Env::sharedEnv().getTextForKey("router_name");
     routerNameLbl->setText(name.isNull() ? kDefaultRouterName : name);
     if (promptNumLbl->text().isEmpty() || promptNumLbl->text() == QLatin1String(" "))
         promptNumLbl->setText(QStringLiteral("0"));
-    setRouterPicture(KivStatusScene::routerPicture(stored("model")));
+    setRouterPicture(KivStatusScene::routerPicture(Env::sharedEnv().getTextForKey("model")));
     drawScene();
 }
 
@@ -445,7 +442,8 @@ void KivMainViewController::showSetUpdateView() {
 }
 
 bool KivMainViewController::settingsBadgeShown() const {
-    return Env::upgradeCompare(stored("new_version"), stored("old_version")) == -1 ||
+    return Env::upgradeCompare(Env::sharedEnv().getTextForKey("new_version"),
+                               Env::sharedEnv().getTextForKey("old_version")) == -1 ||
            getHasSetNew();
 }
 
@@ -531,8 +529,8 @@ void KivMainViewController::netWorkIconBtnPress() {
 void KivMainViewController::routerIconBtnPress() {
     if (isRouterUnNomal())
         return;
-    const auto action =
-        KivRouterPictureAction::decide(statusErrorCode, stored("router_network_error"));
+    const auto action = KivRouterPictureAction::decide(
+        statusErrorCode, Env::sharedEnv().getTextForKey("router_network_error"));
     ScreenFactory& screens = ScreenFactory::shared();
     using S = KivRouterPictureAction::Screen;
     switch (action.screen) {
@@ -570,7 +568,7 @@ void KivMainViewController::userIconBtnPress(QWidget* sender) {
             KivRazAvIvUIOps::pushToViewController(app->features()->makeLoginScreen());
         return;
     }
-    const QString account = stored("current_login_account");
+    const QString account = Env::sharedEnv().getTextForKey("current_login_account");
     if (!account.isNull() && account != kAdmin && sender && platform::tag(sender) == 0)
         KivRazAvIvUIOps::pushToViewController(ScreenFactory::shared().makePersonalBindDeviceVC());
 }
@@ -592,7 +590,7 @@ void KivMainViewController::onMainPageFileMagBntPress() {
         return;
     }
     loadRouterStatusInfo();
-    KivRazAvIvUIOps::showToastMessage(platform::localized(QStringLiteral("totast_no_usb")));
+    KivRazAvIvUIOps::showToastForKey("totast_no_usb");
 }
 
 void KivMainViewController::onMainPageHealthServiceBtnPress() {
@@ -635,10 +633,10 @@ void KivMainViewController::connectionSucessed(const platform::HttpRequest& requ
     switch (request.tag) {
     case kTagStatus:
     case kTagStatusRelay: {
-        QVariantMap answer;
-        if (request.statusCode == 200 &&
-            KivHomeAnswers::readObject(XolUtils::handleResponseString(request), &answer))
-            parseRespResult(answer);
+        if (request.statusCode != 200)
+            break;
+        if (const auto answer = XolUtils::jsonObject(XolUtils::handleResponseString(request)))
+            parseRespResult(*answer);
         break;
     }
     case kTagBaseInfo:
@@ -657,7 +655,7 @@ void KivMainViewController::connectionFailed(const platform::HttpRequest& reques
     } else if (request.tag == kTagProfile) {
         m_profileWanted = true;
         if (userStatusLbl)
-            userStatusLbl->setText(stored("current_login_account"));
+            userStatusLbl->setText(Env::sharedEnv().getTextForKey("current_login_account"));
     } else if (request.tag == kTagPortrait) {
         portraitFailed();
     }
@@ -695,10 +693,10 @@ void KivMainViewController::parseRespResult(const QVariantMap& answer) {
 void KivMainViewController::baseInfoAnswer(const platform::HttpRequest& request) {
     // Only a JSON object speaks about the router: anything else (a portal's
     // page, a cut answer) would otherwise pass for "every ability, no model".
-    QVariantMap answer;
-    const QString text = XolUtils::handleResponseString(request);
-    if (request.statusCode == 200 && !text.isNull() && KivHomeAnswers::readObject(text, &answer))
-        Env::sharedEnv().updateRouterBaseStatus(answer);
+    if (request.statusCode != 200)
+        return;
+    if (const auto answer = XolUtils::jsonObject(XolUtils::handleResponseString(request)))
+        Env::sharedEnv().updateRouterBaseStatus(*answer);
 }
 
 void KivMainViewController::discoveryAnswer(const platform::HttpRequest& request) {
@@ -727,7 +725,7 @@ void KivMainViewController::portraitAnswer(const platform::HttpRequest& request)
     m_portraitRetry.succeeded();
     if (userIconBtn)
         setUserHead(picture, false);
-    const QString id = stored("ridIrur_portrait_id");
+    const QString id = Env::sharedEnv().getTextForKey("ridIrur_portrait_id");
     if (id.isEmpty())
         return;
     platform::ImageCache& cache = platform::ImageCache::shared();
@@ -741,9 +739,10 @@ void KivMainViewController::profileAnswer(const platform::HttpRequest& request) 
         m_profileWanted = true;
         return;
     }
-    const QString account = stored("current_login_account");
-    QVariantMap answer;
-    const bool readable = KivHomeAnswers::readObject(text, &answer);
+    const QString account = Env::sharedEnv().getTextForKey("current_login_account");
+    const auto object = XolUtils::jsonObject(text);
+    const bool readable = object.has_value();
+    const QVariantMap answer = object.value_or(QVariantMap());
     const QString code = KivHomeAnswers::text(answer, "error_code");
     // An unreadable or refused answer carries no nickname: the account is
     // shown, and nothing is stored that would pass for a nickname later.

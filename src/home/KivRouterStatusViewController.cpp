@@ -37,10 +37,6 @@ enum CellTag { MarkerTag = 101, NameTag = 102, ValueTag = 103 };
 const QColor kInk(51, 51, 51);
 const QColor kValueInk(44, 162, 233);
 
-void toast(const QString& key) {
-    KivRazAvIvUIOps::showToastMessage(platform::localized(key));
-}
-
 platform::Label* makeRowLabel(QWidget* parent, const QColor& color, int tag) {
     auto* label = new platform::Label(parent);
     label->setFont(platform::systemFont(14));
@@ -151,7 +147,7 @@ void KivRouterStatusViewController::viewWillDisappear(bool animated) {
 }
 
 void KivRouterStatusViewController::showStoredName() {
-    const QString name = KivHomeAnswers::storedText("router_name");
+    const QString name = Env::sharedEnv().getTextForKey("router_name");
     routerNaneLbl->setText(name.isNull() ? kDefaultRouterName : name);
 }
 
@@ -189,7 +185,7 @@ void KivRouterStatusViewController::onInfoViewSaveBtnClick() {
     const QString name = inputField->text();
     const QString broken = KivRouterNameRule::check(name);
     if (!broken.isNull()) {
-        toast(broken);
+        KivRazAvIvUIOps::showToastForKey(broken);
         return;
     }
     setEditing(false);
@@ -252,7 +248,7 @@ void KivRouterStatusViewController::connectionSucessed(const platform::HttpReque
     case kTagRenameRelay:
         // The new name shows once the router reports it in its base information.
         if (request.statusCode == 200) {
-            toast(QStringLiteral("router_name_modify_success"));
+            KivRazAvIvUIOps::showToastForKey("router_name_modify_success");
             requestBaseInfo();
         }
         break;
@@ -264,11 +260,10 @@ void KivRouterStatusViewController::connectionSucessed(const platform::HttpReque
 void KivRouterStatusViewController::baseInfoAnswer(const platform::HttpRequest& request) {
     // Only a JSON object speaks about the router: a portal's page or a cut
     // answer would otherwise pass for a router with every ability and no model.
-    QVariantMap answer;
-    const QString text = XolUtils::handleResponseString(request);
-    if (text.isNull() || !KivHomeAnswers::readObject(text, &answer))
+    const auto answer = XolUtils::jsonObject(XolUtils::handleResponseString(request));
+    if (!answer)
         return;
-    parseRespResult(answer);
+    parseRespResult(*answer);
     statusTable->reloadData();
 }
 
@@ -279,17 +274,17 @@ void KivRouterStatusViewController::parseRespResult(const QVariantMap& answer) {
         env.updateObject(name, QStringLiteral("router_name"));
     showStoredName();
     const QStringList values = KivRouterInfoRows::values(
-        answer, KivHomeAnswers::storedText("ridIrur_bind_router_mac_address"));
+        answer, Env::sharedEnv().getTextForKey("ridIrur_bind_router_mac_address"));
     env.updateRouterBaseStatus(answer);
     statusValueArray = values;
 }
 
 void KivRouterStatusViewController::connectionFailed(const platform::HttpRequest&) {
     m_popView->hideProgress();
-    toast(QStringLiteral("error_network_error"));
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }
 
 void KivRouterStatusViewController::networkNotAvailable() {
     m_popView->hideProgress();
-    toast(QStringLiteral("error_network_error"));
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }

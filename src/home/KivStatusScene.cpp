@@ -7,10 +7,6 @@
 
 namespace {
 
-QString stored(const char* key) {
-    return KivHomeAnswers::storedText(key);
-}
-
 // A missing or empty value counts as "1" (nothing wrong).
 int readOrOne(const QString& text) {
     return text.isEmpty() ? 1 : records::leadingInt(text);
@@ -21,19 +17,19 @@ int readOrOne(const QString& text) {
 KivStatusScene::Input KivStatusScene::Input::fromEnv() {
     Env& env = Env::sharedEnv();
     Input in;
-    in.wifiPassword24 = stored("wifipwd_2G_error");
-    in.wifiPassword5 = stored("wifipwd_5G_error");
-    in.networkError = stored("router_network_error");
-    in.storeError = stored("router_store_error");
-    in.sleep = stored("beingSleep");
+    in.wifiPassword24 = Env::sharedEnv().getTextForKey("wifipwd_2G_error");
+    in.wifiPassword5 = Env::sharedEnv().getTextForKey("wifipwd_5G_error");
+    in.networkError = Env::sharedEnv().getTextForKey("router_network_error");
+    in.storeError = Env::sharedEnv().getTextForKey("router_store_error");
+    in.sleep = Env::sharedEnv().getTextForKey("beingSleep");
     in.unreachable = env.getBoolForKey(QStringLiteral("unreachable_error"));
     in.remote = env.isRemoteMode();
     in.admin = env.isAdmin();
     in.hasToken = !env.token().isEmpty();
-    in.configError = stored("config_error");
-    in.hasConfig = stored("has_config");
-    in.discoveredRouter = stored("discoveryRouter");
-    in.boundRouter = stored("ridIrur_bind_router_mac_address");
+    in.configError = Env::sharedEnv().getTextForKey("config_error");
+    in.hasConfig = Env::sharedEnv().getTextForKey("has_config");
+    in.discoveredRouter = Env::sharedEnv().getTextForKey("discoveryRouter");
+    in.boundRouter = Env::sharedEnv().getTextForKey("ridIrur_bind_router_mac_address");
     return in;
 }
 

@@ -45,6 +45,10 @@ KivTermiHeadView::KivTermiHeadView(const QRectF& frame, QWidget* parent)
     connect(m_select, &platform::Button::touchDown, this, [this] { doSelectedOutside(); });
     connect(m_select, &platform::Button::touchUpInside, this, [this] { doSelectedInside(); });
     connect(m_select, &platform::Button::touchDragExit, this, [this] { doSelectedInside(); });
+    // A touch the list takes over for scrolling (or one lifted elsewhere)
+    // selects nothing, but must not leave the pressed colour behind.
+    for (auto ended : {&platform::Button::touchCancel, &platform::Button::touchUpOutside})
+        connect(m_select, ended, this, [this] { setBackgroundColor(Qt::white); });
 
     arrowRightImg = picture(this, QRectF(a, 15, 20, 20), "terminal_turn_right");
     m_arrow = new platform::Button(this);

@@ -15,10 +15,6 @@ namespace {
 
 const QString kCellId = QStringLiteral("KivTerminalBlackListCell");
 
-void toast(const char* key) {
-    KivRazAvIvUIOps::showToastMessage(platform::localized(QLatin1String(key)));
-}
-
 } // namespace
 
 KivTerminalBlackListViewController::KivTerminalBlackListViewController(QObject* parent)
@@ -126,19 +122,19 @@ void KivTerminalBlackListViewController::connectionSucessed(const platform::Http
     if (request.tag == kTagRestore || request.tag == kTagRestoreRelay) {
         if (request.statusCode != 200)
             return;
-        toast("setting_success");
+        KivRazAvIvUIOps::showToastForKey("setting_success");
         fetch();
     }
 }
 
 void KivTerminalBlackListViewController::connectionFailed(const platform::HttpRequest& request) {
     m_popView->hideProgress();
-    toast("error_network_error");
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
     if (request.tag == kTagList || request.tag == kTagListRelay)
         platform::setHidden(blacklistNullTxt, !blackListArray.isEmpty());
 }
 
 void KivTerminalBlackListViewController::networkNotAvailable() {
     m_popView->hideProgress();
-    toast("error_network_error");
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }

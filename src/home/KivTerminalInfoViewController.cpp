@@ -34,10 +34,6 @@ QString env(const char* key) {
     return Env::sharedEnv().getValueForKey(QLatin1String(key)).toString();
 }
 
-void toast(const char* key) {
-    KivRazAvIvUIOps::showToastMessage(platform::localized(QLatin1String(key)));
-}
-
 // The page's background: a touch outside the controls closes the keyboard.
 class PageView : public platform::View {
 protected:
@@ -231,7 +227,7 @@ void KivTerminalInfoViewController::onInfoViewSaveBtnClick() {
     const QString name = inputField->text();
     const QString problem = KivTerminalRules::deviceNameProblem(name);
     if (!problem.isNull()) {
-        KivRazAvIvUIOps::showToastMessage(platform::localized(problem));
+        KivRazAvIvUIOps::showToastForKey(problem);
         return;
     }
     platform::setHidden(inputBgImg, true);
@@ -314,7 +310,7 @@ void KivTerminalInfoViewController::terminalInfoCellDidSaveBtnClick(
     terminalInfoTable->scrollToRow({0, 0}, platform::TableView::ScrollPosition::Top, false);
     const KivTerminalRules::LimitCheck check = KivTerminalRules::checkSpeedLimit(cell->textString);
     if (!check.problem.isNull()) {
-        KivRazAvIvUIOps::showToastMessage(platform::localized(check.problem));
+        KivRazAvIvUIOps::showToastForKey(check.problem);
         return;
     }
     const platform::IndexPath ip = terminalInfoTable->indexPathForCell(cell);
@@ -480,11 +476,12 @@ void KivTerminalInfoViewController::connectionSucessed(const platform::HttpReque
             // Only a taken block leaves the page; the phone itself is told the
             // block failed rather than that it succeeded.
             if (isOwnPhone())
-                toast("error_network_error");
+                KivRazAvIvUIOps::showToastForKey("error_network_error");
             blockSwitchOff();
             return;
         }
-        toast(isOwnPhone() ? "terminal_add_own_black_success" : "setting_success");
+        KivRazAvIvUIOps::showToastForKey(isOwnPhone() ? "terminal_add_own_black_success"
+                                                      : "setting_success");
         onTerminalInfoViewBackPress();
         return;
     }
@@ -513,15 +510,15 @@ void KivTerminalInfoViewController::connectionFailed(const platform::HttpRequest
     if (tag == kTagBlock || tag == kTagBlockRelay) {
         // Blocking itself cuts the phone's link before the answer comes back.
         if (isOwnPhone()) {
-            toast("terminal_add_own_black_success");
+            KivRazAvIvUIOps::showToastForKey("terminal_add_own_black_success");
             onTerminalInfoViewBackPress();
             return;
         }
-        toast("error_network_error");
+        KivRazAvIvUIOps::showToastForKey("error_network_error");
         blockSwitchOff();
         return;
     }
-    toast("error_network_error");
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
     if (tag == kTagPrivilege || tag == kTagPrivilegeRelay)
         showRecord();
 }

@@ -4,8 +4,6 @@
 #include "core/XolUtils.h"
 #include "platform/ui/Localized.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -198,11 +196,11 @@ QString runTimeText(qint64 minutes) {
 
 ListAnswer readListAnswer(const QString& text) {
     ListAnswer answer;
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
-    if (!doc.isObject())
+    const auto object = XolUtils::jsonObject(text);
+    if (!object)
         return answer;
     answer.readable = true;
-    const QVariantMap map = doc.object().toVariantMap();
+    const QVariantMap& map = *object;
     if (map.contains(QStringLiteral("can_blacklist")))
         answer.canBlacklist = records::textAt(map, QStringLiteral("can_blacklist"));
     const QVariantList list = map.value(QStringLiteral("list")).toList();

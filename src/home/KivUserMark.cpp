@@ -11,9 +11,9 @@ KivUserMark::Input KivUserMark::Input::fromEnv(int previousCode) {
     in.logined = env.isLogined();
     in.admin = env.isAdmin();
     in.remote = env.isRemoteMode();
-    in.nickname = KivHomeAnswers::storedText("ridIrur_nickname");
-    in.account = KivHomeAnswers::storedText("current_login_account");
-    in.portraitId = KivHomeAnswers::storedText("ridIrur_portrait_id");
+    in.nickname = Env::sharedEnv().getTextForKey("ridIrur_nickname");
+    in.account = Env::sharedEnv().getTextForKey("current_login_account");
+    in.portraitId = Env::sharedEnv().getTextForKey("ridIrur_portrait_id");
     in.previousCode = previousCode;
     return in;
 }

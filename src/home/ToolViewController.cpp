@@ -74,6 +74,8 @@ void ToolViewController::viewWillAppear(bool animated) {
     const bool asleep = Env::sharedEnv().routerStatusCode() == KivStatusScene::RouterAsleep;
     routerSleepLbl->setText(platform::localized(asleep ? QStringLiteral("status_router_wake")
                                                        : QStringLiteral("status_router_sleep")));
+    // The icon says what the tile does, as its caption does.
+    m_tiles.at(6)->setIcon(asleep ? QStringLiteral("tool_wakeup") : QStringLiteral("tool_sleep"));
     m_withDisk = isModelWithDisk();
     platform::setHidden(fileBtn, !m_withDisk);
     platform::setHidden(backupBtn, !m_withDisk);
@@ -120,7 +122,7 @@ void ToolViewController::openWithDisk(platform::ViewController* (ScreenFactory::
     if (isRouterUnNomal())
         return;
     if (!Env::sharedEnv().getBoolForKey(QStringLiteral("has_disk_or_usb"))) {
-        KivRazAvIvUIOps::showToastMessage(platform::localized(QStringLiteral("totast_no_usb")));
+        KivRazAvIvUIOps::showToastForKey("totast_no_usb");
         return;
     }
     KivRazAvIvUIOps::pushToViewController((ScreenFactory::shared().*make)());

@@ -1,6 +1,9 @@
 #include "routerapps/AppDetailHeader.h"
 
 #include "platform/ui/Images.h"
+#include "platform/ui/View.h"
+
+#include <algorithm>
 
 AppDetailHeader::AppDetailHeader(QObject* context, const QString& title, std::function<void()> back)
     : m_screen(context, std::move(back), title) {
@@ -8,4 +11,16 @@ AppDetailHeader::AppDetailHeader(QObject* context, const QString& title, std::fu
     platform::setFrame(m_icon, QRectF(kInset, kTop, kIconSide, kIconSide));
     m_newMark = new platform::ImageView(platform::imageNamed("app_new_mark"), root());
     platform::setFrame(m_newMark, QRectF(kInset + kIconSide - 14, kTop - 4, 18, 18));
+}
+
+void AppDetailHeader::placeName(platform::Label* name, double top, double right) {
+    constexpr double kNameSize = 15.0;
+    constexpr double kSmallestNameSize = 12.0;
+    const double room = std::max(0.0, right - kTextLeft);
+    double size = kNameSize;
+    while (size > kSmallestNameSize &&
+           platform::Label::textSize(name->text(), platform::boldSystemFont(size)).width() > room)
+        size -= 0.5;
+    name->setFont(platform::boldSystemFont(size));
+    platform::setFrame(name, QRectF(kTextLeft, top, room, 24));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "shell/widgets/BackBarScreen.h"
 
 #include <functional>
@@ -22,6 +23,10 @@ public:
     QSizeF screenSize() const { return m_screen.size(); }
     platform::ImageView* icon() const { return m_icon; }
     platform::ImageView* newMark() const { return m_newMark; }
+
+    // Places the app's name beside the icon up to `right`; a name too long
+    // for its bold size there takes a smaller one before it is cut short.
+    static void placeName(platform::Label* name, double top, double right);
 
 private:
     BackBarScreen m_screen;

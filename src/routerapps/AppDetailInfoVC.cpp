@@ -37,10 +37,6 @@ constexpr double kButtonHeight = 40.0;
 constexpr double kSectionGap = 10.0;
 constexpr double kHeadingHeight = 22.0;
 
-QString text(const char* key) {
-    return platform::localized(QLatin1String(key));
-}
-
 platform::Label* label(QWidget* parent, const QFont& font, const QColor& color) {
     auto* l = new platform::Label(parent);
     l->setFont(font);
@@ -68,7 +64,8 @@ AppDetailInfoVC::AppDetailInfoVC(QObject* parent)
 AppDetailInfoVC::~AppDetailInfoVC() = default;
 
 void AppDetailInfoVC::loadView() {
-    const AppDetailHeader header(this, text("app_detail_title"), [this] { onBackPress(); });
+    const AppDetailHeader header(this, platform::localized("app_detail_title"),
+                                 [this] { onBackPress(); });
     platform::View* root = header.root();
     const QSizeF screen = header.screenSize();
     const double width = screen.width();
@@ -76,17 +73,17 @@ void AppDetailInfoVC::loadView() {
     m_appNewVerImg = header.newMark();
 
     m_uninstallBtn = new platform::Button(root);
-    m_uninstallBtn->setTitle(text("app_uninstall"));
+    m_uninstallBtn->setTitle(platform::localized("app_uninstall"));
     m_uninstallBtn->setTitleFont(platform::systemFont(14));
     m_uninstallBtn->setTitleColor(platform::theme::destructiveColor());
     m_uninstallBtn->setBorder(1, platform::theme::destructiveColor());
     m_uninstallBtn->setCornerRadius(4);
     // Wide enough for its title in either language, with room inside the border.
-    const double uninstallWidth = std::max(
-        62.0,
-        std::ceil(
-            platform::Label::textSize(text("app_uninstall"), platform::systemFont(14)).width()) +
-            16);
+    const double uninstallWidth =
+        std::max(62.0, std::ceil(platform::Label::textSize(platform::localized("app_uninstall"),
+                                                           platform::systemFont(14))
+                                     .width()) +
+                           16);
     platform::setFrame(m_uninstallBtn,
                        QRectF(width - kInset - uninstallWidth, kHeaderTop, uninstallWidth, 28));
     connect(m_uninstallBtn, &platform::Button::clicked, this, [this] { onUninstallPress(); });
@@ -102,13 +99,13 @@ void AppDetailInfoVC::loadView() {
     const QFont small = platform::systemFont(13);
     const QColor grey = platform::theme::secondaryTextColor();
     m_appVersionTitleLbl = label(root, small, grey);
-    m_appVersionTitleLbl->setText(text("app_version_title"));
+    m_appVersionTitleLbl->setText(platform::localized("app_version_title"));
     m_appVersionLbl = label(root, small, Qt::black);
     m_appSizeTitleLbl = label(root, small, grey);
-    m_appSizeTitleLbl->setText(text("app_size_title"));
+    m_appSizeTitleLbl->setText(platform::localized("app_size_title"));
     m_appSizeLbl = label(root, small, Qt::black);
     m_developerTitleLbl = label(root, small, grey);
-    m_developerTitleLbl->setText(text("app_developer_title"));
+    m_developerTitleLbl->setText(platform::localized("app_developer_title"));
     m_developerLbl = label(root, small, Qt::black);
 
     m_mobileAppInstallBtn = new platform::Button(root);
@@ -121,15 +118,15 @@ void AppDetailInfoVC::loadView() {
     connect(m_mobileAppInstallBtn, &platform::Button::clicked, this, [this] { installAndStart(); });
 
     m_summaryTitleLbl = label(root, platform::boldSystemFont(15), Qt::black);
-    m_summaryTitleLbl->setText(text("app_summary_title"));
+    m_summaryTitleLbl->setText(platform::localized("app_summary_title"));
     m_summaryTextView = readOnlyText(root);
     m_descTitleLbl = label(root, platform::boldSystemFont(15), Qt::black);
-    m_descTitleLbl->setText(text("app_description_title"));
+    m_descTitleLbl->setText(platform::localized("app_description_title"));
     m_descTextView = readOnlyText(root);
 
     auto bottomButton = [&](const char* title) {
         auto* button = new platform::Button(root);
-        button->setTitle(text(title));
+        button->setTitle(platform::localized(title));
         button->setTitleFont(platform::systemFont(17));
         button->setTitleColor(Qt::white);
         button->setBackgroundColor(platform::theme::barColor());
@@ -163,8 +160,9 @@ void AppDetailInfoVC::fill() {
     m_developerLbl->setText(app.developer);
     m_appSizeLbl->setText(
         XolUtils::handleMBtoFloatValue(app.appSize ? QVariant(*app.appSize) : QVariant()));
-    m_summaryTextView->setText(app.summary.isEmpty() ? text("app_coming_soon") : app.summary);
-    m_descTextView->setText(app.desc.isEmpty() ? text("app_coming_soon") : app.desc);
+    m_summaryTextView->setText(app.summary.isEmpty() ? platform::localized("app_coming_soon")
+                                                     : app.summary);
+    m_descTextView->setText(app.desc.isEmpty() ? platform::localized("app_coming_soon") : app.desc);
 
     platform::setHidden(m_mobileAppInstallBtn, true);
     platform::setHidden(m_uninstallBtn, true);
@@ -177,7 +175,7 @@ void AppDetailInfoVC::fill() {
         m_descTextBottomConstain = app.hasNew ? 60 : 10;
         switch (AppDetailRules::partnerButton(app)) {
         case AppDetailRules::PartnerButton::Experience:
-            m_mobileAppInstallBtn->setTitle(text("app_immediately_experience"));
+            m_mobileAppInstallBtn->setTitle(platform::localized("app_immediately_experience"));
             platform::setHidden(m_mobileAppInstallBtn, false);
             break;
         case AppDetailRules::PartnerButton::FollowsPartnerApp:
@@ -214,7 +212,7 @@ void AppDetailInfoVC::adjustLabelsWidth() {
     const double nameRight = m_uninstallBtn->isHidden()
                                  ? platform::mainScreenSize().width() - kInset
                                  : platform::frame(m_uninstallBtn).left() - 6;
-    platform::setFrame(m_appNameLbl, QRectF(kTextLeft, kHeaderTop, nameRight - kTextLeft, 24));
+    AppDetailHeader::placeName(m_appNameLbl, kHeaderTop, nameRight);
     const double y1 = kHeaderTop + 46;
     const double y2 = y1 + 19;
     double x = kTextLeft;
@@ -282,7 +280,7 @@ void AppDetailInfoVC::installAndStart() {
 
 void AppDetailInfoVC::onInstallBtnPress() {
     if (!Env::sharedEnv().getBoolForKey(QStringLiteral("has_disk_or_usb"))) {
-        KivRazAvIvUIOps::showToastMessage(text("totast_no_usb"));
+        KivRazAvIvUIOps::showToastForKey("totast_no_usb");
         return;
     }
     AppDetailInfoVCDelegate* target = callBack;
@@ -311,7 +309,7 @@ void AppDetailInfoVC::connectionSucessed(const platform::HttpRequest& request) {
     if (answer.isNull())
         return;
     WELOG("str:%1", WeLog::maskAnswer(answer));
-    KivRazAvIvUIOps::showToastMessage(text("uninstall_successfully"));
+    KivRazAvIvUIOps::showToastForKey("uninstall_successfully");
     leave();
 }
 
@@ -321,5 +319,5 @@ void AppDetailInfoVC::connectionFailed(const platform::HttpRequest&) {
 
 void AppDetailInfoVC::networkNotAvailable() {
     m_popView->hideProgress();
-    KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }

@@ -38,10 +38,6 @@ constexpr double kDetailHeight = 40.0;
 constexpr double kSwitchWidth = 51.0;
 constexpr double kSwitchHeight = 31.0;
 
-QString text(const char* key) {
-    return platform::localized(QLatin1String(key));
-}
-
 bool isControlTag(qint64 tag) {
     return tag == AppDetailMagVC::kTagControl || tag == AppDetailMagVC::kTagControlRemote;
 }
@@ -64,7 +60,8 @@ AppDetailMagVC::AppDetailMagVC(QObject* parent)
 AppDetailMagVC::~AppDetailMagVC() = default;
 
 void AppDetailMagVC::loadView() {
-    const AppDetailHeader header(this, text("app_manage_title"), [this] { onBackPress(); });
+    const AppDetailHeader header(this, platform::localized("app_manage_title"),
+                                 [this] { onBackPress(); });
     platform::View* root = header.root();
     const QSizeF screen = header.screenSize();
     const double width = screen.width();
@@ -73,7 +70,7 @@ void AppDetailMagVC::loadView() {
     m_appNameLbl = new platform::Label(root);
     m_appNameLbl->setFont(platform::boldSystemFont(15));
     platform::setFrame(m_appNameLbl, QRectF(kTextLeft, kHeaderTop + 4, width - kTextLeft - 95, 24));
-    m_appVersionLbl = new platform::Label(text("app_version_title"), root);
+    m_appVersionLbl = new platform::Label(platform::localized("app_version_title"), root);
     m_appVersionLbl->setFont(platform::systemFont(13));
     m_appVersionLbl->setTextColor(platform::theme::secondaryTextColor());
     m_appVersionCodeLbl = new platform::Label(root);
@@ -85,7 +82,7 @@ void AppDetailMagVC::loadView() {
     m_fastInstallBg->setCornerRadius(4);
     platform::setFrame(m_fastInstallBg, QRectF(width - kInset - 68, kHeaderTop + 2, 68, 28));
     m_fastInstallBtn = new platform::Button(root);
-    m_fastInstallBtn->setTitle(text("app_upgrade"));
+    m_fastInstallBtn->setTitle(platform::localized("app_upgrade"));
     m_fastInstallBtn->setTitleFont(platform::systemFont(14));
     m_fastInstallBtn->setTitleColor(Qt::white);
     platform::setFrame(m_fastInstallBtn, platform::frame(m_fastInstallBg));
@@ -97,11 +94,12 @@ void AppDetailMagVC::loadView() {
     connect(m_mobileAppInstallBtn, &platform::Button::clicked, this, [this] { installAndStart(); });
 
     m_detailBtn = new platform::Button(root);
-    m_detailBtn->setTitle(text("app_view_detail"));
+    m_detailBtn->setTitle(platform::localized("app_view_detail"));
     m_detailBtn->setTitleFont(platform::systemFont(15));
     m_detailBtn->setTitleColor(platform::theme::barColor());
     m_detailBtn->setContentHorizontalAlignment(Qt::AlignLeft);
-    m_detailBtn->setTitleEdgeInsets(QMarginsF(kInset, 0, 0, 0));
+    // Its title starts in line with the icon above it.
+    m_detailBtn->setContentEdgeInsets(QMarginsF(kInset, 0, 0, 0));
     platform::setFrame(m_detailBtn, QRectF(0, kDetailTop, width, kDetailHeight));
     connect(m_detailBtn, &platform::Button::clicked, this, [this] { onDetailInfoPress(); });
     m_detailBtnBottomLine = new platform::View(root);
@@ -116,7 +114,7 @@ void AppDetailMagVC::loadView() {
     m_infoTableView->setDelegate(this);
 
     m_uninstallBtn = new platform::Button(root);
-    m_uninstallBtn->setTitle(text("app_uninstall"));
+    m_uninstallBtn->setTitle(platform::localized("app_uninstall"));
     m_uninstallBtn->setTitleFont(platform::systemFont(17));
     m_uninstallBtn->setTitleColor(Qt::white);
     m_uninstallBtn->setBackgroundColor(platform::theme::destructiveColor());
@@ -154,7 +152,7 @@ void AppDetailMagVC::buildHeader() {
     platform::setHidden(m_fastInstallBtn, !app.hasNew);
     const double nameRight = app.hasNew ? platform::frame(m_fastInstallBg).left() - 6
                                         : platform::mainScreenSize().width() - kInset;
-    platform::setFrame(m_appNameLbl, QRectF(kTextLeft, kHeaderTop + 4, nameRight - kTextLeft, 24));
+    AppDetailHeader::placeName(m_appNameLbl, kHeaderTop + 4, nameRight);
 
     const QString iconId = app.getIconId();
     bool showDetail = false;
@@ -175,7 +173,7 @@ void AppDetailMagVC::buildHeader() {
 
     switch (AppDetailRules::partnerButton(app)) {
     case AppDetailRules::PartnerButton::Experience:
-        m_mobileAppInstallBtn->setTitle(text("app_immediately_experience"));
+        m_mobileAppInstallBtn->setTitle(platform::localized("app_immediately_experience"));
         platform::setHidden(m_mobileAppInstallBtn, false);
         break;
     case AppDetailRules::PartnerButton::FollowsPartnerApp:
@@ -343,7 +341,7 @@ void AppDetailMagVC::limitAction(bool upload) {
     if (!check.toastKey.isEmpty()) {
         if (check.clearField)
             field->setText(QString());
-        KivRazAvIvUIOps::showToastMessage(platform::localized(check.toastKey));
+        KivRazAvIvUIOps::showToastForKey(check.toastKey);
         return;
     }
     if (!check.send)
@@ -419,7 +417,7 @@ void AppDetailMagVC::connectionSucessed(const platform::HttpRequest& request) {
     }
     WELOG("str:%1", WeLog::maskAnswer(answer));
     if (m_control == QLatin1String("uninstall")) {
-        KivRazAvIvUIOps::showToastMessage(text("uninstall_successfully"));
+        KivRazAvIvUIOps::showToastForKey("uninstall_successfully");
         if (platform::NavigationController* nav = navigationController())
             nav->popViewController(false);
         return;
@@ -440,5 +438,5 @@ void AppDetailMagVC::connectionFailed(const platform::HttpRequest&) {
 
 void AppDetailMagVC::networkNotAvailable() {
     m_popView->hideProgress();
-    KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }

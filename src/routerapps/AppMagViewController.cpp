@@ -28,10 +28,6 @@
 
 namespace {
 
-QString text(const char* key) {
-    return platform::localized(QLatin1String(key));
-}
-
 bool isInstalledTag(qint64 tag) {
     return tag == AppMagViewController::kTagInstalled ||
            tag == AppMagViewController::kTagInstalledRemote;
@@ -80,7 +76,7 @@ void AppMagViewController::loadView() {
     const QSizeF screen = platform::mainScreenSize();
     platform::setFrame(root, QRectF(QPointF(0, 0), screen));
 
-    auto* bar = new platform::TitleBar(root, text("screen_app_store"));
+    auto* bar = new platform::TitleBar(root, platform::localized("screen_app_store"));
     bar->showBackButton();
     connect(bar, &platform::TitleBar::leftClicked, this, [this] { onAppMagViewBackPress(); });
 
@@ -88,7 +84,7 @@ void AppMagViewController::loadView() {
     const double half = screen.width() / 2;
     auto tab = [&](double x, const char* title) {
         auto* button = new platform::Button(root);
-        button->setTitle(text(title));
+        button->setTitle(platform::localized(title));
         button->setTitleFont(platform::systemFont(15));
         button->setContentHorizontalAlignment(Qt::AlignHCenter);
         button->setTitleEdgeInsets(QMarginsF(28, 0, 0, 0));
@@ -130,7 +126,7 @@ void AppMagViewController::loadView() {
     platform::setFrame(m_installingLbl, QRectF(12, 16, boxWidth - 24, 48));
     auto cancelButton = [&] {
         auto* button = new platform::Button(box);
-        button->setTitle(text("app_install_cancel"));
+        button->setTitle(platform::localized("app_install_cancel"));
         button->setTitleFont(platform::systemFont(16));
         button->setTitleColor(platform::theme::barColor());
         button->setBorder(1, platform::theme::barColor());
@@ -219,8 +215,6 @@ platform::TableView* AppMagViewController::makeTable(double x) {
     table->setBackgroundColor(Qt::white);
     table->setSeparatorStyle(platform::TableView::SeparatorStyle::None);
     table->setRowHeight(AppMagInstalledCell::kRowHeight);
-    table->setDataSource(this);
-    table->setDelegate(this);
     table->show();
     return table;
 }
@@ -230,6 +224,15 @@ void AppMagViewController::createAllEmptyPagesForScrollView() {
     delete m_cloudAppTableView;
     m_installedAppTableView = makeTable(0);
     m_cloudAppTableView = makeTable(m_screenWidth);
+    // A shown table asks for its rows at once, and the rows depend on which
+    // page asks: both pages are known before either may ask, or the first
+    // page would be filled with the catalogue's rows.
+    for (platform::TableView* table :
+         {m_installedAppTableView.data(), m_cloudAppTableView.data()}) {
+        table->setDataSource(this);
+        table->setDelegate(this);
+        table->reloadData();
+    }
 }
 
 void AppMagViewController::applyTabLook(int page) {
@@ -274,10 +277,10 @@ void AppMagViewController::scrollViewDidEndDecelerating(platform::ScrollView* sc
 
 void AppMagViewController::showHideNoAppTips() {
     if (m_currentPage == 0 && m_lists.installed.isEmpty()) {
-        m_appIsNull->setText(text("app_install_list_null"));
+        m_appIsNull->setText(platform::localized("app_install_list_null"));
         platform::setHidden(m_appIsNull, false);
     } else if (m_currentPage == 1 && m_lists.cloud.isEmpty()) {
-        m_appIsNull->setText(text("app_uninstall_list_null"));
+        m_appIsNull->setText(platform::localized("app_uninstall_list_null"));
         platform::setHidden(m_appIsNull, false);
     } else {
         platform::setHidden(m_appIsNull, true);
@@ -315,10 +318,10 @@ void AppMagViewController::stopBtnClickOnAppInfoCell(AppMagInstalledCell* cell) 
         return;
     if (m_currentInstallingApp->isRunning) {
         m_appControl = QStringLiteral("stop");
-        m_opsTypeString = QStringLiteral("停止应用");
+        m_opsTypeString = platform::localized("app_control_stop");
     } else {
         m_appControl = QStringLiteral("start");
-        m_opsTypeString = QStringLiteral("启动应用");
+        m_opsTypeString = platform::localized("app_control_start");
     }
     KivAppControlReq req;
     req.appId = m_currentInstallingApp->app_id;
@@ -331,7 +334,7 @@ void AppMagViewController::installBtnClickOnAppInfoCell(AppMagCloudCell* cell) {
     if (!cell || !cell->app)
         return;
     if (!Env::sharedEnv().getBoolForKey(QStringLiteral("has_disk_or_usb"))) {
-        KivRazAvIvUIOps::showToastMessage(text("totast_no_usb"));
+        KivRazAvIvUIOps::showToastForKey("totast_no_usb");
         return;
     }
     m_currentInstallingApp = cell->app;
@@ -369,7 +372,7 @@ void AppMagViewController::onDetailInfoVCInstallBtnPress() {
             platform::makeRepeatingTimer(kInstallPollMs, this, [this] { queryAppSetupProgress(); });
         m_queryInstallTimer->start();
     }
-    m_installingLbl->setText(text("file_downloading") + QStringLiteral("...0%"));
+    m_installingLbl->setText(platform::localized("file_downloading") + QStringLiteral("...0%"));
     setDownloadCancelShown(true);
     setInstallingCover(true);
 }
@@ -430,19 +433,21 @@ void AppMagViewController::progressAnswer(const platform::HttpRequest& request) 
     case Step::Nothing:
         break;
     case Step::Downloading:
-        m_installingLbl->setText(text("file_downloading") + QStringLiteral("...") + percent);
+        m_installingLbl->setText(platform::localized("file_downloading") + QStringLiteral("...") +
+                                 percent);
         break;
     case Step::DownloadFinished:
         m_api->appSetup(*m_currentInstallingApp);
-        m_installingLbl->setText(text("file_download_finish") + QStringLiteral("...") + percent);
+        m_installingLbl->setText(platform::localized("file_download_finish") +
+                                 QStringLiteral("...") + percent);
         setDownloadCancelShown(false);
         break;
     case Step::Installing:
-        m_installingLbl->setText(text("installing"));
+        m_installingLbl->setText(platform::localized("installing"));
         break;
     case Step::Completed: {
-        const QString done =
-            text(m_currentInstallingApp->isAppInstall ? "upgrade_complete" : "install_complete");
+        const QString done = platform::localized(
+            m_currentInstallingApp->isAppInstall ? "upgrade_complete" : "install_complete");
         m_installingLbl->setText(done);
         m_api->cancelRequestWithTag(kTagProgress);
         m_api->cancelRequestWithTag(kTagProgressRemote);
@@ -500,7 +505,7 @@ void AppMagViewController::connectionSucessed(const platform::HttpRequest& reque
     case kTagCancelDownload:
     case kTagCancelDownloadRemote:
         if (!XolUtils::handleResponseString(request).isNull())
-            KivRazAvIvUIOps::showToastMessage(text("install_cancel_successfully"));
+            KivRazAvIvUIOps::showToastForKey("install_cancel_successfully");
         break;
     case kTagCancelSetup:
     case kTagCancelSetupRemote:
@@ -516,8 +521,7 @@ void AppMagViewController::connectionSucessed(const platform::HttpRequest& reque
 void AppMagViewController::installedAnswer(const platform::HttpRequest& request) {
     const QString answer = XolUtils::handleResponseString(request);
     if (!answer.isNull()) {
-        const QJsonDocument doc = QJsonDocument::fromJson(answer.toUtf8());
-        const QVariantMap map = doc.isObject() ? doc.object().toVariantMap() : QVariantMap();
+        const QVariantMap map = XolUtils::jsonObject(answer).value_or(QVariantMap());
         if (const auto model = m_lists.takeInstalledAnswer(map))
             Env::sharedEnv().updateObject(*model, QStringLiteral("model"));
         reloadTables();
@@ -539,7 +543,7 @@ void AppMagViewController::controlAnswer(const platform::HttpRequest& request) {
     m_popView->hideProgress();
     if (XolUtils::handleResponseString(request).isNull() || !m_currentInstallingApp)
         return;
-    const QString done = text("successfully");
+    const QString done = platform::localized("successfully");
     KivRazAvIvUIOps::showToastMessage(Env::isEnglish() ? done : m_opsTypeString + done, this);
     m_currentInstallingApp->isRunning = m_appControl == QLatin1String("start");
     if (m_installedAppTableView)

@@ -29,10 +29,6 @@ constexpr double kTimeHeight = 50.0;
 constexpr double kDayGap = 6.0;
 constexpr double kDaySize = 36.0;
 
-QString text(const QString& key) {
-    return platform::localized(key);
-}
-
 platform::Label* label(const QString& title, double size, QWidget* parent) {
     auto* l = new platform::Label(title, parent);
     l->setFont(platform::systemFont(size));
@@ -74,18 +70,20 @@ void HealthServiceEditSleepViewController::loadView() {
     root->setBackgroundColor(Qt::white);
     platform::setFrame(root, QRectF(0, 0, w, screen.height()));
 
-    auto* bar = new platform::TitleBar(root, text(QStringLiteral("health_sleep_edit_title")));
+    auto* bar = new platform::TitleBar(
+        root, platform::localized(QStringLiteral("health_sleep_edit_title")));
     bar->showBackButton();
-    bar->setRightButtonTitle(text(QStringLiteral("health_sleep_save")));
+    bar->setRightButtonTitle(platform::localized(QStringLiteral("health_sleep_save")));
     connect(bar, &platform::TitleBar::leftClicked, this, [this] { onViewBackPress(); });
     connect(bar, &platform::TitleBar::rightClicked, this, [this] { saveBtnPress(); });
 
     double y = platform::TitleBar::kHeight + 14;
     const double half = w / 2;
     for (int side = 0; side < 2; ++side) {
-        auto* caption = label(text(side == 0 ? QStringLiteral("health_sleep_start_time")
-                                             : QStringLiteral("health_sleep_end_time")),
-                              15, root);
+        auto* caption =
+            label(platform::localized(side == 0 ? QStringLiteral("health_sleep_start_time")
+                                                : QStringLiteral("health_sleep_end_time")),
+                  15, root);
         caption->setTextColor(platform::theme::secondaryTextColor());
         caption->setTextAlignment(Qt::AlignHCenter);
         platform::setFrame(caption, QRectF(side * half, y, half, 20));
@@ -113,7 +111,7 @@ void HealthServiceEditSleepViewController::loadView() {
                                              kColonWidth, 40));
         }
     }
-    tomorrowLbl = label(text(QStringLiteral("health_sleep_next_day")), 12, root);
+    tomorrowLbl = label(platform::localized(QStringLiteral("health_sleep_next_day")), 12, root);
     tomorrowLbl->setTextColor(platform::rgb(255, 147, 38));
     tomorrowLbl->setTextAlignment(Qt::AlignHCenter);
     // Below the wheels, which would cover it while they turn.
@@ -131,7 +129,7 @@ void HealthServiceEditSleepViewController::loadView() {
     auto* line = new platform::View(QRectF(0, y, w, 0.5), root);
     line->setBackgroundColor(platform::theme::separatorColor());
     y += 12;
-    auto* repeatTitle = label(text(QStringLiteral("health_sleep_repeat")), 15, root);
+    auto* repeatTitle = label(platform::localized(QStringLiteral("health_sleep_repeat")), 15, root);
     platform::setFrame(repeatTitle, QRectF(kSide, y, 110, 24));
     repeatLbl = label(QString(), 14, root);
     repeatLbl->setTextColor(platform::theme::secondaryTextColor());
@@ -145,7 +143,7 @@ void HealthServiceEditSleepViewController::loadView() {
         HealthSleepDays::kDays * daySize + (HealthSleepDays::kDays - 1) * kDayGap;
     for (int day = 0; day < HealthSleepDays::kDays; ++day) {
         auto* button = new platform::Button(root);
-        button->setTitle(text(QLatin1String(HealthSleepDays::kDayKeys[day])));
+        button->setTitle(platform::localized(QLatin1String(HealthSleepDays::kDayKeys[day])));
         button->setTitleFont(platform::systemFont(12));
         button->setTitleColor(Qt::black);
         button->setTitleColor(Qt::white, platform::Button::Selected);
@@ -285,7 +283,8 @@ void HealthServiceEditSleepViewController::setRepeatStr() {
         days.append(button->isSelected());
     // The period takes the days at once, before any save.
     mEntity()->setRepeat_day(HealthSleepDays::repeatDay(days));
-    repeatLbl->setText(HealthSleepDays::summary(days, text));
+    repeatLbl->setText(HealthSleepDays::summary(
+        days, [](const QString& key) { return platform::localized(key); }));
 }
 
 void HealthServiceEditSleepViewController::saveBtnPress() {
@@ -296,7 +295,7 @@ void HealthServiceEditSleepViewController::saveBtnPress() {
     item->setEnd_m(timeBtns[EndMinute]->title());
     const QString problem = SleepEditRules::saveProblem(*item, sleepList());
     if (!problem.isNull()) {
-        Dialog::toastCenter(text(problem));
+        Dialog::toastCenter(platform::localized(problem));
         return;
     }
     const bool sent = item->itemId().isEmpty() ? api->healthSleepItemAdd(item->getAddDic())
@@ -323,12 +322,12 @@ void HealthServiceEditSleepViewController::connectionSucessed(
 
 void HealthServiceEditSleepViewController::connectionFailed(const platform::HttpRequest&) {
     popView->hideProgress();
-    KivRazAvIvUIOps::showToastMessage(text(QStringLiteral("error_network_error")));
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }
 
 void HealthServiceEditSleepViewController::networkNotAvailable() {
     popView->hideProgress();
-    KivRazAvIvUIOps::showToastMessage(text(QStringLiteral("error_network_error")));
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }
 
 void HealthServiceEditSleepViewController::onViewBackPress() {

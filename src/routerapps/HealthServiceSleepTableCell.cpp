@@ -19,10 +19,6 @@ constexpr double kDeleteHeight = 30.0;
 // Room at the right for the switch or the delete button.
 constexpr double kControlRoom = 80.0;
 
-QString text(const QString& key) {
-    return platform::localized(key);
-}
-
 } // namespace
 
 HealthServiceSleepTableCell::HealthServiceSleepTableCell(const QString& reuseIdentifier,
@@ -52,7 +48,7 @@ HealthServiceSleepTableCell::HealthServiceSleepTableCell(const QString& reuseIde
     connect(enableSwc, &platform::Switch::valueChanged, this,
             [this](bool on) { enableSwitchChanged(on); });
     deleteBtn = new platform::Button(content);
-    deleteBtn->setTitle(text(QStringLiteral("health_sleep_delete_item")));
+    deleteBtn->setTitle(platform::localized(QStringLiteral("health_sleep_delete_item")));
     deleteBtn->setTitleFont(platform::systemFont(14));
     deleteBtn->setTitleColor(Qt::white);
     deleteBtn->setBackgroundColor(platform::theme::destructiveColor());
@@ -62,9 +58,10 @@ HealthServiceSleepTableCell::HealthServiceSleepTableCell(const QString& reuseIde
 
     // The names start after the title's own width.
     repeatLblMarginLeft =
-        kRepeatMarginExtra + platform::Label::textSize(text(QStringLiteral("health_sleep_repeat")),
-                                                       repeatTitleLbl->font())
-                                 .width();
+        kRepeatMarginExtra +
+        platform::Label::textSize(platform::localized(QStringLiteral("health_sleep_repeat")),
+                                  repeatTitleLbl->font())
+            .width();
 }
 
 void HealthServiceSleepTableCell::layoutSubviews() {
@@ -97,8 +94,9 @@ void HealthServiceSleepTableCell::setData(const std::shared_ptr<HealthSleepEntit
     enableSwc->setOn(entity->isEnable());
     timeLbl->setText(HealthSleepDays::timeSpan(*entity));
     const QString days = entity->repeat_day();
-    repeatTitleLbl->setText(text(HealthSleepDays::rowTitleKey(days)));
-    repeatLbl->setText(HealthSleepDays::rowNames(days, text));
+    repeatTitleLbl->setText(platform::localized(HealthSleepDays::rowTitleKey(days)));
+    repeatLbl->setText(HealthSleepDays::rowNames(
+        days, [](const QString& key) { return platform::localized(key); }));
     countdownLbl->setText(entity->countdownStr());
 }
 

@@ -50,10 +50,6 @@ QColor idleTabColor() {
     return platform::rgb(161, 212, 241);
 }
 
-QString text(const QString& key) {
-    return platform::localized(key);
-}
-
 platform::View* hairline(QWidget* parent, const QRectF& frame) {
     auto* line = new platform::View(frame, parent);
     line->setBackgroundColor(platform::theme::separatorColor());
@@ -84,7 +80,8 @@ void HealthServiceViewController::loadView() {
     root->setBackgroundColor(platform::theme::groupedBackgroundColor());
     platform::setFrame(root, QRectF(0, 0, w, screen.height()));
 
-    auto* bar = new platform::TitleBar(root, text(QStringLiteral("screen_wifi_health")));
+    auto* bar =
+        new platform::TitleBar(root, platform::localized(QStringLiteral("screen_wifi_health")));
     bar->showBackButton();
     connect(bar, &platform::TitleBar::leftClicked, this, [this] { onViewBackPress(); });
 
@@ -105,8 +102,10 @@ void HealthServiceViewController::loadView() {
         platform::setFrame(label, QRectF(0, 33, w / 2, 18));
         return button;
     };
-    sleepTabBtn = makeTab(0, sleepImgView, sleepLbl, text(QStringLiteral("health_tab_sleep")));
-    wifiTabBtn = makeTab(w / 2, wifiImgView, wifiLbl, text(QStringLiteral("health_tab_mode")));
+    sleepTabBtn =
+        makeTab(0, sleepImgView, sleepLbl, platform::localized(QStringLiteral("health_tab_sleep")));
+    wifiTabBtn = makeTab(w / 2, wifiImgView, wifiLbl,
+                         platform::localized(QStringLiteral("health_tab_mode")));
     connect(sleepTabBtn, &platform::Button::touchUpInside, this, [this] { onSleepBtnPress(); });
     connect(wifiTabBtn, &platform::Button::touchUpInside, this, [this] { onWifiBtnPress(); });
     hairline(root, QRectF(0, tabsTop + kTabBarHeight, w, kHairline));
@@ -134,7 +133,8 @@ platform::View* HealthServiceViewController::buildSleepPage(double w, double h) 
     auto* page = new platform::View(QRectF(0, 0, w, h));
     auto* head = new platform::View(QRectF(0, 0, w, kSwitchRowHeight), page);
     head->setBackgroundColor(Qt::white);
-    auto* title = new platform::Label(text(QStringLiteral("health_sleep_switch_title")), head);
+    auto* title =
+        new platform::Label(platform::localized(QStringLiteral("health_sleep_switch_title")), head);
     title->setFont(platform::systemFont(16));
     platform::setFrame(
         title, QRectF(kSide, 0, w - 2 * kSide - platform::Switch::kWidth - 8, kSwitchRowHeight));
@@ -146,7 +146,8 @@ platform::View* HealthServiceViewController::buildSleepPage(double w, double h) 
     connect(sleepEnableSwitch, &platform::Switch::valueChanged, this,
             [this](bool) { sleepEnableSwitchChanged(); });
 
-    sleepNoteLbl = new platform::Label(text(QStringLiteral("health_sleep_note")), page);
+    sleepNoteLbl =
+        new platform::Label(platform::localized(QStringLiteral("health_sleep_note")), page);
     sleepNoteLbl->setFont(platform::systemFont(9));
     sleepNoteLbl->setNumberOfLines(0);
     sleepNoteLbl->setTextColor(platform::theme::secondaryTextColor());
@@ -161,20 +162,22 @@ platform::View* HealthServiceViewController::buildSleepPage(double w, double h) 
         return bar;
     };
     sleepActionBar = makeBar();
-    auto* add = barButton(text(QStringLiteral("health_sleep_add")), sleepActionBar);
+    auto* add = barButton(platform::localized(QStringLiteral("health_sleep_add")), sleepActionBar);
     platform::setFrame(add, QRectF(0, 0, w / 2, kBarHeight));
-    auto* remove = barButton(text(QStringLiteral("health_sleep_delete")), sleepActionBar);
+    auto* remove =
+        barButton(platform::localized(QStringLiteral("health_sleep_delete")), sleepActionBar);
     platform::setFrame(remove, QRectF(w / 2, 0, w / 2, kBarHeight));
     hairline(sleepActionBar, QRectF(w / 2, 12, kHairline, kBarHeight - 24));
     connect(add, &platform::Button::touchUpInside, this, [this] { onAddSleepBtnPress(); });
     connect(remove, &platform::Button::touchUpInside, this, [this] { onDeleteSleepBtnPress(); });
 
     sleepAddBar = makeBar();
-    auto* addFirst = barButton(text(QStringLiteral("health_sleep_add_first")), sleepAddBar);
+    auto* addFirst =
+        barButton(platform::localized(QStringLiteral("health_sleep_add_first")), sleepAddBar);
     platform::setFrame(addFirst, QRectF(0, 0, w, kBarHeight));
     connect(addFirst, &platform::Button::touchUpInside, this, [this] { onAddSleepBtnPress(); });
 
-    cancelBtn = barButton(text(QStringLiteral("health_sleep_delete_done")), page);
+    cancelBtn = barButton(platform::localized(QStringLiteral("health_sleep_delete_done")), page);
     cancelBtn->setBackgroundColor(Qt::white);
     platform::setFrame(cancelBtn, QRectF(0, h - kBarHeight, w, kBarHeight));
     connect(cancelBtn, &platform::Button::touchUpInside, this, [this] { onCancelBtnPress(); });
@@ -219,7 +222,7 @@ platform::View* HealthServiceViewController::buildModePage(double w, double h) {
     for (int i = 0; i < 3; ++i) {
         auto* button = new platform::Button(list);
         platform::setFrame(button, QRectF(0, i * kChoiceHeight, w, kChoiceHeight));
-        button->setTitle(text(names[i]));
+        button->setTitle(platform::localized(names[i]));
         button->setTitleFont(platform::systemFont(16));
         button->setTitleColor(Qt::black);
         button->setTitleColor(platform::theme::disabledTextColor(), platform::Button::Disabled);
@@ -374,7 +377,7 @@ void HealthServiceViewController::selectRadioBtn(int mode) {
         ring->setHidden(true);
     for (int i = 0; i < radioBtns.size(); ++i)
         radioBtns[i]->setSelected(i == m->choice);
-    modeNameLbl->setText(text(m->nameKey));
+    modeNameLbl->setText(platform::localized(m->nameKey));
     if (m->centreIcon.isEmpty()) {
         circleIcon->setHidden(true);
     } else {
@@ -398,10 +401,11 @@ void HealthServiceViewController::askSelectRadioBtn(int mode) {
     if (!m || radioBtns[m->choice]->isSelected())
         return;
     iAskHealthModel = mode;
-    auto* alert = new platform::AlertView(text(QStringLiteral("prompt_warm_text")),
-                                          text(QStringLiteral("prompt_switch_wifi_mode_confirm")),
-                                          this, text(QStringLiteral("prompt_cancel_text")),
-                                          {text(QStringLiteral("prompt_confirm_text"))});
+    auto* alert = new platform::AlertView(
+        platform::localized(QStringLiteral("prompt_warm_text")),
+        platform::localized(QStringLiteral("prompt_switch_wifi_mode_confirm")), this,
+        platform::localized(QStringLiteral("prompt_cancel_text")),
+        {platform::localized(QStringLiteral("prompt_confirm_text"))});
     alert->setTag(kModeAlertTag);
     alert->show();
 }
@@ -516,8 +520,10 @@ HealthServiceViewController::cellForRow(platform::TableView* table,
                                         platform::frame(view()).width(), kHairline));
     }
     if (indexPath.row >= 0 && indexPath.row < sleepList.size()) {
-        cell->setData(std::make_shared<HealthSleepEntity>(HealthSleepEntity::parseDic(
-            sleepList[indexPath.row].toMap(), [](const QString& key) { return text(key); })));
+        cell->setData(std::make_shared<HealthSleepEntity>(
+            HealthSleepEntity::parseDic(sleepList[indexPath.row].toMap(), [](const QString& key) {
+                return platform::localized(key);
+            })));
         cell->deleteBtn->setHidden(!isDeleteMode);
         cell->enableSwc->setHidden(isDeleteMode);
     }
@@ -592,12 +598,12 @@ void HealthServiceViewController::connectionSucessed(const platform::HttpRequest
 void HealthServiceViewController::connectionFailed(const platform::HttpRequest& request) {
     popView->hideProgress();
     showRouterState(request);
-    KivRazAvIvUIOps::showToastMessage(text(QStringLiteral("error_network_error")));
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }
 
 void HealthServiceViewController::networkNotAvailable() {
     popView->hideProgress();
-    KivRazAvIvUIOps::showToastMessage(text(QStringLiteral("error_network_error")));
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }
 
 void HealthServiceViewController::onViewBackPress() {

@@ -13,14 +13,6 @@
 #include "platform/ui/TitleBar.h"
 #include "platform/ui/View.h"
 
-namespace {
-
-QString text(const char* key) {
-    return platform::localized(QLatin1String(key));
-}
-
-} // namespace
-
 PartnerAppInstallViewController::PartnerAppInstallViewController(QObject* parent)
     : ViewController(parent) {}
 
@@ -40,7 +32,7 @@ void PartnerAppInstallViewController::loadView() {
     const double width = screen.width();
     platform::setFrame(root, QRectF(QPointF(0, 0), screen));
 
-    auto* bar = new platform::TitleBar(root, text("app_partner_install_title"));
+    auto* bar = new platform::TitleBar(root, platform::localized("app_partner_install_title"));
     bar->showBackButton();
     connect(bar, &platform::TitleBar::leftClicked, this, [this] { onPartnerAppViewBackPress(); });
 
@@ -53,11 +45,11 @@ void PartnerAppInstallViewController::loadView() {
     tips->setTextColor(QColor(80, 80, 80));
     tips->setTextAlignment(Qt::AlignHCenter);
     tips->setNumberOfLines(0);
-    tips->setText(text("app_partner_install_tips"));
+    tips->setText(platform::localized("app_partner_install_tips"));
     platform::setFrame(tips, QRectF(24, top + 100, width - 48, 90));
 
     auto* download = new platform::Button(root);
-    download->setTitle(text("app_download_app"));
+    download->setTitle(platform::localized("app_download_app"));
     download->setTitleFont(platform::systemFont(17));
     download->setTitleColor(Qt::white);
     download->setBackgroundColor(platform::theme::barColor());

@@ -81,8 +81,7 @@ void FeedBackTableCell::layoutSubviews() {
 void FeedBackTableCell::doSelectedInside() {
     const QString text = m_textInputView->text();
     if (text.isEmpty()) {
-        KivRazAvIvUIOps::showToastMessage(
-            platform::localized(QStringLiteral("feedback_problem_is_no_null")));
+        KivRazAvIvUIOps::showToastForKey("feedback_problem_is_no_null");
         return;
     }
     if (FeedBackTableCellDelegate* callback = m_callback.get())

@@ -32,10 +32,6 @@ constexpr double kButtonHeight = 44.0;
 const QColor kCaptionColor(51, 51, 51);
 const QColor kNoteColor(136, 136, 136);
 
-QString text(const char* key) {
-    return platform::localized(QLatin1String(key));
-}
-
 QImage radio(bool on) {
     return platform::imageNamed(on ? QStringLiteral("personal_radio_btn_on.png")
                                    : QStringLiteral("personal_radio_btn_off.png"));
@@ -49,8 +45,8 @@ GuestWiFiViewController::GuestWiFiViewController(QObject* parent)
 GuestWiFiViewController::~GuestWiFiViewController() = default;
 
 void GuestWiFiViewController::loadView() {
-    platform::View* root = settingkit::makeRoot(this, text("screen_guest_wifi"), nullptr,
-                                                [this] { OnGuestWiFiViewToBack(); });
+    platform::View* root = settingkit::makeRoot(this, platform::localized("screen_guest_wifi"),
+                                                nullptr, [this] { OnGuestWiFiViewToBack(); });
     new platform::TapGestureRecognizer(
         root, [root](platform::GestureRecognizer*) { platform::endEditing(root); });
     const QSizeF size = platform::frame(root).size();
@@ -60,15 +56,15 @@ void GuestWiFiViewController::loadView() {
     platform::setFrame(m_content, QRectF(0, platform::TitleBar::kHeight, width,
                                          size.height() - platform::TitleBar::kHeight));
 
-    platform::View* switchRow =
-        settingkit::makeFormRow(m_content, 10, width, text("guest_wifi_switch"), kCaptionWidth);
+    platform::View* switchRow = settingkit::makeFormRow(
+        m_content, 10, width, platform::localized("guest_wifi_switch"), kCaptionWidth);
     openWiFiSwitch = new platform::Switch(switchRow);
     platform::setFrame(openWiFiSwitch, QRectF(width - kInset - platform::Switch::kWidth,
                                               (kRowHeight - platform::Switch::kHeight) / 2,
                                               platform::Switch::kWidth, platform::Switch::kHeight));
 
-    platform::View* nameRow = settingkit::makeFormRow(m_content, 10 + kRowHeight, width,
-                                                      text("guest_wifi_name"), kCaptionWidth);
+    platform::View* nameRow = settingkit::makeFormRow(
+        m_content, 10 + kRowHeight, width, platform::localized("guest_wifi_name"), kCaptionWidth);
     wifiNameLbl = new platform::Label(QString(), nameRow);
     wifiNameLbl->setFont(platform::systemFont(15));
     wifiNameLbl->setTextColor(kNoteColor);
@@ -83,7 +79,7 @@ void GuestWiFiViewController::loadView() {
         image = new platform::ImageView(radio(false), choice);
         platform::setFrame(image, QRectF(0, (kRowHeight - kRadioSize) / 2, kRadioSize, kRadioSize));
         platform::setUserInteractionEnabled(image, false);
-        auto* label = new platform::Label(text(key), choice);
+        auto* label = new platform::Label(platform::localized(key), choice);
         label->setFont(platform::systemFont(15));
         label->setTextColor(kCaptionColor);
         platform::setFrame(
@@ -97,11 +93,11 @@ void GuestWiFiViewController::loadView() {
             [this] { OnHybridEncryptionClick(); });
     connect(m_openChoice, &platform::Button::clicked, this, [this] { OnNoPwdClick(); });
 
-    wifiPwdView = settingkit::makeFormRow(m_content, kOpenTopSpace, width,
-                                          text("guest_wifi_password"), kCaptionWidth);
+    wifiPwdView = settingkit::makeFormRow(
+        m_content, kOpenTopSpace, width, platform::localized("guest_wifi_password"), kCaptionWidth);
     const double eyeX = width - kEyeSize - 12;
     wifiPwdField = settingkit::makeFormField(wifiPwdView, fieldLeft, eyeX - fieldLeft - 6);
-    wifiPwdField->setPlaceholderText(text("guest_wifi_password_placeholder"));
+    wifiPwdField->setPlaceholderText(platform::localized("guest_wifi_password_placeholder"));
     wifiPwdField->setKeyboardType(platform::TextField::KeyboardType::ASCII);
     showPwdBtn = new platform::Button(platform::Button::Type::Custom, wifiPwdView);
     showPwdBtn->setBackgroundImage(platform::imageNamed(QStringLiteral("eye_off")));
@@ -109,23 +105,24 @@ void GuestWiFiViewController::loadView() {
     connect(showPwdBtn, &platform::Button::clicked, this, [this] { OnShowWiFiPwd(); });
 
     m_lowerRows = new platform::View(m_content);
-    platform::View* durationRow =
-        settingkit::makeFormRow(m_lowerRows, 0, width, text("guest_wifi_duration"), kCaptionWidth);
+    platform::View* durationRow = settingkit::makeFormRow(
+        m_lowerRows, 0, width, platform::localized("guest_wifi_duration"), kCaptionWidth);
     openTimeField =
         settingkit::makeFormField(durationRow, fieldLeft, width - fieldLeft - kInset - 50);
     openTimeField->setKeyboardType(platform::TextField::KeyboardType::NumberPad);
     openTimeField->setPlaceholderText(QStringLiteral("1-72"));
-    auto* hours = new platform::Label(text("guest_wifi_hours"), durationRow);
+    auto* hours = new platform::Label(platform::localized("guest_wifi_hours"), durationRow);
     hours->setFont(platform::systemFont(15));
     hours->setTextColor(kNoteColor);
     hours->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     platform::setFrame(hours, QRectF(width - kInset - 50, 0, 50, kRowHeight));
-    auto* note = KivAccountForm::makeNote(text("guest_wifi_duration_note"), m_lowerRows);
+    auto* note =
+        KivAccountForm::makeNote(platform::localized("guest_wifi_duration_note"), m_lowerRows);
     platform::setFrame(note, QRectF(kInset, kRowHeight + 8, width - 2 * kInset, 20));
     platform::setFrame(
         note, QRectF(kInset, kRowHeight + 8, width - 2 * kInset, XolUtils::getLabelHeight(note)));
     m_save = new platform::Button(m_lowerRows);
-    m_save->setTitle(text("guest_wifi_save"));
+    m_save->setTitle(platform::localized("guest_wifi_save"));
     m_save->setTitleFont(platform::systemFont(17));
     m_save->setTitleColor(Qt::white);
     m_save->setBackgroundColor(platform::theme::barColor());
@@ -244,7 +241,7 @@ void GuestWiFiViewController::connectionSucessed(const platform::HttpRequest& re
             KivRazAvIvUIOps::showToastMessage(verdict.toast);
             return;
         }
-        KivRazAvIvUIOps::showToastMessage(text("save_success"), this);
+        KivRazAvIvUIOps::showToastMessage(platform::localized("save_success"), this);
         const QString restart = verdict.restartsNetwork ? QStringLiteral("1") : QStringLiteral("0");
         // The screen stays alive until it has closed, also when the user left.
         hold();
@@ -263,11 +260,11 @@ void GuestWiFiViewController::networkRestartTips(const QString& isRestartNetwork
     // Pops only while the screen is still on a stack.
     settingkit::popWithoutAnimation(this);
     if (isRestartNetwork == QLatin1String("1"))
-        KivRazAvIvUIOps::showToastMessage(text("network_restart"));
+        KivRazAvIvUIOps::showToastForKey("network_restart");
 }
 
 void GuestWiFiViewController::connectionFailed(const platform::HttpRequest& request) {
     (void)request;
     popView->hideProgress();
-    KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }

@@ -47,10 +47,6 @@ constexpr int kTurnRepeats = 1000;
 const QColor kOrange(245, 135, 30);
 const QColor kGuideText(60, 72, 86);
 
-QString text(const char* key) {
-    return platform::localized(QLatin1String(key));
-}
-
 // A picture that can turn about its centre; it keeps a transparent border of
 // one point so the turning corners are not cut.
 class TurningPicture : public platform::View {
@@ -83,7 +79,7 @@ private:
 
 // A wrapping note as high as its lines.
 platform::Label* makeNote(const char* key, QWidget* parent, double top, double width) {
-    platform::Label* note = KivAccountForm::makeNote(text(key), parent);
+    platform::Label* note = KivAccountForm::makeNote(platform::localized(key), parent);
     const double w = width - 2 * kSide;
     platform::setFrame(
         note,
@@ -94,9 +90,9 @@ platform::Label* makeNote(const char* key, QWidget* parent, double top, double w
 // A button in the app's blue (primary) or a plain blue title (secondary).
 platform::Button* makeButton(const char* key, QWidget* parent, bool primary) {
     if (primary)
-        return KivGuideScene::makeActionButton(text(key), parent);
+        return KivGuideScene::makeActionButton(platform::localized(key), parent);
     auto* button = new platform::Button(parent);
-    button->setTitle(text(key));
+    button->setTitle(platform::localized(key));
     button->setTitleFont(platform::systemFont(16));
     button->setTitleColor(platform::theme::barColor());
     return button;
@@ -111,14 +107,14 @@ platform::View* makeFieldCard(QWidget* parent, double top, double width, const c
     const double cardWidth = width - 2 * kSide;
     platform::View* card = makeCard(parent);
     platform::setFrame(card, QRectF(kSide, top, cardWidth, 2 * kRowHeight));
-    *field = makeField(text(fieldKey), card);
+    *field = makeField(platform::localized(fieldKey), card);
     platform::setFrame(
         *field, QRectF(kFieldInset, 0, cardWidth - kFieldInset - kClearButtonRoom, kRowHeight));
     platform::View* line = makeSeparator(card);
     platform::setFrame(line, QRectF(kFieldInset, kRowHeight, cardWidth - kFieldInset, 1));
     auto* row = new platform::View(card);
     platform::setFrame(row, QRectF(0, kRowHeight, cardWidth, kRowHeight));
-    *password = makePasswordRow(text(passwordKey), row, cardWidth);
+    *password = makePasswordRow(platform::localized(passwordKey), row, cardWidth);
     return card;
 }
 
@@ -154,7 +150,7 @@ void KivInitSettingVC::loadView() {
     const QSizeF screen = platform::mainScreenSize();
     const double w = screen.width();
     platform::setFrame(root, QRectF(QPointF(0, 0), screen));
-    titleLbl = new platform::TitleBar(root, text("init_setting_internet_set"));
+    titleLbl = new platform::TitleBar(root, platform::localized("init_setting_internet_set"));
     const QRectF area(0, platform::TitleBar::kHeight, w,
                       screen.height() - platform::TitleBar::kHeight);
 
@@ -341,11 +337,11 @@ bool KivInitSettingVC::isRotating() const {
 }
 
 void KivInitSettingVC::setTitleKey(const char* key) {
-    titleLbl->setTitle(text(key));
+    titleLbl->setTitle(platform::localized(key));
 }
 
 void KivInitSettingVC::setStatusText(const char* key) {
-    statusLbl->setText(text(key));
+    statusLbl->setText(platform::localized(key));
     statusLbl->setTextColor(kOrange);
 }
 
@@ -384,11 +380,11 @@ void KivInitSettingVC::onInterNetViewNextClick() {
     const QString account = kuanDaiInputField->text();
     const QString password = kuanDaiPwdInputField->text();
     if (account.isEmpty()) {
-        KivRazAvIvUIOps::showToastMessage(text("prompt_input_valid_account"));
+        KivRazAvIvUIOps::showToastForKey("prompt_input_valid_account");
         return;
     }
     if (password.isEmpty()) {
-        KivRazAvIvUIOps::showToastMessage(text("prompt_input_valid_password"));
+        KivRazAvIvUIOps::showToastForKey("prompt_input_valid_password");
         return;
     }
     internetNext();
@@ -555,7 +551,7 @@ void KivInitSettingVC::queryRouterStatus() {
         RouterInitConfigSuccess();
         if (self)
             setStatusText(key);
-        KivRazAvIvUIOps::showToastMessage(text(key));
+        KivRazAvIvUIOps::showToastForKey(key);
         return;
     }
     Env::sharedEnv().loadRouterStatusInfo();

@@ -22,8 +22,7 @@ bool KivLogOutRequest::send() {
 
 void KivLogOutRequest::connectionSucessed(const platform::HttpRequest& request) {
     if (request.tag == kCloudLogOutTag && request.statusCode == 200)
-        KivRazAvIvUIOps::showToastMessage(
-            platform::localized(QStringLiteral("response_account_logout_success")));
+        KivRazAvIvUIOps::showToastForKey("response_account_logout_success");
     deleteLater();
 }
 

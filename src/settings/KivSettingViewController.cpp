@@ -37,15 +37,6 @@ constexpr double kLogoutButtonInset = 15.0;
 // The side panel's title colour.
 const QColor kPanelTitleColor(18, 141, 222);
 
-QString text(const char* key) {
-    return platform::localized(QLatin1String(key));
-}
-
-QString storedText(const char* key) {
-    const QVariant value = Env::sharedEnv().getValueForKey(QLatin1String(key));
-    return value.isValid() ? value.toString() : QString();
-}
-
 } // namespace
 
 KivSettingViewController::KivSettingViewController(QObject* parent)
@@ -65,7 +56,7 @@ void KivSettingViewController::loadView() {
         isFromMainViewController ? screen.width() * kPanelInsetPer320 / 320.0 : 0.0;
     const double width = screen.width() - marginLeftConstraints;
 
-    m_titleBar = new platform::TitleBar(root, text("settings_title"));
+    m_titleBar = new platform::TitleBar(root, platform::localized("settings_title"));
     platform::setFrame(m_titleBar,
                        QRectF(marginLeftConstraints, 0, width, platform::TitleBar::kHeight));
     if (isFromMainViewController) {
@@ -91,7 +82,7 @@ void KivSettingViewController::loadView() {
 
     m_footerView = new platform::View(QRectF(0, 0, width, kFooterHeight));
     m_logoutBtn = new platform::Button(m_footerView);
-    m_logoutBtn->setTitle(text("user_account_logout"));
+    m_logoutBtn->setTitle(platform::localized("user_account_logout"));
     m_logoutBtn->setTitleFont(platform::systemFont(16));
     m_logoutBtn->setTitleColor(platform::theme::destructiveColor());
     m_logoutBtn->setBackgroundColor(Qt::white);
@@ -108,7 +99,8 @@ void KivSettingViewController::loadView() {
 
 void KivSettingViewController::viewDidLoad() {
     Env& env = Env::sharedEnv();
-    const bool signedOut = !env.isLogined() || storedText("current_user_has_logout") == "1";
+    const bool signedOut =
+        !env.isLogined() || Env::sharedEnv().getTextForKey("current_user_has_logout") == "1";
     platform::setHidden(m_footerView, signedOut);
     m_api = new VuzAvuruzApi(this);
     m_api->setCallBack(this);
@@ -177,7 +169,8 @@ platform::TableViewCell* KivSettingViewController::cellForRow(platform::TableVie
 
     double side = 0;
     if (key == QLatin1String(Rules::kFirmware)) {
-        if (Rules::firmwareIsNew(storedText("new_version"), storedText("old_version"))) {
+        if (Rules::firmwareIsNew(Env::sharedEnv().getTextForKey("new_version"),
+                                 Env::sharedEnv().getTextForKey("old_version"))) {
             badgeText->setText(QStringLiteral("new"));
             badgeText->setFont(platform::systemFont(8));
             side = Rules::kNewBadgeSide;
@@ -189,9 +182,9 @@ platform::TableViewCell* KivSettingViewController::cellForRow(platform::TableVie
             side = Rules::kCountBadgeSide;
         }
     } else if (key == QLatin1String(Rules::kClearCache)) {
-        cell->titleLbl()->setText(Rules::cacheTitle(Env::sharedEnv().getCacheSize(),
-                                                    text("prompt_clear_text_format_kb"),
-                                                    text("prompt_clear_text_format_mb")));
+        cell->titleLbl()->setText(Rules::cacheTitle(
+            Env::sharedEnv().getCacheSize(), platform::localized("prompt_clear_text_format_kb"),
+            platform::localized("prompt_clear_text_format_mb")));
     }
     if (side > 0) {
         // The badge follows the title's text, wherever that ends.
@@ -231,7 +224,7 @@ void KivSettingViewController::stopAtGate(Rules::Action action) {
             ScreenFactory::shared().makeSettingRouterSysVC(Rules::kSleepOrWakeAction));
         return;
     case Rules::Action::Unreachable:
-        KivRazAvIvUIOps::showToastMessage(text("error_router_unreachable"));
+        KivRazAvIvUIOps::showToastForKey("error_router_unreachable");
         return;
     case Rules::Action::Bind:
         KivRazAvIvUIOps::pushToViewController(ScreenFactory::shared().makeKivUserBindVC());
@@ -273,15 +266,19 @@ bool KivSettingViewController::checkTokenSleepBindReachableOk() {
 
 void KivSettingViewController::clearCacheRow() {
     if (Env::sharedEnv().getCacheSize() > 0)
-        showAlert(kAlertClearCache, text("prompt_warm_text"), text("prompt_to_clear_cache_file"),
-                  text("prompt_cancel_text"), {text("prompt_confirm_text")});
+        showAlert(kAlertClearCache, platform::localized("prompt_warm_text"),
+                  platform::localized("prompt_to_clear_cache_file"),
+                  platform::localized("prompt_cancel_text"),
+                  {platform::localized("prompt_confirm_text")});
     else
-        KivRazAvIvUIOps::showToastMessage(text("prompt_no_cache_to_clear"));
+        KivRazAvIvUIOps::showToastForKey("prompt_no_cache_to_clear");
 }
 
 void KivSettingViewController::logoutButtonClick() {
-    showAlert(kAlertLogOut, text("user_account_logout"), text("user_prompt_logout_current_account"),
-              text("prompt_cancel_text"), {text("prompt_confirm_text")});
+    showAlert(kAlertLogOut, platform::localized("user_account_logout"),
+              platform::localized("user_prompt_logout_current_account"),
+              platform::localized("prompt_cancel_text"),
+              {platform::localized("prompt_confirm_text")});
 }
 
 void KivSettingViewController::logOut() {
@@ -336,7 +333,7 @@ void KivSettingViewController::alertClicked(int tag, int index) {
     case kAlertClearCache:
         if (index == 1) {
             Env::sharedEnv().clearCache();
-            KivRazAvIvUIOps::showToastMessage(text("response_clear_cache_success"));
+            KivRazAvIvUIOps::showToastForKey("response_clear_cache_success");
             if (m_settingTable)
                 m_settingTable->reloadData();
         }
@@ -378,12 +375,15 @@ void KivSettingViewController::upgradeDialog() {
     case KivAppUpdateCheck::Alert::None:
         return;
     case KivAppUpdateCheck::Alert::Compulsory:
-        showAlert(kAlertCompulsoryUpdate, text("prompt_warm_text"), text("settings_update_confirm"),
-                  QString(), {text("settings_update_go_to")});
+        showAlert(kAlertCompulsoryUpdate, platform::localized("prompt_warm_text"),
+                  platform::localized("settings_update_confirm"), QString(),
+                  {platform::localized("settings_update_go_to")});
         return;
     case KivAppUpdateCheck::Alert::Optional:
-        showAlert(kAlertOptionalUpdate, text("prompt_warm_text"), text("settings_update_confirm"),
-                  text("settings_update_not_to"), {text("settings_update_go_to")});
+        showAlert(kAlertOptionalUpdate, platform::localized("prompt_warm_text"),
+                  platform::localized("settings_update_confirm"),
+                  platform::localized("settings_update_not_to"),
+                  {platform::localized("settings_update_go_to")});
         return;
     }
 }
@@ -415,9 +415,9 @@ void KivSettingViewController::handleLampAnswer(const platform::HttpRequest& req
         return;
     const QString closeLed = request.userInfo.value(QStringLiteral("close_led")).toString();
     if (closeLed == QLatin1String("0"))
-        KivRazAvIvUIOps::showToastMessage(text("response_lamp_open_success"));
+        KivRazAvIvUIOps::showToastForKey("response_lamp_open_success");
     else if (closeLed == QLatin1String("1"))
-        KivRazAvIvUIOps::showToastMessage(text("response_lamp_close_success"));
+        KivRazAvIvUIOps::showToastForKey("response_lamp_close_success");
 }
 
 void KivSettingViewController::handleUnreadAnswer(const platform::HttpRequest& request) {

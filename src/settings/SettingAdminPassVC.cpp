@@ -24,10 +24,6 @@ constexpr double kButtonGap = 30.0;
 constexpr double kButtonHeight = 44.0;
 constexpr double kNoteGap = 12.0;
 
-QString text(const char* key) {
-    return platform::localized(QLatin1String(key));
-}
-
 } // namespace
 
 SettingAdminPassVC::SettingAdminPassVC(QObject* parent)
@@ -36,8 +32,9 @@ SettingAdminPassVC::SettingAdminPassVC(QObject* parent)
 SettingAdminPassVC::~SettingAdminPassVC() = default;
 
 void SettingAdminPassVC::loadView() {
-    platform::View* root = settingkit::makeRoot(this, text("settings_admin_password_title"),
-                                                nullptr, [this] { onsettingAdminPwdToBack(); });
+    platform::View* root =
+        settingkit::makeRoot(this, platform::localized("settings_admin_password_title"), nullptr,
+                             [this] { onsettingAdminPwdToBack(); });
     new platform::TapGestureRecognizer(
         root, [root](platform::GestureRecognizer*) { platform::endEditing(root); });
     const double width = platform::frame(root).width();
@@ -50,14 +47,14 @@ void SettingAdminPassVC::loadView() {
     platform::setFrame(card, QRectF(inset, cardTop, cardWidth, 2 * rowHeight));
     auto* oldRow = new platform::View(card);
     platform::setFrame(oldRow, QRectF(0, 0, cardWidth, rowHeight));
-    const KivAccountForm::PasswordRow oldPwd =
-        KivAccountForm::makePasswordRow(text("admin_pass_old_placeholder"), oldRow, cardWidth);
+    const KivAccountForm::PasswordRow oldPwd = KivAccountForm::makePasswordRow(
+        platform::localized("admin_pass_old_placeholder"), oldRow, cardWidth);
     platform::setFrame(KivAccountForm::makeSeparator(card),
                        QRectF(KivAccountForm::kFieldInset, rowHeight, cardWidth - 2 * 16, 1));
     auto* newRow = new platform::View(card);
     platform::setFrame(newRow, QRectF(0, rowHeight, cardWidth, rowHeight));
-    const KivAccountForm::PasswordRow newPwd =
-        KivAccountForm::makePasswordRow(text("admin_pass_new_placeholder"), newRow, cardWidth);
+    const KivAccountForm::PasswordRow newPwd = KivAccountForm::makePasswordRow(
+        platform::localized("admin_pass_new_placeholder"), newRow, cardWidth);
     oldPwdField = oldPwd.field;
     newPwdField = newPwd.field;
     showOldPwdBtn = oldPwd.eye;
@@ -65,13 +62,14 @@ void SettingAdminPassVC::loadView() {
     connect(showOldPwdBtn, &platform::Button::clicked, this, [this] { showOldPwdBtnPress(); });
     connect(showNewPwdBtn, &platform::Button::clicked, this, [this] { showNewPwdBtnPress(); });
 
-    platform::Label* note = KivAccountForm::makeNote(text("admin_pass_rule_note"), root);
+    platform::Label* note =
+        KivAccountForm::makeNote(platform::localized("admin_pass_rule_note"), root);
     const double noteTop = cardTop + 2 * rowHeight + kNoteGap;
     platform::setFrame(note, QRectF(inset, noteTop, cardWidth, 20));
     platform::setFrame(note, QRectF(inset, noteTop, cardWidth, XolUtils::getLabelHeight(note)));
 
     m_submit = new platform::Button(root);
-    m_submit->setTitle(text("admin_pass_submit"));
+    m_submit->setTitle(platform::localized("admin_pass_submit"));
     m_submit->setTitleFont(platform::systemFont(17));
     m_submit->setTitleColor(Qt::white);
     m_submit->setBackgroundColor(platform::theme::barColor());
@@ -162,11 +160,11 @@ void SettingAdminPassVC::connectionSucessed(const platform::HttpRequest& request
 void SettingAdminPassVC::connectionFailed(const platform::HttpRequest& request) {
     (void)request;
     popView->hideProgress();
-    KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }
 
 void SettingAdminPassVC::networkNotAvailable() {
     if (popView)
         popView->hideProgress();
-    KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }

@@ -31,10 +31,6 @@ constexpr double kRowInset = settingkit::UpgradePage::kRowInset;
 constexpr double kArrowWidth = 8.0;
 constexpr double kNotesHeaderHeight = settingkit::UpgradePage::kNotesHeaderHeight;
 
-QString text(const char* key) {
-    return platform::localized(QLatin1String(key));
-}
-
 } // namespace
 
 SettingAppGradeVC::SettingAppGradeVC(QObject* parent)
@@ -44,8 +40,9 @@ SettingAppGradeVC::~SettingAppGradeVC() = default;
 
 void SettingAppGradeVC::loadView() {
     platform::TitleBar* bar = nullptr;
-    platform::View* root = settingkit::makeRoot(this, text("settings_app_update_title"), &bar,
-                                                [this] { onAppGradeViewBackPress(); });
+    platform::View* root =
+        settingkit::makeRoot(this, platform::localized("settings_app_update_title"), &bar,
+                             [this] { onAppGradeViewBackPress(); });
     m_titleBar = bar;
     const QRectF area = platform::frame(root);
     const double width = area.width();
@@ -126,11 +123,12 @@ void SettingAppGradeVC::getAppInfo() {
 void SettingAppGradeVC::refreshVersionStatus() {
     const QString installed = KivAppUpdateCheck::installedVersion();
     isNeedUp = KivAppUpdateCheck::needUpAppVer(appGrade, installed);
-    currentVerLbl->setText(core::withText(text("settings_router_current_version"), installed));
+    currentVerLbl->setText(
+        core::withText(platform::localized("settings_router_current_version"), installed));
     if (isNeedUp) {
         platform::setHidden(turnRightImg, false);
         upgradeBtn->setBackgroundImage(platform::imageNamed(QStringLiteral("green_btn_bg")));
-        upgradeBtn->setTitle(text("settings_update_go_to"));
+        upgradeBtn->setTitle(platform::localized("settings_update_go_to"));
         upgradeBtn->setTitleColor(Qt::white);
         newVerSizeLbl->setText(KivAppUpdateCheck::sizeText(appGrade->size));
         contentView->setText(appGrade->desc);
@@ -146,7 +144,7 @@ void SettingAppGradeVC::refreshVersionStatus() {
     platform::setHidden(turnRightImg, true);
     upgradeBtn->setBackgroundImage(platform::imageNamed(QStringLiteral("white_btn_bg")));
     upgradeBtn->setTitleColor(Qt::black);
-    upgradeBtn->setTitle(text("setting_router_check_update"));
+    upgradeBtn->setTitle(platform::localized("setting_router_check_update"));
     if (isCheck) {
         KivRazAvIvUIOps::showToastMessage(upToDate);
         isCheck = false;
@@ -159,9 +157,10 @@ void SettingAppGradeVC::onAppGradeViewGradeButtonPress() {
         getAppInfo();
         return;
     }
-    auto* alert = new platform::AlertView(
-        text("prompt_warm_text"), text("prompt_upgrade_razaviv_app"), nullptr,
-        text("prompt_cancel_text"), {text("setting_Upgrade_immediately")});
+    auto* alert = new platform::AlertView(platform::localized("prompt_warm_text"),
+                                          platform::localized("prompt_upgrade_razaviv_app"),
+                                          nullptr, platform::localized("prompt_cancel_text"),
+                                          {platform::localized("setting_Upgrade_immediately")});
     alert->setTag(kAlertUpdate);
     QPointer<SettingAppGradeVC> self(this);
     alert->setOnButton([self](int index) {
@@ -192,7 +191,7 @@ void SettingAppGradeVC::connectionSucessed(const platform::HttpRequest& request)
         return;
     WELOG("app_version responseString:%1", WeLog::maskAnswer(request.responseString()));
     if (request.statusCode != 200) {
-        KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
+        KivRazAvIvUIOps::showToastForKey("error_network_error");
         return;
     }
     std::optional<KivAppGradeResp> grade =
@@ -206,5 +205,5 @@ void SettingAppGradeVC::connectionSucessed(const platform::HttpRequest& request)
 void SettingAppGradeVC::connectionFailed(const platform::HttpRequest& request) {
     (void)request;
     popView->hideProgress();
-    KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/Theme.h"
@@ -67,14 +68,6 @@ const QColor kCaption(91, 107, 122);
 const QColor kPlaceholder(170, 180, 190);
 const QColor kRim(214, 226, 236);
 
-QString text(const char* key) {
-    return platform::localized(QLatin1String(key));
-}
-
-void toast(const QString& key) {
-    KivRazAvIvUIOps::showToastMessage(platform::localized(key));
-}
-
 // A background that takes the touches no control takes.
 class TouchPad : public platform::View {
 public:
@@ -102,7 +95,7 @@ platform::TextField* makeRow(QWidget* page, double top, double width, const char
     row->setBorder(1, kRim);
     const double rowWidth = width - 2 * kRowInset;
     platform::setFrame(row, QRectF(kRowInset, top, rowWidth, kRowHeight));
-    auto* caption = new platform::Label(text(captionKey), row);
+    auto* caption = new platform::Label(platform::localized(captionKey), row);
     caption->setFont(platform::systemFont(14));
     caption->setTextColor(kCaption);
     platform::setFrame(caption, QRectF(10, 0, kCaptionWidth - 10, kRowHeight));
@@ -120,15 +113,15 @@ platform::TextField* makeRow(QWidget* page, double top, double width, const char
 
 platform::TextField* makeAddressRow(QWidget* page, double top, double width, const char* captionKey,
                                     bool optional = false) {
-    platform::TextField* field =
-        makeRow(page, top, width, captionKey, optional ? text("wan_optional") : QString());
+    platform::TextField* field = makeRow(
+        page, top, width, captionKey, optional ? platform::localized("wan_optional") : QString());
     field->setKeyboardType(platform::TextField::KeyboardType::DecimalPad);
     return field;
 }
 
 platform::Button* makeSaveButton(QWidget* page, double top, double width) {
     auto* save = new platform::Button(page);
-    save->setTitle(text("wan_save"));
+    save->setTitle(platform::localized("wan_save"));
     save->setTitleFont(platform::systemFont(17));
     save->setTitleColor(Qt::white);
     save->setBackgroundImage(platform::imageNamed(QStringLiteral("green_btn_bg")));
@@ -141,7 +134,7 @@ platform::Button* makeSaveButton(QWidget* page, double top, double width) {
 // tap on the words toggles it too.
 CheckBoxView* makeCheckBox(platform::View* holder) {
     auto* box = new CheckBoxView(QRectF(0, 2, 200, 20), false, holder);
-    auto* caption = new platform::Label(text("wan_custom_dns"), box);
+    auto* caption = new platform::Label(platform::localized("wan_custom_dns"), box);
     caption->setFont(platform::systemFont(14));
     caption->setTextColor(kCaption);
     const double left =
@@ -160,7 +153,7 @@ QString bodyValue(const QVariantMap& body, const char* key) {
 bool refused(const Rules::Save& save) {
     if (save.sends())
         return false;
-    toast(save.toast);
+    KivRazAvIvUIOps::showToastForKey(save.toast);
     return true;
 }
 
@@ -187,8 +180,8 @@ QColor SettingInternetVC::labelColor() {
 
 void SettingInternetVC::loadView() {
     platform::TitleBar* bar = nullptr;
-    platform::View* root = settingkit::makeRoot(this, text("screen_wan_settings"), &bar,
-                                                [this] { onInternetSettingToBack(); });
+    platform::View* root = settingkit::makeRoot(this, platform::localized("screen_wan_settings"),
+                                                &bar, [this] { onInternetSettingToBack(); });
     m_titleBar = bar;
     const QSizeF screen = platform::mainScreenSize();
     const double width = screen.width();
@@ -242,7 +235,7 @@ void SettingInternetVC::buildSelector(QWidget* root, double top, double width) {
                            QRectF(i * column + (column - kSelectorImageSide) / 2,
                                   top + kSelectorImageTop, kSelectorImageSide, kSelectorImageSide));
         *images[i] = image;
-        auto* label = new platform::Label(text(keys[i]), root);
+        auto* label = new platform::Label(platform::localized(keys[i]), root);
         label->setFont(platform::systemFont(14));
         label->setTextAlignment(Qt::AlignHCenter);
         platform::setFrame(
@@ -283,7 +276,7 @@ void SettingInternetVC::buildPppoePage(QWidget* page, double width) {
 }
 
 void SettingInternetVC::buildDynamicPage(QWidget* page, double width) {
-    auto* note = new platform::Label(text("wan_dynamic_note"), page);
+    auto* note = new platform::Label(platform::localized("wan_dynamic_note"), page);
     note->setFont(platform::systemFont(14));
     note->setTextColor(kCaption);
     note->setNumberOfLines(0);
@@ -336,6 +329,19 @@ void SettingInternetVC::viewDidLoad() {
     for (platform::TextField* f : fields())
         f->setDelegate(this);
     ScrollContentView->setDelegate(this);
+    // A keyboard that comes up under a field already being edited lifts the
+    // pages then; one that goes puts them back, as the return key does.
+    connect(&platform::Keyboard::instance(), &platform::Keyboard::shownChanged, this,
+            [this](bool shown) {
+                if (!shown) {
+                    moveTop(ScrollContentView, originY, kMoveSeconds);
+                    return;
+                }
+                for (platform::TextField* f : fields()) {
+                    if (f->hasFocus())
+                        liftAboveKeyboard(f);
+                }
+            });
 
     popView = new Dialog(this);
     m_api = new VuzAvuruzApi(this);
@@ -537,6 +543,14 @@ void SettingInternetVC::textFieldDidBeginEditing(platform::TextField* textField)
         setDefaultGateway(jingtaiIpWangGuanField, jingtaiIpAddressField->text(),
                           jingtaiIpYanMaField->text());
 
+    liftAboveKeyboard(textField);
+}
+
+// Only a keyboard on screen covers the lower fields: without one, lifting the
+// pages would push them over the title bar and its back button.
+void SettingInternetVC::liftAboveKeyboard(platform::TextField* textField) {
+    if (!platform::Keyboard::instance().isShown())
+        return;
     const int index = int(fields().indexOf(textField));
     if (index < 0)
         return;
@@ -548,7 +562,7 @@ void SettingInternetVC::textFieldDidBeginEditing(platform::TextField* textField)
 void SettingInternetVC::setSubnetMask(platform::TextField* maskField, const QString& ip) {
     const Rules::Fill fill = Rules::subnetMaskFor(maskField->text(), ip);
     if (!fill.toast.isNull())
-        toast(fill.toast);
+        KivRazAvIvUIOps::showToastForKey(fill.toast);
     if (!fill.text.isNull())
         maskField->setText(fill.text);
 }
@@ -557,7 +571,7 @@ void SettingInternetVC::setDefaultGateway(platform::TextField* gatewayField, con
                                           const QString& mask) {
     const Rules::Fill fill = Rules::defaultGatewayFor(gatewayField->text(), ip, mask);
     if (!fill.toast.isNull())
-        toast(fill.toast);
+        KivRazAvIvUIOps::showToastForKey(fill.toast);
     if (!fill.text.isNull())
         gatewayField->setText(fill.text);
 }
@@ -690,15 +704,15 @@ void SettingInternetVC::connectionSucessed(const platform::HttpRequest& request)
     }
     case kTagDial:
     case kTagDialRelay:
-        afterSaveAnswer(request, "response_internet_connect_set_success", false);
+        afterSaveAnswer(request, "response_internet_connect_set_success");
         return;
     case kTagDynamic:
     case kTagDynamicRelay:
-        afterSaveAnswer(request, "response_dynamic_ip_set_success", false);
+        afterSaveAnswer(request, "response_dynamic_ip_set_success");
         return;
     case kTagStatic:
     case kTagStaticRelay:
-        afterSaveAnswer(request, "response_static_ip_set_success", true);
+        afterSaveAnswer(request, "response_static_ip_set_success");
         return;
     default:
         return;
@@ -706,26 +720,25 @@ void SettingInternetVC::connectionSucessed(const platform::HttpRequest& request)
 }
 
 void SettingInternetVC::afterSaveAnswer(const platform::HttpRequest& request,
-                                        const char* successKey, bool onKeyWindow) {
+                                        const char* successKey) {
     popView->hideProgress();
     if (request.statusCode != 200)
         return;
-    if (onKeyWindow)
-        KivRazAvIvUIOps::showToastMessage(text(successKey));
-    else
-        KivRazAvIvUIOps::showToastMessage(text(successKey), this);
+    // The screen closes in the same step and would take a toast on its own
+    // view with it: every save reports on the key window.
+    KivRazAvIvUIOps::showToastForKey(successKey);
     onInternetSettingToBack();
 }
 
 void SettingInternetVC::connectionFailed(const platform::HttpRequest& request) {
     (void)request;
     popView->hideProgress();
-    KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }
 
 void SettingInternetVC::networkNotAvailable() {
     popView->hideProgress();
-    KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }
 
 void SettingInternetVC::onInternetSettingToBack() {

@@ -121,6 +121,7 @@ protected:
     void loadView() override;
 
 private:
+    void liftAboveKeyboard(platform::TextField* textField);
     void buildSelector(QWidget* root, double top, double width);
     void buildPppoePage(QWidget* page, double width);
     void buildDynamicPage(QWidget* page, double width);
@@ -133,8 +134,7 @@ private:
     void setSubnetMask(platform::TextField* maskField, const QString& ip);
     void setDefaultGateway(platform::TextField* gatewayField, const QString& ip,
                            const QString& mask);
-    void afterSaveAnswer(const platform::HttpRequest& request, const char* successKey,
-                         bool onKeyWindow);
+    void afterSaveAnswer(const platform::HttpRequest& request, const char* successKey);
 
     double layoutConstraintForTop = 0;
     double scrollViewMarginTop = 0;

@@ -28,10 +28,6 @@ constexpr double kButtonSpacing = 16.0;
 constexpr double kLabelSlack = 3.0;
 const QColor kNoteColor(102, 102, 102);
 
-QString text(const char* key) {
-    return platform::localized(QLatin1String(key));
-}
-
 platform::Label* makeInfo(const QString& content, QWidget* parent, double width) {
     auto* label = new platform::Label(content, parent);
     label->setFont(platform::systemFont(14));
@@ -49,8 +45,8 @@ SettingLedVC::SettingLedVC(QObject* parent)
 SettingLedVC::~SettingLedVC() = default;
 
 void SettingLedVC::loadView() {
-    platform::View* root = settingkit::makeRoot(this, text("settings_lamp_title"), nullptr,
-                                                [this] { onAboutViewToBack(); });
+    platform::View* root = settingkit::makeRoot(this, platform::localized("settings_lamp_title"),
+                                                nullptr, [this] { onAboutViewToBack(); });
     const double width = platform::frame(root).width();
     auto* picture =
         new platform::ImageView(platform::imageNamed(QStringLiteral("tool_lamp")), root);
@@ -60,12 +56,12 @@ void SettingLedVC::loadView() {
                               kPictureSize, kPictureSize));
     m_picture = picture;
     const double textWidth = width - 2 * kSideInset;
-    infoLbl01 = makeInfo(text("settings_lamp_info_1"), root, textWidth);
-    infoLbl02 = makeInfo(text("settings_lamp_info_2"), root, textWidth);
+    infoLbl01 = makeInfo(platform::localized("settings_lamp_info_1"), root, textWidth);
+    infoLbl02 = makeInfo(platform::localized("settings_lamp_info_2"), root, textWidth);
 
     auto makeButton = [&](const char* title, bool primary) {
         auto* button = new platform::Button(root);
-        button->setTitle(text(title));
+        button->setTitle(platform::localized(title));
         button->setTitleFont(platform::systemFont(17));
         button->setCornerRadius(6);
         if (primary) {
@@ -144,19 +140,19 @@ void SettingLedVC::connectionSucessed(const platform::HttpRequest& request) {
     bool ok = false;
     const int closed = request.userInfo.value(QStringLiteral("close_led")).toString().toInt(&ok);
     if (ok && closed == 0)
-        KivRazAvIvUIOps::showToastMessage(text("response_lamp_open_success"));
+        KivRazAvIvUIOps::showToastForKey("response_lamp_open_success");
     else if (ok && closed == 1)
-        KivRazAvIvUIOps::showToastMessage(text("response_lamp_close_success"));
+        KivRazAvIvUIOps::showToastForKey("response_lamp_close_success");
 }
 
 void SettingLedVC::connectionFailed(const platform::HttpRequest& request) {
     (void)request;
     popView->hideProgress();
-    KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }
 
 void SettingLedVC::networkNotAvailable() {
     if (popView)
         popView->hideProgress();
-    KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }

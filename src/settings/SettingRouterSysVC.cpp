@@ -34,10 +34,6 @@ constexpr double kButtonBottom = 36.0;
 constexpr double kLabelSlack = 3.0;
 const QColor kNoteColor(102, 102, 102);
 
-QString text(const char* key) {
-    return platform::localized(QLatin1String(key));
-}
-
 // Each panel's labels by their text keys, in order.
 struct PromptText {
     Rules::Panel which;
@@ -78,7 +74,7 @@ void SettingRouterSysVC::loadView() {
         prompt.which = entry.which;
         prompt.view = new platform::View(m_root);
         for (const char* key : entry.keys) {
-            auto* label = new platform::Label(text(key), prompt.view);
+            auto* label = new platform::Label(platform::localized(key), prompt.view);
             label->setFont(platform::systemFont(14));
             label->setTextColor(kNoteColor);
             label->setNumberOfLines(0);
@@ -217,9 +213,9 @@ void SettingRouterSysVC::onSettingButtonClick() {
     const Rules::Row* row = currentRow();
     if (!row)
         return;
-    auto* alert =
-        new platform::AlertView(text(row->alertTitleKey), text(row->alertMessageKey), this,
-                                text("prompt_cancel_text"), {text("prompt_confirm_text")});
+    auto* alert = new platform::AlertView(
+        platform::localized(row->alertTitleKey), platform::localized(row->alertMessageKey), this,
+        platform::localized("prompt_cancel_text"), {platform::localized("prompt_confirm_text")});
     alert->setTag(row->alertTag);
     alert->show();
 }
@@ -339,11 +335,11 @@ void SettingRouterSysVC::endPoll(Rules::Turn end) {
 void SettingRouterSysVC::connectionFailed(const platform::HttpRequest& request) {
     (void)request;
     popView->hideProgress();
-    KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }
 
 void SettingRouterSysVC::networkNotAvailable() {
     if (popView)
         popView->hideProgress();
-    KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }

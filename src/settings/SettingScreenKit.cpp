@@ -64,7 +64,7 @@ void popWithoutAnimation(platform::ViewController* screen) {
 bool toastRejection(const QString& key) {
     if (key.isNull())
         return false;
-    KivRazAvIvUIOps::showToastMessage(platform::localized(key));
+    KivRazAvIvUIOps::showToastForKey(key);
     return true;
 }
 

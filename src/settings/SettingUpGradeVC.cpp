@@ -25,10 +25,6 @@ constexpr double kRowHeight = settingkit::UpgradePage::kRowHeight;
 constexpr double kRowInset = settingkit::UpgradePage::kRowInset;
 constexpr double kLogHeaderHeight = settingkit::UpgradePage::kNotesHeaderHeight;
 
-QString text(const char* key) {
-    return platform::localized(QLatin1String(key));
-}
-
 QString newVersion() {
     return Env::sharedEnv().getValueForKey(QStringLiteral("new_version")).toString();
 }
@@ -42,8 +38,9 @@ SettingUpGradeVC::~SettingUpGradeVC() = default;
 
 void SettingUpGradeVC::loadView() {
     platform::TitleBar* bar = nullptr;
-    platform::View* root = settingkit::makeRoot(this, text("settings_firmware_title"), &bar,
-                                                [this] { onUpGrageViewBackTo(); });
+    platform::View* root =
+        settingkit::makeRoot(this, platform::localized("settings_firmware_title"), &bar,
+                             [this] { onUpGrageViewBackTo(); });
     m_titleBar = bar;
     const QRectF area = platform::frame(root);
     const double width = area.width();
@@ -55,7 +52,7 @@ void SettingUpGradeVC::loadView() {
         QStringLiteral("settings_firmware_change_log"),
         {[this] { openLogView(); }, [this] { upGardeButtonClick(); }, [this] { closeLogView(); }});
     currVerLbl = page.currentVersion;
-    currVerLbl->setText(text("settings_router_version_unknown"));
+    currVerLbl->setText(platform::localized("settings_router_version_unknown"));
     turnRightLayout = page.versionRow;
     newVersionTxtLbl = page.versionCaption;
     moreNewVerLbl = page.versionValue;
@@ -102,12 +99,12 @@ void SettingUpGradeVC::refreshVersionStatus() {
     platform::setHidden(turnRightImg, !m_isNeedUp);
     if (m_isNeedUp) {
         upgradeBtn->setBackgroundImage(platform::imageNamed(QStringLiteral("green_btn_bg.png")));
-        upgradeBtn->setTitle(text("settings_update_go_to"));
+        upgradeBtn->setTitle(platform::localized("settings_update_go_to"));
         upgradeBtn->setTitleColor(Qt::white);
     } else {
         upgradeBtn->setBackgroundImage(platform::imageNamed(QStringLiteral("white_btn_bg.png")));
         upgradeBtn->setTitleColor(Qt::black);
-        upgradeBtn->setTitle(text("setting_router_check_update"));
+        upgradeBtn->setTitle(platform::localized("setting_router_check_update"));
     }
 }
 
@@ -122,9 +119,10 @@ void SettingUpGradeVC::closeLogView() {
 
 void SettingUpGradeVC::upGardeButtonClick() {
     if (m_isNeedUp) {
-        auto* alert = new platform::AlertView(
-            text("prompt_warm_text"), text("prompt_upgrade_sys_software"), this,
-            text("prompt_cancel_text"), {text("prompt_confirm_text")});
+        auto* alert = new platform::AlertView(platform::localized("prompt_warm_text"),
+                                              platform::localized("prompt_upgrade_sys_software"),
+                                              this, platform::localized("prompt_cancel_text"),
+                                              {platform::localized("prompt_confirm_text")});
         alert->setTag(kConfirmTag);
         alert->show();
         return;
@@ -200,7 +198,7 @@ void SettingUpGradeVC::connectionSucessed(const platform::HttpRequest& request) 
         setInstalling(false);
         if (XolUtils::handleResponseError(request, true))
             return;
-        KivRazAvIvUIOps::showToastMessage(text("response_upgrade_sys_software_success"));
+        KivRazAvIvUIOps::showToastForKey("response_upgrade_sys_software_success");
         onUpGrageViewBackTo();
         break;
     case kTagInfo:
@@ -215,7 +213,7 @@ void SettingUpGradeVC::connectionSucessed(const platform::HttpRequest& request) 
     case kRelayTagCancel:
         if (XolUtils::handleResponseError(request, true))
             return;
-        KivRazAvIvUIOps::showToastMessage(text("settings_update_cancel"));
+        KivRazAvIvUIOps::showToastForKey("settings_update_cancel");
         break;
     case kTagProgress:
     case kRelayTagProgress:
@@ -249,7 +247,7 @@ void SettingUpGradeVC::downloadAnswer(const platform::HttpRequest& request) {
         new KivTaskProgressView(QRectF(QPointF(0, 0), platform::frame(view()).size()), view());
     overlay->setDelegate(this);
     platform::setTag(overlay, kProgressViewTag);
-    overlay->statusLbl()->setText(text("file_downloading") + QStringLiteral(" 0%"));
+    overlay->statusLbl()->setText(platform::localized("file_downloading") + QStringLiteral(" 0%"));
     overlay->show();
     overlay->raise();
     onTaskProgressQuery();
@@ -268,8 +266,8 @@ void SettingUpGradeVC::progressAnswer(const platform::HttpRequest& request) {
     if (p.value == 0.0f)
         return;
     overlay->cirProgView()->setProgress(p.value / 100.0, true);
-    overlay->statusLbl()->setText(text("file_downloading") + QLatin1Char(' ') + p.text +
-                                  QStringLiteral("%"));
+    overlay->statusLbl()->setText(platform::localized("file_downloading") + QLatin1Char(' ') +
+                                  p.text + QStringLiteral("%"));
     if (!SettingUpGradeRules::isComplete(p.value))
         return;
     removeProgressView();
@@ -296,7 +294,7 @@ void SettingUpGradeVC::connectionFailed(const platform::HttpRequest& request) {
         setInstalling(false);
     if (request.tag == kTagProgress || request.tag == kRelayTagProgress)
         removeProgressView();
-    KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }
 
 void SettingUpGradeVC::networkNotAvailable() {

@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/RefreshControl.h"
@@ -25,10 +26,6 @@ namespace {
 using Rules = FeedbackRules;
 using platform::RefreshControl;
 
-QString text(const char* key) {
-    return platform::localized(QLatin1String(key));
-}
-
 const QColor kSelectedTab = platform::rgb(0, 122, 255);
 const QColor kOtherTab = platform::rgb(0, 160, 233);
 // Icon and title places inside a tab's group.
@@ -46,7 +43,7 @@ SettingUserFaceBackVC::~SettingUserFaceBackVC() = default;
 
 void SettingUserFaceBackVC::loadView() {
     platform::TitleBar* bar = nullptr;
-    platform::View* root = settingkit::makeRoot(this, text("screen_feedback"), &bar,
+    platform::View* root = settingkit::makeRoot(this, platform::localized("screen_feedback"), &bar,
                                                 [this] { onFeedBackViewBackPress(); });
     m_titleBar = bar;
     root->setBackgroundColor(Qt::white);
@@ -57,7 +54,7 @@ void SettingUserFaceBackVC::loadView() {
 
     auto tab = [&](double x, const char* title) {
         auto* button = new platform::Button(root);
-        button->setTitle(text(title));
+        button->setTitle(platform::localized(title));
         button->setTitleFont(platform::systemFont(kTabFont));
         button->setContentHorizontalAlignment(Qt::AlignLeft);
         button->setContentEdgeInsets(QMarginsF(groupX + kTabTitleX, 0, 0, 0));
@@ -73,7 +70,7 @@ void SettingUserFaceBackVC::loadView() {
     std::tie(m_issueButton, m_issueImgView) = tab(0, "feedback_tab_submit");
     std::tie(m_historyButton, m_historyImgView) = tab(half, "feedback_tab_history");
     // Where the history tab's title stands inside its group; the badge follows it.
-    m_historyLbl = new platform::Label(text("feedback_tab_history"), root);
+    m_historyLbl = new platform::Label(platform::localized("feedback_tab_history"), root);
     m_historyLbl->setFont(platform::systemFont(kTabFont));
     platform::setFrame(m_historyLbl,
                        QRectF(kTabTitleX, top, kTabGroupWidth - kTabTitleX, kTabHeight));
@@ -102,7 +99,7 @@ void SettingUserFaceBackVC::viewDidLoad() {
 
     m_cellNameArr.clear();
     for (const Rules::Category& category : Rules::categories())
-        m_cellNameArr.append(text(category.titleKey));
+        m_cellNameArr.append(platform::localized(category.titleKey));
     for (int i = 0; i < Rules::kCategoryCount; ++i) {
         // Kept by the screen and lent to each new table.
         auto* header = new FeedFackHeadView(QRectF(), view());
@@ -116,6 +113,17 @@ void SettingUserFaceBackVC::viewDidLoad() {
         m_headArray.append(header);
     }
     m_sizingCell = std::make_unique<FeedbackProblemTableCell>();
+    // A keyboard that comes or goes while the box is typed into moves the
+    // table as one that was there from the start would.
+    connect(&platform::Keyboard::instance(), &platform::Keyboard::shownChanged, this,
+            [this](bool shown) {
+                if (!m_typing || m_currentSection < 0)
+                    return;
+                if (shown)
+                    fitIssueTableAboveKeyboard();
+                else
+                    setIssueTableHeight(platform::frame(m_nibScrollView).height());
+            });
 
     const double w = m_screenWidth;
     const double x =
@@ -174,18 +182,32 @@ void SettingUserFaceBackVC::initScrollView() {
     delete m_historyTableView;
     m_issueTableView = makeTable(platform::TableView::Style::Grouped, 0);
     m_historyTableView = makeTable(platform::TableView::Style::Plain, m_screenWidth);
+    // A shown table asks for its rows at once, and the rows depend on which
+    // table asks: both are known before either may ask, or the categories
+    // would be read as an empty history.
+    for (platform::TableView* table : {m_issueTableView.data(), m_historyTableView.data()}) {
+        table->setDataSource(this);
+        table->setDelegate(this);
+        table->reloadData();
+    }
 
     m_header = new RefreshControl(m_historyTableView, RefreshControl::Position::Header);
-    m_header->setTitle(RefreshControl::State::Idle, text("feedback_Pull_down_to_refresh"));
-    m_header->setTitle(RefreshControl::State::Pulling, text("feedback_Release_to_refresh"));
-    m_header->setTitle(RefreshControl::State::Refreshing, text("feedback_in_refreshing"));
+    m_header->setTitle(RefreshControl::State::Idle,
+                       platform::localized("feedback_Pull_down_to_refresh"));
+    m_header->setTitle(RefreshControl::State::Pulling,
+                       platform::localized("feedback_Release_to_refresh"));
+    m_header->setTitle(RefreshControl::State::Refreshing,
+                       platform::localized("feedback_in_refreshing"));
     if (m_lastRefresh.isValid())
         m_header->setSubtitle(Rules::lastUpdateText(m_lastRefresh, QDateTime::currentDateTime()));
     m_header->setAction([this] { headerRereshing(); });
     m_footer = new RefreshControl(m_historyTableView, RefreshControl::Position::Footer);
-    m_footer->setTitle(RefreshControl::State::Idle, text("feedback_pull_load_more_data"));
-    m_footer->setTitle(RefreshControl::State::Pulling, text("feedback_release_load_more_data"));
-    m_footer->setTitle(RefreshControl::State::Refreshing, text("feedback_in_loading"));
+    m_footer->setTitle(RefreshControl::State::Idle,
+                       platform::localized("feedback_pull_load_more_data"));
+    m_footer->setTitle(RefreshControl::State::Pulling,
+                       platform::localized("feedback_release_load_more_data"));
+    m_footer->setTitle(RefreshControl::State::Refreshing,
+                       platform::localized("feedback_in_loading"));
     m_footer->setAction([this] { footerRereshing(); });
 }
 
@@ -196,8 +218,6 @@ platform::TableView* SettingUserFaceBackVC::makeTable(platform::TableView::Style
     table->setBackgroundColor(Qt::white);
     table->setSeparatorStyle(platform::TableView::SeparatorStyle::None);
     table->setShowsVerticalScrollIndicator(false);
-    table->setDataSource(this);
-    table->setDelegate(this);
     table->show();
     return table;
 }
@@ -271,6 +291,15 @@ void SettingUserFaceBackVC::setIssueTableHeight(double height) {
         platform::setFrame(m_issueTableView, QRectF(0, 0, m_screenWidth, height));
 }
 
+// Only a keyboard on screen takes the lower part of the page; without one
+// the table keeps its height, or its lower half would stand blank.
+void SettingUserFaceBackVC::fitIssueTableAboveKeyboard() {
+    if (!platform::Keyboard::instance().isShown())
+        return;
+    setIssueTableHeight(Rules::typingTableHeight(platform::mainScreenSize().height()));
+    scrollOpenRowToTop();
+}
+
 void SettingUserFaceBackVC::scrollOpenRowToTop() {
     if (m_issueTableView && m_currentSection >= 0)
         m_issueTableView->scrollToRow({int(m_currentSection), 0},
@@ -313,11 +342,12 @@ void SettingUserFaceBackVC::reset() {
 void SettingUserFaceBackVC::onFeedBackCellTextViewBeginEditing() {
     if (m_currentSection < 0)
         return;
-    setIssueTableHeight(Rules::typingTableHeight(platform::mainScreenSize().height()));
-    scrollOpenRowToTop();
+    m_typing = true;
+    fitIssueTableAboveKeyboard();
 }
 
 void SettingUserFaceBackVC::onFeedBackCellTextViewDidEndEditing() {
+    m_typing = false;
     if (m_currentSection < 0)
         return;
     setIssueTableHeight(platform::frame(m_nibScrollView).height());
@@ -357,7 +387,8 @@ void SettingUserFaceBackVC::footerRereshing() {
     const std::optional<int> position = m_history.loadMorePosition();
     if (!position) {
         if (m_footer) {
-            m_footer->setTitle(RefreshControl::State::Idle, text("feedback_no_have"));
+            m_footer->setTitle(RefreshControl::State::Idle,
+                               platform::localized("feedback_no_have"));
             m_footer->endRefreshing();
         }
         return;
@@ -407,13 +438,13 @@ void SettingUserFaceBackVC::connectionFailed(const platform::HttpRequest& reques
         if (const auto query = FeedbackHistory::Query::fromUserInfo(request.userInfo))
             endIndicators(m_history.takeFailure(*query));
     }
-    KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }
 
 void SettingUserFaceBackVC::networkNotAvailable() {
     m_popView->hideProgress();
     endIndicators(FeedbackHistory::Ends::Both);
-    KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }
 
 // ---- table answers ----

@@ -120,6 +120,7 @@ private:
     void openHeader(FeedFackHeadView* header);
     void reset();
     void setIssueTableHeight(double height);
+    void fitIssueTableAboveKeyboard();
     void scrollOpenRowToTop();
     void endIndicators(FeedbackHistory::Ends ends);
     // Sends the query with what it asked for, for its answer to be read by.
@@ -133,6 +134,8 @@ private:
     QPointer<platform::ImageView> m_historyImgView;
     QPointer<platform::Label> m_historyLbl;
     qint64 m_currentSection = -1;
+    // The open category's box is being typed into.
+    bool m_typing = false;
     QList<QPointer<FeedFackHeadView>> m_headArray;
     QStringList m_cellNameArr;
     Dialog* m_popView = nullptr;

@@ -30,10 +30,6 @@ constexpr double kButtonGap = 30.0;
 constexpr double kButtonHeight = 44.0;
 const QColor kDerivedColor(136, 136, 136);
 
-QString text(const char* key) {
-    return platform::localized(QLatin1String(key));
-}
-
 // A field filling its row after the caption, rightRoom short of the end.
 platform::TextField* makeField(QWidget* row, double width, double rightRoom) {
     const double left = kCaptionInset + kCaptionWidth + 6;
@@ -51,8 +47,8 @@ SettingWifiVC::~SettingWifiVC() = default;
 
 void SettingWifiVC::loadView() {
     platform::TitleBar* bar = nullptr;
-    platform::View* root = settingkit::makeRoot(this, text("settings_wifi_title"), &bar,
-                                                [this] { onWiFiSettingToBack(); });
+    platform::View* root = settingkit::makeRoot(this, platform::localized("settings_wifi_title"),
+                                                &bar, [this] { onWiFiSettingToBack(); });
     m_titleBar = bar;
     const double width = platform::frame(root).width();
     m_areaTop = platform::TitleBar::kHeight + kAreaGap;
@@ -64,20 +60,21 @@ void SettingWifiVC::loadView() {
     const double eyeRoom = kEyeSize + 16;
     const double clearRoom = 4;
 
-    settingSubView = settingkit::makeFormRow(m_settingArea, 0, width,
-                                             text("settings_wifi_name_24g"), kCaptionWidth);
+    settingSubView = settingkit::makeFormRow(
+        m_settingArea, 0, width, platform::localized("settings_wifi_name_24g"), kCaptionWidth);
     routerNameField24g = makeField(settingSubView, width, clearRoom);
-    routerNameField24g->setPlaceholderText(text("settings_wifi_name_placeholder"));
+    routerNameField24g->setPlaceholderText(platform::localized("settings_wifi_name_placeholder"));
 
     view_5g = settingkit::makeFormRow(m_settingArea, kRowHeight, width,
-                                      text("settings_wifi_name_5g"), kCaptionWidth);
+                                      platform::localized("settings_wifi_name_5g"), kCaptionWidth);
     routerNameField5g = makeField(view_5g, width, clearRoom);
     routerNameField5g->setTextColor(kDerivedColor);
 
-    view_pwd = settingkit::makeFormRow(m_settingArea, 2 * kRowHeight, width,
-                                       text("settings_wifi_password"), kCaptionWidth);
+    view_pwd =
+        settingkit::makeFormRow(m_settingArea, 2 * kRowHeight, width,
+                                platform::localized("settings_wifi_password"), kCaptionWidth);
     pwdField = makeField(view_pwd, width, eyeRoom);
-    pwdField->setPlaceholderText(text("settings_wifi_password_placeholder"));
+    pwdField->setPlaceholderText(platform::localized("settings_wifi_password_placeholder"));
     showPwd = new platform::Button(platform::Button::Type::Custom, view_pwd);
     showPwd->setBackgroundImage(platform::imageNamed(QStringLiteral("eye_off")));
     platform::setFrame(
@@ -85,7 +82,7 @@ void SettingWifiVC::loadView() {
     connect(showPwd, &platform::Button::clicked, this, [this] { showPwdBtnPress(); });
 
     saveBtn = new platform::Button(m_settingArea);
-    saveBtn->setTitle(text("settings_wifi_save"));
+    saveBtn->setTitle(platform::localized("settings_wifi_save"));
     saveBtn->setTitleFont(platform::systemFont(17));
     saveBtn->setTitleColor(Qt::white);
     saveBtn->setBackgroundColor(platform::theme::barColor());
@@ -235,7 +232,7 @@ void SettingWifiVC::onWIFiSettingViewSaveBtnClick() {
     if (checkWiFiName(name) || checkWiFiPwd(password))
         return;
     if (KivWiFiRules::isUnchanged(m_old, name, routerNameField5g->text(), password)) {
-        KivRazAvIvUIOps::showToastMessage(text("prompt_wifi_info_no_change"));
+        KivRazAvIvUIOps::showToastForKey("prompt_wifi_info_no_change");
         return;
     }
     doRazAvIvSetting();
@@ -276,7 +273,7 @@ void SettingWifiVC::connectionSucessed(const platform::HttpRequest& request) {
     case kRelayTagConfig:
         popView->hideProgress();
         if (request.statusCode == 200)
-            KivRazAvIvUIOps::showToastMessage(text("response_wifi_set_success"));
+            KivRazAvIvUIOps::showToastForKey("response_wifi_set_success");
         break;
     default:
         break;
@@ -286,11 +283,11 @@ void SettingWifiVC::connectionSucessed(const platform::HttpRequest& request) {
 void SettingWifiVC::connectionFailed(const platform::HttpRequest& request) {
     (void)request;
     popView->hideProgress();
-    KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }
 
 void SettingWifiVC::networkNotAvailable() {
     if (popView)
         popView->hideProgress();
-    KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }

@@ -25,7 +25,6 @@
 #include "shell/UsageStatistics.h"
 
 #include <QCoreApplication>
-#include <QJsonDocument>
 
 namespace {
 
@@ -35,10 +34,6 @@ const QString kPreAppVersion = QStringLiteral("preAPPVersion");
 const QString kSaveFailed = QStringLiteral("save router info fail");
 const QString kStatisticsChannel = QStringLiteral("VuzAvuruz");
 constexpr int kStatisticsReportPolicy = 1;
-
-QVariantMap jsonObject(const QString& text) {
-    return QJsonDocument::fromJson(text.toUtf8()).toVariant().toMap();
-}
 
 } // namespace
 
@@ -319,7 +314,7 @@ void AppDelegate::discoveryAnswer(const platform::HttpRequest& request) {
     const QString text = request.responseString();
     WeLog::output(__FILE__, __LINE__, QStringLiteral("connectionSucessed %1"),
                   WeLog::maskAnswer(text));
-    const QVariantMap answer = jsonObject(text);
+    const QVariantMap answer = XolUtils::jsonObject(text).value_or(QVariantMap());
 
     Env& env = Env::sharedEnv();
     if (!KivDiscoveryAnswer::storeIdentity(answer))
@@ -374,7 +369,8 @@ void AppDelegate::adminLoginAnswer(const platform::HttpRequest& request) {
         Env::sharedEnv().clearToken();
         return;
     }
-    const auto result = KivLoginSession::storeAdminSession(jsonObject(request.responseString()));
+    const auto result = KivLoginSession::storeAdminSession(
+        XolUtils::jsonObject(request.responseString()).value_or(QVariantMap()));
     if (result.stored && !result.flushed)
         WeLog::output(__FILE__, __LINE__, kSaveFailed);
     doLaunch();

@@ -1,6 +1,5 @@
 #include "shell/KivLoginSession.h"
 
-#include "core/CFormat.h"
 #include "core/Env.h"
 #include "core/XolUtils.h"
 #include "core/crypto/AESCrypt.h"
@@ -33,16 +32,7 @@ KivLoginRequest KivLoginSession::cloudLoginRequest(const QString& account, const
 }
 
 QString KivLoginSession::valueText(const QVariant& v) {
-    if (!v.isValid() || v.isNull())
-        return QString();
-    switch (v.metaType().id()) {
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::Double:
-        return core::numberText(v.toDouble(), 15);
-    default:
-        return v.toString();
-    }
+    return Env::valueText(v);
 }
 
 QVariantMap KivLoginSession::openCloudAnswer(const QString& text) {

@@ -1,5 +1,6 @@
 #include "shell/KivRazAvIvUIOps.h"
 
+#include "platform/ui/Localized.h"
 #include "shell/AppDelegate.h"
 #include "shell/Dialog.h"
 #include "shell/KivNavigationController.h"
@@ -44,4 +45,8 @@ void KivRazAvIvUIOps::showToastMessage(const QString& text) {
 
 void KivRazAvIvUIOps::showToastMessage(const QString& text, platform::ViewController* onVc) {
     Dialog::toast(onVc, text);
+}
+
+void KivRazAvIvUIOps::showToastForKey(const QString& key) {
+    Dialog::toastCenter(platform::localized(key));
 }

@@ -28,4 +28,6 @@ public:
     static void showToastMessage(const QString& text);
     // A toast over the screen's own view.
     static void showToastMessage(const QString& text, platform::ViewController* onVc);
+    // A toast over the key window with the default table's text for the key.
+    static void showToastForKey(const QString& key);
 };

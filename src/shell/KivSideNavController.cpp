@@ -1,11 +1,15 @@
 #include "shell/KivSideNavController.h"
 
 #include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Localized.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/View.h"
+
+#include <utility>
 
 using platform::GestureRecognizer;
 using platform::ViewController;
@@ -44,6 +48,8 @@ KivSideNavController::KivSideNavController(ViewController* rootView, QObject* pa
 }
 
 KivSideNavController::~KivSideNavController() {
+    // A container that goes with its panel open leaves the app its own style.
+    setPanelStatusBar(false);
     // Views of screens that outlive the container leave its view first, so
     // that deleting the container's view does not take them along.
     // (A home page already handed to a newer container stays where it is.)
@@ -167,7 +173,7 @@ void KivSideNavController::restRootViewNavBar() {
     QWidget* existing = platform::viewWithTag(target, kLeftBarButtonTag);
     if (m_motion.leftAvailable && !existing) {
         auto* button = new platform::Button(platform::Button::Type::System);
-        button->setTitle(QStringLiteral("左侧"));
+        button->setTitle(platform::localized("side_menu_left"));
         platform::setTag(button, kLeftBarButtonTag);
         platform::setFrame(button, QRectF(0, platform::kStatusBarHeight, kLeftBarButtonWidth,
                                           kLeftBarButtonHeight));
@@ -221,6 +227,7 @@ void KivSideNavController::showCurrentViewController() {
     QRectF f = platform::frame(root);
     const KivSideNavMotion::Slide slide = m_motion.slideFor(c_flag, f.x());
     f.moveLeft(slide.targetX);
+    setPanelStatusBar(c_flag != State::Root);
     switch (c_flag) {
     case State::Left:
         insertPanel(m_leftVC);
@@ -242,6 +249,19 @@ void KivSideNavController::showCurrentViewController() {
             m_rootVC->viewWillAppear(false);
         break;
     }
+    }
+}
+
+// The panels are light: over them the status bar reads dark, and it takes
+// the app's own style again once the home page is back.
+void KivSideNavController::setPanelStatusBar(bool panelShown) {
+    platform::Application& app = platform::Application::shared();
+    if (panelShown) {
+        if (!m_statusBarLightWithoutPanel)
+            m_statusBarLightWithoutPanel = app.isStatusBarLight();
+        app.setStatusBarLight(false);
+    } else if (m_statusBarLightWithoutPanel) {
+        app.setStatusBarLight(*std::exchange(m_statusBarLightWithoutPanel, std::nullopt));
     }
 }
 

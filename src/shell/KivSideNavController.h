@@ -5,6 +5,7 @@
 #include "shell/KivSideNavMotion.h"
 
 #include <QPointer>
+#include <optional>
 
 namespace platform {
 class PanGestureRecognizer;
@@ -83,6 +84,7 @@ private:
     void removePanelViews();
     void let(platform::ViewController* controller);
     platform::ViewController* hold(platform::ViewController* controller);
+    void setPanelStatusBar(bool panelShown);
 
     KivSideNavMotion m_motion;
     int c_flag = State::Root;
@@ -93,4 +95,6 @@ private:
     QPointer<platform::ViewController> m_rightVC;
     platform::TapGestureRecognizer* m_tap = nullptr;
     platform::PanGestureRecognizer* m_pan = nullptr;
+    // The app's status bar style while no panel shows.
+    std::optional<bool> m_statusBarLightWithoutPanel;
 };

@@ -29,10 +29,6 @@ constexpr int kBgImgTag = 10000;
 constexpr int kLineBtnTag = 10001;
 constexpr int kLeadDividerTag = 10002;
 
-QString text(const char* key) {
-    return platform::localized(QLatin1String(key));
-}
-
 bool isListTag(qint64 tag) {
     return tag == FileMngVC::kTagList || tag == FileMngVC::kTagListRemote;
 }
@@ -75,7 +71,7 @@ void FileMngVC::loadView() {
     const double h = screen.height();
     platform::setFrame(root, QRectF(0, 0, w, h));
 
-    m_titleBar = new platform::TitleBar(root, text("file_browser_title"));
+    m_titleBar = new platform::TitleBar(root, platform::localized("file_browser_title"));
     m_titleBar->showBackButton();
     connect(m_titleBar, &platform::TitleBar::leftClicked, this,
             [this] { onFileListViewBackPress(); });
@@ -176,7 +172,7 @@ void FileMngVC::buildEmptyView(QWidget* root, const QRectF& area) {
     const double side = 96;
     const double top = area.height() / 2 - side - 10;
     platform::setFrame(icon, QRectF((area.width() - side) / 2, top, side, side));
-    auto* label = new platform::Label(text("file_empty_folder"), m_emptyView);
+    auto* label = new platform::Label(platform::localized("file_empty_folder"), m_emptyView);
     label->setFont(platform::systemFont(15));
     label->setTextColor(platform::theme::secondaryTextColor());
     label->setTextAlignment(Qt::AlignHCenter);
@@ -341,10 +337,12 @@ void FileMngVC::setupFileListTableRefresh() {
                                                 platform::RefreshControl::Position::Footer);
         m_footer->setAction([this] { footerRereshing(); });
     }
-    m_footer->setTitle(platform::RefreshControl::State::Idle, text("feedback_pull_load_more_data"));
+    m_footer->setTitle(platform::RefreshControl::State::Idle,
+                       platform::localized("feedback_pull_load_more_data"));
     m_footer->setTitle(platform::RefreshControl::State::Pulling,
-                       text("feedback_release_load_more_data"));
-    m_footer->setTitle(platform::RefreshControl::State::Refreshing, text("feedback_in_loading"));
+                       platform::localized("feedback_release_load_more_data"));
+    m_footer->setTitle(platform::RefreshControl::State::Refreshing,
+                       platform::localized("feedback_in_loading"));
 }
 
 void FileMngVC::footerRereshing() {
@@ -352,7 +350,8 @@ void FileMngVC::footerRereshing() {
         loadMoreNetData();
         return;
     }
-    m_footer->setTitle(platform::RefreshControl::State::Idle, text("feedback_no_have"));
+    m_footer->setTitle(platform::RefreshControl::State::Idle,
+                       platform::localized("feedback_no_have"));
     m_footer->endRefreshing();
     platform::runAfter(kNoMoreTextMs, this, [this] { initFooterPullToRefreshText(); });
 }
@@ -360,7 +359,7 @@ void FileMngVC::footerRereshing() {
 void FileMngVC::initFooterPullToRefreshText() {
     if (m_footer)
         m_footer->setTitle(platform::RefreshControl::State::Idle,
-                           text("feedback_pull_load_more_data"));
+                           platform::localized("feedback_pull_load_more_data"));
 }
 
 void FileMngVC::onReceiveFileUploadFinishRefresh() {
@@ -405,9 +404,9 @@ void FileMngVC::onAddDirButtonClick() {
 
 void FileMngVC::isAddBtnAndUpBtnAppear(bool addAndUpload) {
     m_fileAddBtn->setImage(platform::imageNamed(addAndUpload ? "file_add" : "file_more"));
-    m_fileAddBtn->setTitle(text(addAndUpload ? "file_add" : "file_more"));
+    m_fileAddBtn->setTitle(platform::localized(addAndUpload ? "file_add" : "file_more"));
     m_fileUpDownBtn->setImage(platform::imageNamed(addAndUpload ? "file_up" : "file_down"));
-    m_fileUpDownBtn->setTitle(text(addAndUpload ? "file_up" : "file_down"));
+    m_fileUpDownBtn->setTitle(platform::localized(addAndUpload ? "file_up" : "file_down"));
 }
 
 void FileMngVC::cancelSelectStatus() {
@@ -567,7 +566,7 @@ void FileMngVC::connectionFailed(const platform::HttpRequest& request) {
             platform::removeFromSuperview(overlay);
         ++m_queryTaskProgressCount;
     }
-    KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
 }
 
 void FileMngVC::networkNotAvailable() {

@@ -31,10 +31,6 @@
 
 namespace {
 
-QString text(const char* key) {
-    return platform::localized(QLatin1String(key));
-}
-
 bool hasCachedImage(platform::ImageCache& cache, const QString& key) {
     return !cache.imageFromMemoryCache(key).isNull() || cache.diskImageExists(key);
 }
@@ -128,10 +124,11 @@ void FileMngVC::openPicture(const KivFileListResp& entry) {
 
 void FileMngVC::openDocument(const KivFileListResp& entry) {
     if (FileOpenRules::isDocumentTooBig(entry.size)) {
-        auto* alert = new platform::AlertView(
-            text("prompt_warm_text"),
-            core::withInt(text("prompt_file_too_big"), FileOpenRules::kDocumentLimitShown), nullptr,
-            text("prompt_confirm_text"));
+        auto* alert =
+            new platform::AlertView(platform::localized("prompt_warm_text"),
+                                    core::withInt(platform::localized("prompt_file_too_big"),
+                                                  FileOpenRules::kDocumentLimitShown),
+                                    nullptr, platform::localized("prompt_confirm_text"));
         alert->show();
         return;
     }

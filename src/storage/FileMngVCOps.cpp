@@ -36,10 +36,6 @@ constexpr double kIndicatorSide = 36.0;
 constexpr double kTitleButtonSide = 44.0;
 const char* const kHomeFrame = "homeFrame";
 
-QString text(const char* key) {
-    return platform::localized(QLatin1String(key));
-}
-
 QRectF wholeView(QWidget* root) {
     const QRectF f = platform::frame(root);
     return QRectF(0, 0, f.width(), f.height());
@@ -103,7 +99,7 @@ void FileMngVC::buildOpsViews(QWidget* root) {
     platform::setFrame(middleLine, QRectF(bar.width() / 2, 10, 0.5, bar.height() - 20));
     const auto barButton = [this](const char* key, const QRectF& frame) {
         auto* button = new platform::Button(m_fileCopyView);
-        button->setTitle(text(key));
+        button->setTitle(platform::localized(key));
         button->setTitleFont(platform::systemFont(15));
         button->setTitleColor(platform::theme::tintColor());
         button->setTitleColor(platform::rgb(51, 51, 51), platform::Button::Highlighted);
@@ -179,7 +175,7 @@ void FileMngVC::allSelectedButtonPress() {
             entry.isSelect = true;
             m_selectedFileArray.append(entry);
         }
-        setSelectAllText(text("file_cancel_select_all"));
+        setSelectAllText(platform::localized("file_cancel_select_all"));
         break;
     case FileSelection::SelectAll::Nothing:
         break;
@@ -356,7 +352,7 @@ void FileMngVC::createFolderAnswer(const platform::HttpRequest& request) {
     if (request.statusCode != 200)
         return;
     m_opsType = 0;
-    KivRazAvIvUIOps::showToastMessage(text("file_create_folder_success"), this);
+    KivRazAvIvUIOps::showToastMessage(platform::localized("file_create_folder_success"), this);
     loadFirstNetData();
 }
 
@@ -364,7 +360,7 @@ void FileMngVC::renameAnswer(const platform::HttpRequest& request) {
     if (request.statusCode != 200)
         return;
     m_opsType = 0;
-    KivRazAvIvUIOps::showToastMessage(text("file_rename_folder_success"), this);
+    KivRazAvIvUIOps::showToastMessage(platform::localized("file_rename_folder_success"), this);
     loadFirstNetData();
 }
 
@@ -446,9 +442,10 @@ void FileMngVC::onFileListViewCancelCopyBtnPress() {
 // ---- delete and attributes ----
 
 void FileMngVC::KivFileHandleViewDeleteFileDidSelect() {
-    auto* alert =
-        new platform::AlertView(text("prompt_warm_text"), text("file_delete_confirm_message"), this,
-                                text("prompt_cancel_text"), {text("prompt_confirm_text")});
+    auto* alert = new platform::AlertView(platform::localized("prompt_warm_text"),
+                                          platform::localized("file_delete_confirm_message"), this,
+                                          platform::localized("prompt_cancel_text"),
+                                          {platform::localized("prompt_confirm_text")});
     alert->show();
     cancelSelectStatus();
 }
@@ -471,7 +468,7 @@ void FileMngVC::KivFileHandleViewAttFileDidSelect() {
     if (!texts)
         return;
     auto* dialog = new ConfirmDialogView(view());
-    dialog->setButtonTitles({text("prompt_confirm_text")});
+    dialog->setButtonTitles({platform::localized("prompt_confirm_text")});
     dialog->show(texts->title, texts->text);
     m_opsType = 0;
     cancelSelectStatus();
@@ -545,5 +542,5 @@ void FileMngVC::onTaskProgressViewDidCancelButtonClick() {
 
 void FileMngVC::taskCancelAnswer(const platform::HttpRequest& request) {
     if (request.statusCode == 200)
-        KivRazAvIvUIOps::showToastMessage(text("file_cancel_success"));
+        KivRazAvIvUIOps::showToastForKey("file_cancel_success");
 }

@@ -28,14 +28,6 @@ struct ImageZoomView::Slot {
     std::shared_ptr<KivDownloadMainHop> hop;
 };
 
-namespace {
-
-QString text(const char* key) {
-    return platform::localized(QLatin1String(key));
-}
-
-} // namespace
-
 ImageZoomView::ImageZoomView(const QRectF& frame, QWidget* parent)
     : View(parent)
     , m_slot(std::make_shared<Slot>()) {
@@ -124,10 +116,11 @@ void ImageZoomView::loadImeWithUrl(const std::shared_ptr<Slot>& slot, quint64 ge
         platform::runOnMain([page] {
             if (!page)
                 return;
-            auto* alert = new platform::AlertView(
-                text("prompt_warm_text"),
-                core::withInt(text("prompt_file_too_big"), ImageZoomFit::kRemoteLimitShown),
-                nullptr, text("prompt_confirm_text"));
+            auto* alert =
+                new platform::AlertView(platform::localized("prompt_warm_text"),
+                                        core::withInt(platform::localized("prompt_file_too_big"),
+                                                      ImageZoomFit::kRemoteLimitShown),
+                                        nullptr, platform::localized("prompt_confirm_text"));
             alert->show();
         });
         return;
@@ -189,8 +182,8 @@ void ImageZoomView::imageDidFinish(const QString& localPath) {
 void ImageZoomView::imageDidFail(const QString&) {
     m_popView->closeProgress();
     auto* alert =
-        new platform::AlertView(QString(), QStringLiteral("图片下载失败!\n请检查网络后重试"),
-                                nullptr, QStringLiteral("好"));
+        new platform::AlertView(QString(), platform::localized("picture_download_failed"), nullptr,
+                                platform::localized("picture_download_failed_ok"));
     alert->show();
 }
 

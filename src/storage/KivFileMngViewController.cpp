@@ -22,10 +22,6 @@
 
 namespace {
 
-QString text(const char* key) {
-    return platform::localized(QLatin1String(key));
-}
-
 bool isPartitionTag(qint64 tag) {
     return tag == KivFileMngViewController::kTagInfo ||
            tag == KivFileMngViewController::kTagInfoRemote;
@@ -56,7 +52,7 @@ void KivFileMngViewController::loadView() {
     const QSizeF screen = platform::mainScreenSize();
     platform::setFrame(root, QRectF(QPointF(0, 0), screen));
 
-    auto* bar = new platform::TitleBar(root, text("file_disk_title"));
+    auto* bar = new platform::TitleBar(root, platform::localized("file_disk_title"));
     bar->showBackButton();
     connect(bar, &platform::TitleBar::leftClicked, this, [this] { onFileMngViewBackPress(); });
 
@@ -76,7 +72,7 @@ void KivFileMngViewController::loadView() {
     const double iconTop = area.height() / 2 - side - 20;
     auto* icon = new platform::ImageView(platform::imageNamed("file_no_disk"), m_emptyView);
     platform::setFrame(icon, QRectF((area.width() - side) / 2, iconTop, side, side));
-    auto* label = new platform::Label(text("file_no_partition"), m_emptyView);
+    auto* label = new platform::Label(platform::localized("file_no_partition"), m_emptyView);
     label->setFont(platform::systemFont(15));
     label->setTextColor(platform::theme::secondaryTextColor());
     label->setTextAlignment(Qt::AlignHCenter);
@@ -128,8 +124,9 @@ void KivFileMngViewController::onFileMngViewBackPress() {
 
 void KivFileMngViewController::unInstallBntPress() {
     auto* alert = new platform::AlertView(
-        text("prompt_warm_text"), text("file_uninstall_external_disk_confirm"), this,
-        text("prompt_cancel_text"), {text("prompt_confirm_text")});
+        platform::localized("prompt_warm_text"),
+        platform::localized("file_uninstall_external_disk_confirm"), this,
+        platform::localized("prompt_cancel_text"), {platform::localized("prompt_confirm_text")});
     alert->show();
 }
 
@@ -168,13 +165,14 @@ void KivFileMngViewController::ejectAnswer(const platform::HttpRequest& request)
         return;
     if (request.statusCode != 200)
         return;
-    KivRazAvIvUIOps::showToastMessage(text("file_uninstall_external_disk_success"), this);
+    KivRazAvIvUIOps::showToastMessage(platform::localized("file_uninstall_external_disk_success"),
+                                      this);
     refeshNetDataBtnPress();
 }
 
 void KivFileMngViewController::connectionFailed(const platform::HttpRequest& request) {
     m_popView->hideProgress();
-    KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
+    KivRazAvIvUIOps::showToastForKey("error_network_error");
     if (isPartitionTag(request.tag)) {
         m_isLoading = false;
         showEmptyViewWhenEmpty();
@@ -225,8 +223,9 @@ QWidget* KivFileMngViewController::viewForHeader(platform::TableView* table, int
     title->setTextColor(platform::rgb(0, 122, 255));
     title->setFont(platform::systemFont(16));
     title->setNumberOfLines(0);
-    title->setText(text(group == PartitionGroups::Group::Internal ? "file_internal_partition"
-                                                                  : "file_external_partition"));
+    title->setText(platform::localized(group == PartitionGroups::Group::Internal
+                                           ? "file_internal_partition"
+                                           : "file_external_partition"));
     const QRectF titleFrame(9, (kHeaderHeight - 20) / 2, 105, 20);
     platform::setFrame(title, titleFrame);
 

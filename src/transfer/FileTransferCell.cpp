@@ -101,18 +101,20 @@ void FileTransferCell::fill(int fileStatus, bool upload, const QString& iconPath
 }
 
 void FileTransferCell::layoutStatusLine(double screenWidth) {
-    // A state word longer than the usual column ("Downloading") widens it, so
-    // the word shows whole and the amount beside it gives way instead.
+    // The amount shows whole up to the button. A state word longer than the
+    // usual column ("Downloading") widens it as far as the amount leaves room.
     constexpr double kMinStateWidth = 62.0;
     constexpr double kMaxStateWidth = 90.0;
-    const double wanted =
-        std::ceil(
-            platform::Label::textSize(m_fileStatusLbl->text(), m_fileStatusLbl->font()).width()) +
-        6;
-    const double stateWidth = std::clamp(wanted, kMinStateWidth, kMaxStateWidth);
+    const auto width = [](const platform::Label* label) {
+        return std::ceil(platform::Label::textSize(label->text(), label->font()).width());
+    };
+    const double valueRight = screenWidth - 6 - kButtonSide - 2;
+    const double room = valueRight - TransferListRules::kBarX - width(m_fileStatusValueLbl) - 2;
+    const double stateWidth = std::max(
+        0.0,
+        std::min(std::clamp(width(m_fileStatusLbl) + 6, kMinStateWidth, kMaxStateWidth), room));
     platform::setFrame(m_fileStatusLbl, QRectF(TransferListRules::kBarX, 23, stateWidth, 15));
     const double valueLeft = TransferListRules::kBarX + stateWidth;
-    const double valueRight = screenWidth - 6 - kButtonSide - 2;
     platform::setFrame(m_fileStatusValueLbl, QRectF(valueLeft, 23, valueRight - valueLeft, 15));
 }
 

@@ -46,7 +46,7 @@ int TransferListRules::barWidth(double ratio, double screenWidth) {
 
 QString TransferListRules::amountText(quint64 moved, quint64 fileSize) {
     const quint64 shown = movedBytes(moved, fileSize);
-    return KivFileUtils::handTransferFileSizeValue(shown) +
+    return KivFileUtils::handFileSizeValue(float(shown)) +
            QStringLiteral("/%1 (").arg(KivFileUtils::handFileSizeValue(float(fileSize))) +
            QString::asprintf("%.1f%%)", ratio(shown, fileSize) * 100.0);
 }

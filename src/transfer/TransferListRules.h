@@ -34,7 +34,8 @@ public:
     static double ratio(quint64 moved, quint64 fileSize);
     // The bar's width on a screen W points wide, in whole points.
     static int barWidth(double ratio, double screenWidth);
-    // "5.00MB/10.0 MB (50.0%)": moved, size and share.
+    // "5.0 MB/10.0 MB (50.0%)": moved, size and share, both amounts in the
+    // same form, so a person compares like with like.
     static QString amountText(quint64 moved, quint64 fileSize);
 
     // The page (0 uploads, 1 downloads) whose start lies nearest to the

@@ -131,14 +131,14 @@ private slots:
                                                 R"("feedback":"reboot","submit_time":"t1",)"
                                                 R"("reply_time":"t2"})")
                                   << "[wifi,slow,reboot,t1,t2]";
-        QTest::newRow("no answer key")
-            << QByteArray(R"({"problemClass":"a","problem":"b"})") << "[a,b,未答复,(null),]";
-        QTest::newRow("empty answer")
-            << QByteArray(R"({"feedback":"","reply_time":""})") << "[(null),(null),未答复,(null),]";
+        QTest::newRow("no answer key") << QByteArray(R"({"problemClass":"a","problem":"b"})")
+                                       << "[a,b,Not answered yet,(null),]";
+        QTest::newRow("empty answer") << QByteArray(R"({"feedback":"","reply_time":""})")
+                                      << "[(null),(null),Not answered yet,(null),]";
         QTest::newRow("null answer") << QByteArray(R"({"feedback":null,"reply_time":null})")
-                                     << "[(null),(null),未答复,(null),]";
-        QTest::newRow("numbers as text")
-            << QByteArray(R"({"problemClass":3,"submit_time":17})") << "[3,(null),未答复,17,]";
+                                     << "[(null),(null),Not answered yet,(null),]";
+        QTest::newRow("numbers as text") << QByteArray(R"({"problemClass":3,"submit_time":17})")
+                                         << "[3,(null),Not answered yet,17,]";
     }
     void feedbackItem() {
         QFETCH(QByteArray, entry);

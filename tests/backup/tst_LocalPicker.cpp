@@ -164,6 +164,9 @@ private slots:
         QCOMPARE(bar.titles, (QStringList{"download", "a", "b"}));
         QCOMPARE(bar.tags, (QList<int>{1000, 1001, 1002}));
         QCOMPARE(bar.separators, 3);
+        // The first level reads apart from the disk button.
+        QVERIFY(platform::frame(partButton(picker, 1000)).left() >=
+                platform::frame(picker->lineBtn()).right() + 4);
         // Going up and down again leaves one set of levels.
         emit partButton(picker, 1001)->touchUpInside();
         QCOMPARE(picker->currtPathStr(), downloadFolder() + "/a");
@@ -195,6 +198,23 @@ private slots:
         QVERIFY(picker->fileListArray().first()->filePhonePath.startsWith(u'/'));
         QCOMPARE(picker->fileListArray().first()->fullPathInPhone(),
                  downloadFolder() + "/m_folder");
+    }
+
+    // Rows scrolled away are used again: a long folder makes about a
+    // screenful of rows, however far it is scrolled.
+    void rowsAreReused() {
+        for (int i = 0; i < 60; ++i)
+            putFile(QStringLiteral("file-%1.txt").arg(i, 2, 10, QLatin1Char('0')));
+        auto* picker = open();
+        platform::TableView* table = picker->fileListTable();
+        const qsizetype onScreen = table->visibleCells().size();
+        QVERIFY(onScreen > 0 && onScreen < 60);
+        for (double y = 0; y < table->contentSize().height(); y += 100) {
+            table->setContentOffset(QPointF(0, y), false);
+            QCoreApplication::processEvents();
+        }
+        const qsizetype made = table->findChildren<FileListCell*>().size();
+        QVERIFY2(made < 2 * onScreen, qPrintable(QString::number(made)));
     }
 
     void emptyFolder() {

@@ -3,6 +3,8 @@
 
 #include "home/DeviceTestKit.h"
 #include "home/KivDeviceLogo.h"
+#include "platform/ui/ScrollView.h"
+#include "shell/WidgetTestKit.h"
 
 using devicetest::text;
 
@@ -61,6 +63,42 @@ private slots:
         QVERIFY(qAbs(up.x() - 231.8) < 0.01 && qAbs(up.width() - 51.2) < 0.01);
         const QRectF name = platform::frame(header.label(KivTermiHeadView::kNameTag));
         QVERIFY(qAbs(name.right() - 199.8) < 0.01 && name.x() == 67);
+    }
+
+    // The selection area shows the pressed colour only while it holds the
+    // touch: a touch the list takes over for scrolling leaves the header
+    // white and opens nothing; a tap opens the device.
+    void headerPressedColour() {
+        struct Taps : HeadViewDelegate {
+            int selected = 0;
+            void selectedWith(KivTermiHeadView*) override { ++selected; }
+            void onArrowBtnClick(KivTermiHeadView*) override {}
+        } taps;
+        widgettest::Screen screen;
+        auto* list = new platform::ScrollView(&screen);
+        platform::setFrame(list, QRectF(0, 0, 320, 568));
+        list->setContentSize(QSizeF(320, 2000));
+        auto* header = new KivTermiHeadView(QRectF(0, 100, 320, 55), list->contentView());
+        header->callback = &taps;
+        QVERIFY(screen.showActive());
+        const QColor pressed(0, 160, 233);
+        const QPoint at = header->selectButton()->mapTo(&screen, QPoint(100, 27));
+
+        QWidget* touched = widgettest::viewAt(&screen, at);
+        QTest::mousePress(touched, Qt::LeftButton, {}, touched->mapFrom(&screen, at));
+        QCOMPARE(header->backgroundColor(), pressed);
+        for (int i = 1; i <= 8; ++i)
+            QTest::mouseMove(touched, touched->mapFrom(&screen, at - QPoint(0, 12 * i)), 10);
+        QTest::mouseRelease(touched, Qt::LeftButton, {},
+                            touched->mapFrom(&screen, at - QPoint(0, 96)));
+        QVERIFY(list->contentOffset().y() > 0);
+        QCOMPARE(header->backgroundColor(), QColor(Qt::white));
+        QCOMPARE(taps.selected, 0);
+
+        list->setContentOffset(QPointF(0, 0), false);
+        widgettest::tapAt(&screen, at);
+        QCOMPARE(header->backgroundColor(), QColor(Qt::white));
+        QCOMPARE(taps.selected, 1);
     }
 
     void emptyAnswers_data() {

@@ -121,6 +121,34 @@ private slots:
         QVERIFY(layer.path.boundingRect().top() < c.y() - r + 0.5);
     }
 
+    // At rest the needle points at the scale's start but ends short of its
+    // "0", which stays readable beside it.
+    void restingNeedleLeavesTheZeroMark() {
+        Screen* s = open();
+        QVERIFY(s);
+        QCOMPARE(s->needleAngle(), 15.0);
+        platform::Label* zero = nullptr;
+        for (auto* label : s->circleView->findChildren<platform::Label*>())
+            if (label->text() == QLatin1String("0"))
+                zero = label;
+        QVERIFY(zero);
+        // Drawn on a clear ground, so that only the needle's own pixels count.
+        QImage needle(s->handImgView->size(), QImage::Format_ARGB32_Premultiplied);
+        needle.fill(Qt::transparent);
+        s->handImgView->render(&needle, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QPoint corner =
+            s->handImgView->mapFrom(s->circleView, zero->mapTo(s->circleView, QPoint(0, 0)));
+        // Where the figure itself is drawn, in the middle of its label.
+        QRect mark = zero->fontMetrics().boundingRect(zero->text());
+        mark.moveCenter(QRect(corner, zero->size()).center());
+        mark = mark.intersected(needle.rect());
+        QVERIFY(!mark.isEmpty());
+        for (int y = mark.top(); y <= mark.bottom(); ++y)
+            for (int x = mark.left(); x <= mark.right(); ++x)
+                QVERIFY2(qAlpha(needle.pixel(x, y)) == 0,
+                         qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+    }
+
     // From start to the end the router reports, or to the first thing that
     // ends the chain.
     void speedChain_data() {

@@ -3,6 +3,8 @@
 #include "home/KivEntryTile.h"
 #include "home/ToolViewController.h"
 #include "platform/NetworkMonitor.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Images.h"
 #include "platform/ui/Localized.h"
 #include "shell/KivRazAvIvUIOps.h"
 
@@ -85,10 +87,24 @@ private slots:
         QCOMPARE(tools->routerSleepLbl->text(), platform::localized("status_router_sleep"));
     }
 
+    // The sleep tile's caption and icon say what it will do.
+    void sleepTileText_data() {
+        QTest::addColumn<QVariant>("beingSleep");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("awake") << QVariant() << "status_router_sleep"
+                               << "tool_sleep";
+        QTest::newRow("asleep") << QVariant("3") << "status_router_wake"
+                                << "tool_wakeup";
+    }
     void sleepTileText() {
-        ToolViewController* tools = openTools(Session::Cloud, {{"beingSleep", "3"}});
+        QFETCH(QVariant, beingSleep);
+        QFETCH(QString, caption);
+        QFETCH(QString, icon);
+        ToolViewController* tools = openTools(Session::Cloud, {{"beingSleep", beingSleep}});
         QVERIFY(tools);
-        QCOMPARE(tools->routerSleepLbl->text(), platform::localized("status_router_wake"));
+        QCOMPARE(tools->routerSleepLbl->text(), platform::localized(caption));
+        QCOMPARE(tools->tiles().at(6)->icon()->image(), platform::imageNamed(icon));
     }
 
     // Each tile once the gate lets it pass.

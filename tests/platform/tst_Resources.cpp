@@ -236,9 +236,57 @@ private slots:
                             missing << QFileInfo(path).fileName() + ": " + key + " (" + lang + ")";
                 }
             }
+            // The default table's keys named bare: localized("key").
+            static const QRegularExpression bare("localized\\(\\s*\"([^\"]*)\"\\s*\\)");
+            static const QRegularExpression commentLine("^\\s*//[^\\n]*",
+                                                        QRegularExpression::MultilineOption);
+            for (const auto& m : bare.globalMatch(QString(code).remove(commentLine))) {
+                ++named;
+                for (const QString& lang : langs)
+                    if (!has(lang, "Localizable", m.captured(1)))
+                        missing << QFileInfo(path).fileName() + ": " + m.captured(1) + " (" + lang +
+                                       ")";
+            }
         }
         QVERIFY(named > 0);
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
+    }
+
+    // What a person reads comes from the tables: the code's Chinese literals
+    // are picture names, log lines and values compared with the system only.
+    void noTextInTheCodeIsChinese() {
+        // Neither texts nor pictures: the system's names for no network and
+        // for the Chinese language, the log line for no network, the front
+        // of the check box pictures' names, and a sample that measures a
+        // line's height.
+        const QSet<QString> notShown{"无网络", "中文", "无法连接到网络", "选择（", "分享示例"};
+        static const QRegularExpression literal("\"((?:[^\"\\\\]|\\\\.)*)\"");
+        static const QRegularExpression han(
+            "[\\x{3000}-\\x{303F}\\x{4E00}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]");
+        static const QRegularExpression trailingComment("\\s//[^\"]*$");
+        static const QRegularExpression logOrPicture("WELOG|writeSystemLog|imageNamed");
+        QStringList shown;
+        QDirIterator sources(QStringLiteral(VUZ_SOURCE_DIR) + "/src", {"*.cpp", "*.h"}, QDir::Files,
+                             QDirIterator::Subdirectories);
+        while (sources.hasNext()) {
+            QFile file(sources.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                QString line = lines.at(i).trimmed();
+                if (line.startsWith("//") || line.startsWith("*") ||
+                    logOrPicture.match(line).hasMatch())
+                    continue;
+                for (const auto& m : literal.globalMatch(line.remove(trailingComment))) {
+                    const QString text = m.captured(1);
+                    if (han.match(text).hasMatch() && !text.endsWith(".png") &&
+                        !notShown.contains(text))
+                        shown << QFileInfo(file).fileName() + ":" + QString::number(i + 1) + " " +
+                                     text;
+                }
+            }
+        }
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join("\n")));
     }
 
 private:

@@ -86,6 +86,23 @@ private:
         return out;
     }
 
+    // The name shows whole and clear of the button beside it.
+    static bool nameReadsWhole(const platform::Label* name, const QWidget* button) {
+        const QRectF frame = platform::frame(name);
+        return platform::Label::textSize(name->text(), name->font()).width() <= frame.width() &&
+               frame.right() <= platform::frame(button).left();
+    }
+
+    // Where a view's first drawn column is (its white ground left out).
+    static int firstInkColumn(QWidget* view) {
+        const QImage image = view->grab().toImage();
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (QColor(image.pixel(x, y)).lightness() < 200)
+                    return x;
+        return -1;
+    }
+
     static QString valueOf(AppDetailMagVC* page, MagRow row) {
         const int i = int(page->rows().indexOf(row));
         auto* cell = qobject_cast<AppDetailShowCell*>(page->infoTableView()->cellForRow({0, i}));
@@ -95,6 +112,7 @@ private:
 private slots:
     void initTestCase() {
         platform::setLanguageEnglish(true);
+        h.shotPrefix.clear(); // the shots name their own screens
         QVERIFY(h.start());
         m_demoApps = h.sim.routerState().apps;
         m_downloader = m_demoApps.first();
@@ -632,7 +650,8 @@ private slots:
         platform::setLanguageEnglish(english);
         const QString lang = english ? "en" : "zh";
         const QVariantMap catalogue = catalogueEntry(h.sim, kDownloader);
-        openDetail(record(installedEntry(), true, &catalogue), nullptr);
+        AppDetailInfoVC* detail = openDetail(record(installedEntry(), true, &catalogue), nullptr);
+        QVERIFY(nameReadsWhole(detail->appNameLbl(), detail->uninstallBtn()));
         h.screenshot("appdetail_installed_" + lang);
         h.finish();
         openDetail(record(installedEntry(), false, &catalogue), nullptr);
@@ -646,6 +665,10 @@ private slots:
         auto* edit = qobject_cast<AppDetailEditCell*>(page->infoTableView()->cellForRow({0, 1}));
         QVERIFY(edit);
         edit->onEditBtnPress();
+        QVERIFY(nameReadsWhole(page->appNameLbl(), page->fastInstallBtn()));
+        // "View details" starts in line with the icon above it.
+        QVERIFY(qAbs(firstInkColumn(page->detailBtn()) -
+                     platform::frame(page->appIconImg()).left()) <= 1);
         h.screenshot("appmanage_" + lang);
         h.finish();
         h.showMainFrame();

@@ -52,6 +52,7 @@ private:
 private slots:
     void initTestCase() {
         platform::setLanguageEnglish(true);
+        h.shotPrefix.clear(); // the shots name their own screens
         QVERIFY(h.start());
     }
     void init() { h.reset(); }

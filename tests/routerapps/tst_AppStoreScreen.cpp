@@ -64,6 +64,7 @@ private:
 private slots:
     void initTestCase() {
         platform::setLanguageEnglish(true);
+        h.shotPrefix.clear(); // the shots name their own screens
         QVERIFY(h.start());
         m_demoApps = h.sim.routerState().apps;
     }

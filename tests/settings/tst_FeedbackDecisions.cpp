@@ -14,6 +14,7 @@
 #include "settings/FeedbackRules.h"
 
 #include <QInputMethodEvent>
+#include <QScopeGuard>
 #include <algorithm>
 
 using Rules = FeedbackRules;
@@ -316,11 +317,22 @@ private slots:
         QCOMPARE(Rules::historyRows(30, 45).height, 69.5 + 30 + 45);
     }
 
+    // An item the maker has not answered says so in the phone's language.
+    void unanswered_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("en") << true << "Not answered yet";
+        QTest::newRow("zh") << false << "未答复";
+    }
     void unanswered() {
+        QFETCH(bool, english);
+        QFETCH(QString, answer);
+        Env::setIsEnglish(english);
+        const auto back = qScopeGuard([] { Env::setIsEnglish(true); });
         const KivFeedBackIssueResp item(QVariantMap{{"problemClass", "Files"}, {"problem", "x"}});
         FeedbackProblemTableCell cell;
         cell.updateCell(&item);
-        QCOMPARE(cell.issueDafuLbl()->text(), QStringLiteral("未答复"));
+        QCOMPARE(cell.issueDafuLbl()->text(), answer);
         QCOMPARE(cell.dafuTimeLbl()->text(), QString(""));
     }
 

@@ -4,6 +4,7 @@
 #include "platform/NetworkMonitor.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/TitleBar.h"
@@ -17,6 +18,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 
 using namespace settingstest;
 using platform::RefreshControl;
@@ -227,7 +229,7 @@ private slots:
             auto* second = qobject_cast<FeedbackProblemTableCell*>(
                 screen->historyTableView()->cellForRow({0, 1}));
             QVERIFY(first && second);
-            QCOMPARE(first->issueDafuLbl()->text(), QStringLiteral("未答复"));
+            QCOMPARE(first->issueDafuLbl()->text(), QStringLiteral("Not answered yet"));
             QVERIFY(second->issueDafuLbl()->text().startsWith("Thanks for report"));
             QCOMPARE(screen->historyTableView()->rectForRow({0, 0}).height(),
                      platform::frame(first).height());
@@ -440,20 +442,27 @@ private slots:
     }
 
     // Opening a category closes the others; tapping the open one closes it.
-    // Typing shrinks the table by the screen's height, and the end of typing
-    // closes the category.
+    // Typing over an on-screen keyboard shrinks the table by the screen's
+    // height; without one the table stays whole. The end of typing closes
+    // the category.
     void categoriesAndTyping_data() {
         QTest::addColumn<double>("height");
-        QTest::addColumn<double>("typing");
-        QTest::newRow("480") << 480.0 << 115.0;
-        QTest::newRow("568") << 568.0 << 205.0;
-        QTest::newRow("667") << 667.0 << 310.0;
+        QTest::addColumn<bool>("keyboard");
+        QTest::addColumn<double>("typing"); // 0: the whole page
+        QTest::newRow("480") << 480.0 << true << 115.0;
+        QTest::newRow("568") << 568.0 << true << 205.0;
+        QTest::newRow("667") << 667.0 << true << 310.0;
+        QTest::newRow("568, no keyboard") << 568.0 << false << 0.0;
     }
     void categoriesAndTyping() {
         QFETCH(double, height);
+        QFETCH(bool, keyboard);
         QFETCH(double, typing);
         QVERIFY(ready());
         platform::setMainScreenSize(QSizeF(320, height));
+        platform::Keyboard::instance().setOnScreenStandIn(keyboard);
+        const auto standInOff =
+            qScopeGuard([] { platform::Keyboard::instance().setOnScreenStandIn(false); });
         SettingUserFaceBackVC* screen = open();
         QVERIFY(screen);
         const double full = platform::frame(screen->nibScrollView()).height();
@@ -470,7 +479,7 @@ private slots:
         QCOMPARE(screen->issueTableView()->numberOfRows(5), 0);
 
         QVERIFY(typeInto(screen, 4, "Printer vanished"));
-        QCOMPARE(platform::frame(screen->issueTableView()).height(), typing);
+        QCOMPARE(platform::frame(screen->issueTableView()).height(), typing > 0 ? typing : full);
         issueCell(screen)->textInputView()->clearFocus();
         QCOMPARE(platform::frame(screen->issueTableView()).height(), full);
         QCOMPARE(screen->currentSection(), -1);
@@ -495,7 +504,7 @@ private slots:
         event.setCommitString(problem);
         QCoreApplication::sendEvent(issueCell(screen)->textInputView(), &event);
         h.shoot("feedback_submit_" + lang);
-        // Typing shrinks the table to what the keyboard leaves.
+        // Typing with no keyboard on screen: the page stays whole.
         h.app->window()->activateWindow();
         issueCell(screen)->textInputView()->setFocus();
         QTRY_VERIFY(issueCell(screen)->textInputView()->hasFocus());

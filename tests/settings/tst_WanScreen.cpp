@@ -5,11 +5,13 @@
 #include "platform/NetworkMonitor.h"
 #include "platform/Timing.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Keyboard.h"
 #include "settings/SettingInternetVC.h"
 #include "shell/Dialog.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <optional>
 
 using namespace settingstest;
@@ -292,10 +294,11 @@ private slots:
         QTest::addColumn<QString>("toast"); // a key, or "#code" for the code's text
         QTest::addColumn<bool>("keyWindow");
         QTest::addColumn<bool>("closes");
+        // Each save closes the screen: its toast stands on the key window.
         QTest::newRow("PPPoE saved") << 0 << "dial_config" << 0 << QString()
-                                     << "response_internet_connect_set_success" << false << true;
+                                     << "response_internet_connect_set_success" << true << true;
         QTest::newRow("dynamic saved") << 1 << "dynamicip_config" << 0 << QString()
-                                       << "response_dynamic_ip_set_success" << false << true;
+                                       << "response_dynamic_ip_set_success" << true << true;
         QTest::newRow("static saved") << 2 << "staticip_config" << 0 << QString()
                                       << "response_static_ip_set_success" << true << true;
         QTest::newRow("static 500")
@@ -510,25 +513,36 @@ private slots:
         QCOMPARE(gateway->text(), QStringLiteral("1.2.3.4"));
     }
 
-    // Where the pages go while a field is edited, by screen height, and back.
+    // Where the pages go while a field is edited over an on-screen keyboard,
+    // by screen height, and back; without a keyboard they stay under the
+    // title bar.
     void moves_data() {
         QTest::addColumn<double>("height");
         QTest::addColumn<int>("field");
+        QTest::addColumn<bool>("keyboard");
         QTest::addColumn<double>("y"); // NaN: stays
-        QTest::newRow("480 account") << 480.0 << int(Field::PppoeAccount) << 10.0;
-        QTest::newRow("480 static mask") << 480.0 << int(Field::StaticMask) << 10.0;
-        QTest::newRow("480 static DNS 2") << 480.0 << int(Field::StaticDns_b) << -65.0;
-        QTest::newRow("568 account") << 568.0 << int(Field::PppoeAccount) << 30.0;
-        QTest::newRow("568 static ip") << 568.0 << int(Field::StaticIp) << qQNaN();
-        QTest::newRow("568 static gateway") << 568.0 << int(Field::StaticGateway) << 0.0;
-        QTest::newRow("667 account") << 667.0 << int(Field::PppoeAccount) << qQNaN();
+        QTest::newRow("480 account") << 480.0 << int(Field::PppoeAccount) << true << 10.0;
+        QTest::newRow("480 static mask") << 480.0 << int(Field::StaticMask) << true << 10.0;
+        QTest::newRow("480 static DNS 2") << 480.0 << int(Field::StaticDns_b) << true << -65.0;
+        QTest::newRow("568 account") << 568.0 << int(Field::PppoeAccount) << true << 30.0;
+        QTest::newRow("568 static ip") << 568.0 << int(Field::StaticIp) << true << qQNaN();
+        QTest::newRow("568 static gateway") << 568.0 << int(Field::StaticGateway) << true << 0.0;
+        QTest::newRow("667 account") << 667.0 << int(Field::PppoeAccount) << true << qQNaN();
+        QTest::newRow("480 static DNS 2, no keyboard")
+            << 480.0 << int(Field::StaticDns_b) << false << qQNaN();
+        QTest::newRow("568 account, no keyboard")
+            << 568.0 << int(Field::PppoeAccount) << false << qQNaN();
     }
     void moves() {
         QFETCH(double, height);
         QFETCH(int, field);
+        QFETCH(bool, keyboard);
         QFETCH(double, y);
         QVERIFY(ready());
         platform::setMainScreenSize(QSizeF(320, height));
+        platform::Keyboard::instance().setOnScreenStandIn(keyboard);
+        const auto standInOff =
+            qScopeGuard([] { platform::Keyboard::instance().setOnScreenStandIn(false); });
         answerWith(network(kPppoeOn));
         SettingInternetVC* screen = open();
         QVERIFY(screen);

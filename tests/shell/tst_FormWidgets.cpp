@@ -162,8 +162,13 @@ private slots:
         platform::setFrame(edit, field);
         auto* clear = new JovDeleteButton(edit, &parent, offset);
         QCOMPARE(platform::frame(clear), button);
-        // The field's text ends where the button begins.
+        // While the button shows, the field's text ends where it begins;
+        // without it the text has the whole field.
+        QCOMPARE(edit->textMargins().right(), 0);
+        clear->showOrHide(false);
         QCOMPARE(field.right() - edit->textMargins().right(), std::ceil(button.x()));
+        clear->showOrHide(true);
+        QCOMPARE(edit->textMargins().right(), 0);
         QCOMPARE(clear->parentWidget(), &parent);
         QCOMPARE(clear->textField(), edit);
     }
@@ -190,6 +195,32 @@ private slots:
 
         account->setFocus();
         QVERIFY(!clear->isHidden());
+    }
+
+    // A text a little too long to pass the shown button scrolls while it is
+    // typed; once editing ends it fits and reads from its first letter, as
+    // the same text put in a field nobody edited.
+    void typedTextReadsFromItsStartAfterEditing() {
+        Screen screen;
+        auto makeField = [&](double y) {
+            auto* field = new platform::TextField(&screen);
+            field->setFont(platform::systemFont(16));
+            platform::setFrame(field, QRectF(20, y, 195, 46));
+            return field;
+        };
+        auto* account = makeField(100);
+        auto* other = makeField(160);
+        auto* untouched = makeField(220);
+        new JovDeleteButton(account, &screen);
+        QVERIFY(screen.showActive());
+        const QString typed = QStringLiteral("user@example.com");
+        QVERIFY(account->fontMetrics().horizontalAdvance(typed) < 195);
+        QVERIFY(account->fontMetrics().horizontalAdvance(typed) > 195 - 40);
+        account->setFocus();
+        QTest::keyClicks(account, typed);
+        other->setFocus();
+        untouched->setText(typed);
+        QCOMPARE(account->grab().toImage(), untouched->grab().toImage());
     }
 
     void tapOnClearButtonEmptiesTheFieldAndKeepsFocus() {

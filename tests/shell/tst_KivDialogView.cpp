@@ -44,8 +44,8 @@ private slots:
         QCOMPARE(dialog->cancelBnt()->isVisible(), !noCancel);
         QCOMPARE(platform::frame(dialog->cancelBnt()), QRectF(142, 110, 141, 52));
         QCOMPARE(platform::frame(dialog->verticalRule()), QRectF(141, 110, 1, 52));
-        QCOMPARE(dialog->confirmBnt()->title(), QString("确定"));
-        QCOMPARE(dialog->cancelBnt()->title(), QString("取消"));
+        QCOMPARE(dialog->confirmBnt()->title(), QString("OK"));
+        QCOMPARE(dialog->cancelBnt()->title(), QString("Cancel"));
         QCOMPARE(dialog->titleLabel()->text(), QString("Restart"));
         QCOMPARE(dialog->operType(), 7);
     }

@@ -207,7 +207,7 @@ private slots:
         QCOMPARE(platform::frame(overlay.statusLbl()), QRectF(38, 19, 210, 17));
         QCOMPARE(overlay.statusLbl()->numberOfLines(), 1); // the frame holds one line
         QCOMPARE(platform::frame(overlay.cancelButton()), QRectF(w - 58, 12, 50, 30));
-        QCOMPARE(overlay.cancelButton()->title(), QString("取消"));
+        QCOMPARE(overlay.cancelButton()->title(), QString("Cancel"));
         QVERIFY(!overlay.isFinished());
     }
 

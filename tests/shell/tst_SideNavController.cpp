@@ -1,6 +1,7 @@
 #include "support/TestMain.h"
 
 #include "platform/Timing.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -103,6 +104,22 @@ private slots:
         QCOMPARE(f.rootX(), 0.0);
         QVERIFY(!superview(f.settings->view()));
         QCOMPARE(f.home->willAppear, 1);
+    }
+
+    // The panel is light: the status bar reads dark over it and takes the
+    // app's style again once the home page is back, or the container goes.
+    void statusBarReadsOverThePanel() {
+        platform::Application::shared().setStatusBarLight(true);
+        {
+            Frame f;
+            f.side->rigthPressed();
+            QVERIFY(!platform::Application::shared().isStatusBarLight());
+            f.side->rigthPressed();
+            QVERIFY(platform::Application::shared().isStatusBarLight());
+            f.side->rigthPressed();
+            QVERIFY(!platform::Application::shared().isStatusBarLight());
+        }
+        QVERIFY(platform::Application::shared().isStatusBarLight());
     }
 
     void tapOnStripCloses() {

@@ -161,12 +161,16 @@ public:
         return sim.log().withCommand(command);
     }
 
-    // Saves the key window for people to look at.
+    // Saves the key window for people to look at, named after its screen
+    // (shotPrefix and the name).
     void screenshot(const QString& name) const {
         QCoreApplication::processEvents();
-        QVERIFY(platform::Screenshot::save(app->window(),
-                                           vuztest::screenshotDir() + "/storage_" + name + ".png"));
+        QVERIFY(platform::Screenshot::save(app->window(), vuztest::screenshotDir() + "/" +
+                                                              shotPrefix + name + ".png"));
     }
+    // The storage screens' shots; other screens that use this harness name
+    // their own.
+    QString shotPrefix = QStringLiteral("storage_");
 
     mutable sim::Simulator sim;
     std::unique_ptr<AppDelegate> app;

@@ -13,6 +13,7 @@
 #include "transfer/KivFileDb.h"
 
 #include <QDirIterator>
+#include <QScopeGuard>
 #include <QtEndian>
 
 using namespace storagetest;
@@ -265,6 +266,35 @@ private slots:
         QCOMPARE(shown.width(), 320);
         QCOMPARE(shown.height(), 240);
         QTRY_VERIFY(!showsOverlay(viewer->view()));
+    }
+
+    // A picture that cannot be fetched says so in the phone's language.
+    void aFailedPictureSaysSo_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("en") << true
+                            << "Picture download failed!\nPlease check the network and try again."
+                            << "OK";
+        QTest::newRow("zh") << false << "图片下载失败!\n请检查网络后重试"
+                            << "好";
+    }
+    void aFailedPictureSaysSo() {
+        QFETCH(bool, english);
+        QFETCH(QString, message);
+        QFETCH(QString, button);
+        platform::setLanguageEnglish(english);
+        const auto back = qScopeGuard([] { platform::setLanguageEnglish(true); });
+        // A copy fetched by an earlier case would be shown without asking.
+        Env::sharedEnv().clearCache();
+        Env::sharedEnv().createUserFileDirectory();
+        h.sim.faults().set("download", sim::Fault::status(500));
+        const QList<KivFileListResp> list = pictures();
+        open(list, list.at(0));
+        QTRY_VERIFY_WITH_TIMEOUT(!platform::AlertView::visibleAlerts().isEmpty(), 20000);
+        platform::AlertView* alert = platform::AlertView::visibleAlerts().first();
+        QCOMPARE(alert->message(), message);
+        QCOMPARE(alert->buttonTitleAtIndex(0), button);
     }
 };
 

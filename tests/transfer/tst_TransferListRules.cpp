@@ -56,13 +56,13 @@ private slots:
         QTest::addColumn<quint64>("size");
         QTest::addColumn<QString>("label");
         QTest::addColumn<int>("bar");
-        QTest::newRow("empty file") << quint64(0) << quint64(0) << "0B/0 B (0.0%)" << 0;
+        QTest::newRow("empty file") << quint64(0) << quint64(0) << "0 B/0 B (0.0%)" << 0;
         QTest::newRow("over-full")
-            << quint64(7000) << quint64(5000) << "4KB/4.9 KB (100.0%)" << 203;
+            << quint64(7000) << quint64(5000) << "4.9 KB/4.9 KB (100.0%)" << 203;
         QTest::newRow("half of 10 MiB")
-            << quint64(5 << 20) << quint64(10 << 20) << "5.00MB/10.0 MB (50.0%)" << 101;
+            << quint64(5 << 20) << quint64(10 << 20) << "5.0 MB/10.0 MB (50.0%)" << 101;
         QTest::newRow("1536 of 3000000")
-            << quint64(1536) << quint64(3000000) << "1KB/2.9 MB (0.1%)" << 0;
+            << quint64(1536) << quint64(3000000) << "1.5 KB/2.9 MB (0.1%)" << 0;
     }
     void amountAndBar() {
         QFETCH(quint64, moved);

@@ -58,16 +58,16 @@ private slots:
         const QColor green(0, 167, 60);
         QTest::newRow("running upload, half")
             << true << 2 << quint64(5 << 20) << quint64(0) << quint64(10 << 20) << "Uploading"
-            << "transport_list_pause.png" << green << "5.00MB/10.0 MB (50.0%)" << 101;
+            << "transport_list_pause.png" << green << "5.0 MB/10.0 MB (50.0%)" << 101;
         QTest::newRow("waiting download, empty file")
             << false << 1 << quint64(0) << quint64(0) << quint64(0) << "Waiting"
-            << "transport_list_pause.png" << green << "0B/0 B (0.0%)" << 0;
+            << "transport_list_pause.png" << green << "0 B/0 B (0.0%)" << 0;
         QTest::newRow("failed download, folder offset counts")
             << false << 4 << quint64(1000) << quint64(536) << quint64(3000000) << "Failed"
-            << "transport_list_restart.png" << QColor(255, 0, 0) << "1KB/2.9 MB (0.1%)" << 0;
+            << "transport_list_restart.png" << QColor(255, 0, 0) << "1.5 KB/2.9 MB (0.1%)" << 0;
         QTest::newRow("paused download, over-full")
             << false << 5 << quint64(4000) << quint64(4000) << quint64(5000) << "Paused"
-            << "transport_list_start.png" << QColor(248, 181, 0) << "4KB/4.9 KB (100.0%)" << 203;
+            << "transport_list_start.png" << QColor(248, 181, 0) << "4.9 KB/4.9 KB (100.0%)" << 203;
     }
     void fill() {
         QFETCH(bool, upload);
@@ -102,6 +102,47 @@ private slots:
         QCOMPARE(platform::frame(cell.fileProgressView()), QRectF(66, 40, barWidth, 2));
     }
 
+    // The state and the amount share the second line: the amount shows whole
+    // (up to the button), whatever the state word and the language; the
+    // state keeps what is left.
+    void amountShowsWhole_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<quint64>("moved");
+        QTest::addColumn<quint64>("size");
+        for (const bool english : {true, false}) {
+            const char* lang = english ? "en" : "zh";
+            QTest::addRow("%s, downloading 100 of 700 MiB", lang)
+                << english << 2 << quint64(100) * 1048576 << quint64(700) * 1048576;
+            QTest::addRow("%s, waiting, 64 KiB of 256.1 KiB", lang)
+                << english << 1 << quint64(65536) << quint64(262246);
+            QTest::addRow("%s, failed at 1023.9 MiB of 4 GiB", lang)
+                << english << 4 << quint64(1073636966) << (quint64(4) << 30);
+        }
+    }
+    void amountShowsWhole() {
+        QFETCH(bool, english);
+        QFETCH(int, state);
+        QFETCH(quint64, moved);
+        QFETCH(quint64, size);
+        platform::setLanguageEnglish(english);
+        FileTransferCell cell(QStringLiteral("DownloadCell"));
+        KivFileDownloadRecord r;
+        r.setPathInRouter("/mnt/ridirur/Share/holiday.mp4");
+        r.setFileStatus(state);
+        r.setDownloadedSize(moved);
+        r.setFileSize(size);
+        cell.updateDownloadCell(r);
+        platform::setLanguageEnglish(true);
+        const platform::Label* amount = cell.fileStatusValueLbl();
+        const QRectF amountFrame = platform::frame(amount);
+        QVERIFY2(platform::Label::textSize(amount->text(), amount->font()).width() <=
+                     amountFrame.width(),
+                 qPrintable(amount->text()));
+        QVERIFY(amountFrame.right() <= platform::frame(cell.statusBtn()).left());
+        QVERIFY(platform::frame(cell.fileStatusLbl()).right() <= amountFrame.left());
+    }
+
     // A finished record drawn into a row that showed a paused one keeps the
     // paused look; a folder shows the folder picture whatever its name.
     void finishedStateKeepsTheLastLook() {
@@ -119,7 +160,7 @@ private slots:
         QCOMPARE(cell.statusButtonImage(), QStringLiteral("transport_list_start.png"));
         QCOMPARE(cell.fileProgressView()->backgroundColor(), QColor(248, 181, 0));
         QCOMPARE(cell.iconName(), QStringLiteral("folder.png"));
-        QCOMPARE(cell.fileStatusValueLbl()->text(), QStringLiteral("10B/10 B (100.0%)"));
+        QCOMPARE(cell.fileStatusValueLbl()->text(), QStringLiteral("10 B/10 B (100.0%)"));
     }
 
     // Touches reach the delegate; filling a row with a mark never does, and

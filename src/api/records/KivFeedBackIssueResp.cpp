@@ -3,15 +3,11 @@
 #include "api/records/RecordValue.h"
 #include "api/records/RecordXml.h"
 #include "core/WeLog.h"
+#include "platform/ui/Localized.h"
 
 #include <QXmlStreamReader>
 
 using records::shownText;
-
-namespace {
-// Shown until the maker answers.
-const QString kNoAnswerYet = QStringLiteral("未答复");
-} // namespace
 
 KivFeedBackIssueResp::KivFeedBackIssueResp(const QVariantMap& dic)
     : issueClass(records::plainTextAt(dic, "problemClass"))
@@ -19,8 +15,9 @@ KivFeedBackIssueResp::KivFeedBackIssueResp(const QVariantMap& dic)
     , issueDafu(records::plainTextAt(dic, "feedback"))
     , issueTiJiaoTime(records::plainTextAt(dic, "submit_time"))
     , issueHuiFuTime(records::plainTextAt(dic, "reply_time")) {
+    // Shown until the maker answers.
     if (issueDafu.isEmpty())
-        issueDafu = kNoAnswerYet;
+        issueDafu = platform::localized("feedback_not_answered");
     if (issueHuiFuTime.isEmpty())
         issueHuiFuTime = QStringLiteral("");
 }

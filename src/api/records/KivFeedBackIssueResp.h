@@ -20,7 +20,7 @@ public:
     // Every field without a value.
     KivFeedBackIssueResp() = default;
     // Reads one entry of the history answer. No answer yet (missing, null or
-    // "") shows as "未答复"; no answer time as "".
+    // "") shows the table's "not answered" text; no answer time as "".
     explicit KivFeedBackIssueResp(const QVariantMap& dic);
 
     // "[class,description,answer,submitted,answered]".

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 #include <atomic>
 #include <memory>
 
@@ -15,6 +16,9 @@ namespace platform {
 
 namespace {
 std::atomic<bool> g_english{true};
+
+QMutex g_missingMutex;
+QSet<QString> g_missing;
 
 using Table = QHash<QString, QString>;
 
@@ -80,7 +84,23 @@ QString localized(const QString& key, const QString& table, const QString& defau
     auto it = en->constFind(key);
     if (it != en->constEnd())
         return *it;
-    return defaultValue.isNull() ? key : defaultValue;
+    if (!defaultValue.isNull())
+        return defaultValue;
+    QMutexLocker lock(&g_missingMutex);
+    g_missing.insert(name + QLatin1Char('/') + key);
+    return key;
+}
+
+QStringList takeMissingKeys() {
+    QMutexLocker lock(&g_missingMutex);
+    QStringList keys(g_missing.cbegin(), g_missing.cend());
+    g_missing.clear();
+    keys.sort();
+    return keys;
+}
+
+QString localized(const char* key) {
+    return localized(QLatin1String(key));
 }
 
 QStringList localizedInEveryLanguage(const QString& key, const QString& table) {

@@ -22,6 +22,13 @@ bool isLanguageEnglish();
 
 QString localized(const QString& key, const QString& table = QStringLiteral("Localizable"),
                   const QString& defaultValue = QString());
+// The same for a key of the default table written in the code.
+QString localized(const char* key);
+
+// The keys looked up since the last call that found no text in either
+// language and no default (each once, as "Table/key"): they showed the key
+// itself. For tests.
+QStringList takeMissingKeys();
 
 // The key's text in each language that has one (English first), each once.
 QStringList localizedInEveryLanguage(const QString& key,

@@ -17,13 +17,8 @@ JovDeleteButton::JovDeleteButton(platform::TextField* textField, QWidget* parent
         const float x = std::min(right - xOffset, right - float(kWidth));
         const float y = float(field.y()) + (float(field.height()) - float(kHeight)) / 2.0f;
         platform::setFrame(this, QRectF(double(x), double(y), kWidth, kHeight));
-        // Typed text stops short of the button instead of running under it.
-        QMargins margins = textField->textMargins();
-        const int covered = int(std::ceil(right - x));
-        if (margins.right() < covered) {
-            margins.setRight(covered);
-            textField->setTextMargins(margins);
-        }
+        m_fieldRightMargin = textField->textMargins().right();
+        m_coveredWidth = int(std::ceil(right - x));
     }
     setBackgroundImage(platform::imageNamed(QStringLiteral("delete_button")));
     platform::addSubview(parentView, this);
@@ -45,6 +40,18 @@ void JovDeleteButton::showOrHide(bool hidden) {
     // Without a parent view the button would become a window of its own.
     if (parentWidget())
         setHidden(hidden);
+    // Typed text stops short of the button instead of running under it; once
+    // the button goes the text has the whole field again, so a text that
+    // fits shows from its first letter.
+    if (m_textField) {
+        QMargins margins = m_textField->textMargins();
+        const int right =
+            hidden ? m_fieldRightMargin : std::max(m_fieldRightMargin, m_coveredWidth);
+        if (margins.right() != right) {
+            margins.setRight(right);
+            m_textField->setTextMargins(margins);
+        }
+    }
 }
 
 void JovDeleteButton::setShowHidden() {

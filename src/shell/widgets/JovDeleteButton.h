@@ -38,4 +38,7 @@ private:
 
     platform::DelegateRef<jovDeleteButtonDelegate> m_delegate;
     QPointer<platform::TextField> m_textField;
+    // The field's own right margin, and the width the shown button covers.
+    int m_fieldRightMargin = 0;
+    int m_coveredWidth = 0;
 };

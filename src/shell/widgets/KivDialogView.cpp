@@ -2,6 +2,7 @@
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Localized.h"
 
 #include <QBitmap>
 #include <QPainter>
@@ -85,15 +86,17 @@ KivDialogView::KivDialogView(const QRectF& frame, QWidget* parent)
 
     rule(QRectF(0, 109, 283, 1), m_boxView);
 
-    m_confirmBnt = dialogButton(QStringLiteral("确定"), QStringLiteral("ic_确定.png"),
-                                QStringLiteral("ic_queding_pressed.png"), m_boxView);
+    m_confirmBnt =
+        dialogButton(platform::localized("prompt_confirm_text"), QStringLiteral("ic_确定.png"),
+                     QStringLiteral("ic_queding_pressed.png"), m_boxView);
     platform::setFrame(m_confirmBnt, kConfirmFrame);
     connect(m_confirmBnt, &platform::Button::touchUpInside, this, &KivDialogView::confirmBntPress);
 
     m_verticalRule = rule(QRectF(141, 110, 1, 52), m_boxView);
 
-    m_cancelBnt = dialogButton(QStringLiteral("取消"), QStringLiteral("ic_取消.png"),
-                               QStringLiteral("ic_quxiao_pressed.png"), m_boxView);
+    m_cancelBnt =
+        dialogButton(platform::localized("prompt_cancel_text"), QStringLiteral("ic_取消.png"),
+                     QStringLiteral("ic_quxiao_pressed.png"), m_boxView);
     platform::setFrame(m_cancelBnt, kCancelFrame);
     connect(m_cancelBnt, &platform::Button::touchUpInside, this, &KivDialogView::cancelBntPress);
 }

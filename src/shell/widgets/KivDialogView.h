@@ -17,7 +17,7 @@ public:
 };
 
 // A dimmed layer over its whole frame with a light box holding a title, one
-// line of message and the buttons "确定" and "取消" (or the confirm button
+// line of message and the confirm and cancel buttons (or the confirm button
 // alone). Either button removes the dialog; only confirm is reported.
 class KivDialogView : public QWidget {
     Q_OBJECT

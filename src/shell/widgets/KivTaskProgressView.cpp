@@ -1,6 +1,7 @@
 #include "shell/widgets/KivTaskProgressView.h"
 
 #include "platform/ui/Images.h"
+#include "platform/ui/Localized.h"
 #include "platform/ui/View.h"
 
 namespace {
@@ -39,7 +40,7 @@ KivTaskProgressView::KivTaskProgressView(const QRectF& frame, QWidget* parent)
     platform::setFrame(m_cancelButton, QRectF(w - 8 - 50, 12, 50, 30));
     m_cancelButton->setTitleFont(platform::systemFont(14));
     m_cancelButton->setTitleColor(Qt::white);
-    m_cancelButton->setTitle(QStringLiteral("取消"));
+    m_cancelButton->setTitle(platform::localized("prompt_cancel_text"));
     const QImage face = platform::imageNamed(QStringLiteral("按钮.png"));
     m_cancelButton->setBackgroundImage(face, platform::Button::Normal);
     m_cancelButton->setBackgroundImage(face, platform::Button::Highlighted);

@@ -1,0 +1,479 @@
+// The app as a person uses it: the real start-up, screens and simulated
+// router, driven only by taps, swipes and typing on what the window shows,
+// along one route from the first start to the personal page. Each stage
+// checks what a person would (titles, rows, toasts) and leaves screenshots;
+// the English run also checks that no English screen shows Chinese or a
+// text that was never looked up. Run with "--chinese" for a phone set to
+// Chinese.
+
+#include "AppTestKit.h"
+#include "WalkKit.h"
+
+#include "platform/PhotoLibrary.h"
+#include "platform/ui/CollectionView.h"
+#include "shell/widgets/CheckBoxView.h"
+#include "shell/widgets/KivCircleButton.h"
+#include "sim/SimCloudCalls.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+using apptest::Harness;
+using walk::loc;
+using walk::Person;
+
+class Walk : public QObject {
+    Q_OBJECT
+public:
+    explicit Walk(bool english)
+        : m_english(english) {}
+
+private:
+    bool m_english;
+    Harness h;
+    Person me{[this] { return h.app ? static_cast<QWidget*>(h.app->window()) : nullptr; }};
+    vuztest::ToastRecorder toasts;
+    QTemporaryDir photos;
+    int m_shot = 0;
+
+    QString lang() const { return m_english ? QStringLiteral("en") : QStringLiteral("zh"); }
+
+    // Saves what the window shows and, on English screens, checks its texts.
+    void shoot(const QString& name) {
+        Person::settle();
+        const QString file = QStringLiteral("%1/walk_%2_%3_%4.png")
+                                 .arg(vuztest::screenshotDir(), lang())
+                                 .arg(++m_shot, 2, 10, QLatin1Char('0'))
+                                 .arg(name);
+        QVERIFY(platform::Screenshot::save(h.app->window(), file));
+        // A key no table holds shows as itself; error codes the table lacks
+        // show as their numbers on purpose.
+        const QStringList missing = platform::takeMissingKeys().filter(
+            QRegularExpression(QStringLiteral("^(?!ErrorCodes/)")));
+        QVERIFY2(missing.isEmpty(),
+                 qPrintable(
+                     QStringLiteral("%1: keys without a text: %2").arg(name, missing.join(", "))));
+        if (!m_english)
+            return;
+        for (const QString& text : me.texts()) {
+            QVERIFY2(
+                !walk::hasChinese(text),
+                qPrintable(QStringLiteral("%1: Chinese on an English screen: %2").arg(name, text)));
+            QVERIFY2(!walk::isTableKey(text),
+                     qPrintable(QStringLiteral("%1: a key, not its text: %2").arg(name, text)));
+        }
+    }
+
+    // What shows, for failure messages.
+    QByteArray seen() const { return me.texts().join(QStringLiteral(" | ")).toUtf8(); }
+
+    // Waits while the screen loads (its overlay goes once its answers are in)
+    // until it shows with this title.
+    bool showsScreen(const QString& title) {
+        return Person::waitUntil([&] { return me.title() == title; });
+    }
+
+    // The row (or grid cell) on screen that shows the text.
+    QWidget* rowWith(const QString& text) const {
+        for (QWidget* w = me.findStarting(text); w; w = w->parentWidget()) {
+            if (qobject_cast<platform::TableViewCell*>(w) ||
+                qobject_cast<platform::CollectionViewCell*>(w))
+                return w;
+        }
+        return nullptr;
+    }
+
+    // Taps the row that shows the text (beginning so).
+    bool tapRow(const QString& text) {
+        QWidget* label = me.findStarting(text);
+        if (!label)
+            return false;
+        me.tap(label);
+        return true;
+    }
+
+    // Ticks the box of the row that shows the text.
+    bool mark(const QString& text) {
+        QWidget* row = rowWith(text);
+        CheckBoxView* box = row ? row->findChild<CheckBoxView*>() : nullptr;
+        if (!box || !me.onScreen(box))
+            return false;
+        me.tap(box);
+        return box->checked();
+    }
+
+    // A title of the settings menu.
+    static QString setting(const char* key) {
+        return platform::localized(QLatin1String(key), QStringLiteral("SettingTitles"));
+    }
+
+    // The name the catalogue gives an app, in the phone's language.
+    QString catalogueName(const QString& package) {
+        std::lock_guard guard(h.sim.stateLock());
+        const auto data = sim::SimCloudData::of(h.sim.cloud());
+        for (const QVariant& e : m_english ? data->catalogueEn : data->catalogueCn)
+            if (e.toMap().value("package_name").toString() == package)
+                return e.toMap().value("name").toString();
+        return QString();
+    }
+
+    // The field, no longer edited, draws its text as a plain field of its
+    // size would: across the whole field from the first letter.
+    bool readsFromItsStart(const QString& placeholder) {
+        for (auto* f : me.window()->findChildren<platform::TextField*>()) {
+            if (f->placeholderText() != placeholder || !me.onScreen(f))
+                continue;
+            platform::TextField twin;
+            twin.setFont(f->font());
+            twin.setPalette(f->palette());
+            twin.resize(f->size());
+            twin.setText(f->text());
+            return f->grab().toImage() == twin.grab().toImage();
+        }
+        return false;
+    }
+
+    // Toasts last a second and a half.
+    void letToastsFade() {
+        Person::wait(1600);
+        me.untilStill();
+    }
+
+    // The newest toast, as a person reads it before it fades.
+    QString lastToast() const { return toasts.texts.value(toasts.texts.size() - 1); }
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(h.start(), qPrintable(h.sim.error()));
+        h.reset();
+        // A phone with a few albums.
+        QVERIFY(photos.isValid());
+        const QDir from(vuztest::fixture(QStringLiteral("photos")));
+        for (const QString& album : {QStringLiteral("Holiday"), QStringLiteral("Pets")}) {
+            QDir().mkpath(photos.filePath(album));
+            for (const QString& f : QDir(from.filePath(album)).entryList(QDir::Files))
+                QFile::copy(from.filePath(album + '/' + f), photos.filePath(album + '/' + f));
+        }
+        platform::PhotoLibrary::setRootPath(photos.path());
+        // Screens slide and fade in their own time, as a person sees them;
+        // timers and delayed calls run when the person waits.
+        platform::Timing::setManualClock(true);
+    }
+    void cleanupTestCase() {
+        platform::Timing::setManualClock(false);
+        h.finish();
+        platform::PhotoLibrary::setRootPath(QString());
+    }
+
+    // A fresh phone: the launch screen, the guide swiped through, then the
+    // login screen; the administrator's password, wrong first.
+    void firstRunAndAdministratorLogin() {
+        h.launch();
+        QVERIFY(h.settled());
+        h.app->window()->activateWindow();
+        shoot("launch");
+        Person::wait(6000);
+        // The guide: pages of text in English, of pictures in Chinese, and
+        // the start button on the last one.
+        if (m_english)
+            QVERIFY2(me.waitFor(loc("first_guide_page1_txt")), seen());
+        else
+            QCOMPARE(h.rootClass(), QStringLiteral("KivFirstGuideForZT3ViewController"));
+        shoot("guide");
+        for (int page = 1; page < 4 && !me.find(loc("first_guide_start")); ++page)
+            me.swipe(QPoint(280, 300), QPoint(40, 300));
+        QVERIFY(me.tap(loc("first_guide_start")));
+        QVERIFY2(showsScreen(loc("login_title")), seen());
+        shoot("login");
+
+        QVERIFY(me.tap(loc("login_admin_button")));
+        QVERIFY2(showsScreen(loc("admin_login_title")), seen());
+        QVERIFY(me.tapField(loc("admin_login_password")));
+        Person::type(QStringLiteral("wrong"));
+        QVERIFY(me.tap(loc("admin_login_button")));
+        QTRY_COMPARE(lastToast(), platform::localized("31004", QStringLiteral("ErrorCodes")));
+        shoot("admin_wrong_password");
+        QVERIFY2(showsScreen(loc("admin_login_title")), seen());
+
+        QVERIFY(me.tapField(loc("admin_login_password")));
+        Person::clearField();
+        Person::type(h.sim.router().adminPassword);
+        QVERIFY(me.tap(loc("admin_login_button")));
+        QVERIFY2(showsScreen(QString()), seen());
+        // The home page asks the router for its state and shows its name.
+        QVERIFY2(Person::waitUntil([&] { return me.sees(h.sim.router().name); }), seen());
+        letToastsFade();
+        shoot("home");
+    }
+
+    // The home page's device card: the list of devices, then one device.
+    void devices() {
+        QVERIFY(me.tap(loc("main_entry_devices")));
+        QVERIFY2(showsScreen(loc("terminal_title")), seen());
+        QTRY_VERIFY(me.find(QStringLiteral("Tablet")));
+        QVERIFY(me.sees(QStringLiteral("Laptop")));
+        shoot("devices");
+        QVERIFY(me.tap(QStringLiteral("Tablet")));
+        QVERIFY2(showsScreen(loc("terminal_info_title")), seen());
+        QTRY_VERIFY2(me.sees(QStringLiteral("100KB/s")), seen());
+        shoot("device");
+        QVERIFY(me.back());
+        QVERIFY2(showsScreen(loc("terminal_title")), seen());
+        QVERIFY(me.back());
+        QVERIFY2(showsScreen(QString()), seen());
+    }
+
+    // The storage tile: the disks, a folder, one file downloaded; its
+    // transfer in the transfer list.
+    void storageAndDownload() {
+        QVERIFY(me.tap(loc("main_entry_storage")));
+        QVERIFY2(showsScreen(loc("file_disk_title")), seen());
+        QVERIFY2(Person::waitUntil([&] { return me.sees(loc("file_public_disk")); }), seen());
+        shoot("disks");
+        QVERIFY(me.tap(loc("file_public_disk")));
+        QVERIFY2(showsScreen(loc("file_browser_title")), seen());
+        QVERIFY2(Person::waitUntil([&] { return rowWith(QStringLiteral("Documents")); }), seen());
+        QVERIFY(tapRow(QStringLiteral("Documents")));
+        QVERIFY2(Person::waitUntil([&] { return me.sees(QStringLiteral("readme.txt")); }), seen());
+        shoot("folder");
+
+        QVERIFY(mark(QStringLiteral("readme.txt")));
+        QVERIFY(me.tap(loc("file_down")));
+        QVERIFY2(
+            Person::waitUntil([&] { return me.findImage(QStringLiteral("file_download_status")); }),
+            seen());
+        shoot("downloading");
+        me.tap(me.findImage(QStringLiteral("file_download_status")));
+        QVERIFY2(showsScreen(loc("screen_transfers")), seen());
+        QVERIFY2(Person::waitUntil([&] { return rowWith(QStringLiteral("readme.txt")); }), seen());
+        shoot("transfers_download");
+        QVERIFY(me.back());
+        QVERIFY2(showsScreen(loc("file_browser_title")), seen());
+    }
+
+    // From the folder: an album of the phone, chosen and confirmed, goes up
+    // into it; the transfer list shows it.
+    void uploadAnAlbum() {
+        QVERIFY(me.tap(loc("file_up")));
+        QVERIFY2(Person::waitUntil([&] { return me.sees(loc("file_upload_file_type")); }), seen());
+        shoot("upload_sheet");
+        me.tap(me.findImage(QStringLiteral("file_upload_album.png")));
+        QVERIFY2(showsScreen(loc("file_upload_album_select_title")), seen());
+        QVERIFY2(Person::waitUntil([&] { return rowWith(QStringLiteral("Holiday")); }), seen());
+        QVERIFY(mark(QStringLiteral("Holiday")));
+        shoot("albums");
+        QVERIFY(me.tap(loc("file_up")));
+        QVERIFY2(me.waitFor(loc("prompt_confirm_text")), seen());
+        shoot("upload_confirm");
+        QVERIFY(me.tap(loc("prompt_confirm_text")));
+        QVERIFY2(showsScreen(loc("file_browser_title")), seen());
+        QVERIFY2(
+            Person::waitUntil([&] { return me.findImage(QStringLiteral("file_upload_status")); }),
+            seen());
+        me.tap(me.findImage(QStringLiteral("file_upload_status")));
+        QVERIFY2(showsScreen(loc("screen_transfers")), seen());
+        QVERIFY2(Person::waitUntil([&] { return rowWith(QStringLiteral("Holiday")); }), seen());
+        shoot("transfers_upload");
+        QVERIFY(me.back());
+        QVERIFY2(showsScreen(loc("file_browser_title")), seen());
+    }
+
+    // A picture of the router's disk, opened from its folder.
+    void pictureViewer() {
+        QVERIFY(me.tap(QStringLiteral("Share")));
+        QVERIFY2(Person::waitUntil([&] { return rowWith(QStringLiteral("Photos")); }), seen());
+        QVERIFY(tapRow(QStringLiteral("Photos")));
+        QVERIFY2(Person::waitUntil([&] { return me.sees(QStringLiteral("sunset.jpg")); }), seen());
+        QVERIFY(me.tap(QStringLiteral("sunset.jpg")));
+        QVERIFY2(Person::waitUntil([&] {
+                     return !me.sees(QStringLiteral("sunset.jpg")) && me.title().isEmpty();
+                 }),
+                 seen());
+        QTest::qWait(1000);
+        Person::wait(2000);
+        shoot("picture");
+        me.tap(me.findImage(QStringLiteral("player_back")));
+        QVERIFY2(showsScreen(loc("file_browser_title")), seen());
+        QVERIFY(me.back());
+        QVERIFY2(showsScreen(loc("file_disk_title")), seen());
+        QVERIFY(me.back());
+        QVERIFY2(showsScreen(QString()), seen());
+    }
+
+    // The app store opens on the router's apps under the lit "Installed"
+    // tab; "Available" lists the catalogue; one app installs to the end and
+    // joins the installed page.
+    void appStore() {
+        QVERIFY(me.tap(loc("main_entry_apps")));
+        QVERIFY2(showsScreen(loc("screen_app_store")), seen());
+        QVERIFY2(Person::waitUntil([&] { return me.sees(QStringLiteral("Media server")); }),
+                 qPrintable(me.rows().join('\n')));
+        QVERIFY2(!me.sees(loc("app_install")), qPrintable(me.rows().join('\n')));
+        shoot("apps_installed");
+        // Tapping the lit tab keeps the page.
+        QVERIFY(me.tap(loc("app_tab_installed")));
+        QVERIFY2(me.sees(QStringLiteral("Media server")) && !me.sees(loc("app_install")),
+                 qPrintable(me.rows().join('\n')));
+
+        QVERIFY(me.tap(loc("app_tab_catalogue")));
+        const QString album = catalogueName(QStringLiteral("net.vuzavuruz.album"));
+        QVERIFY2(Person::waitUntil([&] { return rowWith(album); }),
+                 qPrintable(me.rows().join('\n')));
+        QVERIFY(!me.sees(QStringLiteral("Media server")));
+        shoot("apps_available");
+
+        QWidget* row = rowWith(album);
+        platform::Button* install = nullptr;
+        for (auto* b : row->findChildren<platform::Button*>())
+            if (b->currentTitle() == loc("app_install"))
+                install = b;
+        QVERIFY(install);
+        me.tap(install);
+        QVERIFY2(me.waitFor(loc("app_install_cancel")), seen());
+        shoot("apps_installing");
+        QVERIFY2(Person::waitUntil([&] { return toasts.texts.contains(loc("install_complete")); }),
+                 seen());
+        // The lists come again: the app leaves the catalogue's page.
+        QVERIFY2(Person::waitUntil([&] { return !rowWith(album); }),
+                 qPrintable(me.rows().join('\n')));
+        QVERIFY(me.tap(loc("app_tab_installed")));
+        QVERIFY2(Person::waitUntil([&] { return rowWith(album); }),
+                 qPrintable(me.rows().join('\n')));
+        shoot("apps_installed_after");
+        QVERIFY(me.back());
+        QVERIFY2(showsScreen(QString()), seen());
+    }
+
+    void wifiHealth() {
+        QVERIFY(me.tap(loc("main_entry_health")));
+        QVERIFY2(showsScreen(loc("screen_wifi_health")), seen());
+        QVERIFY2(Person::waitUntil([&] { return me.sees(loc("health_tab_mode")); }), seen());
+        shoot("wifi_health");
+        QVERIFY(me.back());
+        QVERIFY2(showsScreen(QString()), seen());
+    }
+
+    // The settings menu and four of its pages.
+    void settings() {
+        me.tap(me.findImage(QStringLiteral("main_setting")));
+        QVERIFY2(showsScreen(loc("settings_title")), seen());
+        shoot("settings");
+
+        QVERIFY(me.tap(setting("router_set_wifi")));
+        QVERIFY2(showsScreen(loc("settings_wifi_title")), seen());
+        shoot("settings_wifi");
+        QVERIFY(me.back());
+
+        QVERIFY2(showsScreen(loc("settings_title")), seen());
+        QVERIFY(me.tap(setting("router_set_internet")));
+        QVERIFY2(showsScreen(loc("screen_wan_settings")), seen());
+        Person::wait(1000);
+        shoot("settings_internet");
+        // The static page's lowest field takes the keyboard; with no
+        // keyboard on screen the pages stay under the title bar and its
+        // back arrow.
+        QVERIFY(me.tap(loc("wan_page_static")));
+        platform::TextField* field = nullptr;
+        for (auto* f : me.window()->findChildren<platform::TextField*>())
+            if (me.onScreen(f) && (!field || f->mapTo(me.window(), QPoint()).y() >
+                                                 field->mapTo(me.window(), QPoint()).y()))
+                field = f;
+        QVERIFY(field);
+        me.tap(field);
+        QVERIFY(field->hasFocus());
+        QCOMPARE(me.title(), loc("screen_wan_settings"));
+        QVERIFY(me.onScreen(field));
+        QVERIFY(me.sees(loc("wan_page_static")));
+        shoot("settings_internet_typing");
+        QVERIFY(me.back());
+
+        QVERIFY2(showsScreen(loc("settings_title")), seen());
+        QVERIFY(me.tap(setting("router_set_about")));
+        QVERIFY2(showsScreen(setting("router_set_about")), seen());
+        shoot("settings_about");
+        QVERIFY(me.back());
+
+        QVERIFY2(showsScreen(loc("settings_title")), seen());
+        QVERIFY(me.tap(setting("router_set_feeback")));
+        QVERIFY2(showsScreen(loc("screen_feedback")), seen());
+        shoot("feedback");
+        QVERIFY(me.tap(loc("feedback_problem_list_file")));
+        QWidget* box = nullptr;
+        QVERIFY(Person::waitUntil([&] {
+            for (auto* b : me.window()->findChildren<platform::TextView*>())
+                if (me.onScreen(b))
+                    box = b;
+            return box != nullptr;
+        }));
+        me.tap(box);
+        Person::type(QStringLiteral("The disk is slow"));
+        // No keyboard on screen: the open category keeps the whole page,
+        // the categories below it included.
+        QVERIFY(me.onScreen(box));
+        QVERIFY2(me.sees(loc("feedback_problem_list_other")), seen());
+        shoot("feedback_typing");
+        QVERIFY(me.back());
+        QVERIFY2(showsScreen(loc("settings_title")), seen());
+    }
+
+    // Out of the administrator's session, into a cloud account; its
+    // personal page.
+    void logOutCloudLoginPersonalPage() {
+        QVERIFY(me.tap(loc("user_account_logout")));
+        QVERIFY2(me.waitFor(loc("user_prompt_logout_current_account")), seen());
+        shoot("logout_confirm");
+        QVERIFY(me.tap(loc("prompt_confirm_text")));
+        QVERIFY2(showsScreen(loc("login_title")), seen());
+        shoot("logged_out");
+
+        QVERIFY(me.tapField(loc("login_account")));
+        Person::type(Harness::cloudAccount());
+        QVERIFY(me.tapField(loc("login_password")));
+        Person::type(Harness::cloudPassword());
+        // The account, no longer edited, reads from its first letter.
+        QVERIFY(readsFromItsStart(loc("login_account")));
+        shoot("cloud_login");
+        QVERIFY(me.tap(loc("login_button")));
+        QVERIFY2(showsScreen(QString()), seen());
+        QVERIFY2(Person::waitUntil([&] {
+                     return me.sees(Harness::cloudAccount()) || me.sees(QStringLiteral("Demo"));
+                 }),
+                 seen());
+        letToastsFade();
+        shoot("home_cloud");
+
+        QWidget* head = nullptr;
+        for (auto* b : me.window()->findChildren<KivCircleButton*>())
+            if (me.onScreen(b))
+                head = b;
+        QVERIFY(head);
+        me.tap(head);
+        QVERIFY2(showsScreen(loc("screen_personal")), seen());
+        QVERIFY2(Person::waitUntil([&] { return me.sees(Harness::cloudAccount()); }), seen());
+        letToastsFade();
+        shoot("personal");
+    }
+};
+
+int main(int argc, char** argv) {
+    vuztest::prepareEnvironment();
+    QStringList args;
+    bool english = true;
+    for (int i = 0; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--chinese")
+            english = false;
+        else
+            args << QString::fromLocal8Bit(argv[i]);
+    }
+    if (!english) {
+        // The phone's language, as the app reads it at start.
+        qputenv("LANGUAGE", "zh_CN");
+        qputenv("LC_MESSAGES", "zh_CN.UTF-8");
+    }
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    Walk walk(english);
+    return QTest::qExec(&walk, args);
+}
+
+#include "tst_Walk.moc"
