@@ -124,7 +124,9 @@ void KivUploadUtil::uploadFileBlock(const KivFileUploadRecordPtr& record) {
     readAhead(source, next, blockLengthAt(next, f.fileSize), true);
     if (isCancelled())
         return;
-    const platform::HttpRequest answered = BlockFileProtocol::send(request);
+    const platform::HttpRequest answered = BlockFileProtocol::send(request, cancellation());
+    if (answered.cancelled)
+        return;
     plainLog(QStringLiteral("uploadFileBlock responseStr:%1 %2/%3 %4 con_len:%5 %6")
                  .arg(WeLog::maskText(answered.responseString().left(300)), sizeText(next),
                       sizeText(f.fileSize), sizeText(quint64(length)))
@@ -194,7 +196,7 @@ void KivUploadUtil::remoteRequestUploadFile(const KivFileUploadRecordPtr& record
         BlockFileProtocol::uploadFileInfoArguments(record->resid(), record->pathInRouter(),
                                                    record->fileSize(), blockSize));
     const platform::HttpRequest answered =
-        isCancelled() ? platform::HttpRequest() : BlockFileProtocol::send(request);
+        isCancelled() ? platform::HttpRequest() : BlockFileProtocol::send(request, cancellation());
     plainLog(QStringLiteral("remoteRequestUploadFile %1 try:%2/%3")
                  .arg(record->pathInPhone())
                  .arg(m_failedCount)
@@ -232,7 +234,8 @@ bool KivUploadUtil::remoteGetUploadServerIP(const KivFileUploadRecordPtr& record
     if (isCancelled())
         return false;
     // Only the answer's JSON counts, whatever its status.
-    const auto address = BlockFileProtocol::readLookupAnswer(BlockFileProtocol::send(request));
+    const auto address =
+        BlockFileProtocol::readLookupAnswer(BlockFileProtocol::send(request, cancellation()));
     if (isCancelled()) {
         WELOG("canceled");
         return false;
@@ -295,7 +298,7 @@ void KivUploadUtil::remoteUploadFileBlockFromCloudByResid(const KivFileUploadRec
         readAhead(source, next, blockLengthAt(next, fileSize), false);
         if (isCancelled())
             return;
-        answered = BlockFileProtocol::send(request);
+        answered = BlockFileProtocol::send(request, cancellation());
         if (isCancelled())
             return;
     } else {
