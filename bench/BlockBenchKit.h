@@ -131,8 +131,8 @@ inline bool report(const char* name, qint64 bytes, double target, const QList<do
         std::printf("; requests alone %s (best %.1f %% of curl; task/requests %.1f %%)",
                     runsText(bytes, bareRuns).constData(), curl / bare * 100.0,
                     bare / task * 100.0);
-        why = "the protocol's own requests reach " + QByteArray::number(curl / bare * 100.0, 'f', 1) +
-              " % of curl";
+        why = "the protocol's own requests reach " +
+              QByteArray::number(curl / bare * 100.0, 'f', 1) + " % of curl";
     }
     std::printf("\n");
     summarize(QByteArray(name) + ": task / curl", ratio, target, why);
