@@ -23,7 +23,8 @@ void take(Taken& taken, const QList<QByteArray>& lines, const QByteArray& body, 
     for (const QByteArray& line : lines)
         taken.answer.headerLine(line);
     for (qsizetype at = 0; at < body.size(); at += piece) {
-        if (!taken.answer.bodyPiece(QByteArrayView(body).mid(at, piece), taken.status,
+        const qsizetype n = qsizetype(qMin<qint64>(piece, body.size() - at));
+        if (!taken.answer.bodyPiece(QByteArrayView(body).sliced(at, n), taken.status,
                                     taken.announced))
             break;
     }

@@ -13,8 +13,9 @@ void PlainHttpAnswer::headerLine(QByteArrayView line) {
         return;
     }
     const qsizetype colon = text.indexOf(':');
-    // The end of the head, and anything that is no header, add nothing.
-    if (colon <= 0)
+    // The end of the head, and anything that is no header (a line with a
+    // stray line end or NUL inside included), add nothing.
+    if (colon <= 0 || text.contains('\r') || text.contains('\0'))
         return;
     const QByteArray name = text.left(colon).trimmed();
     const QByteArray value = text.mid(colon + 1).trimmed();

@@ -59,6 +59,24 @@ class TestBlockDeadline : public QObject {
         }
     };
 
+    // The first block of every file trickles on the road's service.
+    template <typename Fault, typename Service>
+    static void trickleFirstBlock(Service& service, bool relay, int times) {
+        auto fault = Fault::of(Fault::Kind::Trickle, times);
+        fault.trickleMs = kTrickleMs;
+        if (relay)
+            service.setRelayFault(1, fault);
+        else
+            service.setLocalFault(1, fault);
+    }
+
+    template <typename Item, typename Recorder>
+    static platform::OperationPtr task(const std::shared_ptr<Item>& item,
+                                       const std::shared_ptr<Recorder>& recorder) {
+        item->setCallback(recorder);
+        return item;
+    }
+
     Transfer trickling(bool upload, bool relay, int times) {
         if (relay)
             phone.signInRemote();
@@ -70,28 +88,15 @@ class TestBlockDeadline : public QObject {
         if (upload) {
             t.routerPath = freshTarget("trickle");
             t.upload = storedRecord(putPhoneFile("trickle.bin", t.data), t.routerPath);
-            auto fault = sim::UploadFault::of(sim::UploadFault::Kind::Trickle, times);
-            fault.trickleMs = kTrickleMs;
-            if (relay)
-                phone.sim.uploads().setRelayFault(1, fault);
-            else
-                phone.sim.uploads().setLocalFault(1, fault);
-            auto item = KivUploadFileItem::initWithUploadRecord(t.upload);
-            item->setCallback(t.uploadResults);
-            t.task = item;
+            trickleFirstBlock<sim::UploadFault>(phone.sim.uploads(), relay, times);
+            t.task = task(KivUploadFileItem::initWithUploadRecord(t.upload), t.uploadResults);
         } else {
             t.routerPath = kShare + "/trickle.bin";
             sim::SimDisk::of(phone.sim.router())->putFile(t.routerPath, t.data);
             t.download = phone.fileRecord(t.routerPath);
-            auto fault = sim::BlockFault::of(sim::BlockFault::Kind::Trickle, times);
-            fault.trickleMs = kTrickleMs;
-            if (relay)
-                phone.sim.blocks().setRelayFault(1, fault);
-            else
-                phone.sim.blocks().setLocalFault(1, fault);
-            auto item = KivDownloadFileItem::initWithDownloadRecord(t.download);
-            item->setCallback(t.downloadResults);
-            t.task = item;
+            trickleFirstBlock<sim::BlockFault>(phone.sim.blocks(), relay, times);
+            t.task =
+                task(KivDownloadFileItem::initWithDownloadRecord(t.download), t.downloadResults);
         }
         return t;
     }

@@ -198,8 +198,9 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder->fullPathInPhone()));
     }
 
-    // Cancel-all stops both running tasks after their block in flight; the
-    // partial files and the records' states stay for a later resume.
+    // Cancel-all stops both running tasks at once, their blocks in flight cut
+    // (no failure); the partial files, the whole blocks counted and the
+    // records' states stay for a later resume.
     void cancelAllKeepsPartialFiles() {
         QList<KivFileDownloadRecordPtr> records;
         for (const QString name : {"all1.bin", "all2.bin"}) {
@@ -211,14 +212,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(phone.sent("download").size(), 4,
                                   kWait); // both in their second block
         manager.cancelAllOperations();
-        phone.sim.releaseHeld();
-        phone.sim.releaseHeld();
         manager.operationQueue().waitUntilAllOperationsAreFinished();
+        phone.sim.releaseAllHeld();
         QCOMPARE(phone.sent("download").size(), 4);
         for (const auto& record : records) {
             QCOMPARE(record->fileStatus(), TransferState::Running);
-            QCOMPARE(record->downloadedSize(), quint64(131072));
-            QCOMPARE(QFileInfo(record->fullPathInPhone()).size(), 131072);
+            QCOMPARE(record->downloadedSize(), quint64(65536));
+            QVERIFY(QFileInfo(record->fullPathInPhone()).size() >= 65536);
         }
     }
 };
