@@ -37,7 +37,7 @@ struct HttpRequest {
     // A floor speed in bytes per second for a request whose size is known
     // only as it goes (a block): the deadline grows by the time the request's
     // body and the answer's body take at this speed (the answer's announced
-    // length, or while none is known, the bytes come so far). A peer that
+    // length, or while none is known, the bytes that came so far). A peer that
     // keeps the inactivity limit at bay with a byte now and then is still
     // given up once the request falls that far behind. 0 or less: no floor;
     // without a deadline it has no effect.
