@@ -385,10 +385,12 @@ QVariantMap SimDisk::entryFor(const QString& routerPath, const QString& hostPath
                       {"mtime", timeText(info.lastModified())},
                       {"size", dir ? QStringLiteral("-1") : QString::number(info.size())},
                       {"isdir", dir ? "1" : "0"}};
-    entry.insert(QStringLiteral("file_number"),
-                 dir ? QString::number(
-                           QDir(hostPath).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size())
-                     : QStringLiteral("0"));
+    entry.insert(
+        QStringLiteral("file_number"),
+        dir ? QString::number(QDir(hostPath)
+                                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                                  .size())
+            : QStringLiteral("0"));
     return entry;
 }
 
@@ -495,7 +497,10 @@ SimAnswer SimDisk::fileList(const QVariantMap& body, const QString& taskId) {
     if (id.isEmpty() || known == listings_.cend() || known->path != path) {
         const QString by = textOf(body.value(QStringLiteral("by")));
         const bool descending = textOf(body.value(QStringLiteral("order"))) == "desc";
-        QFileInfoList infos = QDir(host).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        // Every entry the disk holds, the partial files of uploads under way
+        // (dot names) included.
+        QFileInfoList infos =
+            QDir(host).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         std::stable_sort(
             infos.begin(), infos.end(), [&by, descending](const QFileInfo& a, const QFileInfo& b) {
                 if (a.isDir() != b.isDir())

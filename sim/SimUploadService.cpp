@@ -103,9 +103,14 @@ void SimUploadService::setRelayFault(int sq, const UploadFault& fault) {
     relayFaults_.put(sq, fault);
 }
 
+void SimUploadService::setNoticeFault(const UploadFault& fault) {
+    noticeFaults_.put(0, fault);
+}
+
 void SimUploadService::clearFaults() {
     localFaults_.clear();
     relayFaults_.clear();
+    noticeFaults_.clear();
 }
 
 QString SimUploadService::hostPathOf(const QString& routerPath) const {
@@ -295,6 +300,9 @@ SimAnswer SimUploadService::uploadFileEnd(const SimCall& call, const QString& da
         return endedRelayUploads.contains(resid) ? SimAnswer::ok() : refused(code::kNoSuchItem);
     if (ip != dataServerAddress)
         return refused(code::kBadArgument);
+    const auto fault = noticeFaults_.take(0, upload->routerPath);
+    if (auto answer = faultAnswer(fault))
+        return *answer;
     if (upload->received.size() != upload->blockCount)
         return refused(code::kBadFileRequest);
     const QString partHost = hostPathOf(upload->partRouterPath);
@@ -307,7 +315,10 @@ SimAnswer SimUploadService::uploadFileEnd(const SimCall& call, const QString& da
     if (named.isEmpty())
         return refused(code::kFileExists);
     endedRelayUploads.insert(resid);
-    return SimAnswer::ok();
+    SimAnswer answer = SimAnswer::ok();
+    if (fault && fault->kind == UploadFault::Kind::Lost)
+        answer.dropConnection = true;
+    return answer;
 }
 
 SimAnswer SimUploadService::putWholeFile(const QString& routerPath, const QByteArray& data) {

@@ -14,6 +14,9 @@ namespace sim {
 // What an upload block answer does instead of storing the block; set per
 // block number: for "upload_meta" block k is the one at offset
 // (k - 1) x 262144 of the target file, for the relay's upload.do block sq.
+// Set on the relay's completion notice ("upload_file_end") it acts on the
+// file instead: Refuse, Cut, Status and NotJson leave the file unstored
+// (its blocks stay held), Lost stores it and loses the answer.
 struct UploadFault {
     enum class Kind {
         Refuse,  // status 200 and an error code; nothing stored
@@ -63,6 +66,7 @@ public:
 
     void setLocalFault(int block, const UploadFault& fault);
     void setRelayFault(int sq, const UploadFault& fault);
+    void setNoticeFault(const UploadFault& fault);
     void clearFaults();
 
     // A relayed upload opened by "upload_file_info".
@@ -118,6 +122,8 @@ private:
     const SimRouter* router_ = nullptr;
     SimBlockFaults<UploadFault> localFaults_;
     SimBlockFaults<UploadFault> relayFaults_;
+    // One "block" (0): the notice of each file.
+    SimBlockFaults<UploadFault> noticeFaults_;
     int nextPart_ = 1;
 
     friend void installUploadCommands(SimRouter& router);

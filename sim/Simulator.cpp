@@ -754,6 +754,11 @@ void Simulator::handleRelay(const httplib::Request& req, httplib::Response& res)
     SimAnswer answer = service ? router_.run(*service, call)
                                : SimAnswer::error(QString::fromLatin1(code::kUnknownCommand));
     applyAnswerFault(fault, answer);
+    // The router acted, and its answer never reaches the phone.
+    if (answer.dropConnection) {
+        dropConnection(res);
+        return;
+    }
     const QByteArray inner = answer.isRaw ? answer.raw : jsonText(answer.json);
     const int status = answer.httpStatus;
 

@@ -1,6 +1,7 @@
 #include "backup/KivAlbumBackupManager.h"
 
 #include "backup/KivAlbumBackupOperation.h"
+#include "backup/KivBackupAlbumRules.h"
 #include "core/Env.h"
 #include "core/WeLog.h"
 #include "platform/Background.h"
@@ -156,7 +157,10 @@ void KivAlbumBackupManager::kivFileUploadSuccess(const KivFileUploadRecordPtr& r
         return;
     {
         std::lock_guard lock(m_progressMutex);
-        Env::sharedEnv().setBackupAreaProgress(record->albumFolderName(), record->fileShortName());
+        Env::sharedEnv().setBackupAreaProgress(
+            record->albumFolderName(),
+            KivBackupAlbumRules::doneEntry(record->fileShortName(), record->fileSize(),
+                                           record->createTime()));
     }
     int done = m_alreadyBackupCount.load();
     int raised = 0;
@@ -196,15 +200,14 @@ void KivAlbumBackupManager::refreshBackupCount() {
                     tellDelegate();
                     return;
                 }
-                for (const QString& name : tally->chosen) {
-                    if (name != group->name())
-                        continue;
+                const QString name = KivBackupAlbumRules::chosenNameOf(*group, tally->chosen);
+                if (!name.isNull()) {
                     const QStringList doneList = Env::sharedEnv().getBackupAreaProgress(name);
                     const QSet<QString> done(doneList.begin(), doneList.end());
                     group->setAssetsFilter(platform::AssetsFilter::AllPhotos);
                     group->enumerateAssets([&](const platform::AssetPtr& asset, int, bool*) {
                         const QString file = asset->defaultRepresentation().filename();
-                        if (done.contains(file))
+                        if (KivBackupAlbumRules::isDone(done, *asset))
                             ++tally->done;
                         else
                             WeLog::output(__FILE__, __LINE__, QStringLiteral("will backup %1: %2"),

@@ -1,6 +1,7 @@
 #include "backup/KivAlbumBackupOperation.h"
 
 #include "backup/KivAlbumBackupManager.h"
+#include "backup/KivBackupAlbumRules.h"
 #include "core/Env.h"
 #include "core/WeLog.h"
 #include "platform/Timing.h"
@@ -78,10 +79,9 @@ void KivAlbumBackupOperation::main() {
             ended = delivery->ended;
         }
         for (const platform::AssetsGroupPtr& group : ready) {
-            for (const QString& name : chosen) {
-                if (name == group->name())
-                    queueUploadsOf(group, backupAlbumPath);
-            }
+            const QString album = KivBackupAlbumRules::chosenNameOf(*group, chosen);
+            if (!album.isNull())
+                queueUploadsOf(group, album, backupAlbumPath);
         }
         // A stop, or the end of the process, ends the wait for the library.
         if (ended || isCancelled())
@@ -90,9 +90,8 @@ void KivAlbumBackupOperation::main() {
 }
 
 void KivAlbumBackupOperation::queueUploadsOf(const platform::AssetsGroupPtr& group,
-                                             const QString& backupAlbumPath) {
+                                             const QString& album, const QString& backupAlbumPath) {
     Env& env = Env::sharedEnv();
-    const QString album = group->name();
     if (!KivAlbumBackupManager::isSafePathComponent(album)) {
         WeLog::output(__FILE__, __LINE__, QStringLiteral("album name not usable on the router: %1"),
                       album);
@@ -111,7 +110,7 @@ void KivAlbumBackupOperation::queueUploadsOf(const platform::AssetsGroupPtr& gro
             continue;
         const platform::AssetRepresentation& representation = asset->defaultRepresentation();
         const QString fileName = representation.filename();
-        if (done.contains(fileName))
+        if (KivBackupAlbumRules::isDone(done, *asset))
             continue;
         if (!KivAlbumBackupManager::isSafePathComponent(fileName)) {
             WeLog::output(__FILE__, __LINE__,
@@ -127,6 +126,8 @@ void KivAlbumBackupOperation::queueUploadsOf(const platform::AssetsGroupPtr& gro
             continue;
         record->setFileShortName(fileName);
         record->setAlbumFolderName(album);
+        // With the size the upload reads, it names the photo in the done list.
+        record->setCreateTime(KivBackupAlbumRules::photoDate(*asset));
         const KivUploadFileItemPtr item = KivUploadFileItem::initWithUploadRecord(record);
         if (!item)
             continue;

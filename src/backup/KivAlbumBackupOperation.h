@@ -16,8 +16,11 @@ public:
     KivAlbumBackupOperation(platform::OperationQueue* operationQueue,
                             std::weak_ptr<KivUploadFileDelegate> delegate);
 
-    // The uploads a delivered album yields (queued as they are made).
-    void queueUploadsOf(const platform::AssetsGroupPtr& group, const QString& backupAlbumPath);
+    // The uploads a delivered album yields (queued as they are made); album
+    // is the chosen name that picked it, which names its done list and its
+    // router folder.
+    void queueUploadsOf(const platform::AssetsGroupPtr& group, const QString& album,
+                        const QString& backupAlbumPath);
 
 protected:
     void main() override;

@@ -1,7 +1,9 @@
 #include "backup/KivAlbumFolderCell.h"
 
+#include "backup/KivAlbumGridLayout.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
+#include "platform/ui/AssetThumbnails.h"
 #include "platform/ui/View.h"
 
 #include <algorithm>
@@ -39,11 +41,15 @@ platform::ImageView* KivAlbumFolderCell::albumFolderImg(int index) const {
     return m_albumFolderImg[index];
 }
 
+double KivAlbumFolderCell::thumbSide(double cellWidth) {
+    return (cellWidth - kThumbGap) / 2;
+}
+
 void KivAlbumFolderCell::layoutSubviews() {
     CollectionViewCell::layoutSubviews();
     const QRectF b = platform::bounds(this);
     const double square = b.width();
-    const double side = (square - kThumbGap) / 2;
+    const double side = thumbSide(square);
     for (int i = 0; i < kThumbCount; ++i) {
         const double x = (i % 2) * (side + kThumbGap);
         const double y = (i / 2) * (side + kThumbGap);
@@ -64,13 +70,14 @@ void KivAlbumFolderCell::setCellIsSel(bool selected) {
     m_checkBox->setChecked(selected);
 }
 
-void KivAlbumFolderCell::setAlbumFolderThumbImg(const QList<QImage>* images) {
-    if (!images)
+void KivAlbumFolderCell::setAlbumFolderThumbImg(const QList<platform::AssetPtr>* photos) {
+    if (!photos)
         return;
-    for (int i = 0; i < kThumbCount; ++i) {
-        const bool have = i < images->size() && !images->at(i).isNull();
-        m_albumFolderImg[i]->setImage(have ? images->at(i) : placeholderImage());
-    }
+    const double side =
+        thumbSide(KivAlbumGridLayout::albumItemSize(platform::mainScreenSize().width()).width());
+    for (int i = 0; i < kThumbCount; ++i)
+        platform::AssetThumbnails::setImage(m_albumFolderImg[i], photos->value(i), side,
+                                            placeholderImage());
 }
 
 void KivAlbumFolderCell::setAlbumIsBackup() {

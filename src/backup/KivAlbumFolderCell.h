@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PhotoLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/DelegateRef.h"
@@ -37,9 +38,10 @@ public:
     void setAlbumFolderNameLblText(const QString& text);
     // The check box's state, without telling the delegate.
     void setCellIsSel(bool selected);
-    // The first four images in order; a place without an image shows a plain
-    // light grey picture. Null leaves the pictures as they are.
-    void setAlbumFolderThumbImg(const QList<QImage>* images);
+    // The thumbnails of the first four photos in order; a place without a
+    // photo, or whose thumbnail is still being decoded, shows a plain light
+    // grey picture. Null leaves the pictures as they are.
+    void setAlbumFolderThumbImg(const QList<platform::AssetPtr>* photos);
 
     void setAlbumIsBackup();
     void backupFolderBtnPress();
@@ -54,6 +56,8 @@ public:
 
     // The placeholder of a missing thumbnail.
     static QImage placeholderImage();
+    // The side of each of the four thumbnails in a cell so wide.
+    static double thumbSide(double cellWidth);
 
 protected:
     void layoutSubviews() override;

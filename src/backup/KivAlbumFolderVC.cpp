@@ -3,13 +3,15 @@
 #include "backup/KivAlbumBackupManager.h"
 #include "backup/KivAlbumGridLayout.h"
 #include "backup/KivAlbumPhotoVC.h"
+#include "backup/KivBackupAlbumRules.h"
 #include "backup/KivPhotoAccessAlert.h"
 #include "core/Env.h"
-#include "platform/Timing.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
 #include "shell/widgets/BackBarScreen.h"
+
+#include <algorithm>
 
 KivAlbumFolderVC::KivAlbumFolderVC(QObject* parent)
     : ViewController(parent) {}
@@ -33,34 +35,17 @@ void KivAlbumFolderVC::viewDidLoad() {
         m_albumBackupManager = &KivAlbumBackupManager::shared();
     m_titleLbl->setText(platform::localized(QStringLiteral("album_select_backup_album")));
 
-    // Each album reaches the grid on the main thread before the library hands
-    // over the next one.
-    QPointer<KivAlbumFolderVC> self(this);
-    Env::defaultAssetsLibrary()->enumerateGroups(
-        platform::GroupType::All,
-        [self](const platform::AssetsGroupPtr& group, bool*) {
-            platform::runOnMainAndWait([self, group] {
-                if (!self)
-                    return;
-                if (group)
-                    self->addGroup(group);
-                else
-                    self->m_enumerationDone = true;
-            });
+    loadAlbumEntries(
+        this,
+        [this](const QList<KivAssetsGroupEntityPtr>& albums) {
+            m_arrayGroup = albums;
+            m_enumerationDone = true;
+            reloadCollectionView();
         },
-        [self](const QString& error) {
-            platform::runOnMainAndWait([self, error] {
-                if (!self)
-                    return;
-                self->m_enumerationDone = true;
-                self->albumErrorText(error);
-            });
+        [this](const QString& error) {
+            m_enumerationDone = true;
+            albumErrorText(error);
         });
-}
-
-void KivAlbumFolderVC::addGroup(const platform::AssetsGroupPtr& group) {
-    addAlbumEntry(m_arrayGroup, group);
-    reloadCollectionView();
 }
 
 void KivAlbumFolderVC::reloadCollectionView() {
@@ -72,18 +57,18 @@ void KivAlbumFolderVC::onAlbumFolderViewBackPress() {
         nav->popViewController(true);
 }
 
-QList<QImage> KivAlbumFolderVC::getThumbImgWith(const platform::AssetsGroupPtr& group) {
-    QList<QImage> images;
+QList<platform::AssetPtr> KivAlbumFolderVC::getThumbImgWith(const platform::AssetsGroupPtr& group) {
+    QList<platform::AssetPtr> photos;
     if (!group)
-        return images;
+        return photos;
     group->setAssetsFilter(platform::AssetsFilter::AllPhotos);
-    group->enumerateAssets([&images](const platform::AssetPtr& asset, int, bool* stop) {
-        images.append(asset->thumbnail());
+    group->enumerateAssets([&photos](const platform::AssetPtr& asset, int, bool* stop) {
+        photos.append(asset);
         // The cell shows four; reading the rest would only cost time.
-        if (images.size() >= KivAlbumFolderCell::kThumbCount)
+        if (photos.size() >= KivAlbumFolderCell::kThumbCount)
             *stop = true;
     });
-    return images;
+    return photos;
 }
 
 void KivAlbumFolderVC::albumErrorText(const QString&) {
@@ -117,9 +102,12 @@ void KivAlbumFolderVC::configureCell(KivAlbumFolderCell* cell,
         platform::localized(QStringLiteral("album_backup_folder_text_format"))
             .arg(name, QString::number(group->numberOfAssets())));
     cell->setCellCallBack(this);
-    const QList<QImage> thumbs = getThumbImgWith(group);
+    const QList<platform::AssetPtr> thumbs = getThumbImgWith(group);
     cell->setAlbumFolderThumbImg(&thumbs);
-    const bool chosen = Env::sharedEnv().isBackupGroup(name);
+    const QStringList names = KivBackupAlbumRules::namesOf(*group);
+    const bool chosen = std::any_of(names.cbegin(), names.cend(), [](const QString& n) {
+        return Env::sharedEnv().isBackupGroup(n);
+    });
     cell->setCellIsSel(chosen);
     entry->isSelect = chosen;
 }
@@ -128,13 +116,14 @@ QSizeF KivAlbumFolderVC::sizeForItem(platform::CollectionView*, const platform::
     return KivAlbumGridLayout::albumItemSize(platform::mainScreenSize().width());
 }
 
-bool KivAlbumFolderVC::insetForSection(platform::CollectionView*, int, QMarginsF& inset) {
-    inset = QMarginsF(5, 5, 5, 5);
+bool KivAlbumFolderVC::insetForSection(platform::CollectionView* grid, int, QMarginsF& inset) {
+    inset = KivAlbumGridLayout::albumRowInset(platform::bounds(grid).width(),
+                                              sizeForItem(grid, {}).width());
     return true;
 }
 
 double KivAlbumFolderVC::minimumInteritemSpacing(platform::CollectionView*, int) {
-    return 10;
+    return KivAlbumGridLayout::kAlbumSpacing;
 }
 
 KivAssetsGroupEntityPtr KivAlbumFolderVC::entryForCell(KivAlbumFolderCell* cell) const {
@@ -148,8 +137,15 @@ void KivAlbumFolderVC::KivAlbumFolderCellSelect(KivAlbumFolderCell* cell) {
     if (!entry)
         return;
     entry->isSelect = !entry->isSelect;
-    const QString name = entry->group->name();
-    Env::sharedEnv().setBackupArea(name, entry->isSelect);
+    Env& env = Env::sharedEnv();
+    if (entry->isSelect) {
+        env.setBackupArea(entry->group->name(), true);
+    } else {
+        // Every name that picks the album goes, the camera roll's by another
+        // language among them.
+        for (const QString& name : KivBackupAlbumRules::namesOf(*entry->group))
+            env.setBackupArea(name, false);
+    }
     // A stored choice shows from the store again, so a box that could not be
     // stored (no router known) falls back unchecked.
     if (entry->isSelect)

@@ -30,8 +30,9 @@ public:
 
     void reloadCollectionView();
     void onAlbumFolderViewBackPress();
-    // Each photo's thumbnail, in the album's order (the album is set to photos).
-    static QList<QImage> getThumbImgWith(const platform::AssetsGroupPtr& group);
+    // The photos whose thumbnails the album's cell shows, in the album's order
+    // (the album is set to photos).
+    static QList<platform::AssetPtr> getThumbImgWith(const platform::AssetsGroupPtr& group);
     // The photo library refused access.
     void albumErrorText(const QString& error);
 
@@ -51,14 +52,13 @@ public:
     const QList<KivAssetsGroupEntityPtr>& arrayGroup() const { return m_arrayGroup; }
     platform::CollectionView* photoDirCollectionView() const { return m_photoDirCollectionView; }
     platform::Label* titleLbl() const { return m_titleLbl; }
-    // True once the library has delivered its last album (or refused).
+    // True once the library's albums are in the grid (or it refused).
     bool isEnumerationDone() const { return m_enumerationDone; }
 
 protected:
     void loadView() override;
 
 private:
-    void addGroup(const platform::AssetsGroupPtr& group);
     void configureCell(KivAlbumFolderCell* cell, const KivAssetsGroupEntityPtr& entry);
     KivAssetsGroupEntityPtr entryForCell(KivAlbumFolderCell* cell) const;
 

@@ -41,3 +41,19 @@ int KivAlbumGridLayout::photoItemSide(double screenWidth) {
 int KivAlbumGridLayout::photoThumbSide(double screenWidth) {
     return int((screenWidth - 16) / 3 - 2);
 }
+
+QMarginsF KivAlbumGridLayout::centredInset(double viewWidth, double itemWidth, int columns,
+                                           double spacing, double minSide, double topBottom) {
+    const int n = std::max(1, columns);
+    const double row = n * itemWidth + (n - 1) * spacing;
+    const double side = std::max(minSide, (viewWidth - row) / 2);
+    return QMarginsF(side, topBottom, side, topBottom);
+}
+
+QMarginsF KivAlbumGridLayout::photoRowInset(double viewWidth, double itemSide) {
+    return centredInset(viewWidth, itemSide, 3, kPhotoSpacing, 0, 0);
+}
+
+QMarginsF KivAlbumGridLayout::albumRowInset(double viewWidth, double itemWidth) {
+    return centredInset(viewWidth, itemWidth, 2, kAlbumSpacing, kAlbumInset, kAlbumInset);
+}

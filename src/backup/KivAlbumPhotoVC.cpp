@@ -1,8 +1,10 @@
 #include "backup/KivAlbumPhotoVC.h"
 
+#include "backup/KivAlbumFolderCell.h"
 #include "backup/KivAlbumGridLayout.h"
 #include "core/Env.h"
 #include "core/WeLog.h"
+#include "platform/ui/AssetThumbnails.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/NavigationController.h"
@@ -42,8 +44,8 @@ void KivAlbumPhotoVC::loadView() {
     m_titleLbl = screen.titleBar()->titleLabel();
     m_albumPhotoCollectionView = new platform::CollectionView(screen.root());
     platform::setFrame(m_albumPhotoCollectionView, screen.belowBar());
-    m_albumPhotoCollectionView->setMinimumInteritemSpacing(4);
-    m_albumPhotoCollectionView->setMinimumLineSpacing(4);
+    m_albumPhotoCollectionView->setMinimumInteritemSpacing(KivAlbumGridLayout::kPhotoSpacing);
+    m_albumPhotoCollectionView->setMinimumLineSpacing(KivAlbumGridLayout::kPhotoSpacing);
     m_albumPhotoCollectionView->setDataSource(this);
     m_albumPhotoCollectionView->setDelegate(this);
     setView(screen.root());
@@ -92,7 +94,10 @@ platform::CollectionViewCell* KivAlbumPhotoVC::cellForItem(platform::CollectionV
                                                            const platform::IndexPath& ip) {
     auto* cell = static_cast<AlbumPhotoCell*>(view->dequeueReusableCell(kReuseIdentifier, ip));
     const int index = KivAlbumGridLayout(int(m_arrayAsset.size()), kColumns).indexOf(ip);
-    cell->m_image->setImage(index >= 0 ? m_arrayAsset.at(index)->thumbnail() : QImage());
+    platform::AssetThumbnails::setImage(
+        cell->m_image, index >= 0 ? m_arrayAsset.at(index) : nullptr,
+        KivAlbumGridLayout::photoThumbSide(platform::mainScreenSize().width()),
+        KivAlbumFolderCell::placeholderImage());
     return cell;
 }
 
@@ -101,8 +106,9 @@ QSizeF KivAlbumPhotoVC::sizeForItem(platform::CollectionView*, const platform::I
     return QSizeF(side, side);
 }
 
-bool KivAlbumPhotoVC::insetForSection(platform::CollectionView*, int, QMarginsF& inset) {
-    inset = QMarginsF();
+bool KivAlbumPhotoVC::insetForSection(platform::CollectionView* grid, int, QMarginsF& inset) {
+    inset = KivAlbumGridLayout::photoRowInset(platform::bounds(grid).width(),
+                                              sizeForItem(grid, {}).width());
     return true;
 }
 

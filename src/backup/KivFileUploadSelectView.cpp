@@ -5,6 +5,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"
 
+#include <cmath>
+
 namespace {
 
 struct Choice {
@@ -67,7 +69,16 @@ KivFileUploadSelectView::KivFileUploadSelectView(const QRectF& frame, QWidget* p
 
     auto* title =
         makeLabel(platform::localized(QStringLiteral("file_upload_file_type")), 16, panel);
-    platform::setFrame(title, geometry.title);
+    // The row is 18 points high, less than a Chinese line at this size: the
+    // label grows about the row's middle so that no text is cut.
+    QRectF titleFrame = geometry.title;
+    const double needed = title->sizeThatFits(QSizeF(titleFrame.width(), 0)).height();
+    if (needed > titleFrame.height()) {
+        const double middle = titleFrame.center().y();
+        titleFrame.setHeight(needed);
+        titleFrame.moveTop(std::floor(middle - needed / 2));
+    }
+    platform::setFrame(title, titleFrame);
 
     for (int i = 0; i < 3; ++i) {
         auto* button = new platform::Button(panel);

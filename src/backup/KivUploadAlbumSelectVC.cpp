@@ -53,32 +53,17 @@ void KivUploadAlbumSelectVC::viewDidLoad() {
     setSelectAllText(text(KivUploadMarks::kSelectAll));
     m_albumEmptyLbl->setText(text(QStringLiteral("totast_album_empty")));
 
-    QPointer<KivUploadAlbumSelectVC> self(this);
-    platform::runAfter(0, this, [self] {
-        if (!self)
-            return;
-        Env::defaultAssetsLibrary()->enumerateGroups(
-            platform::GroupType::All,
-            [self](const platform::AssetsGroupPtr& group, bool*) {
-                if (!group)
-                    return;
-                platform::runOnMain([self, group] {
-                    if (self)
-                        self->addGroup(group);
-                });
-            },
-            [self](const QString& error) {
-                platform::runOnMain([self, error] {
-                    if (self)
-                        self->albumErrorText(error);
-                });
-            });
-    });
-}
-
-void KivUploadAlbumSelectVC::addGroup(const platform::AssetsGroupPtr& group) {
-    addAlbumEntry(m_arrayGroup, group);
-    reloadCollectionView();
+    // The albums arrive after the first appearance, which so finds none to
+    // clear; an empty library leaves the empty state hidden until select-all.
+    loadAlbumEntries(
+        this,
+        [this](const QList<KivAssetsGroupEntityPtr>& albums) {
+            if (albums.isEmpty())
+                return;
+            m_arrayGroup = albums;
+            reloadCollectionView();
+        },
+        [this](const QString& error) { albumErrorText(error); });
 }
 
 void KivUploadAlbumSelectVC::viewWillAppear(bool animated) {
@@ -103,7 +88,8 @@ void KivUploadAlbumSelectVC::setSelectAllText(const QString& caption) {
     m_bottomBar->setSelectAllText(caption);
 }
 
-QList<QImage> KivUploadAlbumSelectVC::getThumbImgWith(const platform::AssetsGroupPtr& group) {
+QList<platform::AssetPtr>
+KivUploadAlbumSelectVC::getThumbImgWith(const platform::AssetsGroupPtr& group) {
     // The same cell as the backup chooser's, so the same thumbnails.
     return KivAlbumFolderVC::getThumbImgWith(group);
 }
@@ -126,8 +112,10 @@ void KivUploadAlbumSelectVC::onAlbumSelectViewUploadButtonPress() {
     const qint64 marked = KivUploadMarks::countMarked(m_arrayGroup);
     if (marked == 0)
         return;
-    KivUploadPickerFrame::ask(view(), this,
-                              text(QStringLiteral("file_upload_prompt_album_num")).arg(marked));
+    KivUploadPickerFrame::ask(
+        view(), this,
+        KivUploadMarks::uploadQuestion(marked, QStringLiteral("file_upload_prompt_album_one"),
+                                       QStringLiteral("file_upload_prompt_album_num")));
 }
 
 void KivUploadAlbumSelectVC::confirmDialogButtonTouchUpInside(ConfirmDialogView* dialog,
@@ -244,7 +232,7 @@ void KivUploadAlbumSelectVC::configureCell(KivAlbumFolderCell* cell,
             .arg(group->name(), QString::number(group->numberOfAssets())));
     cell->setCellIsSel(entry->isSelect);
     cell->setCellCallBack(this);
-    const QList<QImage> thumbs = getThumbImgWith(group);
+    const QList<platform::AssetPtr> thumbs = getThumbImgWith(group);
     cell->setAlbumFolderThumbImg(&thumbs);
 }
 
@@ -252,11 +240,13 @@ QSizeF KivUploadAlbumSelectVC::sizeForItem(platform::CollectionView*, const plat
     return KivAlbumGridLayout::albumItemSize(platform::mainScreenSize().width());
 }
 
-bool KivUploadAlbumSelectVC::insetForSection(platform::CollectionView*, int, QMarginsF& inset) {
-    inset = QMarginsF(5, 5, 5, 5);
+bool KivUploadAlbumSelectVC::insetForSection(platform::CollectionView* grid, int,
+                                             QMarginsF& inset) {
+    inset = KivAlbumGridLayout::albumRowInset(platform::bounds(grid).width(),
+                                              sizeForItem(grid, {}).width());
     return true;
 }
 
 double KivUploadAlbumSelectVC::minimumInteritemSpacing(platform::CollectionView*, int) {
-    return 10;
+    return KivAlbumGridLayout::kAlbumSpacing;
 }

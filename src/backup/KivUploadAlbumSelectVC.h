@@ -48,9 +48,9 @@ public:
 
     void reloadCollectionView();
     void setSelectAllText(const QString& text);
-    // The thumbnails of the album's first photos (as many as a cell shows);
-    // the album is limited to photos.
-    static QList<QImage> getThumbImgWith(const platform::AssetsGroupPtr& group);
+    // The album's first photos (as many as a cell shows thumbnails of); the
+    // album is limited to photos.
+    static QList<platform::AssetPtr> getThumbImgWith(const platform::AssetsGroupPtr& group);
     void albumErrorText(const QString& error);
     void onAlbumSelectViewBackPress();
     void onAlbumSelectViewAllSelectPress();
@@ -81,7 +81,6 @@ protected:
     void loadView() override;
 
 private:
-    void addGroup(const platform::AssetsGroupPtr& group);
     void configureCell(KivAlbumFolderCell* cell, const KivAssetsGroupEntityPtr& entry);
     KivAssetsGroupEntityPtr entryForCell(KivAlbumFolderCell* cell) const;
     void leaveAndReport();

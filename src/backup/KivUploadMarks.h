@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/Localized.h"
+
 #include <QList>
 #include <QString>
 #include <memory>
@@ -34,6 +36,12 @@ public:
                 entry->isSelect = !unmark;
         }
         return unmark ? kSelectAll : kCancelSelectAll;
+    }
+
+    // The upload question for so many marked entries: one entry has a
+    // sentence of its own, not "the 1 chosen albums".
+    static QString uploadQuestion(qint64 marked, const QString& oneKey, const QString& manyKey) {
+        return marked == 1 ? platform::localized(oneKey) : platform::localized(manyKey).arg(marked);
     }
 
     template <typename T> static void clearAll(const QList<std::shared_ptr<T>>& entries) {

@@ -37,7 +37,7 @@ void KivUploadPhotoSelectVC::loadView() {
     m_albumPhotoCollectionView = new platform::CollectionView(frame.root());
     platform::setFrame(m_albumPhotoCollectionView, frame.contentArea());
     m_albumPhotoCollectionView->setBackgroundColor(Qt::white);
-    m_albumPhotoCollectionView->setMinimumInteritemSpacing(4);
+    m_albumPhotoCollectionView->setMinimumInteritemSpacing(KivAlbumGridLayout::kPhotoSpacing);
     m_albumPhotoCollectionView->setMinimumLineSpacing(6);
     m_albumPhotoCollectionView->setDataSource(this);
     m_albumPhotoCollectionView->setDelegate(this);
@@ -98,8 +98,10 @@ void KivUploadPhotoSelectVC::onUploadButtonPress() {
     WELOG("onUploadButtonPress upload:%1/%2", marked, m_arrayAsset.size());
     if (marked == 0)
         return;
-    KivUploadPickerFrame::ask(view(), this,
-                              text(QStringLiteral("file_upload_prompt_file_num")).arg(marked));
+    KivUploadPickerFrame::ask(
+        view(), this,
+        KivUploadMarks::uploadQuestion(marked, QStringLiteral("file_upload_prompt_file_one"),
+                                       QStringLiteral("file_upload_prompt_file_num")));
 }
 
 void KivUploadPhotoSelectVC::confirmDialogButtonTouchUpInside(ConfirmDialogView* dialog,
@@ -128,7 +130,7 @@ KivUploadPhotoSelectVC::cellForItem(platform::CollectionView* grid,
         grid->dequeueReusableCell(KivUploadPhotoViewCell::kReuseIdentifier, indexPath));
     const int index = layoutOf(m_arrayAsset.size()).indexOf(indexPath);
     const KivAssetEntityPtr entry = m_arrayAsset.value(index);
-    cell->setPhotoThumbImg(entry && entry->asset ? entry->asset->thumbnail() : QImage());
+    cell->setPhotoThumbImg(entry ? entry->asset : nullptr);
     cell->setCellIsSel(entry && entry->isSelect);
     cell->setCellCallBack(this);
     return cell;
@@ -139,8 +141,10 @@ QSizeF KivUploadPhotoSelectVC::sizeForItem(platform::CollectionView*, const plat
     return QSizeF(side, side);
 }
 
-bool KivUploadPhotoSelectVC::insetForSection(platform::CollectionView*, int, QMarginsF& inset) {
-    inset = QMarginsF(0, 0, 0, 0);
+bool KivUploadPhotoSelectVC::insetForSection(platform::CollectionView* grid, int,
+                                             QMarginsF& inset) {
+    inset = KivAlbumGridLayout::photoRowInset(platform::bounds(grid).width(),
+                                              sizeForItem(grid, {}).width());
     return true;
 }
 
@@ -150,7 +154,7 @@ void KivUploadPhotoSelectVC::KivUploadPhotoViewCellSelect(KivUploadPhotoViewCell
     if (index < 0)
         return;
     m_arrayAsset.at(index)->isSelect = cell->getIsCellSel();
-    m_albumPhotoCollectionView->reloadData();
+    m_albumPhotoCollectionView->reloadItems({indexPath});
     setSelectAllText(text(KivUploadMarks::captionAfterMark(
         KivUploadMarks::countMarked(m_arrayAsset), int(m_arrayAsset.size()))));
 }

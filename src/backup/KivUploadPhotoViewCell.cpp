@@ -1,5 +1,9 @@
 #include "backup/KivUploadPhotoViewCell.h"
 
+#include "backup/KivAlbumFolderCell.h"
+#include "backup/KivAlbumGridLayout.h"
+#include "platform/ui/AssetThumbnails.h"
+
 KivUploadPhotoViewCell::KivUploadPhotoViewCell(QWidget* parent)
     : CollectionViewCell(kReuseIdentifier, parent) {
     QWidget* content = contentView();
@@ -25,8 +29,11 @@ void KivUploadPhotoViewCell::layoutSubviews() {
     platform::setFrame(m_pressButton, area);
 }
 
-void KivUploadPhotoViewCell::setPhotoThumbImg(const QImage& image) {
-    m_thumbImgView->setImage(image);
+void KivUploadPhotoViewCell::setPhotoThumbImg(const platform::AssetPtr& photo) {
+    platform::AssetThumbnails::setImage(
+        m_thumbImgView, photo,
+        KivAlbumGridLayout::photoThumbSide(platform::mainScreenSize().width()),
+        KivAlbumFolderCell::placeholderImage());
 }
 
 void KivUploadPhotoViewCell::setCellIsSel(bool selected) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PhotoLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/DelegateRef.h"
@@ -30,7 +31,8 @@ public:
     // The check box's frame in a cell of a screen s points wide.
     static QRectF checkBoxFrame(double screenWidth);
 
-    void setPhotoThumbImg(const QImage& image);
+    // Shows the photo's thumbnail, a light grey square while it is decoded.
+    void setPhotoThumbImg(const platform::AssetPtr& photo);
     // The check box's state, without telling the delegate.
     void setCellIsSel(bool selected);
     bool getIsCellSel() const;

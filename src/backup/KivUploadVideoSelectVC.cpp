@@ -141,8 +141,10 @@ void KivUploadVideoSelectVC::onUploadVideoSelectUploadButtonPress() {
     const int marked = KivUploadMarks::countMarked(m_arrayAsset);
     if (marked == 0)
         return;
-    KivUploadPickerFrame::ask(view(), this,
-                              text(QStringLiteral("file_upload_prompt_file_num")).arg(marked));
+    KivUploadPickerFrame::ask(
+        view(), this,
+        KivUploadMarks::uploadQuestion(marked, QStringLiteral("file_upload_prompt_file_one"),
+                                       QStringLiteral("file_upload_prompt_file_num")));
 }
 
 void KivUploadVideoSelectVC::confirmDialogButtonTouchUpInside(ConfirmDialogView* dialog,

@@ -147,3 +147,11 @@ int BuiltinSettings::relayTimeoutSeconds() {
 int BuiltinSettings::folderListTimeoutSeconds() {
     return number("VUZ_LIST_TIMEOUT", 15, 1, 3600);
 }
+
+int BuiltinSettings::maxFolderDepth() {
+    return number("VUZ_MAX_FOLDER_DEPTH", 64, 1, 4096);
+}
+
+int BuiltinSettings::maxFolderEntries() {
+    return number("VUZ_MAX_FOLDER_ENTRIES", 100000, 1, std::numeric_limits<int>::max());
+}

@@ -39,6 +39,10 @@
 //   VUZ_MAX_VERSION_FILE: bytes of the version file, 1048576
 //   VUZ_MAX_BLOCK_ANSWER: bytes of a local file-service block answer (the router
 //       sizes its blocks), 67108864
+//   VUZ_MAX_FOLDER_DEPTH: levels of folders a folder download walks below its
+//       own, 64
+//   VUZ_MAX_FOLDER_ENTRIES: entries (files and folders) a folder download takes
+//       from all its listings together, 100000
 //
 // Ports must be 1..65535, times and sizes positive; an unusable override is
 // ignored with a warning and the built-in value is used.
@@ -78,4 +82,9 @@ public:
     static qint64 blockFloorBytesPerSecond();
     static int relayTimeoutSeconds();
     static int folderListTimeoutSeconds();
+    // What a folder download takes from the router's listings at most: a
+    // router listing folders inside folders without end must not walk the
+    // phone into the ground.
+    static int maxFolderDepth();
+    static int maxFolderEntries();
 };

@@ -861,16 +861,21 @@ QStringList Env::getFileListWithPath(const QString& folder) {
     return KivFileUtils::subPathOfDirrectory(folder);
 }
 
+// The copies fetched only to be viewed are cache as much as the downloads:
+// counted and cleared with them, or nothing would ever remove them.
 float Env::getCacheSize() {
     if (accountFolderName(getValueForKey(kAccount).toString()).isEmpty())
         return 0.0f;
-    return float(double(KivFileUtils::getDirSize(accountDir() + u'/' + kDownloadDir)) / 1024.0);
+    const quint64 bytes = KivFileUtils::getDirSize(accountDir() + u'/' + kDownloadDir) +
+                          KivFileUtils::getDirSize(accountDir() + u'/' + kOnlineReadDir);
+    return float(double(bytes) / 1024.0);
 }
 
 void Env::clearCache() {
     if (accountFolderName(getValueForKey(kAccount).toString()).isEmpty())
         return;
     QDir(accountDir() + u'/' + kDownloadDir).removeRecursively();
+    QDir(accountDir() + u'/' + kOnlineReadDir).removeRecursively();
 }
 
 // ---- file kinds and icons ----

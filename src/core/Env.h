@@ -189,10 +189,10 @@ public:
     // Full paths of the direct subfolders, then of the direct regular files,
     // each in the system's order; links are left out.
     static QStringList getFileListWithPath(const QString& folder);
-    // Size of the download folder's files in KiB (links and dot-named entries
-    // left out); 0 without an account.
+    // Size of the download and online-read folders' files in KiB (links and
+    // dot-named entries left out); 0 without an account.
     float getCacheSize();
-    // Removes the download folder; nothing without an account.
+    // Removes the download and online-read folders; nothing without an account.
     void clearCache();
 
     // One safe path component for an account name: ASCII letters, digits and

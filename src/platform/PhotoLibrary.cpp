@@ -1,5 +1,7 @@
 #include "platform/PhotoLibrary.h"
 
+#include "platform/ExifThumbnail.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -15,6 +17,7 @@
 #include <QUrlQuery>
 #include <QUuid>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <mutex>
 
@@ -252,6 +255,49 @@ QImage videoStandIn(int width, int height) {
     return image;
 }
 
+// The centre square of image, side pixels across.
+QImage centreSquare(const QImage& image, int side) {
+    const QImage scaled =
+        std::min(image.width(), image.height()) == side
+            ? image
+            : image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    return scaled.copy((scaled.width() - side) / 2, (scaled.height() - side) / 2, side, side);
+}
+
+// Cameras that shoot wider than their thumbnail pad it with bars; such a
+// thumbnail would show them.
+bool sameShape(const QSize& a, const QSize& b) {
+    const double wa = double(a.width()) * b.height();
+    const double wb = double(b.width()) * a.height();
+    return std::abs(wa - wb) <= 0.03 * std::max(wa, wb);
+}
+
+// A 12-megapixel picture costs a hundred milliseconds and more to decode
+// whole; a thumbnail needs a fraction of it. The camera's own thumbnail, where
+// it is large enough, costs nothing to speak of; otherwise the reader decodes
+// at the size asked for (JPEG scales while decoding).
+QImage readThumbnail(const QString& path, int side) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const ExifThumbnail exif = ExifThumbnail::read(file.read(ExifThumbnail::kHeadBytes));
+    if (!file.seek(0))
+        return {};
+    QImageReader reader(&file);
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (!exif.jpeg.isEmpty() && stored.isValid()) {
+        const QImage small = QImage::fromData(exif.jpeg, "JPEG");
+        if (!small.isNull() && std::min(small.width(), small.height()) >= side &&
+            sameShape(small.size(), stored))
+            return centreSquare(ExifThumbnail::transformed(small, exif.transformation), side);
+    }
+    if (stored.isValid())
+        reader.setScaledSize(stored.scaled(side, side, Qt::KeepAspectRatioByExpanding));
+    const QImage image = reader.read();
+    return image.isNull() ? QImage() : centreSquare(image, side);
+}
+
 } // namespace
 
 // ---- AssetRepresentation ----
@@ -299,18 +345,12 @@ Asset::Asset(QString id, QString filePath, QString relativePath, AssetType type,
     m_representation = AssetRepresentation(std::move(filePath), name, size, std::move(url));
 }
 
-QImage Asset::thumbnail() const {
-    if (m_type == AssetType::Video)
-        return videoStandIn(kThumbnailSide, kThumbnailSide);
-    QImageReader reader(m_filePath);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull())
+QImage Asset::thumbnail(int side) const {
+    if (side <= 0)
         return {};
-    const QImage scaled = image.scaled(kThumbnailSide, kThumbnailSide,
-                                       Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    return scaled.copy((scaled.width() - kThumbnailSide) / 2,
-                       (scaled.height() - kThumbnailSide) / 2, kThumbnailSide, kThumbnailSide);
+    if (m_type == AssetType::Video)
+        return videoStandIn(side, side);
+    return readThumbnail(m_filePath, side);
 }
 
 QImage Asset::fullScreenImage() const {
@@ -318,13 +358,23 @@ QImage Asset::fullScreenImage() const {
         return videoStandIn(kFullScreenWidth, kFullScreenWidth);
     QImageReader reader(m_filePath);
     reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    if (image.width() <= kFullScreenWidth && image.height() <= kFullScreenHeight)
-        return image;
-    return image.scaled(kFullScreenWidth, kFullScreenHeight, Qt::KeepAspectRatio,
-                        Qt::SmoothTransformation);
+    const QSize stored = reader.size();
+    if (stored.isValid()) {
+        // The box is upright; the size asked of the reader is the stored one.
+        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+        const QSize shown = turned ? stored.transposed() : stored;
+        const QSize box(kFullScreenWidth, kFullScreenHeight);
+        if (shown.width() > box.width() || shown.height() > box.height()) {
+            const QSize fit = shown.scaled(box, Qt::KeepAspectRatio);
+            reader.setScaledSize(turned ? fit.transposed() : fit);
+        }
+    }
+    return reader.read();
+}
+
+QString Asset::cacheKey() const {
+    return m_filePath + QLatin1Char('|') + QString::number(m_representation.size()) +
+           QLatin1Char('|') + QString::number(m_date.toMSecsSinceEpoch());
 }
 
 // ---- AssetsGroup ----

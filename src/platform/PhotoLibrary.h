@@ -64,11 +64,16 @@ public:
     QUrl url() const { return m_representation.url(); }
     const AssetRepresentation& defaultRepresentation() const { return m_representation; }
 
-    // A small square picture of the asset (pictures cropped to the centre, videos a
-    // drawn stand-in); null when the picture cannot be read.
-    QImage thumbnail() const;
+    // A small square picture of the asset, side pixels across (pictures cropped
+    // to the centre, videos a drawn stand-in); null when the picture cannot be
+    // read. Costs a fraction of decoding the whole picture.
+    QImage thumbnail(int side = kThumbnailSide) const;
     // The picture scaled to fit a phone screen; a video gives its stand-in too.
     QImage fullScreenImage() const;
+
+    // Tells this asset's picture apart from every other one, and from itself
+    // before the file changed.
+    QString cacheKey() const;
 
     static constexpr int kThumbnailSide = 150;
     static constexpr int kFullScreenWidth = 640;

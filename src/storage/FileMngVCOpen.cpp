@@ -152,6 +152,8 @@ void FileMngVC::openDocument(const KivFileListResp& entry) {
         return;
     }
     m_dloadItem = item;
+    // The copy an earlier view left complete opens without a fetch.
+    m_dloadItem->setIsFileSizeOk(m_dloadItem->getIsFileSizeOk());
     m_dloadItem->setQueuePriority(FileOpenRules::kViewFetchPriority);
     m_dloadHop = std::make_shared<KivDownloadMainHop>(
         this, [this](const QString& path) { fileDidFinish(path); },

@@ -145,6 +145,8 @@ void ImageZoomView::loadImeWithUrl(const std::shared_ptr<Slot>& slot, quint64 ge
         store ? store->makeDownlodFile(entry, false, false) : nullptr;
     KivDownloadFileItemPtr item = KivDownloadFileItem::initWithDownloadRecord(record);
     if (item) {
+        // The copy an earlier view left complete opens without a fetch.
+        item->setIsFileSizeOk(item->getIsFileSizeOk());
         item->setQueuePriority(FileOpenRules::kViewFetchPriority);
         item->setCallback(hop);
     }

@@ -468,6 +468,17 @@ platform::HttpRequest BlockFileProtocol::dataBlockUploadRequest(const Session& s
     return request;
 }
 
+bool BlockFileProtocol::dataBlockStored(const platform::HttpRequest& answered) {
+    if (answered.statusCode != 200)
+        return false;
+    // A status alone is all some data servers say; a body that says
+    // anything but success (an error code, a page that is no JSON) outweighs it.
+    if (answered.responseData.trimmed().isEmpty())
+        return true;
+    const auto object = jsonObject(answered.responseData);
+    return object && isAccepted(*object);
+}
+
 // ---- folder listings ----
 
 namespace {

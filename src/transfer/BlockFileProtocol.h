@@ -174,6 +174,9 @@ public:
                                                         const QString& serverAddress,
                                                         const QString& resid, qint32 sq,
                                                         qint32 blockCount, const QByteArray& block);
+    // Whether the data server stored an uploaded block: status 200, and a
+    // body that is empty or a JSON object whose "error_code" is missing or 0.
+    static bool dataBlockStored(const platform::HttpRequest& answered);
 
     // ---- folder listings ("filelist", whole folder, by name, descending) ----
     static platform::HttpRequest localListingRequest(const Session& session, const QString& folder);

@@ -17,6 +17,14 @@ void save(const KivFileDownloadRecordPtr& record) {
         store->updateDownloadRecord(record);
 }
 
+// With its folders: the whole download folder may have been cleared away.
+bool makeLocalFile(const QString& full) {
+    if (KivFileUtils::fileExistsAtPath(full))
+        return true;
+    QDir().mkpath(QFileInfo(full).absolutePath());
+    return KivDownloadFileItem::makeEmptyFile(full);
+}
+
 } // namespace
 
 std::shared_ptr<KivDownloadFileItem>
@@ -31,12 +39,8 @@ KivDownloadFileItem::initWithDownloadRecord(const KivFileDownloadRecordPtr& reco
 KivDownloadFileItem::KivDownloadFileItem(const KivFileDownloadRecordPtr& record)
     : m_fileRecord(record) {
     const QString full = record->fullPathInPhone();
-    if (!KivFileUtils::fileExistsAtPath(full)) {
-        QDir().mkpath(QFileInfo(full).absolutePath());
-        QFile empty(full);
-        if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            WELOG("initWithDownloadRecord cannot create %1", full);
-    }
+    if (!makeLocalFile(full))
+        WELOG("initWithDownloadRecord cannot create %1", full);
     WELOG("initWithDownloadRecord:%1 toRouterPath:%2 %3 %4", record->pathInPhone(),
           record->pathInRouter(), KivFileUtils::handTransferFileSizeValue(record->fileSize()),
           record->fileStatus());
@@ -99,6 +103,7 @@ void KivDownloadFileItem::clean() {
 }
 
 void KivDownloadFileItem::main() {
+    waitForReplacedTask();
     WELOG("operation begin.");
     const KivFileDownloadRecordPtr record = fileRecord();
     if (isCancelled()) {
@@ -120,10 +125,14 @@ void KivDownloadFileItem::main() {
         return;
     }
     record->setFileStatus(TransferState::Running);
+    makeLocalFile(record->fullPathInPhone());
+    const bool ready = startFromPhoneFile(record);
     if (record->isSaveToDb())
         save(record);
 
-    if (record->isRemote() != 0) {
+    if (!ready) {
+        downloadBlockFail();
+    } else if (record->isRemote() != 0) {
         remoteDownloadFile(record);
     } else {
         while (record->downloadedSize() < record->fileSize() && !isCancelled() &&
@@ -171,6 +180,13 @@ void KivDownloadFileItem::downloadBlockSuccess() {
 
 void KivDownloadFileItem::downloadBlockFail() {
     const KivFileDownloadRecordPtr record = fileRecord();
+    // A cancelled task's last answer may well be a failure (a request cut
+    // off); the record belongs to whoever cancelled it, or to the task that
+    // replaces this one.
+    if (isCancelled()) {
+        stop();
+        return;
+    }
     record->setFileStatus(record->downloadedSize() < record->fileSize() ? TransferState::Failed
                                                                         : TransferState::Finished);
     record->setEndDate(KivFileUtils::currDatatime());

@@ -1,6 +1,7 @@
 #include "transfer/KivDownloadFolderItem.h"
 
 #include "api/records/RecordValue.h"
+#include "core/BuiltinSettings.h"
 #include "core/Env.h"
 #include "core/KivFileUtils.h"
 #include "core/WeLog.h"
@@ -9,7 +10,6 @@
 #include "transfer/TransferState.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -113,6 +113,7 @@ bool KivDownloadFolderItem::checkIsFileSizeOk(const QString& fullPath, quint64 f
 // ---- run ----
 
 void KivDownloadFolderItem::main() {
+    waitForReplacedTask();
     WELOG("operation main run.");
     const KivFileDownloadRecordPtr record = fileRecord();
     if (isCancelled())
@@ -126,9 +127,7 @@ void KivDownloadFolderItem::main() {
     save(record);
     m_isDownloadOK = true;
 
-    const QString folder = record->pathInRouter();
-    bool result = record->isRemote() == 1 ? queryDownloadFilePathRemote(folder)
-                                          : queryDownloadFilePath(folder);
+    bool result = queryListing(record->pathInRouter(), 0);
     if (m_isNoSizeDir) {
         if (result) {
             record->setFileStatus(TransferState::Running);
@@ -143,16 +142,27 @@ void KivDownloadFolderItem::main() {
     if (result && m_isDownloadOK) {
         record->setDownloadedSize(record->fileSize());
         record->setFileStatus(TransferState::Finished);
-    } else if (!m_isDownloadOK && !isPausedOrCancelled()) {
-        // The blocks of later files set it running again; with no task left
-        // it would stay running for good.
+    } else if (!isPausedOrCancelled()) {
+        // Whatever kept it from the end (a listing, a file), no task is left
+        // to move it: waiting or running it would stay for good.
         record->setFileStatus(TransferState::Failed);
     }
     save(record);
     WELOG("operation main exit.");
 }
 
-bool KivDownloadFolderItem::queryDownloadFilePath(const QString& folder) {
+bool KivDownloadFolderItem::queryListing(const QString& folder, int depth) {
+    return fileRecord()->isRemote() == 1 ? queryDownloadFilePathRemote(folder, depth)
+                                         : queryDownloadFilePath(folder, depth);
+}
+
+bool KivDownloadFolderItem::refuseWalk(const QString& why) {
+    WELOG("folder download of %1 refused: %2", fileRecord()->pathInRouter(), why);
+    m_walkRefused = true;
+    return false;
+}
+
+bool KivDownloadFolderItem::queryDownloadFilePath(const QString& folder, int depth) {
     if (isCancelled())
         return false;
     const auto session = BlockFileProtocol::currentSession();
@@ -167,10 +177,10 @@ bool KivDownloadFolderItem::queryDownloadFilePath(const QString& folder) {
         WELOG("queryDownloadFilePath %1 failed status:%2", folder, answered.statusCode);
         return false;
     }
-    return parseFolderDict(*listing, folder);
+    return parseFolderDict(*listing, folder, depth);
 }
 
-bool KivDownloadFolderItem::queryDownloadFilePathRemote(const QString& folder) {
+bool KivDownloadFolderItem::queryDownloadFilePathRemote(const QString& folder, int depth) {
     if (isCancelled())
         return false;
     const auto session = BlockFileProtocol::currentSession();
@@ -185,16 +195,22 @@ bool KivDownloadFolderItem::queryDownloadFilePathRemote(const QString& folder) {
         WELOG("queryDownloadFilePathRemote %1 failed status:%2", folder, answered.statusCode);
         return false;
     }
-    return parseFolderDict(*listing, folder);
+    return parseFolderDict(*listing, folder, depth);
 }
 
-bool KivDownloadFolderItem::parseFolderDict(const QVariantMap& listing, const QString& folder) {
-    if (isCancelled())
+bool KivDownloadFolderItem::parseFolderDict(const QVariantMap& listing, const QString& folder,
+                                            int depth) {
+    if (isCancelled() || m_walkRefused)
         return false;
     const KivFileDownloadRecordPtr record = fileRecord();
     const QString top = record->pathInRouter();
     bool result = true;
     for (const QVariant& item : listing.value(QStringLiteral("list")).toList()) {
+        if (m_walkRefused)
+            return false;
+        if (++m_entriesTaken > BuiltinSettings::maxFolderEntries())
+            return refuseWalk(
+                QStringLiteral("more than %1 entries").arg(BuiltinSettings::maxFolderEntries()));
         if (item.metaType().id() != QMetaType::QVariantMap)
             continue;
         const KivFileListResp entry(item.toMap());
@@ -211,11 +227,18 @@ bool KivDownloadFolderItem::parseFolderDict(const QVariantMap& listing, const QS
         if (isCancelled())
             return false;
         if (isFolderEntry(entry)) {
+            if (depth + 1 > BuiltinSettings::maxFolderDepth())
+                return refuseWalk(QStringLiteral("%1 lies more than %2 folders deep")
+                                      .arg(entry.path)
+                                      .arg(BuiltinSettings::maxFolderDepth()));
             WELOG("parseFolderDict mkdir:%1", localPath);
-            KivFileUtils::createDirectoryWithPath(fullLocalPath);
-            const bool listed = record->isRemote() == 1 ? queryDownloadFilePathRemote(entry.path)
-                                                        : queryDownloadFilePath(entry.path);
-            if (!listed)
+            if (!KivFileUtils::createDirectoryWithPath(fullLocalPath)) {
+                WELOG("parseFolderDict passes over %1: the phone cannot make %2", entry.path,
+                      localPath);
+                m_isDownloadOK = false;
+                continue;
+            }
+            if (!queryListing(entry.path, depth + 1))
                 result = false;
             continue;
         }
@@ -295,6 +318,14 @@ void KivDownloadFolderItem::downloadSingleFile(const KivFileListResp& entry,
             file->setResid(record->resid());
         }
     }
+    if (isCancelled())
+        return;
+    if (!startFromPhoneFile(file)) {
+        WELOG("parseFolderDict passes over %1: the phone cannot make %2", entry.path, localPath);
+        m_isDownloadOK = false;
+        save(record);
+        return;
+    }
     WELOG("parseFolderDict download file:%1 %2 size:%3/%4", entry.path, localPath,
           sizeText(file->downloadedSize()), sizeText(listedSize));
     record->setDownloadingFilePathInRouter(entry.path);
@@ -323,12 +354,6 @@ void KivDownloadFolderItem::downloadFileInFolder(const KivFileDownloadRecordPtr&
     if (isCancelled())
         return;
     WELOG("%1 downloadFileInFolder, size:%2", file->pathInRouter(), sizeText(file->fileSize()));
-    const QString full = file->fullPathInPhone();
-    if (!QFileInfo::exists(full)) {
-        QFile empty(full);
-        if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            WELOG("downloadFileInFolder cannot create %1", full);
-    }
     if (file->isRemote() != 0) {
         remoteDownloadFile(file);
     } else {
@@ -365,6 +390,9 @@ void KivDownloadFolderItem::downloadBlockSuccess() {
 
 void KivDownloadFolderItem::downloadBlockFail() {
     WELOG("downloadBlockFail");
+    // A cancelled task's last answer may be a failure; the record is no longer its own.
+    if (isCancelled())
+        return;
     const KivFileDownloadRecordPtr record = fileRecord();
     record->setFileStatus(TransferState::Failed);
     record->setEndDate(KivFileUtils::currDatatime());

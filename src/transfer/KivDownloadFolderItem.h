@@ -23,6 +23,12 @@
 // Only entries strictly inside the folder being listed are taken: a path that
 // leaves it, or names "", "." or ".." on the way, is skipped, so nothing is
 // ever written outside the record's local folder.
+//
+// The walk takes at most BuiltinSettings' depth and number of entries; past
+// either the folder fails. A file or folder the phone cannot make (a name too
+// long for it) is passed over: the rest is fetched and the folder ends
+// incomplete. A run that ends incomplete, a listing having failed included,
+// leaves the record failed unless it was paused or cancelled.
 class KivDownloadFolderItem : public KivDownloadUtil {
 public:
     static constexpr int kRelayResumeBlockSize = 524288;
@@ -61,11 +67,15 @@ private:
 
     explicit KivDownloadFolderItem(const KivFileDownloadRecordPtr& record);
 
-    bool queryDownloadFilePath(const QString& folder);
-    bool queryDownloadFilePathRemote(const QString& folder);
+    // depth: levels below the downloaded folder (0 for that folder).
+    bool queryDownloadFilePath(const QString& folder, int depth);
+    bool queryDownloadFilePathRemote(const QString& folder, int depth);
+    bool queryListing(const QString& folder, int depth);
     // The walk of one listing of folder, fetching (with size) or collecting
     // (without) its files and listing its subfolders in turn.
-    bool parseFolderDict(const QVariantMap& listing, const QString& folder);
+    bool parseFolderDict(const QVariantMap& listing, const QString& folder, int depth);
+    // Ends the walk for good: the router lists more than a download takes.
+    bool refuseWalk(const QString& why);
     bool downloadNOSizeFolder();
     void downloadSingleFile(const KivFileListResp& entry, const QString& fullLocalPath,
                             const QString& localPath);
@@ -82,6 +92,8 @@ private:
     QList<Collected> m_fileListArray;
     bool m_isNoSizeDir = false;
     quint64 m_totalFileSize = 0;
+    int m_entriesTaken = 0;
+    bool m_walkRefused = false;
 
     mutable std::mutex m_mutex; // guards the record pointer
     KivFileDownloadRecordPtr m_fileRecord;

@@ -6,6 +6,8 @@
 #include "transfer/KivFileDb.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <utility>
 
 namespace {
 
@@ -49,6 +51,48 @@ bool KivDownloadUtil::writeAt(const QString& path, quint64 offset, const char* d
 bool KivDownloadUtil::truncateFile(const QString& path) {
     m_phoneFile.close();
     return openPhoneFile(path) && m_phoneFile.resize(0);
+}
+
+void KivDownloadUtil::waitForReplacedTask() {
+    if (const platform::OperationPtr replaced = std::exchange(m_replaced, nullptr))
+        replaced->waitUntilFinished();
+}
+
+bool KivDownloadUtil::makeEmptyFile(const QString& path) {
+    QFile empty(path);
+    return empty.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+}
+
+bool KivDownloadUtil::startFromPhoneFile(const KivFileDownloadRecordPtr& record) {
+    // Under the record's monitor: a block still landing for the record waits
+    // until this has looked, or is seen whole.
+    std::lock_guard hold(record->monitor());
+    const QString path = record->fullPathInPhone();
+    if (!QFileInfo::exists(path))
+        makeEmptyFile(path);
+    const QFileInfo phone(path);
+    const bool usable = phone.isFile();
+    const bool relayed = record->isRemote() != 0;
+    const quint64 held = usable ? quint64(phone.size()) : 0;
+    const quint64 claimed =
+        relayed ? std::min(BlockFileProtocol::blockOffset(record->sqNum(), kRelayBlockSize),
+                           record->fileSize())
+                : record->downloadedSize();
+    if (held < claimed) {
+        WELOG("%1 holds %2 of the %3 its record counts: starts again from 0", path, held, claimed);
+        record->setDownloadedSize(0);
+        if (relayed)
+            record->setSqNum(0); // the relay's own start over empties the file
+    }
+    if (!usable) {
+        WELOG("cannot make %1", path);
+        return false;
+    }
+    if (!relayed && record->downloadedSize() == 0 && held > 0 && !truncateFile(path)) {
+        WELOG("cannot empty %1", path);
+        return false;
+    }
+    return true;
 }
 
 bool KivDownloadUtil::progressSaveDue() {
@@ -178,9 +222,11 @@ void KivDownloadUtil::remoteDownloadFile(const KivFileDownloadRecordPtr& record)
             WELOG("remoteDownloadFile cannot empty %1", record->fullPathInPhone());
         record->setDownloadedSize(0);
         record->setSqNum(1);
+        m_relayResumed = false;
         remoteRequestDownloadFile(record, blockSize);
         return;
     }
+    m_relayResumed = true;
     relayBlockLoop(record);
 }
 
@@ -292,10 +338,18 @@ KivDownloadUtil::BlockTry KivDownloadUtil::relayBlockTry(const KivFileDownloadRe
             platform::Timing::pauseWorker(kRelayBlockPauseMs, [this] { return isCancelled(); });
             return BlockTry::Failed;
         }
+        if (m_relayResumed) {
+            // Going on at the saved point brought nothing: the relay may have
+            // forgotten the transfer, so the next start asks for it afresh
+            // instead of trying the same point for ever.
+            record->setSqNum(0);
+            record->setDownload_ip(QStringLiteral(""));
+        }
         downloadBlockFail();
         return BlockTry::GaveUp;
     }
     m_cloundReqCount = 0;
+    m_relayResumed = false; // the relay knows the transfer
     // The block number moves with the bytes, so that whatever the hook saves
     // names the next block beside the bytes that precede it.
     record->setDownloadedSize(offset + quint64(body.size()));

@@ -76,7 +76,28 @@ public:
     // by the worker.
     qint64 cloundReqCount() const { return m_cloundReqCount; }
 
+    // A task this one replaces (cancelled, possibly still finishing its block
+    // in flight). The run waits until that one has ended, so the two never
+    // move the same record at once. Set before the task is queued.
+    void setReplacedTask(const platform::OperationPtr& replaced) { m_replaced = replaced; }
+
+    // Makes the missing local file of path, empty, without its folders.
+    static bool makeEmptyFile(const QString& path);
+
 protected:
+    // The subclasses' runs begin with it.
+    void waitForReplacedTask();
+
+    // Before the first block of a file: what the record counts as stored must
+    // still be in the phone file, for a file cleared away or cut short since
+    // (a cleared cache, a deleted partial download) would otherwise be
+    // completed around a hole. Locally the record counts downloadedSize, on
+    // the relay the blocks before sqNum; a file that holds less starts again
+    // from 0, emptied first so nothing of an older copy stays behind its end.
+    // A missing file is made empty. False when it cannot be made (a name the
+    // phone cannot hold, a folder in its place): nothing may be fetched then.
+    bool startFromPhoneFile(const KivFileDownloadRecordPtr& record);
+
     // Writes at an offset of the existing file at path (never creating one),
     // through the file kept open since the last write to that path.
     bool writeAt(const QString& path, quint64 offset, const char* data, qint64 length);
@@ -120,6 +141,10 @@ private:
                        qint64 answerLength, QByteArrayView arrived);
 
     qint64 m_cloundReqCount = 0;
+    platform::OperationPtr m_replaced;
+    // This relay run goes on at a data server saved by an earlier one, and
+    // no block came from there yet.
+    bool m_relayResumed = false;
     // Touched only by the worker.
     platform::PositionalFile m_phoneFile;
     QElapsedTimer m_sinceProgressSave;

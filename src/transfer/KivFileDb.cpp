@@ -12,6 +12,7 @@
 #include "transfer/TransferPaths.h"
 #include "transfer/TransferRows.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -164,13 +165,33 @@ void fileIntoLists(const std::shared_ptr<Record>& record, LockedList<Record>& un
         needSort.store(true);
 }
 
+// A folder is complete on its task's word alone: the sizes its files add up
+// to say nothing of a listing that failed or a file passed over. A file whose
+// record counts all its bytes is complete once its task said so, or when the
+// phone file holds them: a count over a file cleared away is only a resume
+// point, fetched again from the start.
 bool downloadComplete(const KivFileDownloadRecord& record) {
-    return record.downloadedSize() >= record.fileSize();
+    if (record.isDir() != 0)
+        return record.fileStatus() == TransferState::Finished;
+    if (record.downloadedSize() < record.fileSize())
+        return false;
+    if (record.fileStatus() == TransferState::Finished)
+        return true;
+    const QFileInfo phone(record.fullPathInPhone());
+    return phone.isFile() && quint64(phone.size()) >= record.fileSize();
 }
 
+// Bytes sent prove an upload complete only for a local file, whose last
+// block's answer is the router's word on it. A relayed file is the router's
+// once its notice was answered, a folder once its task went through every
+// file: their tasks set the state, and a row saved before that stays
+// unfinished, so the next start asks again.
 bool uploadComplete(const KivFileUploadRecord& record) {
+    if (record.fileStatus() == TransferState::Finished)
+        return true;
     const quint64 size = record.fileSize();
-    return size > 0 && record.uploadedSize() >= size;
+    return record.isRemoteMode() == 0 && record.isDir() == 0 && size > 0 &&
+           record.uploadedSize() >= size;
 }
 
 QString lastComponent(const QString& path) {
@@ -699,8 +720,16 @@ KivFileDownloadRecordPtr KivFileDb::makeDownlodFile(const KivFileListResp& entry
         return nullptr;
     }
     Env& env = Env::sharedEnv();
-    const QString folder =
+    QString folder =
         isSaveToDb ? env.getUserDownloadFolderComponent() : env.getUserOnlineReadFolderComponent();
+    if (!isSaveToDb && !folder.isEmpty()) {
+        // One copy per router file, under the file's own name, that the next
+        // view finds again; two files of one name in different router
+        // folders still get one each.
+        const QByteArray key =
+            QCryptographicHash::hash(entry.path.toUtf8(), QCryptographicHash::Md5);
+        folder += u'/' + QString::fromLatin1(key.toHex());
+    }
     if (folder.isEmpty()) {
         WELOG("makeDownlodFile user folder empty return");
         return nullptr;
@@ -717,7 +746,7 @@ KivFileDownloadRecordPtr KivFileDb::makeDownlodFile(const KivFileListResp& entry
     record->setIsDir(isFolder ? 1 : 0);
     record->setIsRemote(mode);
     record->setMacAddress(mac);
-    if (!isFolder)
+    if (!isFolder && isSaveToDb)
         name = freeName(folder, name);
     record->setPathInPhone(folder + u'/' + name);
     if (!isFolder && size == 0) {

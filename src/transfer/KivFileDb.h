@@ -76,7 +76,9 @@ public:
 
     // A new download record for a router listing entry: in the account's
     // download folder under the first free name when stored (then also listed
-    // and inserted), in its online-reading folder for a view-only fetch. Null
+    // and inserted); for a view-only fetch in a folder of the router path's
+    // own inside its online-reading folder, so that every view of the file
+    // names the same copy (see KivDownloadFileItem::getIsFileSizeOk). Null
     // while no router has been seen, and for an entry whose name cannot be a
     // file name on the phone.
     KivFileDownloadRecordPtr makeDownlodFile(const KivFileListResp& entry, bool isFolder,

@@ -46,20 +46,27 @@ bool KivFileDownloadManager::addIfNotInQueue(const KivFileDownloadRecordPtr& rec
     const QString phone = record->pathInPhone();
     const QString router = record->pathInRouter();
     std::lock_guard hold(m_operationQueue.monitor());
+    platform::OperationPtr replaced;
     for (const platform::OperationPtr& operation : m_operationQueue.operations()) {
         KivFileDownloadRecordPtr queued;
         if (const auto* file = dynamic_cast<KivDownloadFileItem*>(operation.get()))
             queued = file->fileRecord();
         else if (const auto* folder = dynamic_cast<KivDownloadFolderItem*>(operation.get()))
             queued = folder->fileRecord();
-        if (queued && queued->pathInPhone() == phone && queued->pathInRouter() == router)
+        if (!queued || queued->pathInPhone() != phone || queued->pathInRouter() != router)
+            continue;
+        // A cancelled task (a pause a moment ago) only finishes its block in
+        // flight and moves nothing more: the transfer needs a task of its own.
+        if (!operation->isCancelled())
             return false;
+        replaced = operation;
     }
     std::shared_ptr<KivDownloadUtil> task;
     if (record->isDir() == 0)
         task = KivDownloadFileItem::initWithDownloadRecord(record);
     else
         task = KivDownloadFolderItem::initWithDownloadRecord(record);
+    task->setReplacedTask(replaced);
     task->setQueuePriority(kQueuedDownloadPriority);
     m_operationQueue.addOperation(task);
     return true;

@@ -39,9 +39,11 @@ public:
     // Queues a task its maker built, with its priority and callback, without
     // the duplicate test (null: nothing).
     void startDownloadItem(const std::shared_ptr<KivDownloadUtil>& item);
-    // False when a file or folder task, waiting or running, already carries
-    // the same phone and router paths; otherwise queues a new task (a folder
-    // task when the record's isDir is not 0) at priority 4 and says true.
+    // False when a file or folder task, waiting or running and not
+    // cancelled, already carries the same phone and router paths; otherwise
+    // queues a new task (a folder task when the record's isDir is not 0) at
+    // priority 4 and says true. A new task that replaces a cancelled one
+    // starts moving bytes only once that one has ended.
     bool addIfNotInQueue(const KivFileDownloadRecordPtr& record);
 
     // Each file task of that router path is cancelled, its local file

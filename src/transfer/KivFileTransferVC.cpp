@@ -17,6 +17,7 @@
 #include "transfer/KivFileDownloadManager.h"
 #include "transfer/KivFileUploadManager.h"
 #include "transfer/TransferListRules.h"
+#include "transfer/TransferPaths.h"
 #include "transfer/TransferState.h"
 
 #include <algorithm>
@@ -410,7 +411,7 @@ void KivFileTransferVC::buildDataSource() {
         return;
     // Copies taken now; the jobs run on the background workers.
     const QList<KivFileUploadRecordPtr> uploads = store->uploadingArray();
-    resumeActive(uploads, &KivFileTransferVC::startUpload, "startUpload");
+    resumeActive(uploads, &KivFileTransferVC::resumeUpload, "startUpload");
     const QList<KivFileDownloadRecordPtr> downloads = store->downloadingArray();
     resumeActive(downloads, &KivFileTransferVC::startDownload, "startDownload");
     if (!uploads.isEmpty() && m_uploadHeadView1)
@@ -430,6 +431,14 @@ void KivFileTransferVC::startUpload(const KivFileUploadRecordPtr& record) {
     store->updateUploadFileRecord(record);
     KivFileUploadManager::shared().startUploadRecord(record);
     logTransfer(record->pathInPhone(), record->fileStatus(), record->uploadedSize(), "startUpload");
+}
+
+void KivFileTransferVC::resumeUpload(const KivFileUploadRecordPtr& record) {
+    // A task under way keeps its upload: a fresh one would cancel it and go
+    // again from the saved progress (a relayed block under way sent again, a
+    // relayed run just begun announced anew) every time the list is opened.
+    if (!KivFileUploadManager::shared().hasLiveTask(record))
+        startUpload(record);
 }
 
 void KivFileTransferVC::startDownload(const KivFileDownloadRecordPtr& record) {
@@ -720,7 +729,7 @@ void KivFileTransferVC::deleteMarked() {
                     continue;
                 if (m_isDeleteSource) {
                     WELOG("remove_0 %1", record->pathInPhone());
-                    KivFileUtils::removeFileAtPath(record->fullPathInPhone());
+                    removeInsideDownloadFolder(record->fullPathInPhone());
                 }
                 if (record->isDir() == 1)
                     KivFileDownloadManager::shared().cancelDownloadFolder(record->pathInRouter(),
@@ -737,7 +746,7 @@ void KivFileTransferVC::deleteMarked() {
                     continue;
                 if (m_isDeleteSource) {
                     WELOG("remove_1 %1", entry->filePhonePath);
-                    KivFileUtils::removeFileAtPath(entry->fullPathInPhone());
+                    removeInsideDownloadFolder(entry->fullPathInPhone());
                 }
                 store->deleteDownloadFileInfo(entry);
             }

@@ -87,6 +87,8 @@ public:
     // already; any thread.
     static void startUpload(const KivFileUploadRecordPtr& record);
     static void startDownload(const KivFileDownloadRecordPtr& record);
+    // startUpload for a record no task is working on.
+    static void resumeUpload(const KivFileUploadRecordPtr& record);
     // Stops the transfer and keeps what it moved; main thread.
     static void pauseUpload(const KivFileUploadRecordPtr& record);
     static void pauseDownload(const KivFileDownloadRecordPtr& record);

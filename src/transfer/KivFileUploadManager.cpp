@@ -66,6 +66,25 @@ void KivFileUploadManager::startUploadRecord(const KivFileUploadRecordPtr& recor
         addIfNotInQueue(record, false);
 }
 
+bool KivFileUploadManager::hasLiveTask(const KivFileUploadRecordPtr& record) const {
+    if (!record)
+        return false;
+    const bool folder = record->isDir() != 0;
+    for (const platform::OperationPtr& operation : m_operationQueue.operations()) {
+        if (operation->isCancelled() || operation->isFinished())
+            continue;
+        KivFileUploadRecordPtr queued;
+        if (const auto* file = dynamic_cast<KivUploadFileItem*>(operation.get()); file && !folder)
+            queued = file->fileRecord();
+        else if (const auto* item = dynamic_cast<KivUploadFolderItem*>(operation.get());
+                 item && folder)
+            queued = item->fileRecord();
+        if (samePaths(queued, record))
+            return true;
+    }
+    return false;
+}
+
 bool KivFileUploadManager::addIfNotInQueue(const KivFileUploadRecordPtr& given, bool isSaveToDb) {
     if (!given)
         return true;

@@ -35,6 +35,9 @@ public:
                           const platform::AssetsGroupPtr& album);
     // Queues a stored record again (null: nothing); no row is inserted.
     void startUploadRecord(const KivFileUploadRecordPtr& record);
+    // A task that is not cancelled carries the record, or its phone and
+    // router paths, in the queue (waiting or running).
+    bool hasLiveTask(const KivFileUploadRecordPtr& record) const;
 
     // Queues a task for the record at priority 4. When a task of the same
     // kind already carries the same phone and router paths, that task is

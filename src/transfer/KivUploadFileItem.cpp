@@ -126,27 +126,30 @@ void KivUploadFileItem::main() {
     record = fileRecord();
     if (!record)
         return;
-    if (record->uploadedSize() >= record->fileSize())
+    // A relayed file is the router's only once the notice was answered;
+    // until then its counted bytes are a point to go on from.
+    const bool done = record->isRemoteMode() != 0 ? wholeFileConfirmed()
+                                                  : record->uploadedSize() >= record->fileSize();
+    if (done)
         record->setFileStatus(TransferState::Finished);
     record->setEndDate(KivFileUtils::currDatatime());
     save(record);
     end();
 }
 
-void KivUploadFileItem::finishDone(const KivFileUploadRecordPtr& record, const char* hook) {
+void KivUploadFileItem::finishDone(const KivFileUploadRecordPtr& record) {
     record->setUploadedSize(record->fileSize());
     record->setFileStatus(TransferState::Finished);
     record->setEndDate(KivFileUtils::currDatatime());
     save(record);
-    // The relay's last block and its accepted notice both end here; the
-    // callback hears of the upload once.
+    // One result per task reaches the callback.
     if (!m_resultTold.exchange(true)) {
         if (const auto receiver = callback().lock())
             receiver->kivFileUploadSuccess(record);
     }
-    WeLog::writeSystemLog(QStringLiteral("%1 %2 %3/%4")
-                              .arg(QString::fromLatin1(hook), record->pathInPhone(),
-                                   sizeText(record->uploadedSize()), sizeText(record->fileSize())));
+    WeLog::writeSystemLog(QStringLiteral("uploadBlockSuccess FileUploadComplete %1 %2/%3")
+                              .arg(record->pathInPhone(), sizeText(record->uploadedSize()),
+                                   sizeText(record->fileSize())));
 }
 
 void KivUploadFileItem::finishFailed(const KivFileUploadRecordPtr& record) {
@@ -167,8 +170,8 @@ void KivUploadFileItem::uploadBlockSuccess(const KivFileUploadRecordPtr&) {
     const KivFileUploadRecordPtr record = fileRecord();
     if (!record)
         return;
-    if (record->uploadedSize() >= record->fileSize()) {
-        finishDone(record, "uploadBlockSuccess FileUploadComplete");
+    if (wholeFileConfirmed()) {
+        finishDone(record);
     } else {
         m_reqCount = 0;
         if (!isCancelled())
@@ -188,12 +191,9 @@ void KivUploadFileItem::uploadBlockFail(const KivFileUploadRecordPtr&) {
     const KivFileUploadRecordPtr record = fileRecord();
     if (!record)
         return;
-    if (record->uploadedSize() >= record->fileSize()) {
-        finishDone(record, "uploadBlockFail");
-        end();
-        return;
-    }
-    // The relay reports a failure only when it has given up.
+    // Every byte counted does not make a success: a relayed file whose
+    // notice was never taken is not on the router. The relay reports a
+    // failure only when it has given up.
     if (record->isRemoteMode() != 0 || ++m_reqCount >= kLocalFailureLimit) {
         finishFailed(record);
         return;

@@ -46,7 +46,7 @@ private:
     explicit KivUploadFileItem(const KivFileUploadRecordPtr& record);
     // Cancels the task and lets its record and callback go.
     void end();
-    void finishDone(const KivFileUploadRecordPtr& record, const char* hook);
+    void finishDone(const KivFileUploadRecordPtr& record);
     void finishFailed(const KivFileUploadRecordPtr& record);
 
     int m_reqCount = 0;

@@ -116,7 +116,7 @@ void KivUploadFolderItem::main() {
         parseAndGetUploadFilePath(record->fullPathInPhone());
     if (m_failed)
         record->setFileStatus(TransferState::Failed);
-    else if (record->uploadedSize() >= record->fileSize())
+    else if (!m_unconfirmed)
         record->setFileStatus(TransferState::Finished);
     record->setEndDate(KivFileUtils::currDatatime());
     save(record);
@@ -172,6 +172,9 @@ void KivUploadFolderItem::uploadOne(const QString& source, const QString& pathIn
     file->setFileSize(KivFileUtils::getFileSize(source));
     record->getSubFileOffsetAndResid(*file);
     const bool relay = file->isRemoteMode() != 0;
+    // What the router holds belongs to a longer file than the one here now.
+    if (file->uploadedSize() > file->fileSize())
+        file->setUploadedSize(0);
     // The router names a local partial file only in its answers, which are
     // not kept per file: a local file begun by an earlier run starts over.
     if (!relay && file->uploadedSize() > 0 && file->uploadedSize() < file->fileSize())
@@ -184,9 +187,12 @@ void KivUploadFolderItem::uploadOne(const QString& source, const QString& pathIn
         return;
     }
     WELOG("%1 %2 parseAndGetUploadFilePath", pathInPhone, pathInRouter);
+    bool confirmed = false;
     if (relay) {
-        if (!m_failed)
+        if (!m_failed) {
             remoteUploadFile(file);
+            confirmed = wholeFileConfirmed();
+        }
     } else {
         while (file->uploadedSize() < file->fileSize()) {
             if (isCancelled()) {
@@ -201,7 +207,10 @@ void KivUploadFolderItem::uploadOne(const QString& source, const QString& pathIn
             }
             uploadFileBlock(file);
         }
+        confirmed = file->uploadedSize() >= file->fileSize();
     }
+    if (!confirmed)
+        m_unconfirmed = true;
     const bool sessionLive = !Env::sharedEnv().token().isEmpty();
     if (!isCancelled() && sessionLive && file->uploadedSize() < file->fileSize())
         m_failed = true;
@@ -213,6 +222,12 @@ void KivUploadFolderItem::uploadOne(const QString& source, const QString& pathIn
 void KivUploadFolderItem::uploadBlockSuccess(const KivFileUploadRecordPtr& file) {
     const KivFileUploadRecordPtr record = fileRecord();
     if (!record || !file)
+        return;
+    // A relayed file's last block is kept as its point to go on from until
+    // the notice is answered: a file saved as complete would be passed over
+    // by the next run, on the router or not.
+    if (file->isRemoteMode() != 0 && file->uploadedSize() >= file->fileSize() &&
+        !wholeFileConfirmed())
         return;
     const quint64 total = m_uploadFilesTotalSize.load();
     WeLog::writeSystemLog(QStringLiteral("uploadBlockSuccess +%1+ %2 %3/%4 Total:%5/%6")
@@ -237,7 +252,12 @@ void KivUploadFolderItem::uploadBlockFail(const KivFileUploadRecordPtr& file) {
                               .arg(sizeText(m_uploadFilesTotalSize.load()), file->pathInPhone(),
                                    sizeText(file->uploadedSize()), sizeText(file->fileSize()),
                                    sizeText(record->uploadedSize()), sizeText(record->fileSize())));
-    // The relay reports a failure only once it has given up on the file.
-    if (file->isRemoteMode() != 0)
+    // The relay reports a failure only once it has given up on the file. A
+    // point to go on from that failed was cleared and is kept so; a file
+    // whose notice failed keeps its last block as that point.
+    if (file->isRemoteMode() != 0) {
         m_failed = true;
+        if (file->uploadedSize() < file->fileSize())
+            record->setSubFileOffsetAndResid(*file);
+    }
 }

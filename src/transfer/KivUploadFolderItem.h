@@ -19,6 +19,9 @@
 // taken over that same walk. A folder's files land under the record's router
 // path with the same relative paths; an album's photos land flat in it.
 //
+// The folder ends finished only when every file is known to be on the
+// router: its last local block answered, or its relayed notice taken.
+//
 // The run holds the folder record's monitor throughout, so a second task for
 // the same record waits until the first has ended. Cancelling does not end
 // the walk: the remaining entries are visited and counted, nothing is sent.
@@ -67,6 +70,8 @@ private:
     std::atomic<quint64> m_uploadFilesTotalSize{0};
     // A file could not be sent: later files are not sent and the folder ends failed.
     bool m_failed = false;
+    // A file of this run is not known to be on the router: the folder is not finished.
+    bool m_unconfirmed = false;
 };
 
 using KivUploadFolderItemPtr = std::shared_ptr<KivUploadFolderItem>;

@@ -5,6 +5,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Timing.h"
 #include "transfer/KivFileDb.h"
+#include "transfer/RouterUploadProbe.h"
 
 namespace {
 
@@ -94,6 +95,16 @@ void KivUploadUtil::uploadFileBlock(const KivFileUploadRecordPtr& record) {
     const auto session = BlockFileProtocol::currentSession();
     if (!session.hasToken())
         return;
+    m_confirmed = false;
+    if (record->pathInRouter() != m_lastTarget) {
+        m_lastTarget = record->pathInRouter();
+        // An earlier run may have ended while a block of this file was on
+        // its way: what the router did with it is not in the row.
+        if (!record->tempPathInRouter().isEmpty())
+            m_unsureOf = m_lastTarget;
+    }
+    if (!m_unsureOf.isEmpty() && m_unsureOf == m_lastTarget && !settleWithRouter(record, session))
+        return;
     const auto f = record->values();
     const qint64 length = blockLengthAt(f.uploadedSize, f.fileSize);
     const QString source = record->fullPathInPhone();
@@ -136,16 +147,53 @@ void KivUploadUtil::uploadFileBlock(const KivFileUploadRecordPtr& record) {
     if (!answer.filename.isNull())
         record->setTempPathInRouter(answer.filename);
     if (!answer.stored) {
+        // A lost answer may hide a stored block, or a finished file.
+        m_unsureOf = f.pathInRouter;
         ++m_failedCount;
         uploadBlockFail(record);
         return;
     }
+    localBlockTaken(record, next);
+}
+
+void KivUploadUtil::localBlockTaken(const KivFileUploadRecordPtr& record, quint64 next) {
+    const quint64 fileSize = record->fileSize();
     record->setUploadedSize(next);
     m_failedCount = 0;
+    m_unsureOf.clear();
+    m_confirmed = next >= fileSize;
     uploadBlockSuccess(record);
     record->setSqNum(record->sqNum() + 1);
-    if (next >= f.fileSize)
+    if (next >= fileSize)
         postFinished(record);
+}
+
+bool KivUploadUtil::settleWithRouter(const KivFileUploadRecordPtr& record,
+                                     const BlockFileProtocol::Session& session) {
+    const auto f = record->values();
+    const qint64 length = blockLengthAt(f.uploadedSize, f.fileSize);
+    const Block block = takeBlock(record->fullPathInPhone(), f.uploadedSize, length, false);
+    const auto found = RouterUploadProbe::inspect(session, f, block.bytes);
+    WELOG("settleWithRouter %1 kind:%2 held:%3 name:%4", f.pathInRouter, int(found.kind),
+          found.held, found.partName);
+    using Kind = RouterUploadProbe::Finding::Kind;
+    if (found.kind == Kind::Unknown) {
+        ++m_failedCount;
+        uploadBlockFail(record);
+        return false;
+    }
+    if (found.kind == Kind::Whole || (length > 0 && !found.partName.isEmpty() &&
+                                      found.held == f.uploadedSize + quint64(length))) {
+        localBlockTaken(record, found.held);
+        return false;
+    }
+    // Sending goes on from what the router holds, under its name for it;
+    // without one, from the start with the target's name.
+    m_unsureOf.clear();
+    record->setTempPathInRouter(found.partName.isEmpty() ? QStringLiteral("") : found.partName);
+    record->setUploadedSize(found.held);
+    record->setSqNum(qint32((found.held + kBlockSize - 1) / kBlockSize));
+    return true;
 }
 
 // ---- relay ----
@@ -153,6 +201,14 @@ void KivUploadUtil::uploadFileBlock(const KivFileUploadRecordPtr& record) {
 bool KivUploadUtil::relayStepFailed(const KivFileUploadRecordPtr& record) {
     ++m_failedCount;
     if (m_failedCount > kFailureLimit + 1) {
+        if (!m_relayKnowsUpload) {
+            // Going on at the saved data server took nothing: the relay may
+            // have forgotten the upload, so the next start announces it afresh
+            // instead of trying the same point for ever.
+            record->setSqNum(0);
+            record->setUpload_ip(QStringLiteral(""));
+            record->setUploadedSize(0);
+        }
         uploadBlockFail(record);
         return true;
     }
@@ -162,6 +218,8 @@ bool KivUploadUtil::relayStepFailed(const KivFileUploadRecordPtr& record) {
 void KivUploadUtil::remoteUploadFile(const KivFileUploadRecordPtr& record) {
     if (!record || isCancelled())
         return;
+    m_confirmed = false;
+    m_relayKnowsUpload = false;
     const quint64 fileSize = record->fileSize();
     const qint32 blockSize = BlockFileProtocol::blockSizeFor(fileSize, kBlockSize);
     record->setSqMax(BlockFileProtocol::blockCount(fileSize, kBlockSize));
@@ -207,6 +265,7 @@ void KivUploadUtil::remoteRequestUploadFile(const KivFileUploadRecordPtr& record
         if (isCancelled())
             return;
         if (relayAccepted(routerAnswer)) {
+            m_relayKnowsUpload = true;
             if (remoteGetUploadServerIP(record)) {
                 m_failedCount = 0;
                 remoteDoUploadFile(record);
@@ -305,8 +364,9 @@ void KivUploadUtil::remoteUploadFileBlockFromCloudByResid(const KivFileUploadRec
         WELOG("remoteUploadFileBlockFromCloudByResid short read %1: %2 of %3",
               record->pathInPhone(), qint64(block.bytes.size()), length);
     }
-    if (answered.statusCode == 200) {
+    if (BlockFileProtocol::dataBlockStored(answered)) {
         m_failedCount = 0;
+        m_relayKnowsUpload = true;
         record->setUploadedSize(offset + quint64(length));
         // The block number moves with the bytes, so that whatever the hook
         // saves names the next block beside the bytes before it.
@@ -331,6 +391,7 @@ void KivUploadUtil::remoteNoticeRouterUploadFileEnd(const KivFileUploadRecordPtr
     if (!record)
         return;
     plainLog(QStringLiteral("remoteNoticeRouterUploadFileEnd"));
+    m_confirmed = false;
     for (;;) {
         const auto session = BlockFileProtocol::currentSession();
         // The message is never built without the data server it names.
@@ -346,6 +407,7 @@ void KivUploadUtil::remoteNoticeRouterUploadFileEnd(const KivFileUploadRecordPtr
                      .arg(m_failedCount)
                      .arg(kFailureLimit));
         if (relayAccepted(routerAnswer)) {
+            m_confirmed = true;
             uploadBlockSuccess(record);
             postFinished(record);
             return;

@@ -66,6 +66,11 @@ public:
     qint32 iUploadBlockFailedCount() const { return m_failedCount; }
     void setIUploadBlockFailedCount(qint32 count) { m_failedCount = count; }
 
+    // The router has taken the whole file of the record last worked on: the
+    // answer to its final local block, or the relay's answer to the notice.
+    // Only then is an upload complete; bytes counted before it are progress.
+    bool wholeFileConfirmed() const { return m_confirmed; }
+
 private:
     struct Block {
         QString path;
@@ -83,9 +88,23 @@ private:
     // One failed relay step: true when it was the one that gives up.
     bool relayStepFailed(const KivFileUploadRecordPtr& record);
     static void postFinished(const KivFileUploadRecordPtr& record);
+    // The router holds the record's bytes up to next.
+    void localBlockTaken(const KivFileUploadRecordPtr& record, quint64 next);
+    // Asks the router what it holds of a local upload left open and sets
+    // the record by it; false when that already settled this call's try.
+    bool settleWithRouter(const KivFileUploadRecordPtr& record,
+                          const BlockFileProtocol::Session& session);
 
     qint32 m_failedCount = 0;
     std::optional<std::future<Block>> m_ahead;
+    bool m_confirmed = false;
+    // The relay took something of this run's file (its announcement or a
+    // block): it knows the upload, whatever fails next.
+    bool m_relayKnowsUpload = false;
+    // The router path whose local upload this task last sent for, and the
+    // one whose last try left open what the router holds.
+    QString m_lastTarget;
+    QString m_unsureOf;
 };
 
 using KivUploadUtilPtr = std::shared_ptr<KivUploadUtil>;

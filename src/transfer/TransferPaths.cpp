@@ -1,6 +1,10 @@
 #include "transfer/TransferPaths.h"
 
 #include "core/Env.h"
+#include "core/KivFileUtils.h"
+#include "core/WeLog.h"
+
+#include <QFileInfo>
 
 QString appFolderJoin(const QString& component) {
     QString root = Env::sharedEnv().getAppFolderPrefix();
@@ -12,4 +16,20 @@ QString appFolderJoin(const QString& component) {
     if (start == component.size())
         return root;
     return root + u'/' + component.mid(start);
+}
+
+bool removeInsideDownloadFolder(const QString& fullPath) {
+    const QString component = Env::sharedEnv().getUserDownloadFolderComponent();
+    const QString folder =
+        component.isEmpty() ? QString() : QFileInfo(appFolderJoin(component)).canonicalFilePath();
+    // The last component is not followed: removing a link removes the link.
+    const QFileInfo target(fullPath);
+    const QString name = target.fileName();
+    const QString parent = QFileInfo(target.path()).canonicalFilePath();
+    if (folder.isEmpty() || parent.isEmpty() || name.isEmpty() || name == u"." || name == u".." ||
+        !(parent + u'/').startsWith(folder + u'/')) {
+        WELOG("not removed, outside the download folder: %1", fullPath);
+        return false;
+    }
+    return KivFileUtils::removeFileAtPath(parent + u'/' + name);
 }

@@ -5,6 +5,7 @@
 
 #include "backup/KivAlbumBackupManager.h"
 #include "platform/PhotoLibrary.h"
+#include "platform/ui/AssetThumbnails.h"
 #include "shell/widgets/ConfirmDialogView.h"
 #include "storage/StorageTestKit.h"
 
@@ -97,6 +98,8 @@ inline ConfirmDialogView* shownDialog(QWidget* view) {
 }
 
 inline void screenshot(Harness& h, const QString& name) {
+    // Thumbnails come from worker threads: the shot shows them all.
+    QTRY_COMPARE(platform::AssetThumbnails::pendingCount(), 0);
     QCoreApplication::processEvents();
     QVERIFY(platform::Screenshot::save(h.app->window(),
                                        vuztest::screenshotDir() + "/backup_" + name + ".png"));

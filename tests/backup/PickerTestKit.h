@@ -8,6 +8,7 @@
 #include "backup/KivUploadPickers.h"
 #include "platform/Background.h"
 #include "platform/PhotoLibrary.h"
+#include "platform/ui/AssetThumbnails.h"
 #include "shell/widgets/ConfirmDialogView.h"
 #include "storage/FileMngVCDelegate.h"
 #include "transfer/KivFileUploadManager.h"
@@ -109,6 +110,8 @@ public:
     }
 
     void shoot(const QString& name) const {
+        // Thumbnails come from worker threads: the shot shows them all.
+        QTRY_COMPARE(platform::AssetThumbnails::pendingCount(), 0);
         QCoreApplication::processEvents();
         QVERIFY(platform::Screenshot::save(app->window(),
                                            vuztest::screenshotDir() + "/backup_" + name + ".png"));

@@ -98,6 +98,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(engine().operationQueue().operationCount(), 0, kWait);
         platform::Timing::setManualClock(false);
         engine().setDelegate(nullptr);
+        Env::setIsEnglish(true);
+        platform::PhotoLibrary::setSavedPhotosGroupName(roll);
     }
     void cleanupTestCase() { platform::PhotoLibrary::setRootPath(QString()); }
 
@@ -191,11 +193,12 @@ private slots:
         }
         runPass();
         QCOMPARE(routerFiles(), uploaded);
-        // Each success, and only a success, joins its album's done list.
+        // Each success, and only a success, joins its album's done list; the
+        // bare names stand for lists an earlier version wrote.
         QStringList recorded;
         for (const QString& album : env.getBackupArea())
-            for (const QString& file : env.getBackupAreaProgress(album))
-                recorded.append(album + "/" + file);
+            for (const QString& entry : env.getBackupAreaProgress(album))
+                recorded.append(album + "/" + entry.section('/', 0, 0));
         recorded.sort();
         QStringList expected = uploaded + doneBefore;
         expected.sort();
@@ -266,8 +269,8 @@ private slots:
         QVERIFY(first.size() < 6);
         QStringList recorded;
         for (const QString& album : {roll, QStringLiteral("Holiday")})
-            for (const QString& file : Env::sharedEnv().getBackupAreaProgress(album))
-                recorded.append(album + "/" + file);
+            for (const QString& entry : Env::sharedEnv().getBackupAreaProgress(album))
+                recorded.append(album + "/" + entry.section('/', 0, 0));
         recorded.sort();
         QCOMPARE(recorded, first);
 
@@ -323,13 +326,89 @@ private slots:
         auto record = std::make_shared<KivFileUploadRecord>();
         record->setFileShortName("new.jpg");
         record->setAlbumFolderName("Pets");
+        record->setFileSize(2048);
+        record->setCreateTime("2024-05-01T10:00:00Z");
         engine().kivFileUploadSuccess(record);
         QCOMPARE(hearer.heard.load(), 2);
         QCOMPARE(engine().alreadyBackupCount(), std::min(done + 1, total));
-        QVERIFY(env.getBackupAreaProgress("Pets").contains("new.jpg"));
+        QVERIFY(env.getBackupAreaProgress("Pets").contains("new.jpg/2048/2024-05-01T10:00:00Z"));
         engine().kivFileUploadFail(record);
         QCOMPARE(hearer.heard.load(), 2);
         engine().setDelegate(nullptr);
+    }
+
+    // A photo is known by its name, size and date: a new photo under the
+    // name of one backed up before (a camera that started its numbering
+    // again) is backed up too, and counts as not done until it is.
+    void aNewPhotoUnderADoneNameIsBackedUp() {
+        const QString path = photos.dir.path() + "/Pets/cat.jpg";
+        QFile original(path);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray before = original.readAll();
+        original.close();
+        Env& env = Env::sharedEnv();
+        env.setBackupArea("Pets", true);
+        runPass();
+        QCOMPARE(routerFiles(), QStringList{"Pets/cat.jpg"});
+
+        QImage other(300, 200, QImage::Format_RGB32);
+        other.fill(Qt::darkGreen);
+        QVERIFY(other.save(path, "JPG"));
+        CountHearer hearer;
+        engine().setDelegate(&hearer);
+        engine().refreshBackupCount();
+        QTRY_COMPARE_WITH_TIMEOUT(hearer.heard.load(), 1, kWait);
+        engine().setDelegate(nullptr);
+        QCOMPARE(engine().alreadyBackupCount(), 0);
+        phone.sim.log().clear();
+        runPass();
+        QFile restore(path);
+        QVERIFY(restore.open(QIODevice::WriteOnly));
+        restore.write(before);
+        restore.close();
+        QCOMPARE(phone.sent("upload_meta").isEmpty(), false);
+        QCOMPARE(routerFiles().size(), 2); // the router keeps both
+        QCOMPARE(env.getBackupAreaProgress("Pets").size(), 2);
+    }
+
+    // The saved-photos group is the camera roll whatever it is called: by
+    // the system in its own language, or after the app's language changed
+    // since the camera roll was chosen under its name.
+    void theCameraRollIsFoundByItsKind_data() {
+        QTest::addColumn<QString>("systemName"); // the group's name; empty: the app's text
+        QTest::addColumn<bool>("languageChanged");
+        QTest::newRow("named otherwise by the system") << "Recents" << false;
+        QTest::newRow("the app's language changed") << "" << true;
+    }
+    void theCameraRollIsFoundByItsKind() {
+        QFETCH(QString, systemName);
+        QFETCH(bool, languageChanged);
+        const QStringList all{roll + "/IMG_0001.JPG", roll + "/a.jpg", roll + "/b.png",
+                              roll + "/cat.jpg"};
+        Env& env = Env::sharedEnv();
+        QCOMPARE(env.getBackupArea(), QStringList{roll}); // first use, in English
+        Env::defaultAssetsLibrary();                      // names the group once, when first made
+        if (!systemName.isEmpty())
+            platform::PhotoLibrary::setSavedPhotosGroupName(systemName);
+        if (languageChanged) {
+            runPass();
+            QCOMPARE(routerFiles(), all);
+            Env::setIsEnglish(false);
+            QVERIFY(platform::PhotoLibrary::savedPhotosGroupName() != roll);
+            phone.sim.log().clear();
+        }
+        runPass();
+        CountHearer hearer;
+        engine().setDelegate(&hearer);
+        engine().refreshBackupCount();
+        QTRY_COMPARE_WITH_TIMEOUT(hearer.heard.load(), 1, kWait);
+        engine().setDelegate(nullptr);
+
+        QCOMPARE(routerFiles(), all);
+        QCOMPARE(engine().totalBackupCount(), 4);
+        QCOMPARE(engine().alreadyBackupCount(), 4);
+        if (languageChanged) // the done list went on under the name chosen
+            QVERIFY(phone.sent("upload_meta").isEmpty());
     }
 
     // Names that cannot be one router path component are skipped.

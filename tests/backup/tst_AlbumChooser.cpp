@@ -7,8 +7,12 @@
 #include "backup/KivAlbumFolderCell.h"
 #include "backup/KivAlbumFolderVC.h"
 #include "backup/KivAlbumPhotoVC.h"
+#include "platform/ui/AssetThumbnails.h"
 #include "shell/KivPlaceholderViewController.h"
 #include "shell/WidgetTestKit.h"
+
+#include <QDeadlineTimer>
+#include <QSet>
 
 using namespace backuptest;
 
@@ -18,10 +22,17 @@ class TestAlbumChooser : public QObject {
     Harness h;
     PhotoFolder photos;
 
-    KivAlbumFolderVC* openChooser() {
+    // sizesSeen: the lengths of the album list each turn of the event loop found.
+    KivAlbumFolderVC* openChooser(QSet<qsizetype>* sizesSeen = nullptr) {
         h.showMainFrame();
         auto* chooser = h.push(new KivAlbumFolderVC);
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(chooser->isEnumerationDone(), 5000); }();
+        QDeadlineTimer deadline(5000);
+        while (!chooser->isEnumerationDone() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (sizesSeen)
+                sizesSeen->insert(chooser->arrayGroup().size());
+        }
+        [&] { QVERIFY(chooser->isEnumerationDone()); }();
         QCoreApplication::processEvents();
         return chooser;
     }
@@ -66,7 +77,11 @@ private slots:
     void albumsInOrderWithTheirCells() {
         // The backup screen, which opens the chooser, has applied the first-use default.
         Env::sharedEnv().getBackupArea();
-        auto* chooser = openChooser();
+        QSet<qsizetype> sizesSeen;
+        auto* chooser = openChooser(&sizesSeen);
+        // The grid is filled once, with every album, never album by album.
+        sizesSeen.remove(0);
+        QCOMPARE(sizesSeen, (QSet<qsizetype>{4}));
         QStringList names;
         for (const auto& entry : chooser->arrayGroup())
             names.append(entry->group->name());
@@ -85,6 +100,7 @@ private slots:
                                         {"Holiday", "Holiday (3)", 3, false},
                                         {"Pets", "Pets (1)", 1, false}};
         const QImage placeholder = KivAlbumFolderCell::placeholderImage();
+        QTRY_COMPARE(platform::AssetThumbnails::pendingCount(), 0);
         for (const Expect& e : expected) {
             KivAlbumFolderCell* cell = cellNamed(chooser, e.album);
             QVERIFY2(cell, qPrintable(e.album));
@@ -98,6 +114,8 @@ private slots:
         QCOMPARE(view->numberOfSections(), 2);
         QCOMPARE(view->frameForItem({0, 0}).size(), QSizeF(150, 180));
         QVERIFY(view->frameForItem({0, 1}).left() > view->frameForItem({0, 0}).right());
+        QCOMPARE(view->frameForItem({0, 0}).left(),
+                 platform::bounds(view).width() - view->frameForItem({0, 1}).right());
         QVERIFY(view->frameForItem({1, 0}).top() > view->frameForItem({0, 0}).bottom());
     }
 
@@ -128,6 +146,23 @@ private slots:
         QVERIFY(!cell->checkBox()->checked());
     }
 
+    // The camera roll chosen under its name in the app's other language
+    // still shows chosen, and unchecking it drops that choice.
+    void theCameraRollChosenInAnotherLanguage() {
+        const QStringList names =
+            platform::localizedInEveryLanguage(QStringLiteral("album_backup_camera_film"));
+        QCOMPARE(names.size(), 2);
+        QCOMPARE(names.first(), rollName());
+        Env::sharedEnv().setBackupArea(names.last(), true);
+        auto* chooser = openChooser();
+        KivAlbumFolderCell* cell = cellNamed(chooser, rollName());
+        QVERIFY(cell);
+        QVERIFY(cell->checkBox()->checked());
+        tap(cell->checkBox()->checkBoxImageView());
+        QVERIFY(!Env::sharedEnv().isBackupGroup(names.last()));
+        QVERIFY(!cell->checkBox()->checked());
+    }
+
     void refusedAccessShowsTheAlert() {
         platform::PhotoLibrary::setAccessDenied(true);
         auto* chooser = openChooser();
@@ -155,6 +190,9 @@ private slots:
         QCOMPARE(grid->titleLbl()->text(), QStringLiteral("Holiday (3)"));
         QCOMPARE(grid->arrayAsset().size(), 3); // the video is left out
         QCOMPARE(grid->albumPhotoCollectionView()->numberOfSections(), 1);
+        const auto* photoView = grid->albumPhotoCollectionView();
+        QCOMPARE(photoView->frameForItem({0, 0}).left(),
+                 platform::bounds(photoView).width() - photoView->frameForItem({0, 2}).right());
 
         const platform::AssetPtr first = grid->arrayAsset().first();
         const QString name = Env::buildAssetPhotoNameWith(first->url().toString());
@@ -171,7 +209,7 @@ private slots:
             QCoreApplication::processEvents();
         };
         tapPhoto(0);
-        QTRY_COMPARE(h.top()->metaObject()->className(), "KivPlaceholderViewController");
+        QTRY_VERIFY(qobject_cast<KivPlaceholderViewController*>(h.top()));
         QVERIFY(fileBytes(path).startsWith("\x89PNG"));
         h.app->nav()->popViewController(false);
         QCOMPARE(h.top(), grid);
@@ -183,7 +221,7 @@ private slots:
             f.write("kept");
         }
         tapPhoto(0);
-        QTRY_COMPARE(h.top()->metaObject()->className(), "KivPlaceholderViewController");
+        QTRY_VERIFY(qobject_cast<KivPlaceholderViewController*>(h.top()));
         QCOMPARE(fileBytes(path), QByteArray("kept"));
         h.app->nav()->popViewController(false);
 

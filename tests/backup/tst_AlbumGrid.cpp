@@ -62,6 +62,30 @@ private slots:
         QCOMPARE(KivAlbumGridLayout::photoItemSide(width), photo);
         QCOMPARE(KivAlbumGridLayout::photoThumbSide(width), thumb);
     }
+
+    // Full rows sit in the middle of the grid, the spare width on both sides.
+    void centredRows_data() {
+        QTest::addColumn<bool>("photos");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("item");
+        QTest::addColumn<QMarginsF>("inset");
+        QTest::newRow("photos, 320") << true << 320.0 << 101.0 << QMarginsF(4.5, 0, 4.5, 0);
+        QTest::newRow("photos, 375") << true << 375.0 << 119.0 << QMarginsF(5, 0, 5, 0);
+        QTest::newRow("photos wider than the grid") << true << 300.0 << 101.0 << QMarginsF();
+        QTest::newRow("albums, 320") << false << 320.0 << 150.0 << QMarginsF(5, 5, 5, 5);
+        QTest::newRow("albums, 375") << false << 375.0 << 177.0 << QMarginsF(5.5, 5, 5.5, 5);
+        QTest::newRow("albums wider than the grid")
+            << false << 300.0 << 150.0 << QMarginsF(5, 5, 5, 5);
+    }
+    void centredRows() {
+        QFETCH(bool, photos);
+        QFETCH(double, width);
+        QFETCH(double, item);
+        QFETCH(QMarginsF, inset);
+        QCOMPARE(photos ? KivAlbumGridLayout::photoRowInset(width, item)
+                        : KivAlbumGridLayout::albumRowInset(width, item),
+                 inset);
+    }
 };
 
 VUZ_TEST_MAIN(TestAlbumGrid)

@@ -130,6 +130,32 @@ private slots:
         QVERIFY(!picker->albumEmptyLbl()->isVisible());
     }
 
+    // One album is asked about in the singular, in both languages.
+    void uploadQuestion_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QList<int>>("albums");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("one, English") << true << QList<int>{1} << "Upload the chosen album?";
+        QTest::newRow("two, English") << true << QList<int>{1, 3} << "Upload the 2 chosen albums?";
+        QTest::newRow("one, Chinese") << false << QList<int>{2} << "确定上传所选的相册吗？";
+        QTest::newRow("two, Chinese") << false << QList<int>{1, 2} << "确定上传所选的 2 个相册吗？";
+    }
+    void uploadQuestion() {
+        QFETCH(bool, english);
+        QFETCH(QList<int>, albums);
+        QFETCH(QString, question);
+        platform::setLanguageEnglish(english);
+        auto* picker = open(4);
+        QVERIFY(picker);
+        for (int index : albums)
+            toggle(cellAt(picker, index));
+        picker->onAlbumSelectViewUploadButtonPress();
+        ConfirmDialogView* dialog = shownDialog(picker->view());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->contentView()->text(), question);
+        press(dialog, 0);
+    }
+
     void albumPicker_data() {
         QTest::addColumn<QString>("steps");
         QTest::addColumn<int>("marked"); // marks left on the screen; -1: it has left

@@ -2,10 +2,13 @@
 // album's photos, the marks and their caption, and the confirmed upload.
 
 #include "PickerTestKit.h"
+#include "backup/KivAlbumFolderCell.h"
 #include "backup/KivAssetUploadQueue.h"
 #include "backup/KivUploadPhotoSelectVC.h"
 #include "backup/KivUploadPickerBar.h"
 #include "core/KivFileUtils.h"
+#include "platform/ui/AssetThumbnails.h"
+#include "support/CameraPictures.h"
 
 using namespace pickertest;
 
@@ -71,8 +74,10 @@ private slots:
         QCOMPARE(grid->numberOfItems(0), 3);
         QCOMPARE(grid->numberOfItems(1), 3);
         QCOMPARE(grid->numberOfItems(2), 1);
-        // The seventh photo is the first item of the third row.
+        // The seventh photo is the first item of the third row; full rows are centred.
         QCOMPARE(grid->frameForItem({2, 0}).left(), grid->frameForItem({0, 0}).left());
+        QCOMPARE(grid->frameForItem({0, 0}).left(),
+                 platform::bounds(grid).width() - grid->frameForItem({0, 2}).right());
         const int side = KivUploadPhotoSelectVC::itemSide(320);
         QCOMPARE(side, 101);
         QCOMPARE(grid->frameForItem({0, 0}).size(), QSizeF(side, side));
@@ -154,6 +159,73 @@ private slots:
         QVERIFY(original.open(QIODevice::ReadOnly));
         QCOMPARE(h.routerBytes(kTarget + QStringLiteral("/IMG_6.jpg")), original.readAll());
         QCOMPARE(browser->told, 1);
+    }
+
+    // A press reloads its own item only; select-all reloads the whole grid.
+    // Each cell is first given a stand-in picture: one reloaded shows its
+    // thumbnail again.
+    void reloads_data() {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QList<int>>("reloaded");
+        QTest::newRow("a press") << "m4" << QList<int>{4};
+        QTest::newRow("select all") << "a" << QList<int>{0, 1, 2, 3, 4, 5, 6};
+    }
+    void reloads() {
+        QFETCH(QString, step);
+        QFETCH(QList<int>, reloaded);
+        auto* picker = open(QStringLiteral("Trip"));
+        QVERIFY(picker);
+        QTRY_COMPARE(platform::AssetThumbnails::pendingCount(), 0);
+        QImage standIn(1, 1, QImage::Format_RGB32);
+        standIn.fill(Qt::magenta);
+        for (int i = 0; i < 7; ++i)
+            cellAt(picker, i)->thumbImgView()->setImage(standIn);
+        if (step == u"a")
+            picker->onPhotoSelectViewAllSelectPress();
+        else
+            cellAt(picker, step.mid(1).toInt())->onCellPress();
+        for (int i = 0; i < 7; ++i) {
+            const QImage shown = cellAt(picker, i)->thumbImgView()->image();
+            QCOMPARE(shown != standIn, reloaded.contains(i));
+            if (reloaded.contains(i))
+                QCOMPARE(shown.size(), QSize(99, 99));
+        }
+    }
+
+    // Pictures as a phone takes them: thumbnails come from the camera's stored
+    // one or from decoding at the grid's size, turned as the picture is shown;
+    // a file that is no picture keeps the grey square.
+    void cameraSizePhotos() {
+        const QString album = photos->root() + QStringLiteral("/Camera");
+        QDir().mkpath(album);
+        const QImage picture = vuztest::quarters(QSize(4000, 3000));
+        QVERIFY(vuztest::writeFile(album + QStringLiteral("/1.JPG"),
+                                   vuztest::cameraJpeg(picture, 1, picture.scaled(160, 120))));
+        QVERIFY(
+            vuztest::writeFile(album + QStringLiteral("/2.JPG"), vuztest::cameraJpeg(picture, 6)));
+        QVERIFY(vuztest::writeFile(album + QStringLiteral("/3.JPG"), "not a picture"));
+        auto* picker = open(QStringLiteral("Camera"));
+        QVERIFY(picker);
+        QCOMPARE(picker->arrayAsset().size(), 3);
+        QTRY_COMPARE(platform::AssetThumbnails::pendingCount(), 0);
+        // Top left, top right: red and green upright, blue and red turned a quarter.
+        const QList<QList<QColor>> corners = {{Qt::red, Qt::green}, {Qt::blue, Qt::red}};
+        for (int i = 0; i < 2; ++i) {
+            const QImage thumb = cellAt(picker, i)->thumbImgView()->image();
+            QCOMPARE(thumb.size(), QSize(99, 99));
+            for (int c = 0; c < 2; ++c) {
+                const QColor got = thumb.pixelColor(c ? 74 : 24, 24);
+                const QColor want = corners.at(i).at(c);
+                QVERIFY2(
+                    std::abs(got.red() - want.red()) < 40 &&
+                        std::abs(got.green() - want.green()) < 40 &&
+                        std::abs(got.blue() - want.blue()) < 40,
+                    qPrintable(
+                        QStringLiteral("photo %1 corner %2: %3").arg(i).arg(c).arg(got.name())));
+            }
+        }
+        QCOMPARE(cellAt(picker, 2)->thumbImgView()->image(),
+                 KivAlbumFolderCell::placeholderImage());
     }
 
     // A photo whose file name cannot be a name in the router folder is left out.

@@ -120,6 +120,7 @@ private slots:
         QTRY_VERIFY(!sheet);
     }
 
+    // The sheet in both languages; a Chinese title once lost its lower edge.
     void screenshots_data() {
         QTest::addColumn<bool>("english");
         QTest::newRow("en") << true;
@@ -133,7 +134,20 @@ private slots:
         auto* list = new platform::Label(QStringLiteral("Holidays\nDocuments\nMusic"), &host);
         list->setNumberOfLines(0);
         platform::setFrame(list, QRectF(15, 80, 290, 80));
-        platform::addSubview(&host, new KivFileUploadSelectView(QRectF(0, 0, 320, 568)));
+        auto* sheet = new KivFileUploadSelectView(QRectF(0, 0, 320, 568));
+        platform::addSubview(&host, sheet);
+        // The title's whole line shows, about the middle of its row.
+        const QString titleText = platform::localized(QStringLiteral("file_upload_file_type"));
+        platform::Label* title = nullptr;
+        for (auto* label : sheet->findChildren<platform::Label*>())
+            if (label->text() == titleText)
+                title = label;
+        QVERIFY(title);
+        const QRectF titleFrame = platform::frame(title);
+        QVERIFY2(titleFrame.height() >= title->sizeThatFits(QSizeF(150, 0)).height(),
+                 qPrintable(QString::number(titleFrame.height())));
+        QVERIFY(qAbs(titleFrame.center().y() - 21.0) <= 0.5);
+        QVERIFY(titleFrame.bottom() < 48);
         QVERIFY(platform::Screenshot::save(&host, vuztest::screenshotDir() + "/backup_sheet_" +
                                                       (english ? "en" : "zh") + ".png"));
         platform::setLanguageEnglish(true);

@@ -138,11 +138,14 @@ private slots:
         writeFile(dl + "/sub/b.bin", 1024);
         writeFile(dl + "/.hidden", 1024);       // a dot entry does not count
         writeFile(dl + "/.dotdir/c.bin", 1024); // but a dot folder's contents do
+        // Copies fetched only to be viewed are cache too.
+        const QString reading = env.getUserOnlineReadFolder();
+        writeFile(reading + "/0f/view.pdf", 1024);
         // Links are neither listed nor followed.
         writeFile(docs() + "/elsewhere/big.bin", 64 * 1024);
         QVERIFY(QFile::link(docs() + "/elsewhere/big.bin", dl + "/link.bin"));
         QVERIFY(QFile::link(docs() + "/elsewhere", dl + "/linkdir"));
-        QCOMPARE(env.getCacheSize(), 4.0f);
+        QCOMPARE(env.getCacheSize(), 5.0f);
         // Folders first, then files, each in the system's order.
         const QStringList listed = Env::getFileListWithPath(dl);
         QCOMPARE(listed.size(), 4);
@@ -156,6 +159,8 @@ private slots:
         env.clearCache();
         QCOMPARE(env.getCacheSize(), 0.0f);
         QVERIFY(!QFileInfo::exists(dl));
+        QVERIFY(!QFileInfo::exists(reading));
+        QVERIFY(QFileInfo::exists(docs() + "/elsewhere/big.bin"));
         QCOMPARE(env.getUserDownloadFolder(), dl);
         QVERIFY(QFileInfo(dl).isDir());
     }

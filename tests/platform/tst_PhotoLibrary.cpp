@@ -1,13 +1,19 @@
 #include "support/TestMain.h"
 
+#include "platform/ExifThumbnail.h"
 #include "platform/PhotoLibrary.h"
+#include "platform/ui/AssetThumbnails.h"
+#include "platform/ui/ImageView.h"
+#include "support/CameraPictures.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QtEndian>
 #include <condition_variable>
 #include <mutex>
 
@@ -93,6 +99,28 @@ AssetsGroupPtr groupNamed(const QList<AssetsGroupPtr>& groups, const QString& na
         if (g->name() == name)
             return g;
     return nullptr;
+}
+
+// The colour at the middle of each quarter: top left, top right, bottom left,
+// bottom right.
+QList<QColor> quarterColours(const QImage& image) {
+    const int w = image.width(), h = image.height();
+    return {image.pixelColor(w / 4, h / 4), image.pixelColor(3 * w / 4, h / 4),
+            image.pixelColor(w / 4, 3 * h / 4), image.pixelColor(3 * w / 4, 3 * h / 4)};
+}
+
+bool near(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) <= 40 && std::abs(a.green() - b.green()) <= 40 &&
+           std::abs(a.blue() - b.blue()) <= 40;
+}
+
+QColor darker(const QColor& c) {
+    return QColor(c.red() / 2, c.green() / 2, c.blue() / 2);
+}
+
+Asset assetOf(const QString& path) {
+    return Asset(QStringLiteral("A"), path, QFileInfo(path).fileName(), AssetType::Photo,
+                 quint64(QFileInfo(path).size()), QFileInfo(path).lastModified());
 }
 
 } // namespace
@@ -268,6 +296,179 @@ private slots:
         QVERIFY(photo->wait());
         QCOMPARE(photo->asset->thumbnail().size(), QSize(150, 150));
         QCOMPARE(photo->asset->fullScreenImage().size(), QSize(48, 64));
+    }
+
+    // A thumbnail shows the picture as Qt's reader turns it for every EXIF
+    // orientation, whether it comes from the camera's stored thumbnail (drawn
+    // at half brightness here, to tell it apart) or from decoding the picture
+    // at the size asked for; a stored one too small or of another shape is
+    // passed over. The full-screen picture fits the screen the same way.
+    void thumbnailsShowThePictureAsTurned_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QSize>("stored");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<bool>("fromStored");
+        for (int o = 1; o <= 8; ++o) {
+            QTest::addRow("orientation %d, stored thumbnail", o)
+                << QSize(400, 300) << o << QSize(160, 120) << 99 << true;
+            QTest::addRow("orientation %d, none stored", o)
+                << QSize(400, 300) << o << QSize() << 99 << false;
+        }
+        QTest::newRow("stored one too small")
+            << QSize(400, 300) << 1 << QSize(80, 60) << 99 << false;
+        QTest::newRow("stored one of another shape")
+            << QSize(400, 300) << 6 << QSize(160, 160) << 99 << false;
+        QTest::newRow("camera size, stored thumbnail")
+            << QSize(4000, 3000) << 6 << QSize(160, 120) << 99 << true;
+        QTest::newRow("camera size, larger than the stored thumbnail")
+            << QSize(4000, 3000) << 6 << QSize(160, 120) << 150 << false;
+    }
+    void thumbnailsShowThePictureAsTurned() {
+        QFETCH(QSize, size);
+        QFETCH(int, orientation);
+        QFETCH(QSize, stored);
+        QFETCH(int, side);
+        QFETCH(bool, fromStored);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.jpg");
+        const QImage small = stored.isValid() ? vuztest::quarters(stored, 128) : QImage();
+        QVERIFY(vuztest::writeFile(
+            path, vuztest::cameraJpeg(vuztest::quarters(size), orientation, small)));
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        const QImage shown = reader.read();
+        QVERIFY(!shown.isNull());
+        const Asset asset = assetOf(path);
+
+        const QImage thumbnail = asset.thumbnail(side);
+        QCOMPARE(thumbnail.size(), QSize(side, side));
+        const QList<QColor> want = quarterColours(shown);
+        const QList<QColor> got = quarterColours(thumbnail);
+        for (int i = 0; i < 4; ++i) {
+            const QColor expected = fromStored ? darker(want.at(i)) : want.at(i);
+            QVERIFY2(near(got.at(i), expected),
+                     qPrintable(QStringLiteral("quarter %1: %2, expected %3")
+                                    .arg(i)
+                                    .arg(got.at(i).name(), expected.name())));
+        }
+
+        const QImage full = asset.fullScreenImage();
+        QCOMPARE(full.size(),
+                 shown.width() > Asset::kFullScreenWidth
+                     ? shown.size().scaled(Asset::kFullScreenWidth, Asset::kFullScreenHeight,
+                                           Qt::KeepAspectRatio)
+                     : shown.size());
+        const QList<QColor> fullColours = quarterColours(full);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(near(fullColours.at(i), want.at(i)));
+    }
+
+    void unreadablePicturesGiveNoThumbnail() {
+        QTemporaryDir dir;
+        QVERIFY(vuztest::writeFile(dir.filePath("junk.jpg"), "\xFF\xD8 not a picture"));
+        QVERIFY(assetOf(dir.filePath("junk.jpg")).thumbnail(99).isNull());
+        QVERIFY(assetOf(dir.filePath("gone.jpg")).thumbnail(99).isNull());
+    }
+
+    // The EXIF block comes with any picture: every offset and count is
+    // checked, and what does not add up reads as absent.
+    void exifBlocks_data() {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<bool>("thumbnail");
+        QTest::addColumn<int>("transformation");
+        const QImage picture = vuztest::quarters(QSize(40, 30));
+        const QImage small = vuztest::quarters(QSize(16, 12));
+        const QByteArray good = vuztest::cameraJpeg(picture, 6, small);
+        // The TIFF block starts after the start marker, the segment's marker
+        // and length and "Exif\0\0"; its picture directory at 8.
+        constexpr int tiff = 2 + 4 + 6;
+        const auto patched = [&good](int at, quint32 value) {
+            QByteArray bytes = good;
+            qToLittleEndian<quint32>(value, bytes.data() + tiff + at);
+            return bytes;
+        };
+        const int rotate90 = int(QImageIOHandler::TransformationRotate90);
+        const int none = int(QImageIOHandler::TransformationNone);
+        QTest::newRow("little-endian") << good << true << rotate90;
+        QTest::newRow("big-endian") << vuztest::cameraJpeg(picture, 8, small, true) << true
+                                    << int(QImageIOHandler::TransformationRotate270);
+        QTest::newRow("no EXIF block") << vuztest::encodeJpeg(picture, 90) << false << none;
+        QTest::newRow("no JPEG") << QByteArray("GIF89a") + good << false << none;
+        QTest::newRow("unknown orientation")
+            << vuztest::cameraJpeg(picture, 9, small) << true << none;
+        QTest::newRow("head cut inside the block") << good.left(40) << false << none;
+        QTest::newRow("entry count past the end") << patched(8, 0xFFFF) << false << none;
+        QTest::newRow("thumbnail directory points back")
+            << patched(8 + 2 + 12, 8) << false << rotate90;
+        QTest::newRow("thumbnail directory past the end")
+            << patched(8 + 2 + 12, 0xFFFFFFF0u) << false << rotate90;
+        QTest::newRow("thumbnail offset past the end")
+            << patched(26 + 2 + 12 + 8, 0xFFFFFFF0u) << false << rotate90;
+        QTest::newRow("thumbnail length past the end")
+            << patched(26 + 2 + 24 + 8, 0x7FFFFFFFu) << false << rotate90;
+        QByteArray notJpeg = good;
+        notJpeg[tiff + 26 + 2 + 36 + 4] = 'x';
+        QTest::newRow("thumbnail is no JPEG") << notJpeg << false << rotate90;
+    }
+    void exifBlocks() {
+        QFETCH(QByteArray, head);
+        QFETCH(bool, thumbnail);
+        QFETCH(int, transformation);
+        const ExifThumbnail exif = ExifThumbnail::read(head);
+        QCOMPARE(!exif.jpeg.isEmpty(), thumbnail);
+        if (thumbnail)
+            QCOMPARE(QImage::fromData(exif.jpeg).size(), QSize(16, 12));
+        QCOMPARE(int(exif.transformation), transformation);
+    }
+
+    // Grids get thumbnails through image views: never decoded on the main
+    // thread, one decode for every view that waits, kept for the next time, a
+    // reused view left with the asset it shows now, an unreadable picture
+    // left at the placeholder without being read again.
+    void thumbnailsForImageViews() {
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.jpg"), b = dir.filePath("b.jpg");
+        QVERIFY(vuztest::writeFile(a, vuztest::cameraJpeg(vuztest::quarters(QSize(4000, 3000)))));
+        QVERIFY(vuztest::writeFile(b, vuztest::cameraJpeg(vuztest::quarters(QSize(300, 400)))));
+        QVERIFY(vuztest::writeFile(dir.filePath("junk.jpg"), "not a picture"));
+        const auto assetA = std::make_shared<Asset>(assetOf(a));
+        const auto assetB = std::make_shared<Asset>(assetOf(b));
+        const auto junk = std::make_shared<Asset>(assetOf(dir.filePath("junk.jpg")));
+        QImage placeholder(1, 1, QImage::Format_RGB32);
+        placeholder.fill(Qt::gray);
+
+        ImageView first, second, reused, broken;
+        AssetThumbnails::setImage(&first, assetA, 50, placeholder);
+        AssetThumbnails::setImage(&second, assetA, 50, placeholder);
+        AssetThumbnails::setImage(&reused, assetA, 50, placeholder);
+        AssetThumbnails::setImage(&reused, assetB, 50, placeholder);
+        AssetThumbnails::setImage(&broken, junk, 50, placeholder);
+        for (ImageView* view : {&first, &second, &reused, &broken})
+            QCOMPARE(view->image(), placeholder);
+        QCOMPARE(AssetThumbnails::pendingCount(), 3);
+        QTRY_COMPARE(AssetThumbnails::pendingCount(), 0);
+
+        QCOMPARE(first.image().size(), QSize(50, 50));
+        QCOMPARE(second.image(), first.image());
+        QVERIFY(near(quarterColours(first.image()).first(), Qt::red));
+        QCOMPARE(reused.image().size(), QSize(50, 50));
+        QVERIFY(reused.image() != first.image());
+        QCOMPARE(broken.image(), placeholder);
+
+        // Kept: shown at once, even with the file gone; the unreadable one is not read again.
+        QVERIFY(QFile::remove(a));
+        ImageView later;
+        AssetThumbnails::setImage(&later, assetA, 50, placeholder);
+        QCOMPARE(later.image(), first.image());
+        AssetThumbnails::setImage(&broken, junk, 50, placeholder);
+        QCOMPARE(AssetThumbnails::pendingCount(), 0);
+        // Another size is another thumbnail; no asset shows the placeholder.
+        AssetThumbnails::setImage(&later, assetB, 80, placeholder);
+        QCOMPARE(later.image(), placeholder);
+        QTRY_COMPARE(later.image().size(), QSize(80, 80));
+        AssetThumbnails::setImage(&later, nullptr, 80, placeholder);
+        QCOMPARE(later.image(), placeholder);
     }
 
     void lookupsGoOnWhileAnAlbumDeliveryWaits() {

@@ -137,7 +137,7 @@ private slots:
                  screen == "SettingRouterSysVC" ? QList<int>{3} : QList<int>{});
     }
 
-    // Clearing removes the account's downloads and nothing else.
+    // Clearing removes the account's downloads and preview copies, nothing else.
     void clearCache_data() {
         QTest::addColumn<qint64>("bytes");
         QTest::addColumn<QString>("title");
@@ -153,10 +153,15 @@ private slots:
         const QString downloads = env.getUserDownloadFolder();
         const QString reading = env.getUserOnlineReadFolder();
         QDir(downloads).removeRecursively();
+        QDir(reading).removeRecursively();
         QVERIFY(QDir().mkpath(downloads + "/album"));
-        if (bytes > 0)
-            writeFile(downloads + "/album/photo.jpg", bytes);
-        writeFile(reading + "/kept.txt", 10);
+        QVERIFY(QDir().mkpath(reading + "/0f"));
+        if (bytes > 0) {
+            writeFile(downloads + "/album/photo.jpg", bytes / 2);
+            writeFile(reading + "/0f/view.pdf", bytes - bytes / 2);
+        }
+        const QString kept = QFileInfo(downloads).absolutePath() + "/kept.txt";
+        writeFile(kept, 10);
         KivSettingViewController* menu = h.pushMenu();
         QVERIFY(menu);
         QCOMPARE(cellOf(menu, "router_set_clear_cache")->titleLbl()->text(), title);
@@ -173,7 +178,8 @@ private slots:
         tapRow(menu, "router_set_clear_cache");
         h.press(1);
         QVERIFY(!QFile::exists(downloads + "/album/photo.jpg"));
-        QVERIFY(QFile::exists(reading + "/kept.txt"));
+        QVERIFY(!QFile::exists(reading + "/0f/view.pdf"));
+        QVERIFY(QFile::exists(kept));
         QCOMPARE(h.lastToast(), platform::localized("response_clear_cache_success"));
         QCOMPARE(cellOf(menu, "router_set_clear_cache")->titleLbl()->text(),
                  QStringLiteral("Clear cache (0.0 KB)"));

@@ -16,6 +16,7 @@
 #include "storage/ZoomImgItem.h"
 #include "transfer/KivFileDb.h"
 
+#include <QDirIterator>
 #include <QJsonDocument>
 
 using namespace storagetest;
@@ -133,6 +134,56 @@ private slots:
             QVERIFY(record->pathInRouter() != kLibrary + "/" + name);
     }
 
+    // A document opened again shows the copy its first opening left, under
+    // the router's name, without a fetch; a copy left short (a fetch stopped
+    // halfway) is fetched again whole. Every opening names the one copy.
+    void aDocumentOpenedAgainReusesItsCopy() {
+        const QString name = "notes.doc";
+        QDir(Env::sharedEnv().getUserOnlineReadFolder()).removeRecursively();
+        auto* browser = openLoaded(kLibrary);
+        QVERIFY(browser);
+        const auto open = [&] {
+            h.sim.log().clear();
+            QVERIFY(tap(browser, name));
+            QTRY_VERIFY_WITH_TIMEOUT(topAs<KivFilePreViewController>(), 20000);
+            QTRY_VERIFY(topAs<KivFilePreViewController>()->previewer());
+        };
+        const auto shownName = [&] {
+            auto* label =
+                topAs<KivFilePreViewController>()->previewer()->findChild<platform::Label*>("name");
+            return label ? label->text() : QString();
+        };
+        const auto back = [&] {
+            topAs<KivFilePreViewController>()->onFilePreViewBackPress();
+            QTRY_COMPARE(h.top(), browser);
+        };
+        open();
+        QVERIFY(!h.sent("download").isEmpty());
+        const QString copy = topAs<KivFilePreViewController>()->fileAbsolutePath().toLocalFile();
+        QCOMPARE(shownName(), name);
+        back();
+
+        open();
+        QVERIFY(h.sent("download").isEmpty());
+        QCOMPARE(topAs<KivFilePreViewController>()->fileAbsolutePath().toLocalFile(), copy);
+        QCOMPARE(shownName(), name);
+        back();
+
+        QFile(copy).resize(3);
+        open();
+        QVERIFY(!h.sent("download").isEmpty());
+        QFile fetched(copy);
+        QVERIFY(fetched.open(QIODevice::ReadOnly));
+        QCOMPARE(fetched.readAll(), QByteArray("not a format we draw"));
+        QStringList copies;
+        QDirIterator it(Env::sharedEnv().getUserOnlineReadFolder(), QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            if (it.next().endsWith(u'/' + name))
+                copies.append(it.filePath());
+        QCOMPARE(copies, QStringList{copy});
+    }
+
     void aTooBigDocumentShowsTheLimit() {
         auto* browser = openLoaded(kLibrary);
         QVERIFY(browser);
@@ -150,6 +201,8 @@ private slots:
             h.sim.blocks().setLocalFault(1, sim::BlockFault::of(sim::BlockFault::Kind::Status, -1));
         }
         ToastRecorder toasts;
+        // No copy of an earlier opening to show instead.
+        QDir(Env::sharedEnv().getUserOnlineReadFolder()).removeRecursively();
         auto* browser = openLoaded(kLibrary);
         QVERIFY(browser);
         QVERIFY(tap(browser, "readme.txt"));

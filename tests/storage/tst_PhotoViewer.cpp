@@ -12,6 +12,7 @@
 #include "storage/ZoomImgItem.h"
 #include "transfer/KivFileDb.h"
 
+#include <QDirIterator>
 #include <QtEndian>
 
 using namespace storagetest;
@@ -225,6 +226,34 @@ private slots:
         pager->tableView()->setContentOffset(QPointF(0, 0));
         pager->tableView()->delegate()->scrollViewDidEndDecelerating(pager->tableView());
         QCOMPARE(pager->currentPage(), std::optional<int>(0));
+    }
+
+    // A picture shown again comes from the copy its first showing left: no
+    // second fetch, no second copy.
+    void aPictureShownAgainReusesItsCopy() {
+        QDir(Env::sharedEnv().getUserOnlineReadFolder()).removeRecursively();
+        const QList<KivFileListResp> list = pictures();
+        const auto fetchesOfFirst = [&] {
+            int n = 0;
+            for (const auto& r : h.sent("download"))
+                n += r.json().value("path").toString() == list.at(0).path;
+            return n;
+        };
+        auto* first = open(list, list.at(0));
+        QTRY_VERIFY_WITH_TIMEOUT(!pictureOf(first, 0)->image().isNull(), 20000);
+        QVERIFY(fetchesOfFirst() > 0);
+        h.sim.log().clear();
+
+        auto* again = open(list, list.at(0));
+        QTRY_VERIFY_WITH_TIMEOUT(!pictureOf(again, 0)->image().isNull(), 20000);
+        QCOMPARE(fetchesOfFirst(), 0);
+        QStringList copies;
+        QDirIterator it(Env::sharedEnv().getUserOnlineReadFolder(), QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            if (it.next().endsWith("/sunset.jpg"))
+                copies.append(it.filePath());
+        QCOMPARE(copies.size(), 1);
     }
 
     void pagesShowTheirWholePictures() {

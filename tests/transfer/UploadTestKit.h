@@ -9,6 +9,7 @@
 #include "transfer/KivFileUploadManager.h"
 #include "transfer/KivUploadFileItem.h"
 #include "transfer/KivUploadFolderItem.h"
+#include "transfer/TransferRows.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -56,6 +57,15 @@ inline KivFileUploadRecordPtr storedRecord(const QString& pathInPhone, const QSt
     if (record)
         store->addUploadFileRecord(record);
     return record;
+}
+
+// The store read afresh from its database, as after a restart. The setting
+// the store wrote when first opened stays for a restart, where a phone's
+// reset between tests has cleared it.
+inline std::unique_ptr<KivFileDb> reopenedStore() {
+    Env::sharedEnv().updateObject(QString::fromLatin1(TransferRows::kSchemaVersion),
+                                  QStringLiteral("preDBVersion"));
+    return KivFileDb::open();
 }
 
 // Hears a file task's result.
@@ -126,8 +136,32 @@ inline KivUploadFileItemPtr runUpload(const KivFileUploadRecordPtr& record,
     return item;
 }
 
+// A router path in a folder of its own for each run, so that the copies of
+// one run are counted apart from every other's.
+inline QString freshFolderTarget(const QString& stem) {
+    static int runs = 0;
+    return kShare + QStringLiteral("/%1-%2/%1.bin").arg(stem).arg(++runs);
+}
+
+inline QString routerFolderOf(const QString& routerPath) {
+    return routerPath.left(routerPath.lastIndexOf(u'/'));
+}
+
 inline QByteArray routerBytes(Phone& phone, const QString& routerPath) {
     return fileBytes(phone.hostPath(routerPath));
+}
+
+// The files in that router folder (not its sub-folders) that hold exactly
+// data. The router's partial files, under dot names, are no copies: the
+// relay's holds every byte before the notice puts it in place.
+inline int copiesIn(Phone& phone, const QString& routerFolder, const QByteArray& data) {
+    int copies = 0;
+    const QDir folder(phone.hostPath(routerFolder));
+    for (const QFileInfo& info : folder.entryInfoList(QDir::Files)) {
+        if (info.size() == data.size() && fileBytes(info.filePath()) == data)
+            ++copies;
+    }
+    return copies;
 }
 
 } // namespace uptest

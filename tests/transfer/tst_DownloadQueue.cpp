@@ -108,6 +108,54 @@ private slots:
         QCOMPARE(pathsAsked().count(path), 8);
     }
 
+    // Paused while a block is on its way and resumed at once: the cancelled
+    // task is replaced (it only finishes its block), and the new one moves
+    // nothing before the old one has ended. A file goes on after the block
+    // that landed; a folder's resume point does not count a block landing
+    // after the pause, so it is fetched once more.
+    void aQuickPauseAndResumeReplacesTheCancelledTask_data() {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QStringList>("offsets");
+        QTest::newRow("file") << false << QStringList{"0", "65536", "131072", "196608", "262144"};
+        QTest::newRow("folder") << true
+                                << QStringList{"0", "65536", "65536", "131072", "196608", "262144"};
+    }
+    void aQuickPauseAndResumeReplacesTheCancelledTask() {
+        QFETCH(bool, folder);
+        QFETCH(QStringList, offsets);
+        const QString root = kShare + "/Paused";
+        QDir(phone.hostPath(root)).removeRecursively();
+        const QByteArray data = phone.putFile(root + "/p.bin", 300000, 4);
+        phone.holdLocalBlock(root + "/p.bin", 2);
+        const auto record = folder ? Phone::record(Phone::entry(root, "300000", true))
+                                   : phone.fileRecord(root + "/p.bin");
+        QVERIFY(manager.addIfNotInQueue(record));
+        QTRY_COMPARE_WITH_TIMEOUT(phone.sent("download").size(), 2, kWait);
+
+        // The transfer list's pause and resume.
+        record->setFileStatus(TransferState::Paused);
+        if (folder)
+            manager.cancelDownloadFolder(record->pathInRouter(), false);
+        else
+            manager.cancelDownloadFile(record->pathInRouter(), false);
+        record->setFileStatus(TransferState::Waiting);
+        QVERIFY(manager.addIfNotInQueue(record));
+        QCOMPARE(manager.operationQueue().operationCount(), 2);
+        QVERIFY(!manager.addIfNotInQueue(record)); // the new one is no duplicate of its own
+        QTest::qWait(300);
+        QCOMPARE(phone.sent("download").size(), 2); // the new one waits for the old
+
+        phone.sim.releaseHeld();
+        manager.operationQueue().waitUntilAllOperationsAreFinished();
+        QCOMPARE(record->fileStatus(), TransferState::Finished);
+        const QString local = record->fullPathInPhone() + (folder ? "/p.bin" : "");
+        QCOMPARE(sha256(fileBytes(local)), sha256(data));
+        QStringList asked;
+        for (const auto& r : phone.sent("download"))
+            asked.append(r.json().value("offset").toString());
+        QCOMPARE(asked, offsets);
+    }
+
     void listingEntriesBecomeKeptFileOrFolderTasks_data() {
         QTest::addColumn<QString>("isdir");
         QTest::addColumn<bool>("folder");

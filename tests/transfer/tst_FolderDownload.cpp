@@ -2,6 +2,7 @@
 
 #include "DownloadTestKit.h"
 #include "StoreTestKit.h"
+#include "core/LogCapture.h"
 #include "sim/SimCodes.h"
 #include "sim/SimValues.h"
 #include "transfer/KivDownloadFolderItem.h"
@@ -24,6 +25,8 @@ class TestFolderDownload : public QObject {
     // Listings the router answers instead of its disk's, by router path.
     std::shared_ptr<QMap<QString, sim::SimAnswer>> listings =
         std::make_shared<QMap<QString, sim::SimAnswer>>();
+    // While set, every folder under the root lists one folder more inside it.
+    std::shared_ptr<std::atomic<bool>> endless = std::make_shared<std::atomic<bool>>(false);
 
     // Folder/d.bin, c.bin, b.bin, a.bin (listed in that order: by name,
     // descending), Folder/Sub/e.bin, an empty file and an empty folder.
@@ -45,6 +48,17 @@ class TestFolderDownload : public QObject {
 
     KivFileDownloadRecordPtr folderRecord(const QString& size) {
         return Phone::record(Phone::entry(root, size, true));
+    }
+
+    // An entry of a listing: files of 1000 bytes, folders without a size.
+    static QVariant listed(const QString& path, bool folder = false) {
+        return QVariantMap{
+            {"path", path}, {"size", folder ? "-1" : "1000"}, {"isdir", folder ? "1" : "0"}};
+    }
+    // The router lists the downloaded folder so instead of what its disk holds.
+    void listRootAs(const QVariantList& items) {
+        std::lock_guard guard(phone.sim.stateLock());
+        listings->insert(root, sim::SimAnswer::ok({{"list", items}}));
     }
 
     // Data-server lookups of the relay.
@@ -94,15 +108,21 @@ private slots:
         std::lock_guard guard(phone.sim.stateLock());
         sim::SimRouter& router = phone.sim.router();
         const auto disk = sim::SimDisk::of(router);
-        router.setCommand(sim::RouterService::File, "filelist",
-                          [disk, &router, listings = listings](const sim::SimCall& call) {
-                              const QString path = sim::textOf(call.body.value("path"));
-                              if (listings->contains(path))
-                                  return listings->value(path);
-                              return disk->run(call, router.fileEntry)
-                                  .value_or(sim::SimAnswer::error(
-                                      QString::fromLatin1(sim::code::kUnknownCommand)));
-                          });
+        router.setCommand(
+            sim::RouterService::File, "filelist",
+            [disk, &router, listings = listings, endless = endless,
+             root = root](const sim::SimCall& call) {
+                const QString path = sim::textOf(call.body.value("path"));
+                if (listings->contains(path))
+                    return listings->value(path);
+                if (endless->load() && path.startsWith(root))
+                    return sim::SimAnswer::ok(
+                        {{"list", QVariantList{QVariantMap{
+                                      {"path", path + "/d"}, {"size", "-1"}, {"isdir", "1"}}}}});
+                return disk->run(call, router.fileEntry)
+                    .value_or(
+                        sim::SimAnswer::error(QString::fromLatin1(sim::code::kUnknownCommand)));
+            });
     }
     void init() {
         phone.reset();
@@ -111,6 +131,7 @@ private slots:
         phone.sim.setCompressedRelayCommands({"filelist"});
         std::lock_guard guard(phone.sim.stateLock());
         listings->clear();
+        endless->store(false);
         QDir(phone.hostPath(root)).removeRecursively();
     }
 
@@ -299,26 +320,18 @@ private slots:
         const QByteArray ok = phone.putFile(root + "/ok.bin", 1000);
         phone.putFile(kShare + "/outside.bin", 1000);
         phone.putFile(kShare + "/FolderX/y.bin", 1000);
-        auto entry = [](const QString& path, bool folder) {
-            return QVariantMap{
-                {"path", path}, {"size", folder ? "-1" : "1000"}, {"isdir", folder ? "1" : "0"}};
-        };
-        {
-            std::lock_guard guard(phone.sim.stateLock());
-            listings->insert(
-                root, sim::SimAnswer::ok({{"list", QVariantList{
-                                                       entry(root + "/../outside.bin", false),
-                                                       entry(kShare + "/outside.bin", false),
-                                                       entry(kShare + "/FolderX/y.bin", false),
-                                                       entry(root, true),
-                                                       entry(root + "/", true),
-                                                       entry(root + "/./x", true),
-                                                       entry(root + "//ok.bin", false),
-                                                       entry(root + "/a/../../outside.bin", false),
-                                                       entry(root + "/ok.bin", false),
-                                                       QVariant("not an entry"),
-                                                   }}}));
-        }
+        listRootAs({
+            listed(root + "/../outside.bin"),
+            listed(kShare + "/outside.bin"),
+            listed(kShare + "/FolderX/y.bin"),
+            listed(root, true),
+            listed(root + "/", true),
+            listed(root + "/./x", true),
+            listed(root + "//ok.bin"),
+            listed(root + "/a/../../outside.bin"),
+            listed(root + "/ok.bin"),
+            QVariant("not an entry"),
+        });
         const auto record = folderRecord("-1");
         const QString downloads = QFileInfo(record->fullPathInPhone()).absolutePath();
         const QStringList before = localTree(downloads);
@@ -334,32 +347,28 @@ private slots:
         QCOMPARE(after, (QStringList{"/Folder", "/Folder/ok.bin"}));
     }
 
-    // A listing that fails at the top: nothing is fetched, the state stays
-    // and the size the router did not give is back to 1. One that fails
-    // below: the rest is fetched, but the folder cannot end done.
+    // A listing that fails at the top: nothing is fetched and the size the
+    // router did not give is back to 1. One that fails below: the rest is
+    // fetched, but the folder cannot end done. Either way no task is left to
+    // move the record: it ends failed rather than waiting or running for good.
     void failedListings_data() {
         QTest::addColumn<QString>("where");
         QTest::addColumn<int>(
             "fault"); // 0 status 500, 1 error code, 2 no "list", 3 "list" no array
         QTest::addColumn<bool>("withSize");
-        QTest::addColumn<int>("state");
         QTest::addColumn<int>("filesFetched");
-        QTest::newRow("top: status 500") << "" << 0 << false << TransferState::Waiting << 0;
-        QTest::newRow("top: only an error code") << "" << 1 << false << TransferState::Waiting << 0;
-        QTest::newRow("top: no list") << "" << 2 << false << TransferState::Waiting << 0;
-        QTest::newRow("top: list no array") << "" << 3 << false << TransferState::Waiting << 0;
-        QTest::newRow("top, with size: status 500")
-            << "" << 0 << true << TransferState::Running << 0;
-        QTest::newRow("sub-folder, with size: no list")
-            << "/Sub" << 2 << true << TransferState::Running << 4;
-        QTest::newRow("sub-folder, without size: no list")
-            << "/Sub" << 2 << false << TransferState::Waiting << 0;
+        QTest::newRow("top: status 500") << "" << 0 << false << 0;
+        QTest::newRow("top: only an error code") << "" << 1 << false << 0;
+        QTest::newRow("top: no list") << "" << 2 << false << 0;
+        QTest::newRow("top: list no array") << "" << 3 << false << 0;
+        QTest::newRow("top, with size: status 500") << "" << 0 << true << 0;
+        QTest::newRow("sub-folder, with size: no list") << "/Sub" << 2 << true << 4;
+        QTest::newRow("sub-folder, without size: no list") << "/Sub" << 2 << false << 0;
     }
     void failedListings() {
         QFETCH(QString, where);
         QFETCH(int, fault);
         QFETCH(bool, withSize);
-        QFETCH(int, state);
         QFETCH(int, filesFetched);
         const auto files = putTree(1000);
         sim::SimAnswer answer;
@@ -385,14 +394,99 @@ private slots:
         const quint64 sizeBefore = record->fileSize();
         Phone::run(KivDownloadFolderItem::initWithDownloadRecord(record));
 
-        QCOMPARE(record->fileStatus(), state);
+        QCOMPARE(record->fileStatus(), TransferState::Failed);
         QCOMPARE(record->fileSize(), sizeBefore);
         QCOMPARE(filesAsked().size(), filesFetched);
         QVERIFY(!record->endDate().isEmpty());
         storetest::RawDb raw(KivFileDb::shared()->dbPath());
         const QVariantMap row = raw.row("DownloadRecord", record->resid());
-        QCOMPARE(row.value("fileStatus").toInt(), state);
+        QCOMPARE(row.value("fileStatus").toInt(), TransferState::Failed);
         QCOMPARE(row.value("fileSize").toULongLong(), sizeBefore);
+    }
+
+    // The walk takes so many folder levels and entries and no more: a router
+    // that lists folders inside folders without end, or more entries than a
+    // download takes, fails the folder with a log line.
+    void walkBounds_data() {
+        QTest::addColumn<QByteArray>("depthLimit");   // VUZ_MAX_FOLDER_DEPTH; empty: built in
+        QTest::addColumn<QByteArray>("entriesLimit"); // VUZ_MAX_FOLDER_ENTRIES
+        QTest::addColumn<QStringList>("tree");        // files under the root; empty: endless
+        QTest::addColumn<bool>("done");
+        QTest::newRow("endless nesting stops at the built-in depth")
+            << QByteArray() << QByteArray() << QStringList() << false;
+        QTest::newRow("as deep as allowed")
+            << QByteArray("2") << QByteArray() << QStringList{"/a/b/f.bin", "/g.bin"} << true;
+        QTest::newRow("a level deeper")
+            << QByteArray("2") << QByteArray() << QStringList{"/a/b/c/f.bin", "/g.bin"} << false;
+        QTest::newRow("as many entries as allowed")
+            << QByteArray() << QByteArray("4") << QStringList{"/1", "/2", "/3", "/4"} << true;
+        QTest::newRow("an entry more")
+            << QByteArray() << QByteArray("4") << QStringList{"/1", "/2", "/3", "/S/4"} << false;
+    }
+    void walkBounds() {
+        QFETCH(QByteArray, depthLimit);
+        QFETCH(QByteArray, entriesLimit);
+        QFETCH(QStringList, tree);
+        QFETCH(bool, done);
+        QMap<QString, QByteArray> files;
+        for (const QString& name : tree)
+            files.insert(name, phone.putFile(root + name, 1000));
+        endless->store(tree.isEmpty());
+        if (!depthLimit.isEmpty())
+            qputenv("VUZ_MAX_FOLDER_DEPTH", depthLimit);
+        if (!entriesLimit.isEmpty())
+            qputenv("VUZ_MAX_FOLDER_ENTRIES", entriesLimit);
+        const auto record = folderRecord("-1");
+        LogCapture log;
+        Phone::run(KivDownloadFolderItem::initWithDownloadRecord(record));
+        qunsetenv("VUZ_MAX_FOLDER_DEPTH");
+        qunsetenv("VUZ_MAX_FOLDER_ENTRIES");
+
+        QCOMPARE(record->fileStatus(), done ? TransferState::Finished : TransferState::Failed);
+        const QStringList lines = log.lines();
+        const bool refused = std::any_of(lines.cbegin(), lines.cend(), [](const QString& l) {
+            return l.contains("folder download of") && l.contains("refused");
+        });
+        QCOMPARE(refused, !done);
+        if (tree.isEmpty()) // the folder itself and 64 levels below it
+            QCOMPARE(phone.sent("filelist").size(), 65);
+        if (done)
+            checkEqual(record, files);
+        else // without a size nothing is fetched before the walk is whole
+            QVERIFY(filesAsked().isEmpty());
+    }
+
+    // A name the phone cannot make (longer than a file name may be) is passed
+    // over: every other file is fetched, and the folder ends incomplete.
+    void unwritableNamesArePassedOver_data() {
+        QTest::addColumn<bool>("remote");
+        QTest::addColumn<bool>("withSize");
+        QTest::newRow("local, without size") << false << false;
+        QTest::newRow("local, with size") << false << true;
+        QTest::newRow("relay, with size") << true << true;
+    }
+    void unwritableNamesArePassedOver() {
+        QFETCH(bool, remote);
+        QFETCH(bool, withSize);
+        signIn(remote);
+        const QByteArray first = phone.putFile(root + "/z.bin", 1000, 1);
+        const QByteArray last = phone.putFile(root + "/a.bin", 1000, 2);
+        const QString longName = QString(300, u'n');
+        listRootAs({
+            listed(root + "/z.bin"),
+            listed(root + "/" + longName + ".bin"),
+            listed(root + "/" + longName, true),
+            listed(root + "/a.bin"),
+        });
+        const auto record = folderRecord(withSize ? "3000" : "-1");
+        Phone::run(KivDownloadFolderItem::initWithDownloadRecord(record));
+
+        QCOMPARE(record->fileStatus(), TransferState::Failed);
+        QCOMPARE(filesAsked(), (QStringList{root + "/z.bin", root + "/a.bin"}));
+        QCOMPARE(phone.sent("filelist").size(), 1);
+        QCOMPARE(fileBytes(record->fullPathInPhone() + "/z.bin"), first);
+        QCOMPARE(fileBytes(record->fullPathInPhone() + "/a.bin"), last);
+        QCOMPARE(record->downloadedSize(), quint64(2000));
     }
 
     // A file the router lists without a size can never be seen complete:
@@ -410,18 +504,10 @@ private slots:
         QFETCH(qint64, folderSize);
         const QByteArray ok = phone.putFile(root + "/ok.bin", 1000);
         phone.putFile(root + "/nosize.bin", 1000);
-        {
-            std::lock_guard guard(phone.sim.stateLock());
-            listings->insert(
-                root,
-                sim::SimAnswer::ok(
-                    {{"list",
-                      QVariantList{
-                          QVariantMap{
-                              {"path", root + "/nosize.bin"}, {"size", "-1"}, {"isdir", "0"}},
-                          QVariantMap{{"path", root + "/ok.bin"}, {"size", "1000"}, {"isdir", "0"}},
-                      }}}));
-        }
+        listRootAs({
+            QVariantMap{{"path", root + "/nosize.bin"}, {"size", "-1"}, {"isdir", "0"}},
+            listed(root + "/ok.bin"),
+        });
         const auto record = folderRecord(withSize ? QString::number(folderSize) : "-1");
         Phone::run(KivDownloadFolderItem::initWithDownloadRecord(record));
         QCOMPARE(record->fileStatus(), TransferState::Failed);

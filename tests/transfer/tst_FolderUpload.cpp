@@ -220,6 +220,67 @@ private slots:
         QCOMPARE(sha256(routerBytes(phone, target + "/big.bin")), sha256(big));
     }
 
+    // A file that shrank below the bytes its entry says the router took
+    // goes again from its start, over either road.
+    void shrunkenFile_data() {
+        QTest::addColumn<bool>("relay");
+        QTest::newRow("local") << false;
+        QTest::newRow("relay") << true;
+    }
+    void shrunkenFile() {
+        QFETCH(bool, relay);
+        if (relay)
+            phone.signInRemote();
+        const QString name = relay ? "ShrunkRelay" : "ShrunkLocal";
+        const QByteArray now = patterned(1000, 90);
+        const QString target = kShare + "/" + name;
+        const auto record = storedRecord(putFolder(name, {{"s.bin", now}}), target, true);
+        // As a run over the file, then longer, left it.
+        record->setSubFilesDicStr(KivFileUploadRecord::md5(record->pathInPhone() + "/s.bin") + ":" +
+                                  QString::number(3 * 262144) + "+" + KivFileUtils::makeResId());
+        runFolder(record);
+        QCOMPARE(record->fileStatus(), TransferState::Finished);
+        QCOMPARE(routerBytes(phone, target + "/s.bin"), now);
+    }
+
+    // A relayed file whose notice the router never took keeps the folder
+    // from finishing, and keeps its last block as the point to go on from:
+    // the next run sends that block and the notice instead of passing the
+    // file over.
+    void unconfirmedFileKeepsTheFolderOpen() {
+        phone.signInRemote();
+        const QByteArray small = patterned(100, 91);
+        const QByteArray large = patterned(2 * 262144 + 3, 92);
+        const QString target = kShare + "/Unconfirmed";
+        const QString folder = putFolder("Unconfirmed", {{"a.bin", small}, {"b.bin", large}});
+        const auto record = storedRecord(folder, target, true);
+        auto refused = sim::UploadFault::of(Kind::Refuse, 7);
+        refused.routerPath = target + "/b.bin";
+        {
+            std::lock_guard guard(phone.sim.stateLock());
+            phone.sim.uploads().setNoticeFault(refused);
+        }
+        runFolder(record);
+        QCOMPARE(record->fileStatus(), TransferState::Failed);
+        QCOMPARE(copiesIn(phone, target, large), 0);
+        const QString saved =
+            record->subFilesDic()->value(KivFileUploadRecord::md5(folder + "/b.bin"));
+        QVERIFY2(saved.startsWith(QString::number(2 * 262144) + "+"), qPrintable(saved));
+
+        record->setFileStatus(TransferState::Waiting);
+        phone.sim.log().clear();
+        runFolder(record);
+        QCOMPARE(record->fileStatus(), TransferState::Finished);
+        QStringList sent;
+        for (const auto& r : phone.sim.log().withPath(sim::BlockPaths::kDataUpload)) {
+            if (r.queryValue("resid") == saved.section('+', 1))
+                sent.append(r.queryValue("sq"));
+        }
+        QCOMPARE(sent, QStringList{"3"});
+        QCOMPARE(copiesIn(phone, target, large), 1);
+        QCOMPARE(copiesIn(phone, target, small), 1);
+    }
+
     // A task let go while a newer one for the same upload is queued leaves
     // the newer one alone.
     void releasedTaskLeavesNewerAlone() {

@@ -263,11 +263,15 @@ private slots:
         QFETCH(int, stateAfter);
         QFETCH(bool, succeeded);
         const QString path = kShare + "/still.bin";
-        phone.putFile(path, 1000);
+        const QByteArray data = phone.putFile(path, 1000);
         const auto record = phone.fileRecord(path);
         record->setFileStatus(state);
-        if (complete)
+        if (complete) {
             record->setDownloadedSize(1000);
+            QFile local(record->fullPathInPhone());
+            QVERIFY(local.open(QIODevice::WriteOnly));
+            local.write(data);
+        }
         if (signedOut)
             Phone::signOut();
         auto recorder = std::make_shared<ResultRecorder>();

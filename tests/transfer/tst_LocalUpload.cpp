@@ -113,22 +113,26 @@ private slots:
         QVERIFY(recorder->failures.isEmpty());
     }
 
-    // A failed block goes again, the same bytes at the same offset under the
-    // same name, and the router's copy still comes out whole; a non-JSON 200
-    // and an answer cut after the router stored the block are failures too.
+    // A failed block sends the router's listing to be read, then goes again,
+    // the same bytes at the same offset under the same name, and the
+    // router's copy still comes out whole; a non-JSON 200 is a failure too.
+    // A block the router stored though its answer was lost, or said no, is
+    // counted from the listing, not sent again.
     void failedBlocks_data() {
         QTest::addColumn<QString>("fault"); // sim fault at block 2, once
-        QTest::newRow("status 500") << "status";
-        QTest::newRow("status 200, error code") << "refuse";
-        QTest::newRow("status 200, no JSON") << "notjson";
-        QTest::newRow("connection cut") << "cut";
-        QTest::newRow("stored, answer lost") << "lost";
-        QTest::newRow("error_code 1 as a number") << "code1";
+        QTest::addColumn<int>("sends");
+        QTest::newRow("status 500") << "status" << 5;
+        QTest::newRow("status 200, error code") << "refuse" << 5;
+        QTest::newRow("status 200, no JSON") << "notjson" << 5;
+        QTest::newRow("connection cut") << "cut" << 5;
+        QTest::newRow("stored, answer lost") << "lost" << 4;
+        QTest::newRow("stored, error_code 1 as a number") << "code1" << 4;
     }
     void failedBlocks() {
         QFETCH(QString, fault);
+        QFETCH(int, sends);
         const QByteArray data = patterned(3 * 262144 + 7, 12);
-        const QString target = freshTarget("retry");
+        const QString target = freshFolderTarget("retry");
         const auto record = storedRecord(putPhoneFile("retry.bin", data), target);
         if (fault == "code1")
             phone.sim.faults().set("upload_meta",
@@ -145,16 +149,109 @@ private slots:
         QVERIFY(runUpload(record, recorder));
 
         const auto sent = blocks();
-        QCOMPARE(sent.size(), 5); // block 2 twice
+        QCOMPARE(sent.size(), sends);
+        QCOMPARE(phone.sent("filelist").size(), 1);
         const Frame failed = frameOf(sent.at(1).body);
-        const Frame again = frameOf(sent.at(2).body);
-        QCOMPARE(again.meta.value("offset"), failed.meta.value("offset"));
-        QCOMPARE(again.block, failed.block);
-        QCOMPARE(again.meta.value("path"), failed.meta.value("path"));
+        const Frame next = frameOf(sent.at(2).body);
+        QCOMPARE(next.meta.value("path"), failed.meta.value("path"));
+        if (sends == 5) { // block 2 twice
+            QCOMPARE(next.meta.value("offset"), failed.meta.value("offset"));
+            QCOMPARE(next.block, failed.block);
+        } else {
+            QCOMPARE(next.meta.value("offset").toString(), QString::number(2 * 262144));
+        }
+        QCOMPARE(copiesIn(phone, routerFolderOf(target), data), 1);
         QCOMPARE(record->fileStatus(), TransferState::Finished);
         QCOMPARE(sha256(routerBytes(phone, target)), sha256(data));
         QCOMPARE(recorder->failures.size(), 0);
         QCOMPARE(recorder->successes.size(), 1);
+    }
+
+    // Lost answers and answers cut before the router stored the block: the
+    // router's listing (and, for a finished copy, its bytes at the block in
+    // doubt) tell what it holds, so the upload ends finished with exactly one
+    // copy, also when the target's name was taken and the copy got another.
+    void lostAnswers_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<int>("block");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("nameTaken");
+        QTest::addColumn<int>("sends");
+        const qint64 three = 2 * 262144 + 5;
+        QTest::newRow("one block, its answer lost")
+            << qint64(1000) << 1 << int(Kind::Lost) << false << 1;
+        QTest::newRow("one block beside a file of its name")
+            << qint64(1000) << 1 << int(Kind::Lost) << true << 1;
+        QTest::newRow("one block, cut before it was stored")
+            << qint64(1000) << 1 << int(Kind::Cut) << false << 2;
+        // The router's name for the file never arrived: the block goes again
+        // under the target's name, and its first partial file is left over.
+        QTest::newRow("first of three lost") << three << 1 << int(Kind::Lost) << false << 4;
+        QTest::newRow("middle block lost") << three << 2 << int(Kind::Lost) << false << 3;
+        QTest::newRow("last block lost") << three << 3 << int(Kind::Lost) << false << 3;
+        QTest::newRow("last block lost beside a file of its name")
+            << three << 3 << int(Kind::Lost) << true << 3;
+        QTest::newRow("last block cut before it was stored")
+            << three << 3 << int(Kind::Cut) << false << 4;
+    }
+    void lostAnswers() {
+        QFETCH(qint64, size);
+        QFETCH(int, block);
+        QFETCH(int, kind);
+        QFETCH(bool, nameTaken);
+        QFETCH(int, sends);
+        const QByteArray data = patterned(size, 18);
+        const QString target = freshFolderTarget("lost");
+        QByteArray older;
+        if (nameTaken)
+            older = phone.putFile(target, size, 19);
+        const auto record = storedRecord(putPhoneFile("lost.bin", data), target);
+        localFault(block, Kind(kind), 1);
+        FinishListener finished(target);
+        auto recorder = std::make_shared<UploadRecorder>();
+        QVERIFY(runUpload(record, recorder));
+
+        QCOMPARE(blocks().size(), sends);
+        QCOMPARE(record->fileStatus(), TransferState::Finished);
+        QCOMPARE(copiesIn(phone, routerFolderOf(target), data), 1);
+        QCOMPARE(routerBytes(phone, target), nameTaken ? older : data);
+        QCOMPARE(recorder->successes, QStringList{target});
+        QVERIFY(recorder->failures.isEmpty());
+        QCOMPARE(finished.settled(), 1);
+        storetest::RawDb raw(KivFileDb::shared()->dbPath());
+        QCOMPARE(raw.row("UploadRecord", record->resid()).value("fileStatus").toInt(),
+                 TransferState::Finished);
+    }
+
+    // A run that ended right after its last block's answer was lost (as an
+    // app killed then would): the next task learns from the router that the
+    // file is whole and sends nothing.
+    void restartAfterTheLastBlock() {
+        struct UntilLost : KivUploadUtil {
+            KivFileUploadRecordPtr record;
+            void uploadBlockFail(const KivFileUploadRecordPtr&) override { cancel(); }
+            void main() override {
+                while (!isCancelled() && record->uploadedSize() < record->fileSize())
+                    uploadFileBlock(record);
+            }
+        };
+        const QByteArray data = patterned(262144 + 9, 20);
+        const QString target = freshFolderTarget("killed");
+        auto first = std::make_shared<UntilLost>();
+        first->record = storedRecord(putPhoneFile("killed.bin", data), target);
+        first->record->setFileSize(quint64(data.size()));
+        localFault(2, Kind::Lost, 1);
+        runTask(first);
+        QCOMPARE(first->record->uploadedSize(), quint64(262144));
+        QCOMPARE(routerBytes(phone, target), data);
+
+        phone.sim.log().clear();
+        auto recorder = std::make_shared<UploadRecorder>();
+        QVERIFY(runUpload(first->record, recorder));
+        QCOMPARE(blocks().size(), 0);
+        QCOMPARE(first->record->fileStatus(), TransferState::Finished);
+        QCOMPARE(copiesIn(phone, routerFolderOf(target), data), 1);
+        QCOMPARE(recorder->successes, QStringList{target});
     }
 
     // The first block's failed answer already names the partial file: the

@@ -133,6 +133,36 @@ private slots:
         QCOMPARE(sha256(fileBytes(record->fullPathInPhone())), sha256(data));
     }
 
+    // A saved point the relay no longer knows: once the resumed run gives
+    // up, the row keeps no data server and no block, and the next start asks
+    // for the file afresh and fetches it whole.
+    void forgottenResumePoint() {
+        const QString path = kShare + "/forgotten.bin";
+        const QByteArray data = phone.putFile(path, 2 * 524288 + 10, 6);
+        const auto record = phone.fileRecord(path);
+        QFile local(record->fullPathInPhone());
+        QVERIFY(local.open(QIODevice::WriteOnly));
+        local.write(data.left(524288));
+        local.close();
+        record->setSqNum(2);
+        record->setDownloadedSize(524288);
+        record->setDownload_ip(phone.sim.host());
+        Phone::run(KivDownloadFileItem::initWithDownloadRecord(record));
+        QCOMPARE(infos().size(), 0);
+        QCOMPARE(record->fileStatus(), TransferState::Failed);
+        storetest::RawDb raw(KivFileDb::shared()->dbPath());
+        const QVariantMap row = raw.row("DownloadRecord", record->resid());
+        QCOMPARE(row.value("sqNum").toInt(), 0);
+        QCOMPARE(row.value("server_ip").toString(), QString(""));
+
+        record->setFileStatus(TransferState::Waiting);
+        phone.sim.log().clear();
+        Phone::run(KivDownloadFileItem::initWithDownloadRecord(record));
+        QCOMPARE(infos().size(), 1);
+        QCOMPARE(record->fileStatus(), TransferState::Finished);
+        QCOMPARE(sha256(fileBytes(record->fullPathInPhone())), sha256(data));
+    }
+
     // Status 500 and empty 200s alike: five tries of a block, a 5 s pause
     // after each of the first four; a delivered block starts the count again.
     void blockRetries_data() {

@@ -166,7 +166,9 @@ private slots:
     }
 
     // Failed block POSTs pause 15 s each; the seventh in a row gives up: the
-    // record fails, the callback hears it, no notice goes out.
+    // record fails, the callback hears it, no notice goes out. A 200 whose
+    // body says the block was not stored (an error code, a page that is no
+    // JSON) is a failed POST like any other.
     void blockFailures_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("times");
@@ -179,6 +181,10 @@ private slots:
         QTest::newRow("cut connections") << int(Kind::Cut) << 2 << 2 << TransferState::Finished;
         QTest::newRow("stored, answer lost")
             << int(Kind::Lost) << 1 << 1 << TransferState::Finished;
+        QTest::newRow("200 with an error code")
+            << int(Kind::Refuse) << 1 << 1 << TransferState::Finished;
+        QTest::newRow("200 with a page, seven times")
+            << int(Kind::NotJson) << 7 << 6 << TransferState::Failed;
     }
     void blockFailures() {
         QFETCH(int, kind);
@@ -258,6 +264,134 @@ private slots:
         QCOMPARE(recorder->successes.size(), 1);
         QCOMPARE(finished.settled(), 1);
         QCOMPARE(routerBytes(phone, target), data);
+    }
+
+    // A notice the router did not take, seven times: the upload failed
+    // (never "finished", the callback hears the failure) though every block
+    // is at the relay; the next start sends the notice alone. A notice whose
+    // answer was lost after the router took it is asked again and taken.
+    void noticeFailures_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<int>("state");
+        QTest::newRow("refused seven times") << int(Kind::Refuse) << 7 << TransferState::Failed;
+        QTest::newRow("cut seven times") << int(Kind::Cut) << 7 << TransferState::Failed;
+        QTest::newRow("stored, answer lost") << int(Kind::Lost) << 1 << TransferState::Finished;
+    }
+    void noticeFailures() {
+        QFETCH(int, kind);
+        QFETCH(int, times);
+        QFETCH(int, state);
+        const QByteArray data = patterned(262144 + 50, 27);
+        const QString target = freshFolderTarget("notice");
+        const auto record = storedRecord(putPhoneFile("notice.bin", data), target);
+        {
+            std::lock_guard guard(phone.sim.stateLock());
+            phone.sim.uploads().setNoticeFault(sim::UploadFault::of(Kind(kind), times));
+        }
+        auto recorder = std::make_shared<UploadRecorder>();
+        QVERIFY(runUpload(record, recorder));
+        const bool done = state == TransferState::Finished;
+        QCOMPARE(record->fileStatus(), state);
+        QCOMPARE(notices().size(), done ? 2 : 7);
+        QCOMPARE(recorder->successes.size(), done ? 1 : 0);
+        QCOMPARE(recorder->failures.size(), done ? 0 : 1);
+        QCOMPARE(copiesIn(phone, routerFolderOf(target), data), done ? 1 : 0);
+        storetest::RawDb raw(KivFileDb::shared()->dbPath());
+        QCOMPARE(raw.row("UploadRecord", record->resid()).value("fileStatus").toInt(), state);
+        if (done)
+            return;
+
+        record->setFileStatus(TransferState::Waiting);
+        phone.sim.log().clear();
+        QVERIFY(runUpload(record));
+        QCOMPARE(infos().size(), 0);
+        QCOMPARE(posts().size(), 0);
+        QCOMPARE(notices().size(), 1);
+        QCOMPARE(record->fileStatus(), TransferState::Finished);
+        QCOMPARE(copiesIn(phone, routerFolderOf(target), data), 1);
+    }
+
+    // Ended between its last block and the notice's answer (here: the session
+    // ends while the notice is away and its answer is lost): the row keeps
+    // every byte but is not finished, and the store read again lists it
+    // unfinished. Its next run sends the notice alone.
+    void endedBeforeTheNotice() {
+        const QByteArray data = patterned(2 * 262144, 28);
+        const QString target = freshFolderTarget("ended");
+        const auto record = storedRecord(putPhoneFile("ended.bin", data), target);
+        sim::Fault lost = sim::Fault::held();
+        lost.drop = true;
+        phone.sim.faults().set("upload_file_end", lost.once());
+        auto recorder = std::make_shared<UploadRecorder>();
+        auto item = KivUploadFileItem::initWithUploadRecord(record);
+        QVERIFY(item);
+        item->setCallback(recorder);
+        platform::OperationQueue queue(1);
+        queue.addOperation(item);
+        QTRY_COMPARE_WITH_TIMEOUT(notices().size(), 1, 20000);
+        Phone::signOut();
+        phone.sim.releaseAllHeld();
+        queue.waitUntilAllOperationsAreFinished();
+        QVERIFY(recorder->successes.isEmpty() && recorder->failures.isEmpty());
+        QCOMPARE(copiesIn(phone, routerFolderOf(target), data), 0);
+        storetest::RawDb raw(KivFileDb::shared()->dbPath());
+        const QVariantMap row = raw.row("UploadRecord", record->resid());
+        QCOMPARE(row.value("uploadedSize").toLongLong(), qint64(data.size()));
+        QCOMPARE(row.value("fileStatus").toInt(), TransferState::Running);
+
+        phone.signInRemote();
+        const auto reopened = reopenedStore();
+        QVERIFY(reopened);
+        const auto again = reopened->getUploadingRecordFromArray(record->resid());
+        QVERIFY(again);
+        QVERIFY(!reopened->getFinishUploadRecord(record->resid()));
+        phone.sim.log().clear();
+        QVERIFY(runUpload(again, recorder));
+        QCOMPARE(infos().size(), 0);
+        QCOMPARE(posts().size(), 0);
+        QCOMPARE(notices().size(), 1);
+        QCOMPARE(again->fileStatus(), TransferState::Finished);
+        QCOMPARE(recorder->successes, QStringList{target});
+        QCOMPARE(copiesIn(phone, routerFolderOf(target), data), 1);
+    }
+
+    // A resume point the relay no longer knows (its blocks or its notice
+    // refused seven times) is dropped when the resumed run gives up: the row
+    // keeps no data server and no block, and the next start announces the
+    // file afresh and sends it whole.
+    void forgottenResumePoint_data() {
+        QTest::addColumn<int>("sq"); // 0: every block sent, only the notice left
+        QTest::newRow("at block 3") << 3;
+        QTest::newRow("at the notice") << 0;
+    }
+    void forgottenResumePoint() {
+        QFETCH(int, sq);
+        const QByteArray data = patterned(4 * 262144, 29);
+        const QString target = freshFolderTarget("forgotten");
+        const auto record = storedRecord(putPhoneFile("forgotten.bin", data), target);
+        record->setSqMax(4);
+        record->setSqNum(sq > 0 ? sq : 5);
+        record->setUploadedSize(sq > 0 ? quint64(sq - 1) * 262144 : quint64(data.size()));
+        record->setUpload_ip(phone.sim.host());
+        auto recorder = std::make_shared<UploadRecorder>();
+        QVERIFY(runUpload(record, recorder));
+        QCOMPARE(infos().size(), 0);
+        QCOMPARE(record->fileStatus(), TransferState::Failed);
+        QCOMPARE(recorder->failures.size(), 1);
+        storetest::RawDb raw(KivFileDb::shared()->dbPath());
+        const QVariantMap row = raw.row("UploadRecord", record->resid());
+        QCOMPARE(row.value("sqNum").toInt(), 0);
+        QCOMPARE(row.value("server_ip").toString(), QString(""));
+        QCOMPARE(row.value("uploadedSize").toLongLong(), 0);
+
+        record->setFileStatus(TransferState::Waiting);
+        phone.sim.log().clear();
+        QVERIFY(runUpload(record));
+        QCOMPARE(infos().size(), 1);
+        QCOMPARE(blocksSent(), (QStringList{"1", "2", "3", "4"}));
+        QCOMPARE(record->fileStatus(), TransferState::Finished);
+        QCOMPARE(copiesIn(phone, routerFolderOf(target), data), 1);
     }
 
     // Block 8193 of a file over 2 GiB starts at 2147483648. Both files are

@@ -1,4 +1,5 @@
 #include "TransferListTestKit.h"
+#include "transfer/TransferPaths.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -274,6 +275,51 @@ private slots:
         QCOMPARE(screen->downloadTableView()->numberOfRows(0), 0);
     }
 
+    // Deleting with the files removes only what lies inside the account's
+    // download folder: a record naming the folder itself, a path climbing out
+    // of it or one through a link to elsewhere takes nothing with it.
+    void deletingWithFilesStaysInTheDownloadFolder_data() {
+        QTest::addColumn<QString>("named"); // relative to the download folder
+        QTest::addColumn<bool>("finished");
+        QTest::newRow("the folder itself") << "" << false;
+        QTest::newRow("climbing out, finished") << "/../outside.bin" << true;
+        QTest::newRow("through a link, in progress") << "/link/outside.bin" << false;
+    }
+    void deletingWithFilesStaysInTheDownloadFolder() {
+        QFETCH(QString, named);
+        QFETCH(bool, finished);
+        const QString folder = Env::sharedEnv().getUserDownloadFolderComponent();
+        const QString downloads = appFolderJoin(folder);
+        const QString outside = QFileInfo(downloads).absolutePath() + "/outside.bin";
+        storetest::touch(outside);
+        storetest::touch(downloads + "/kept.bin");
+        QFile::remove(downloads + "/link");
+        QVERIFY(QFile::link(QFileInfo(downloads).absolutePath(), downloads + "/link"));
+        const auto record = download("/mnt/ridirur/Share/odd.bin", 100,
+                                     finished ? TransferState::Finished : TransferState::Paused,
+                                     finished ? 100 : 10);
+        QVERIFY(record);
+        KivFileTransferVC* screen = s.open(1);
+        if (finished) {
+            const KivLocalFilePtr entry = store().finishDownloadArray().first();
+            entry->filePhonePath = folder + named;
+            entry->isSelect = true;
+        } else {
+            record->setPathInPhone(folder + named);
+            record->setIsSelect(true);
+        }
+        tap(screen->deleteButton());
+        QVERIFY(screen->confirmDialog());
+        tap(screen->confirmDialog()->buttons().at(1));
+        Screen::settle();
+
+        QVERIFY(store().downloadingArray().isEmpty());
+        QVERIFY(store().finishDownloadArray().isEmpty());
+        QVERIFY(QFileInfo::exists(outside));
+        QVERIFY(QFileInfo::exists(downloads + "/kept.bin"));
+        QFile::remove(downloads + "/link");
+    }
+
     // What the row's button does in each state.
     void startStopPerState_data() {
         QTest::addColumn<int>("state");
@@ -397,6 +443,29 @@ private slots:
         storetest::RawDb raw(store().dbPath());
         QVERIFY(raw.row("DownloadRecord", record->resid()).isEmpty());
         QCOMPARE(screen->downloadTableView()->numberOfRows(0), 0);
+    }
+
+    // Opening the list starts an upload left running without a task, and
+    // leaves one whose task is under way alone: no second task, no block
+    // sent twice.
+    void openingLeavesRunningUploadsAlone() {
+        const QByteArray data = patterned(2 * 262144 + 1, 49);
+        const QString target = freshFolderTarget("running");
+        s.phone.sim.faults().set("upload_meta", sim::Fault::held().once());
+        KivFileUploadManager::shared().startUploadFile(putPhoneFile("running.bin", data), target);
+        QTRY_COMPARE_WITH_TIMEOUT(uploadOffsets().size(), 1, kWait);
+        const auto idle = upload("idle.bin", 10, TransferState::Running);
+        s.open(0);
+        QTRY_COMPARE_WITH_TIMEOUT(idle->fileStatus(), TransferState::Finished, kWait);
+        platform::OperationQueue& queue = KivFileUploadManager::shared().operationQueue();
+        QTRY_COMPARE_WITH_TIMEOUT(queue.operationCount(), 1, kWait);
+        QVERIFY(!queue.operations().first()->isCancelled());
+        s.phone.sim.releaseAllHeld();
+        queue.waitUntilAllOperationsAreFinished();
+        QList<qint64> offsets = uploadOffsets(); // the idle file's one block among them
+        std::sort(offsets.begin(), offsets.end());
+        QCOMPARE(offsets, (QList<qint64>{0, 0, 262144, 524288}));
+        QCOMPARE(copiesIn(s.phone, routerFolderOf(target), data), 1);
     }
 
     // Coming back to the foreground while shown re-queues waiting transfers.

@@ -17,6 +17,7 @@ class TestTransferStore : public QObject {
 
     static QString downloadFolder() { return Env::sharedEnv().getUserDownloadFolder(); }
 
+    // With its phone file holding at least the bytes moved.
     KivFileDownloadRecordPtr download(const QString& name, quint64 size, quint64 done = 0) {
         auto record = std::make_shared<KivFileDownloadRecord>();
         record->setResid(KivFileUtils::makeResId());
@@ -27,6 +28,9 @@ class TestTransferStore : public QObject {
         record->setFileStatus(TransferState::Running);
         record->setMacAddress(kMac);
         record->setIsRemote(0);
+        QFile file(record->fullPathInPhone());
+        if (done > 0 && quint64(file.size()) < done && file.open(QIODevice::WriteOnly))
+            file.write(QByteArray(qsizetype(done), 'd'));
         return record;
     }
 
@@ -131,19 +135,26 @@ private slots:
         QCOMPARE(raw().row("DownloadRecord", record->resid()).value("fileStatus").toInt(), state);
     }
 
+    // Every view of one router file names the same copy, under the file's
+    // name; a file of that name in another router folder has its own.
     void viewOnlyFetchesAreNeitherListedNorStored() {
         store->setIsDownloadRecordChanged(false);
         const auto picture = entry("/mnt/ridirur/Share/p.jpg", "100");
         const auto first = store->makeDownlodFile(picture, false, false);
         QVERIFY(first);
-        QCOMPARE(first->pathInPhone(), QString("/alice/onlineBrowserDir/p.jpg"));
+        QVERIFY(first->pathInPhone().startsWith("/alice/onlineBrowserDir/"));
+        QCOMPARE(first->pathInPhone().section('/', -1), QString("p.jpg"));
         QCOMPARE(first->fileStatus(), TransferState::Running);
         QVERIFY(!first->isSaveToDb());
         touch(first->fullPathInPhone());
 
         const auto second = store->makeDownlodFile(picture, false, false);
-        QCOMPARE(second->pathInPhone(), QString("/alice/onlineBrowserDir/p_0.jpg"));
+        QCOMPARE(second->pathInPhone(), first->pathInPhone());
         QVERIFY(second->resid() != first->resid());
+        const auto namesake =
+            store->makeDownlodFile(entry("/mnt/ridirur/Other/p.jpg", "100"), false, false);
+        QCOMPARE(namesake->pathInPhone().section('/', -1), QString("p.jpg"));
+        QVERIFY(namesake->pathInPhone() != first->pathInPhone());
         QVERIFY(store->downloadingArray().isEmpty());
         QVERIFY(!store->isDownloadRecordChanged());
         QCOMPARE(raw().count("DownloadRecord"), 0);
@@ -214,6 +225,24 @@ private slots:
         QCOMPARE(store->getDownloadingRecordFromArray(paused->resid()), again);
         QCOMPARE(again->downloadedSize(), 55u);
 
+        // Every byte counted over a phone file cleared away since: a resume
+        // point, not a finished download.
+        const auto lost = download("lost.bin", 50, 50);
+        QVERIFY(QFile::remove(lost->fullPathInPhone()));
+        store->addDownloadRecord(lost);
+        QCOMPARE(lost->fileStatus(), TransferState::Running);
+        QVERIFY(listed(store->downloadingArray(), lost->resid()));
+
+        // A folder is finished on its task's word, not by the sizes of its files.
+        const auto folder = download("Folder", 50, 50);
+        QVERIFY(QFile::remove(folder->fullPathInPhone()));
+        folder->setIsDir(1);
+        store->addDownloadRecord(folder);
+        QCOMPARE(folder->fileStatus(), TransferState::Running);
+        folder->setFileStatus(TransferState::Finished);
+        store->updateDownloadRecord(folder);
+        QVERIFY(listed(store->finishDownloadArray(), folder->resid()));
+
         // Uploads need a size: an empty upload is never finished by the store,
         // and one its task marked failed stays failed.
         const auto empty = upload("/alice/download/e.txt", 0);
@@ -222,6 +251,46 @@ private slots:
         store->updateUploadFileRecord(empty);
         QCOMPARE(empty->fileStatus(), TransferState::Failed);
         QVERIFY(listed(store->uploadingArray(), empty->resid()));
+    }
+
+    // Every byte counted finishes only a local file, whose last block the
+    // router answered: a relayed file waits for its notice, a folder for its
+    // task's end. Such a row stays unfinished, also when it is loaded again.
+    void uploadsFinishOnlyWhenConfirmed_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("finished");
+        QTest::newRow("local file, its last block answered")
+            << 0 << false << int(TransferState::Running) << true;
+        QTest::newRow("relayed file, its notice unanswered")
+            << 1 << false << int(TransferState::Running) << false;
+        QTest::newRow("folder, its task not at the end")
+            << 0 << true << int(TransferState::Running) << false;
+        QTest::newRow("relayed file its task finished")
+            << 1 << false << int(TransferState::Finished) << true;
+    }
+    void uploadsFinishOnlyWhenConfirmed() {
+        QFETCH(int, mode);
+        QFETCH(bool, folder);
+        QFETCH(int, state);
+        QFETCH(bool, finished);
+        const auto record = upload("/alice/download/whole.bin", 10);
+        record->setIsRemoteMode(mode);
+        record->setIsDir(folder ? 1 : 0);
+        record->setFileStatus(state);
+        store->addUploadFileRecord(record);
+        record->setUploadedSize(10);
+        store->updateUploadFileRecord(record);
+        QCOMPARE(listed(store->finishUploadArray(), record->resid()), finished);
+        QCOMPARE(listed(store->uploadingArray(), record->resid()), !finished);
+        QCOMPARE(raw().row("UploadRecord", record->resid()).value("fileStatus").toInt(),
+                 finished ? int(TransferState::Finished) : state);
+        if (mode == 0) {
+            store = KivFileDb::open();
+            QCOMPARE(listed(store->finishUploadArray(), record->resid()), finished);
+            QCOMPARE(listed(store->uploadingArray(), record->resid()), !finished);
+        }
     }
 
     void writesSetTheirFlagsAndRows() {

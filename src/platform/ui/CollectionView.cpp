@@ -131,22 +131,53 @@ void CollectionView::computeLayout() {
     setContentSize(QSizeF(width(), y));
 }
 
+void CollectionView::recycle(CollectionViewCell* cell) {
+    if (!cell)
+        return;
+    cell->hide();
+    cell->setSelected(false);
+    cell->setHighlighted(false);
+    if (cell->reuseIdentifier().isEmpty())
+        removeFromSuperview(cell);
+    else
+        m_pool[cell->reuseIdentifier()].append(cell);
+}
+
 void CollectionView::reloadData() {
     m_loaded = true;
-    for (const auto& cell : std::as_const(m_visible)) {
-        if (!cell)
-            continue;
-        cell->hide();
-        cell->setSelected(false);
-        if (cell->reuseIdentifier().isEmpty())
-            removeFromSuperview(cell);
-        else
-            m_pool[cell->reuseIdentifier()].append(cell);
-    }
+    for (const auto& cell : std::as_const(m_visible))
+        recycle(cell);
     m_visible.clear();
     m_selected.clear();
     computeLayout();
     layoutVisible();
+}
+
+void CollectionView::reloadItems(const QList<IndexPath>& indexPaths) {
+    if (!m_loaded)
+        return;
+    for (const IndexPath& ip : indexPaths) {
+        auto it = m_visible.find(ip);
+        // An item off screen gets its cell afresh when it comes into view.
+        if (it == m_visible.end())
+            continue;
+        recycle(it.value());
+        m_visible.erase(it);
+        showCell(ip);
+    }
+}
+
+void CollectionView::showCell(const IndexPath& ip) {
+    CollectionViewDataSource* ds = m_dataSource.get();
+    CollectionViewCell* cell = ds ? ds->cellForItem(this, ip) : nullptr;
+    if (!cell)
+        return;
+    if (cell->parentWidget() != contentView())
+        cell->setParent(contentView());
+    cell->setSelected(m_selected.contains(ip));
+    m_visible.insert(ip, cell);
+    setFrame(cell, frameForItem(ip));
+    cell->show();
 }
 
 void CollectionView::layoutVisible() {
@@ -169,32 +200,15 @@ void CollectionView::layoutVisible() {
             ++it;
             continue;
         }
-        if (CollectionViewCell* cell = it.value()) {
-            cell->hide();
-            cell->setSelected(false);
-            cell->setHighlighted(false);
-            if (cell->reuseIdentifier().isEmpty())
-                removeFromSuperview(cell);
-            else
-                m_pool[cell->reuseIdentifier()].append(cell);
-        }
+        recycle(it.value());
         it = m_visible.erase(it);
     }
-    CollectionViewDataSource* ds = m_dataSource.get();
     for (const IndexPath& ip : needed) {
-        CollectionViewCell* cell = m_visible.value(ip);
-        if (!cell && ds) {
-            cell = ds->cellForItem(this, ip);
-            if (!cell)
-                continue;
-            if (cell->parentWidget() != contentView())
-                cell->setParent(contentView());
-            cell->setSelected(m_selected.contains(ip));
-            m_visible.insert(ip, cell);
-        }
-        if (cell) {
+        if (CollectionViewCell* cell = m_visible.value(ip)) {
             setFrame(cell, frameForItem(ip));
             cell->show();
+        } else {
+            showCell(ip);
         }
     }
     m_layingOut = false;

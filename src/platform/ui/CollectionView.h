@@ -81,6 +81,9 @@ public:
     void registerCellClass(const QString& identifier, std::function<CollectionViewCell*()> factory);
     CollectionViewCell* dequeueReusableCell(const QString& identifier, const IndexPath& indexPath);
     void reloadData();
+    // Asks the data source again for the cells of these items only, where they
+    // are on screen; the layout stays as it is.
+    void reloadItems(const QList<IndexPath>& indexPaths);
 
     int numberOfSections() const { return int(m_items.size()); }
     int numberOfItems(int section) const;
@@ -107,6 +110,9 @@ private:
     };
     void computeLayout();
     void layoutVisible();
+    void recycle(CollectionViewCell* cell);
+    // Asks the data source for the item's cell and puts it in place.
+    void showCell(const IndexPath& ip);
     void tapped(const QPointF& contentPoint);
 
     DelegateRef<CollectionViewDataSource> m_dataSource;

@@ -83,6 +83,18 @@ QString localized(const QString& key, const QString& table, const QString& defau
     return defaultValue.isNull() ? key : defaultValue;
 }
 
+QStringList localizedInEveryLanguage(const QString& key, const QString& table) {
+    const QString name = table.isEmpty() ? QStringLiteral("Localizable") : table;
+    QStringList texts;
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("zh-Hans")}) {
+        const auto loaded = loadTable(language, name);
+        auto it = loaded->constFind(key);
+        if (it != loaded->constEnd() && !texts.contains(*it))
+            texts.append(*it);
+    }
+    return texts;
+}
+
 QString resourcePath(const QString& relative) {
     if (!safeRelative(relative))
         return {};

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 // Localised texts and bundled resources.
 //
@@ -21,6 +22,10 @@ bool isLanguageEnglish();
 
 QString localized(const QString& key, const QString& table = QStringLiteral("Localizable"),
                   const QString& defaultValue = QString());
+
+// The key's text in each language that has one (English first), each once.
+QStringList localizedInEveryLanguage(const QString& key,
+                                     const QString& table = QStringLiteral("Localizable"));
 
 // The texts of one table file: its string values by key. Values of other
 // types, and a file that is not one JSON object, give nothing.

@@ -1,0 +1,135 @@
+#include "transfer/RouterUploadProbe.h"
+
+#include "api/records/KivFileListResp.h"
+#include "api/records/RecordValue.h"
+#include "core/WeLog.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <optional>
+
+namespace {
+
+using Session = BlockFileProtocol::Session;
+using Finding = RouterUploadProbe::Finding;
+
+struct Listed {
+    QString path;
+    qint64 size = -1;
+    bool folder = false;
+};
+
+QString folderOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+QString nameOf(const QString& path) {
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+std::optional<QList<Listed>> listFolder(const Session& session, const QString& folder) {
+    const platform::HttpRequest answered =
+        BlockFileProtocol::send(BlockFileProtocol::localListingRequest(session, folder));
+    const auto listing = BlockFileProtocol::readListing(answered, false, session.secretKey);
+    QList<Listed> entries;
+    if (!listing) {
+        // A folder the router says it lacks holds nothing of ours (a first
+        // block makes it); only no word at all leaves the question open.
+        const QJsonDocument refusal = QJsonDocument::fromJson(answered.responseData);
+        if (answered.statusCode == 200 && refusal.isObject() &&
+            !BlockFileProtocol::isAccepted(refusal.object().toVariantMap()))
+            return entries;
+        WELOG("RouterUploadProbe cannot list %1 status:%2", folder, answered.statusCode);
+        return std::nullopt;
+    }
+    for (const QVariant& item : listing->value(QStringLiteral("list")).toList()) {
+        if (item.metaType().id() != QMetaType::QVariantMap)
+            continue;
+        const KivFileListResp entry(item.toMap());
+        entries.append({entry.path, records::leadingInt64(entry.size),
+                        records::leadingInt64(entry.isdir) == 1});
+    }
+    return entries;
+}
+
+// The router names a copy it makes beside an existing file in its own way;
+// any name that keeps the target's stem and extension around something
+// more may be one.
+bool namedLikeTarget(const QString& name, const QString& target) {
+    if (name == target)
+        return true;
+    const qsizetype dot = target.lastIndexOf(u'.');
+    const QString stem = dot > 0 ? target.left(dot) : target;
+    const QString extension = dot > 0 ? target.mid(dot) : QString();
+    return name.size() > target.size() && name.startsWith(stem) && name.endsWith(extension);
+}
+
+bool sameBytesAt(const Session& session, const QString& path, quint64 offset,
+                 const QByteArray& bytes) {
+    qsizetype done = 0;
+    for (int reads = 0; done < bytes.size() && reads < RouterUploadProbe::kMaxReads; ++reads) {
+        const platform::HttpRequest answered = BlockFileProtocol::send(
+            BlockFileProtocol::downloadRequest(session, path, offset + quint64(done)));
+        const auto frame = BlockFileProtocol::readDownloadFrame(answered.responseData);
+        if (answered.statusCode != 200 || !frame.ok())
+            return false;
+        const qsizetype take = std::min(frame.payloadLength, bytes.size() - done);
+        if (QByteArrayView(answered.responseData).sliced(frame.payloadOffset, take) !=
+            QByteArrayView(bytes).sliced(done, take))
+            return false;
+        done += take;
+    }
+    return done == bytes.size();
+}
+
+Finding partial(quint64 held, const QString& name) {
+    return {Finding::Kind::Partial, held, name};
+}
+
+} // namespace
+
+RouterUploadProbe::Finding RouterUploadProbe::inspect(const Session& session,
+                                                      const KivFileUploadRecord::Fields& record,
+                                                      const QByteArray& block) {
+    const QString part = record.tempPathInRouter;
+    const QString folder = folderOf(record.pathInRouter);
+    const auto listed = listFolder(session, part.isEmpty() ? folder : folderOf(part));
+    if (!listed)
+        return {};
+    if (!part.isEmpty()) {
+        for (const Listed& entry : *listed) {
+            if (entry.path != part || entry.folder)
+                continue;
+            // Still being written under its name: it holds what it holds.
+            if (entry.size >= 0 && quint64(entry.size) < record.fileSize)
+                return partial(quint64(entry.size), part);
+            break;
+        }
+    }
+    // No partial file (any more): the block in doubt finished the file, or
+    // the router holds nothing of it and it goes again from its start.
+    const bool finalBlock =
+        !block.isEmpty() && record.uploadedSize + quint64(block.size()) >= record.fileSize;
+    if (finalBlock) {
+        const auto inTarget =
+            folderOf(part) == folder || part.isEmpty() ? listed : listFolder(session, folder);
+        if (!inTarget)
+            return {};
+        const QString target = nameOf(record.pathInRouter);
+        int candidates = 0;
+        for (const Listed& entry : *inTarget) {
+            if (entry.folder || entry.path == part || entry.size != qint64(record.fileSize) ||
+                !namedLikeTarget(nameOf(entry.path), target))
+                continue;
+            if (++candidates > kMaxCandidates)
+                break;
+            if (sameBytesAt(session, entry.path, record.uploadedSize, block)) {
+                WELOG("RouterUploadProbe %1 holds %2 whole", entry.path, record.pathInPhone);
+                return {Finding::Kind::Whole, record.fileSize, QString()};
+            }
+        }
+    }
+    return partial(0, QString());
+}
