@@ -173,7 +173,10 @@ bool KivUploadUtil::settleWithRouter(const KivFileUploadRecordPtr& record,
     const auto f = record->values();
     const qint64 length = blockLengthAt(f.uploadedSize, f.fileSize);
     const Block block = takeBlock(record->fullPathInPhone(), f.uploadedSize, length, false);
-    const auto found = RouterUploadProbe::inspect(session, f, block.bytes);
+    const auto found = RouterUploadProbe::inspect(session, f, block.bytes, cancellation());
+    // A pause cut the questions short: what they found says nothing.
+    if (isCancelled())
+        return false;
     WELOG("settleWithRouter %1 kind:%2 held:%3 name:%4", f.pathInRouter, int(found.kind),
           found.held, found.partName);
     using Kind = RouterUploadProbe::Finding::Kind;

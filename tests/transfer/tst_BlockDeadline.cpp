@@ -178,8 +178,9 @@ private slots:
         QVERIFY(clock.elapsed() >= kIdleSeconds * 1000);
     }
 
-    // A pause during the trickle, or while the relay holds the announcement,
-    // frees the worker within a second, and is no failure.
+    // A pause during the trickle, while the relay holds the announcement, or
+    // while the router is asked what it holds of a block an earlier run left
+    // on its way, frees the worker within a second, and is no failure.
     void pauseFreesTheWorkerAtOnce_data() {
         QTest::addColumn<bool>("upload");
         QTest::addColumn<bool>("relay");
@@ -190,6 +191,7 @@ private slots:
         QTest::newRow("relay upload") << true << true << QString();
         QTest::newRow("relay download announcing") << false << true << "download_file_info";
         QTest::newRow("relay upload announcing") << true << true << "upload_file_info";
+        QTest::newRow("local upload settling") << true << false << "filelist";
     }
     void pauseFreesTheWorkerAtOnce() {
         QFETCH(bool, upload);
@@ -198,6 +200,9 @@ private slots:
         Transfer t = trickling(upload, relay, heldCommand.isEmpty() ? -1 : 0);
         if (!heldCommand.isEmpty())
             phone.sim.faults().set(heldCommand, sim::Fault::held());
+        // As after a restart mid-block: the router may hold that block.
+        if (heldCommand == QLatin1String("filelist"))
+            t.upload->setTempPathInRouter(t.routerPath + QStringLiteral(".part"));
         platform::OperationQueue queue(1);
         queue.addOperation(t.task);
         if (heldCommand.isEmpty()) {
