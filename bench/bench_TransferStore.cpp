@@ -1,12 +1,14 @@
 // The transfer record store with 10,000 transfers: storing them one by one
 // (list filter and one insert transaction each, as the storage browser's
-// download button does), and opening the store again, which migrates the
-// file and loads every row through the list filter. Targets: 100 ms to
-// store, 50 ms to load. Log lines are formatted but not written, so that the
-// terminal's speed stays out of the figures. Beside each figure: the same
-// statements in a bare loop over SQLite on the same disk, which is what the
-// machine allows at best with one transaction per write.
+// download button does), and opening the store again, which checks and
+// migrates the file and loads every row through the list filter. Beside each
+// figure: the same statements in a bare loop over SQLite on the same disk,
+// which is what the machine allows at best with one transaction per write;
+// the targets are ratios to those, taken in the same run. Log lines are
+// formatted but not written, so that the terminal's speed stays out of the
+// figures.
 
+#include "BenchSummary.h"
 #include "api/records/KivFileListResp.h"
 #include "core/Env.h"
 #include "core/KivFileUtils.h"
@@ -19,15 +21,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
+#include <sqlite3.h>
 
 namespace {
 
 constexpr int kRecords = 10000;
-constexpr int kRuns = 5;
+constexpr int kRuns = 7;
 
 KivFileDownloadRecordPtr makeRecord(int i) {
     auto record = std::make_shared<KivFileDownloadRecord>();
@@ -106,6 +110,48 @@ std::pair<double, double> bareSqlite(const QString& path,
     return ms;
 }
 
+// The same open and query through SQLite's own interface, without Qt's
+// driver between: each value is made once, as the store's load makes it.
+double bareCLoad(const QString& path, const QString& mac, qsizetype expected) {
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt* select = nullptr;
+    const QByteArray sql = TransferRows::selectDownloads().toUtf8();
+    sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &select, nullptr);
+    const QByteArray macText = mac.toUtf8();
+    sqlite3_bind_text(select, 1, macText.constData(), int(macText.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(select, 2, 0);
+    const int columns = sqlite3_column_count(select);
+    QList<QVariantList> rows;
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        QVariantList values;
+        values.reserve(columns);
+        for (int i = 0; i < columns; ++i) {
+            switch (sqlite3_column_type(select, i)) {
+            case SQLITE_INTEGER:
+                values.append(qlonglong(sqlite3_column_int64(select, i)));
+                break;
+            case SQLITE_TEXT:
+                values.append(
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, i)),
+                                      sqlite3_column_bytes(select, i)));
+                break;
+            default:
+                values.append(QVariant());
+            }
+        }
+        rows.append(std::move(values));
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (rows.size() != expected)
+        std::fprintf(stderr, "bench_TransferStore: the bare C query lost rows\n");
+    return ms;
+}
+
 double median(QList<double> values) {
     std::sort(values.begin(), values.end());
     return values.at(values.size() / 2);
@@ -123,6 +169,7 @@ int main(int argc, char** argv) {
     QList<double> loads;
     QList<double> bareInserts;
     QList<double> bareLoads;
+    QList<double> bareCLoads;
     for (int run = 0; run < kRuns; ++run) {
         env.clearEnv();
         QDir(platform::AppPaths::documents()).removeRecursively();
@@ -145,30 +192,55 @@ int main(int argc, char** argv) {
                 store->addDownloadRecord(record);
             inserts.append(double(timer.nsecsElapsed()) / 1e6);
         }
-        QElapsedTimer timer;
-        timer.start();
-        auto store = KivFileDb::open();
-        loads.append(double(timer.nsecsElapsed()) / 1e6);
-        if (!store || store->downloadingArray().size() != kRecords) {
-            std::fprintf(stderr, "bench_TransferStore: the load lost records\n");
-            return 1;
+        {
+            QElapsedTimer timer;
+            timer.start();
+            auto store = KivFileDb::open();
+            loads.append(double(timer.nsecsElapsed()) / 1e6);
+            if (!store || store->downloadingArray().size() != kRecords) {
+                std::fprintf(stderr, "bench_TransferStore: the load lost records\n");
+                return 1;
+            }
         }
+        // The bare side starts as the store's did: no store holding its lists.
         const auto [bareInsert, bareLoad] =
             bareSqlite(platform::AppPaths::documents() + QStringLiteral("/bare.sqlite"), records);
         bareInserts.append(bareInsert);
         bareLoads.append(bareLoad);
+        bareCLoads.append(
+            bareCLoad(platform::AppPaths::documents() + QStringLiteral("/bare.sqlite"),
+                      records.first()->macAddress(), records.size()));
     }
     const auto best = [](const QList<double>& values) {
         return *std::min_element(values.begin(), values.end());
     };
+    constexpr double kTarget = 1.2;
+    // Each run's store and bare figures are taken back to back: the median of
+    // their ratios holds up better than a ratio of medians while the machine
+    // is busy with other work.
+    QList<double> storeRatios;
+    QList<double> loadRatios;
+    QList<double> loadCRatios;
+    for (int run = 0; run < kRuns; ++run) {
+        storeRatios.append(inserts.at(run) / bareInserts.at(run));
+        loadRatios.append(loads.at(run) / bareLoads.at(run));
+        loadCRatios.append(loads.at(run) / bareCLoads.at(run));
+    }
+    const double storeRatio = median(storeRatios);
+    const double loadRatio = median(loadRatios);
     std::printf("store %d download records one by one: median %.1f ms, best %.1f ms "
-                "(target 100 ms; bare SQLite median %.1f ms, store/bare %.2f; %d runs)\n",
-                kRecords, median(inserts), best(inserts), median(bareInserts),
-                median(inserts) / median(bareInserts), kRuns);
-    std::printf(
-        "open the store and load %d rows: median %.1f ms, best %.1f ms "
-        "(target 50 ms; bare SQLite open and query median %.1f ms, store/bare %.2f; %d runs)\n",
-        kRecords, median(loads), best(loads), median(bareLoads), median(loads) / median(bareLoads),
-        kRuns);
+                "(bare SQLite median %.1f ms, median store/bare %.2f; %d runs)\n",
+                kRecords, median(inserts), best(inserts), median(bareInserts), storeRatio, kRuns);
+    std::printf("open the store and load %d rows: median %.1f ms, best %.1f ms "
+                "(bare SQLite open and query median %.1f ms, median store/bare %.2f; %d runs)\n",
+                kRecords, median(loads), best(loads), median(bareLoads), loadRatio, kRuns);
+    std::printf("  the same open and query through SQLite's C interface: median %.1f ms, "
+                "median store/C %.2f\n",
+                median(bareCLoads), median(loadCRatios));
+    const auto ratio = [](double value) { return QByteArray::number(value, 'f', 2); };
+    benchsummary::figure("store 10,000 download records one by one / bare SQLite",
+                         ratio(storeRatio).constData(), "<= 1.2", storeRatio <= kTarget);
+    benchsummary::figure("open the store and load 10,000 rows / bare SQLite open and query",
+                         ratio(loadRatio).constData(), "<= 1.2", loadRatio <= kTarget);
     return 0;
 }

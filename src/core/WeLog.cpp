@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QStringBuilder>
 #include <QtDebug>
 #include <memory>
 #include <mutex>
@@ -41,17 +42,20 @@ void deliver(const QString& line) {
 QString lastComponent(const char* path) {
     if (!path)
         return QString();
-    const QString full = QString::fromUtf8(path);
-    const qsizetype cut = std::max(full.lastIndexOf(u'/'), full.lastIndexOf(u'\\'));
-    return cut < 0 ? full : full.mid(cut + 1);
+    // Only the name is decoded: loads log a line per stored transfer.
+    const char* name = path;
+    for (const char* c = path; *c; ++c) {
+        if (*c == '/' || *c == '\\')
+            name = c + 1;
+    }
+    return QString::fromUtf8(name);
 }
 
 } // namespace
 
 void WeLog::output(const char* path, int lineNumber, const QString& message) {
     std::lock_guard<std::recursive_mutex> lock(lineLock());
-    deliver(
-        QStringLiteral("%1[%2] %3").arg(lastComponent(path), QString::number(lineNumber), message));
+    deliver(lastComponent(path) % u'[' % QString::number(lineNumber) % u"] " % message);
 }
 
 void WeLog::writeSystemLog(const QString& line) {

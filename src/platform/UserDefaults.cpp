@@ -1,10 +1,10 @@
 #include "platform/UserDefaults.h"
 
 #include "platform/AppPaths.h"
+#include "platform/FileAside.h"
 #include "platform/PlainData.h"
 
 #include <QDataStream>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -120,12 +120,8 @@ void UserDefaults::load() {
 }
 
 void UserDefaults::setAside(const QString& why) {
-    const QString stamp =
-        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target = m_path + QStringLiteral(".damaged-") + stamp;
-    for (int n = 2; QFileInfo::exists(target) && n < 100; ++n)
-        target = m_path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
-    if (QFile::rename(m_path, target)) {
+    const QString target = setFileAside(m_path);
+    if (!target.isNull()) {
         qWarning("UserDefaults: %s was moved to %s because %s; starting with empty settings",
                  qPrintable(m_path), qPrintable(target), qPrintable(why));
     } else {

@@ -6,9 +6,14 @@
 #include "core/KivFileUtils.h"
 #include "core/WeLog.h"
 #include "platform/Background.h"
+#include "platform/Timing.h"
+#include "platform/ui/Localized.h"
+#include "shell/KivRazAvIvUIOps.h"
 #include "transfer/KivFileDownloadManager.h"
 #include "transfer/KivFileUploadManager.h"
+#include "transfer/TransferDbFile.h"
 #include "transfer/TransferDbQueue.h"
+#include "transfer/TransferDbRows.h"
 #include "transfer/TransferPaths.h"
 #include "transfer/TransferRows.h"
 
@@ -18,6 +23,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlError>
+#include <QStringBuilder>
 #include <algorithm>
 #include <vector>
 
@@ -95,6 +101,14 @@ public:
         m_members.erase(member);
         m_items.removeOne(item);
         return true;
+    }
+    // Room for that many more entries, so that a load does not grow the list
+    // and its indexes step by step.
+    void reserve(qsizetype more) {
+        std::lock_guard lock(m_mutex);
+        m_items.reserve(m_items.size() + more);
+        m_members.reserve(m_members.size() + more);
+        m_residCount.reserve(m_residCount.size() + more);
     }
     void clear() {
         std::lock_guard lock(m_mutex);
@@ -198,23 +212,12 @@ QString lastComponent(const QString& path) {
     return path.split(u'/').last();
 }
 
-// The rows of one router and mode. Only the values are read on the
-// database's thread; the records are made on the caller's.
-QList<QVariantList> loadRows(TransferDbQueue& db, const QString& sql, const QString& mac, int mode,
-                             QList<QVariantList> (*values)(QSqlQuery&)) {
-    QList<QVariantList> rows;
-    db.inDatabase([&](TransferDbQueue::Connection& connection) {
-        QSqlQuery& query = connection.prepared(sql);
-        query.bindValue(0, mac);
-        query.bindValue(1, mode);
-        if (!query.exec()) {
-            WELOG("load failed: %1", query.lastError().text());
-            return;
-        }
-        rows = values(query);
-        query.finish();
-    });
-    return rows;
+// A row with a value that is not a number where a number belongs is not a
+// transfer the store can resume or call finished.
+template <typename Record> bool readable(const std::shared_ptr<Record>& record) {
+    if (!record)
+        WELOG("a transfer row with a value that is not a number is skipped");
+    return bool(record);
 }
 
 } // namespace
@@ -246,10 +249,10 @@ KivFileDb* KivFileDb::shared() {
 }
 
 std::unique_ptr<KivFileDb> KivFileDb::open() {
-    std::shared_ptr<TransferDbQueue> db = openDatabase(Env::sharedEnv().DbPath());
-    if (!db)
+    std::unique_ptr<KivFileDb> store(new KivFileDb(nullptr));
+    store->m_db = store->openDatabase(Env::sharedEnv().DbPath());
+    if (!store->m_db)
         return nullptr;
-    std::unique_ptr<KivFileDb> store(new KivFileDb(std::move(db)));
     store->checkIsRouterStatusChange();
     return store;
 }
@@ -261,28 +264,20 @@ KivFileDb::KivFileDb(std::shared_ptr<TransferDbQueue> db)
 KivFileDb::~KivFileDb() = default;
 
 std::shared_ptr<TransferDbQueue> KivFileDb::openDatabase(const QString& path) {
-    std::shared_ptr<TransferDbQueue> db = TransferDbQueue::open(path);
-    if (!db)
-        return nullptr;
-    Env& env = Env::sharedEnv();
-    const QString previous = env.getValueForKey(QStringLiteral("preDBVersion")).toString();
-    const QString current = QString::fromLatin1(TransferRows::kSchemaVersion);
-    env.updateObject(current, QStringLiteral("preDBVersion"));
-    if (previous.isEmpty() || Env::upgradeCompare(current, previous) == -1) {
-        db->inTransaction([](TransferDbQueue::Connection& connection) {
-            QSqlQuery drop(connection.database());
-            drop.exec(TransferRows::dropDownloads());
-            drop.exec(TransferRows::dropUploads());
-        });
-    }
-    for (const QString& statement : TransferRows::schema().split(u';')) {
-        db->inTransaction([&](TransferDbQueue::Connection& connection) {
-            QSqlQuery create(connection.database());
-            if (!create.exec(statement))
-                WELOG("create table failed: %1", create.lastError().text());
-        });
-    }
-    return db;
+    TransferDbFile::Opened opened = TransferDbFile::open(path);
+    if (opened.db && !opened.saves)
+        tellRecordsNotSaved();
+    return std::move(opened.db);
+}
+
+void KivFileDb::tellRecordsNotSaved() {
+    if (m_toldNotSaved.exchange(true))
+        return;
+    WELOG("transfers cannot be saved to last: the user is told");
+    platform::runOnMain([] {
+        KivRazAvIvUIOps::showToastMessage(
+            platform::localized(QStringLiteral("transfer_records_not_saved")));
+    });
 }
 
 std::shared_ptr<TransferDbQueue> KivFileDb::database() const {
@@ -299,14 +294,11 @@ void KivFileDb::write(const QString& sql, const QVariantList& values) {
     const auto db = database();
     if (!db)
         return;
-    db->inTransaction([&](TransferDbQueue::Connection& connection) {
-        QSqlQuery& query = connection.prepared(sql);
-        for (int i = 0; i < values.size(); ++i)
-            query.bindValue(i, values.at(i));
-        if (!query.exec())
-            WELOG("statement failed: %1", query.lastError().text());
-        query.finish();
+    const QSqlError error = db->inTransaction([&](TransferDbQueue::Connection& connection) {
+        return connection.run(connection.prepared(sql), values);
     });
+    if (TransferDbFile::isUnwritable(error))
+        tellRecordsNotSaved();
 }
 
 // ---- the change check ----
@@ -467,8 +459,12 @@ void KivFileDb::addOrUpdateDownloadingRecordToArray(const KivFileDownloadRecordP
         WELOG("addOrUpdateDownloadingRecordToArray %1 not in %2 return.", f.pathInPhone, folder);
         return;
     }
-    WELOG("%1 status:%2 %3 addOrUpdateDownloadingRecordToArray sq:%4", f.pathInRouter, f.fileStatus,
-          KivFileUtils::handTransferFileSizeValue(f.downloadedSize), f.sqNum);
+    // A load files every stored transfer through here: the line is put
+    // together without a format to parse.
+    WeLog::output(__FILE__, __LINE__,
+                  f.pathInRouter % u" status:" % QString::number(f.fileStatus) % u' ' %
+                      KivFileUtils::handTransferFileSizeValue(f.downloadedSize) %
+                      u" addOrUpdateDownloadingRecordToArray sq:" % QString::number(f.sqNum));
     fileIntoLists(record, m_lists->downloading, m_lists->finishDownload, m_lists->needSortDownload,
                   downloadComplete,
                   [](const KivFileDownloadRecord& r) { return makeDownloadLocalFile(r); });
@@ -529,8 +525,13 @@ KivLocalFilePtr KivFileDb::makeUploadLocalFile(const KivFileUploadRecord& record
 
 // ---- loads ----
 
-void KivFileDb::refreshAllDownloadRecords() {
-    WELOG("refreshAllDownloadRecords");
+// The records of the rows of the remembered router and mode. They are filed
+// after the unit has ended, so that filing never takes a list lock or a
+// record's monitor while holding the database.
+template <typename Record>
+QList<std::shared_ptr<Record>>
+KivFileDb::loadRecords(const QString& sql,
+                       QList<std::shared_ptr<Record>> (*decode)(TransferDbRows&)) {
     const auto db = database();
     QString mac;
     int mode = 0;
@@ -539,32 +540,36 @@ void KivFileDb::refreshAllDownloadRecords() {
         mac = m_strMacAddr;
         mode = m_isRemoteMode.value_or(0);
     }
+    QList<std::shared_ptr<Record>> records;
     if (!db)
-        return;
-    // The rows are filed after the unit has ended, so no list lock or record
-    // monitor is ever taken on the database's thread.
-    const auto rows =
-        loadRows(*db, TransferRows::selectDownloads(), mac, mode, &TransferRows::downloadRowValues);
-    for (const QVariantList& values : rows)
-        addOrUpdateDownloadingRecordToArray(TransferRows::downloadFromValues(values));
+        return records;
+    db->inDatabase([&](TransferDbQueue::Connection& connection) {
+        TransferDbRows rows(connection.handle(), sql, {mac, mode});
+        records = decode(rows);
+        return !rows.error().isValid() || connection.failed(rows.error(), sql);
+    });
+    return records;
+}
+
+void KivFileDb::refreshAllDownloadRecords() {
+    WELOG("refreshAllDownloadRecords");
+    const auto records =
+        loadRecords(TransferRows::selectDownloads(), TransferRows::downloadRecords);
+    m_lists->downloading.reserve(records.size());
+    for (const auto& record : records) {
+        if (readable(record))
+            addOrUpdateDownloadingRecordToArray(record);
+    }
 }
 
 void KivFileDb::refreshAllUploadFileRecords() {
     WELOG("refreshAllUploadFileRecords");
-    const auto db = database();
-    QString mac;
-    int mode = 0;
-    {
-        std::lock_guard lock(m_stateMutex);
-        mac = m_strMacAddr;
-        mode = m_isRemoteMode.value_or(0);
+    const auto records = loadRecords(TransferRows::selectUploads(), TransferRows::uploadRecords);
+    m_lists->uploading.reserve(records.size());
+    for (const auto& record : records) {
+        if (readable(record))
+            addOrUpdateUploadingRecordToArray(record);
     }
-    if (!db)
-        return;
-    const auto rows =
-        loadRows(*db, TransferRows::selectUploads(), mac, mode, &TransferRows::uploadRowValues);
-    for (const QVariantList& values : rows)
-        addOrUpdateUploadingRecordToArray(TransferRows::uploadFromValues(values));
 }
 
 // ---- writes ----

@@ -13,6 +13,7 @@
 #include <optional>
 
 class KivFileListResp;
+class TransferDbRows;
 class TransferDbQueue;
 
 // The one place where transfers are recorded. It makes the records of new
@@ -22,8 +23,10 @@ class TransferDbQueue;
 // into the account's transfer database, and, when the router, the mode or the
 // signed-in account changes, cancels both transfer queues and reloads its lists.
 //
-// Nothing it does reports an error: bad input is ignored (mostly with a log
-// line) and database results are not examined.
+// Nothing it does reports an error to its callers: bad input is ignored
+// (mostly with a log line). Every statement's result is checked: a failed
+// write is rolled back and logged, and when the transfers cannot be saved to
+// last (the file or the disk takes no writes) the user is told, once.
 //
 // Threads: any. Each list has a lock of its own, held for every look at and
 // change of that list and never together with another list's lock; a listed
@@ -125,9 +128,14 @@ private:
     struct Lists;
 
     explicit KivFileDb(std::shared_ptr<TransferDbQueue> db);
-    static std::shared_ptr<TransferDbQueue> openDatabase(const QString& path);
+    // The database of the path, or null; tells the user when it cannot save.
+    std::shared_ptr<TransferDbQueue> openDatabase(const QString& path);
+    void tellRecordsNotSaved();
 
     std::shared_ptr<TransferDbQueue> database() const;
+    template <typename Record>
+    QList<std::shared_ptr<Record>>
+    loadRecords(const QString& sql, QList<std::shared_ptr<Record>> (*decode)(TransferDbRows&));
     void write(const QString& sql, const QVariantList& values);
     bool isDeleted(const QString& resid) const;
     void forgetDeleted(const QString& resid);
@@ -138,6 +146,7 @@ private:
     std::shared_ptr<Lists> m_lists;
     std::atomic<bool> m_downloadChanged{false};
     std::atomic<bool> m_uploadChanged{false};
+    std::atomic<bool> m_toldNotSaved{false};
 
     std::recursive_mutex m_checkLock;
     mutable std::mutex m_stateMutex; // guards the fields below

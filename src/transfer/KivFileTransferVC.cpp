@@ -389,17 +389,20 @@ void KivFileTransferVC::refreshTable() {
     KivFileDb* store = KivFileDb::shared();
     if (!store)
         return;
+    // Each flag is cleared before the lists are taken: a transfer that a
+    // worker moves meanwhile sets it again and shows at the next tick, where
+    // clearing it after the reload would lose that change for good.
     if (m_currentPage == 0 && store->isUploadRecordChanged()) {
+        store->setIsUploadRecordChanged(false);
         takeLists();
         if (m_uploadTableView)
             m_uploadTableView->reloadData();
-        store->setIsUploadRecordChanged(false);
         WELOG("refreshTable uploadTableView");
     } else if (m_currentPage == 1 && store->isDownloadRecordChanged()) {
+        store->setIsDownloadRecordChanged(false);
         takeLists();
         if (m_downloadTableView)
             m_downloadTableView->reloadData();
-        store->setIsDownloadRecordChanged(false);
         WELOG("refreshTable downloadTableView");
     }
 }

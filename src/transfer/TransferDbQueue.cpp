@@ -2,115 +2,148 @@
 
 #include "core/WeLog.h"
 
-#include <QSqlError>
-#include <QThread>
+#include <QSqlDriver>
 #include <atomic>
 
 namespace {
+
 QString nextConnectionName() {
     static std::atomic<int> counter{0};
     return QStringLiteral("TransferDb-%1").arg(++counter);
 }
+
 } // namespace
+
+bool TransferDbQueue::Connection::failed(const QSqlError& error, const QString& sql) {
+    WELOG("statement failed: %1 (%2) %3", error.text(), error.nativeErrorCode(), sql);
+    m_error = error;
+    return false;
+}
 
 QSqlQuery& TransferDbQueue::Connection::prepared(const QString& sql) {
     auto it = m_statements.find(sql);
     if (it == m_statements.end()) {
         QSqlQuery query(m_db);
         query.setForwardOnly(true);
-        if (!query.prepare(sql))
-            WELOG("prepare failed: %1 %2", sql, query.lastError().text());
+        // A statement that cannot be prepared stays unprepared: its run fails
+        // and says why.
+        query.prepare(sql);
         it = m_statements.insert(sql, query);
     }
     it->finish();
     return *it;
 }
 
+bool TransferDbQueue::Connection::run(QSqlQuery& query, const QVariantList& values) {
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (!query.exec())
+        return failed(query.lastError(), query.lastQuery());
+    return true;
+}
+
+bool TransferDbQueue::Connection::rowsEnded(const QSqlQuery& query) {
+    if (query.lastError().isValid())
+        return failed(query.lastError(), query.lastQuery());
+    return true;
+}
+
+bool TransferDbQueue::Connection::run(const QString& sql) {
+    QSqlQuery query(m_db);
+    if (!query.exec(sql))
+        return failed(query.lastError(), sql);
+    return true;
+}
+
+std::optional<QVariantList> TransferDbQueue::Connection::values(const QString& sql,
+                                                                const QVariantList& bound) {
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) {
+        failed(query.lastError(), sql);
+        return std::nullopt;
+    }
+    if (!run(query, bound))
+        return std::nullopt;
+    QVariantList out;
+    while (query.next())
+        out.append(query.value(0));
+    if (!rowsEnded(query))
+        return std::nullopt;
+    return out;
+}
+
+sqlite3* TransferDbQueue::Connection::handle() const {
+    const QVariant handle = m_db.driver() ? m_db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
 TransferDbQueue::TransferDbQueue(QString path)
     : m_path(std::move(path))
-    , m_name(nextConnectionName()) {
-    m_thread.reset(QThread::create([this] { loop(); }));
-    m_thread->start();
-}
+    , m_name(nextConnectionName()) {}
 
 std::unique_ptr<TransferDbQueue> TransferDbQueue::open(const QString& path) {
     std::unique_ptr<TransferDbQueue> queue(new TransferDbQueue(path));
-    bool opened = false;
-    queue->run([&] {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), queue->m_name);
-        db.setDatabaseName(path);
-        opened = db.open();
-        if (!opened) {
-            WELOG("open transfer database failed: %1", db.lastError().text());
-            return;
-        }
-        // Progress is written once per block: WAL keeps those commits cheap,
-        // and a crash loses at most the last few, never the file.
-        QSqlQuery pragma(db);
-        pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-        queue->m_connection.m_db = db;
-    });
-    if (!opened)
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), queue->m_name);
+    db.setDatabaseName(path);
+    if (!db.open()) {
+        WELOG("open transfer database failed: %1", db.lastError().text());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(queue->m_name);
         return nullptr;
+    }
+    queue->m_connection.m_db = db;
     return queue;
 }
 
 TransferDbQueue::~TransferDbQueue() {
-    run([this] {
-        m_connection.m_statements.clear();
-        if (m_connection.m_db.isOpen())
-            m_connection.m_db.close();
-        m_connection.m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
+    std::lock_guard lock(m_lock);
+    m_connection.m_statements.clear();
+    if (m_connection.m_db.isOpen())
+        m_connection.m_db.close();
+    m_connection.m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QSqlError TransferDbQueue::inDatabase(const Unit& unit) {
+    std::lock_guard lock(m_lock);
+    ++m_depth;
+    m_connection.m_error = QSqlError();
+    const bool done = unit(m_connection);
+    --m_depth;
+    if (done)
+        return QSqlError();
+    return m_connection.m_error.isValid()
+               ? m_connection.m_error
+               : QSqlError(QString(), QStringLiteral("unit failed"), QSqlError::UnknownError);
+}
+
+QSqlError TransferDbQueue::inTransaction(const Unit& unit) {
+    std::lock_guard lock(m_lock);
+    if (m_depth > 0)
+        return inDatabase(unit);
+    return inDatabase([&](Connection& connection) {
+        // Prepared once like the unit's own statements: beginning and ending a
+        // transaction costs as much as the statement between them.
+        if (!connection.run(connection.prepared(QStringLiteral("BEGIN"))))
+            return false;
+        if (unit(connection) && connection.run(connection.prepared(QStringLiteral("COMMIT"))))
+            return true;
+        const QSqlError cause = connection.m_error;
+        // After some failures SQLite has already ended the transaction; the
+        // rollback then has nothing to undo and says so in the log.
+        QSqlQuery& rollback = connection.prepared(QStringLiteral("ROLLBACK"));
+        if (!rollback.exec())
+            WELOG("rollback: %1", rollback.lastError().text());
+        connection.m_error = cause;
+        return false;
     });
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-        m_wake.notify_all();
-    }
-    m_thread->wait();
 }
 
-void TransferDbQueue::inDatabase(const Unit& unit) {
-    run([&] { unit(m_connection); });
-}
-
-void TransferDbQueue::inTransaction(const Unit& unit) {
-    run([&] {
-        QSqlDatabase& db = m_connection.m_db;
-        db.transaction();
-        unit(m_connection);
-        if (!db.commit())
-            WELOG("commit failed: %1", db.lastError().text());
-    });
-}
-
-void TransferDbQueue::run(const std::function<void()>& job) {
-    if (QThread::currentThread() == m_thread.get()) {
-        job();
-        return;
-    }
-    Job entry;
-    entry.work = &job;
-    std::unique_lock lock(m_mutex);
-    m_jobs.push_back(&entry);
-    m_wake.notify_one();
-    m_done.wait(lock, [&] { return entry.done; });
-}
-
-void TransferDbQueue::loop() {
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-        if (m_jobs.empty())
-            return;
-        Job* job = m_jobs.front();
-        m_jobs.pop_front();
-        lock.unlock();
-        (*job->work)();
-        lock.lock();
-        job->done = true;
-        m_done.notify_all();
-    }
+int TransferDbQueue::resultCode(const QSqlError& error) {
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? (code & 0xff) : 0;
 }

@@ -2,24 +2,27 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
-#include <condition_variable>
-#include <deque>
+#include <QVariantList>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
-class QThread;
+struct sqlite3;
 
-// The one way to a transfer database file: one SQLite connection (in WAL
-// mode) owned by a thread of its own, which runs the units handed to it one
-// after the other while each caller waits for its unit to end. A unit runs
-// either as a plain use of the database or inside a transaction.
+// The one way to a transfer database file: one SQLite connection guarded by
+// one lock. A unit of work runs on its caller's thread while that thread holds
+// the lock, so units run one at a time, each to its end, and a caller waits
+// until its own has run. A unit is either a plain use of the database or a
+// transaction, which is rolled back when the unit fails.
 //
-// Units must not take a lock that a waiting caller may hold while it hands in
-// a unit; the record store keeps its list locks out of the queue for that
-// reason. A unit may hand in another unit: it runs at once.
+// Units only run statements. They never take another lock and never wait on
+// the network, so nobody ever waits for this lock behind network I/O; the
+// record store files what it read after its unit has ended for that reason. A
+// unit may hand in another unit: it runs at once, as part of the first.
 class TransferDbQueue {
 public:
     // What a unit works with: the open database and its prepared statements,
@@ -30,16 +33,36 @@ public:
         // The statement prepared once; its earlier bindings are replaced by
         // the caller's.
         QSqlQuery& prepared(const QString& sql);
+        // Binds the values in marker order and runs the statement; false, with
+        // a log line, when it fails: the unit's failure is then the
+        // statement's error.
+        bool run(QSqlQuery& query, const QVariantList& values = {});
+        // False, with a log line, when reading the statement's rows stopped at
+        // an error rather than at their end.
+        bool rowsEnded(const QSqlQuery& query);
+        // A statement run once (schema work, pragmas).
+        bool run(const QString& sql);
+        // The first column of every row of a statement run once with the
+        // values bound; nothing when it fails.
+        std::optional<QVariantList> values(const QString& sql, const QVariantList& bound = {});
+        // SQLite's own connection, for reading many rows (TransferDbRows).
+        sqlite3* handle() const;
+        // Logs the error of the statement and makes it the unit's failure; false.
+        bool failed(const QSqlError& error, const QString& sql);
 
     private:
         friend class TransferDbQueue;
+
         QSqlDatabase m_db;
         QHash<QString, QSqlQuery> m_statements;
+        QSqlError m_error;
     };
-    using Unit = std::function<void(Connection&)>;
+    // True when the unit's work is done; false fails the unit.
+    using Unit = std::function<bool(Connection&)>;
 
-    // Opens (and creates) the file; null when it cannot be opened, for instance
-    // while its folder does not exist.
+    // Opens (and creates) the file; null when it cannot be opened, for
+    // instance while its folder does not exist. ":memory:" opens a database
+    // that lives as long as the queue.
     static std::unique_ptr<TransferDbQueue> open(const QString& path);
     ~TransferDbQueue();
     TransferDbQueue(const TransferDbQueue&) = delete;
@@ -47,27 +70,23 @@ public:
 
     QString path() const { return m_path; }
 
-    void inDatabase(const Unit& unit);
-    // Begun before the unit, committed after it.
-    void inTransaction(const Unit& unit);
+    // Each answers the error that failed the unit; an invalid error (no type)
+    // when it ran through.
+    QSqlError inDatabase(const Unit& unit);
+    // Begun before the unit, committed after it; rolled back when the unit or
+    // the commit fails.
+    QSqlError inTransaction(const Unit& unit);
+
+    // SQLite's primary result code of an error (its extended bits dropped); 0
+    // for an error that did not come from SQLite.
+    static int resultCode(const QSqlError& error);
 
 private:
     explicit TransferDbQueue(QString path);
-    void run(const std::function<void()>& job);
-    void loop();
 
     const QString m_path;
     const QString m_name;
-    Connection m_connection; // touched only on the queue's thread
-    std::unique_ptr<QThread> m_thread;
-
-    struct Job {
-        const std::function<void()>* work = nullptr;
-        bool done = false;
-    };
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_done;
-    std::deque<Job*> m_jobs;
-    bool m_stopping = false;
+    std::recursive_mutex m_lock;
+    int m_depth = 0; // units running on the lock's holder, the outer one counted
+    Connection m_connection;
 };

@@ -1,6 +1,6 @@
 #include "transfer/TransferRows.h"
 
-#include "api/records/RecordValue.h"
+#include "transfer/TransferDbRows.h"
 
 #include <QVariant>
 #include <algorithm>
@@ -181,7 +181,20 @@ QString textOf(const QVariant& value) {
     return value.toString();
 }
 
-qint64 int64Of(const QVariant& value) {
+namespace {
+
+qint64 saturated(double d) {
+    constexpr double kLimit = 9223372036854775808.0; // 2^63
+    if (d >= kLimit)
+        return std::numeric_limits<qint64>::max();
+    if (d <= -kLimit)
+        return std::numeric_limits<qint64>::min();
+    return qint64(d);
+}
+
+} // namespace
+
+std::optional<qint64> int64Of(const QVariant& value) {
     if (!value.isValid() || value.isNull())
         return 0;
     switch (value.metaType().id()) {
@@ -194,25 +207,32 @@ qint64 int64Of(const QVariant& value) {
         return qint64(value.toULongLong());
     case QMetaType::Double: {
         const double d = value.toDouble();
-        constexpr double kLimit = 9223372036854775808.0; // 2^63
         if (std::isnan(d))
             return 0;
-        if (d >= kLimit)
-            return std::numeric_limits<qint64>::max();
-        if (d <= -kLimit)
-            return std::numeric_limits<qint64>::min();
-        return qint64(d);
+        return saturated(d);
     }
     case QMetaType::QString:
-    case QMetaType::QByteArray:
-        return records::leadingInt64(textOf(value));
+    case QMetaType::QByteArray: {
+        const QString text = textOf(value).trimmed();
+        bool ok = false;
+        const qint64 whole = text.toLongLong(&ok);
+        if (ok)
+            return whole;
+        const double d = text.toDouble(&ok);
+        if (ok && std::isfinite(d))
+            return saturated(d);
+        return std::nullopt;
+    }
     default:
-        return 0;
+        return std::nullopt;
     }
 }
 
-qint32 int32Of(const QVariant& value) {
-    return qint32(std::clamp<qint64>(int64Of(value), std::numeric_limits<qint32>::min(),
+std::optional<qint32> int32Of(const QVariant& value) {
+    const auto n = int64Of(value);
+    if (!n)
+        return std::nullopt;
+    return qint32(std::clamp<qint64>(*n, std::numeric_limits<qint32>::min(),
                                      std::numeric_limits<qint32>::max()));
 }
 
@@ -286,51 +306,72 @@ const char* const kUploadColumnNames[kUploadColumns] = {"dirName",
                                                         "subFilesOffsetDictionary",
                                                         "server_ip"};
 
+// Reads the number columns of one row and remembers whether each was a number.
+class Numbers {
+public:
+    quint64 size(const QVariant& value) { return quint64(take(int64Of(value))); }
+    qint32 int32(const QVariant& value) { return take(int32Of(value)); }
+    bool allNumbers() const { return m_all; }
+
+private:
+    template <typename T> T take(const std::optional<T>& n) {
+        m_all = m_all && n.has_value();
+        return n.value_or(0);
+    }
+    bool m_all = true;
+};
+
 // value(column) gives the row's value of that column.
 template <typename Value> KivFileDownloadRecordPtr decodeDownload(const Value& value) {
+    Numbers n;
     KivFileDownloadRecord::Fields f;
     f.resid = textOf(value(dResid));
     f.pathInRouter = textOf(value(dName));
-    f.fileSize = quint64(int64Of(value(dFileSize)));
-    f.downloadedSize = quint64(int64Of(value(dDownloadedSize)));
+    f.fileSize = n.size(value(dFileSize));
+    f.downloadedSize = n.size(value(dDownloadedSize));
     f.beginDate = textOf(value(dBeginDate));
     f.endDate = textOf(value(dEndDate));
     f.pathInPhone = textOf(value(dDownloadUrl));
-    f.fileStatus = int32Of(value(dFileStatus));
-    f.fileType = int32Of(value(dFileType));
+    f.fileStatus = n.int32(value(dFileStatus));
+    f.fileType = n.int32(value(dFileType));
     f.fileFormat = textOf(value(dFileFormat));
-    f.isDir = int32Of(value(dIsDir));
-    f.sqNum = int32Of(value(dSqNum));
-    f.isRemote = int32Of(value(dIsRemoteMode));
+    f.isDir = n.int32(value(dIsDir));
+    f.sqNum = n.int32(value(dSqNum));
+    f.isRemote = n.int32(value(dIsRemoteMode));
     f.macAddress = textOf(value(dMac));
     f.downloadingFilePathInRouter = textOf(value(dDownloadingFile));
-    f.downloadingFileOffset = quint64(int64Of(value(dDownloadingFileOffset)));
+    f.downloadingFileOffset = n.size(value(dDownloadingFileOffset));
     f.download_ip = textOf(value(dServerIp));
     f.isSaveToDb = true;
+    if (!n.allNumbers())
+        return nullptr;
     auto record = std::make_shared<KivFileDownloadRecord>();
     record->setValues(std::move(f));
     return record;
 }
 
 template <typename Value> KivFileUploadRecordPtr decodeUpload(const Value& value) {
+    Numbers n;
     KivFileUploadRecord::Fields f;
     f.tempPathInRouter = textOf(value(uDirName));
     f.resid = textOf(value(uResid));
     f.pathInPhone = textOf(value(uName));
-    f.fileSize = quint64(int64Of(value(uFileSize)));
-    f.uploadedSize = quint64(int64Of(value(uUploadedSize)));
+    f.fileSize = n.size(value(uFileSize));
+    f.uploadedSize = n.size(value(uUploadedSize));
     f.beginDate = textOf(value(uBeginDate));
     f.endDate = textOf(value(uEndDate));
     f.pathInRouter = textOf(value(uUploadUrl));
-    f.fileStatus = int32Of(value(uFileStatus));
+    f.fileStatus = n.int32(value(uFileStatus));
     f.format = textOf(value(uFormat));
     f.createTime = textOf(value(uCreateTime));
-    f.isDir = int32Of(value(uIsDir));
-    f.sqNum = int32Of(value(uSqNum));
-    f.sqMax = int32Of(value(uSqMax));
-    f.isRemoteMode = int32Of(value(uIsRemoteMode));
+    f.isDir = n.int32(value(uIsDir));
+    f.sqNum = n.int32(value(uSqNum));
+    f.sqMax = n.int32(value(uSqMax));
+    f.isRemoteMode = n.int32(value(uIsRemoteMode));
     f.macAddress = textOf(value(uMac));
     f.upload_ip = textOf(value(uServerIp));
+    if (!n.allNumbers())
+        return nullptr;
     auto record = std::make_shared<KivFileUploadRecord>();
     const bool folder = f.isDir == 1;
     record->setValues(std::move(f));
@@ -339,28 +380,37 @@ template <typename Value> KivFileUploadRecordPtr decodeUpload(const Value& value
     return record;
 }
 
-template <size_t N> QList<QVariantList> rowValues(QSqlQuery& query, const char* const (&names)[N]) {
+// Each column of the readers' order looked up once per query, not per row.
+template <typename Record, size_t N, typename Decode>
+QList<std::shared_ptr<Record>> decodeRows(TransferDbRows& rows, const char* const (&names)[N],
+                                          Decode decode) {
     std::array<int, N> at{};
-    const QSqlRecord shape = query.record();
     for (size_t i = 0; i < N; ++i)
-        at[i] = shape.indexOf(QLatin1String(names[i]));
-    QList<QVariantList> rows;
-    while (query.next()) {
-        QVariantList values;
-        values.reserve(qsizetype(N));
-        for (const int column : at)
-            values.append(column < 0 ? QVariant() : query.value(column));
-        rows.append(std::move(values));
+        at[i] = rows.column(names[i]);
+    QList<std::shared_ptr<Record>> records;
+    while (rows.next()) {
+        records.append(decode(
+            [&](int column) { return at[column] < 0 ? QVariant() : rows.value(at[column]); }));
     }
-    return rows;
+    return records;
 }
 
-auto fromList(const QVariantList& values) {
-    return
-        [&values](int column) { return column < values.size() ? values.at(column) : QVariant(); };
+template <size_t N> QStringList columnNames(const char* const (&names)[N]) {
+    QStringList out;
+    for (const char* name : names)
+        out.append(QLatin1String(name));
+    return out;
 }
 
 } // namespace
+
+QStringList downloadColumns() {
+    return columnNames(kDownloadColumnNames);
+}
+
+QStringList uploadColumns() {
+    return columnNames(kUploadColumnNames);
+}
 
 KivFileDownloadRecordPtr rsToDownloadRecord(const QSqlRecord& row) {
     return decodeDownload(
@@ -372,20 +422,14 @@ KivFileUploadRecordPtr rsToUploadRecord(const QSqlRecord& row) {
         [&](int column) { return row.value(QLatin1String(kUploadColumnNames[column])); });
 }
 
-QList<QVariantList> downloadRowValues(QSqlQuery& query) {
-    return rowValues(query, kDownloadColumnNames);
+QList<KivFileDownloadRecordPtr> downloadRecords(TransferDbRows& rows) {
+    return decodeRows<KivFileDownloadRecord>(
+        rows, kDownloadColumnNames, [](const auto& value) { return decodeDownload(value); });
 }
 
-QList<QVariantList> uploadRowValues(QSqlQuery& query) {
-    return rowValues(query, kUploadColumnNames);
-}
-
-KivFileDownloadRecordPtr downloadFromValues(const QVariantList& values) {
-    return decodeDownload(fromList(values));
-}
-
-KivFileUploadRecordPtr uploadFromValues(const QVariantList& values) {
-    return decodeUpload(fromList(values));
+QList<KivFileUploadRecordPtr> uploadRecords(TransferDbRows& rows) {
+    return decodeRows<KivFileUploadRecord>(rows, kUploadColumnNames,
+                                           [](const auto& value) { return decodeUpload(value); });
 }
 
 } // namespace TransferRows

@@ -6,7 +6,11 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
+#include <optional>
+
+class TransferDbRows;
 
 // The transfer database's schema and statements, and the mapping between its
 // rows and the records. Rows are stored data: a reader takes whatever SQLite
@@ -40,25 +44,27 @@ QVariantList downloadUpdateValues(const KivFileDownloadRecord& record);
 QVariantList uploadInsertValues(const KivFileUploadRecord& record);
 QVariantList uploadUpdateValues(const KivFileUploadRecord& record);
 
+// The columns the readers take, as the tables name them.
+QStringList downloadColumns();
+QStringList uploadColumns();
+
 // A record from a row of "SELECT *"; it has isSaveToDb set (downloads) and the
 // sub-file map only when the row's isDir is 1 (uploads). A column the row
-// lacks reads as NULL.
+// lacks reads as NULL. Null for a row with a value that is not a number in a
+// number column: read as 0, its sizes would make it finished.
 KivFileDownloadRecordPtr rsToDownloadRecord(const QSqlRecord& row);
 KivFileUploadRecordPtr rsToUploadRecord(const QSqlRecord& row);
 
-// Loading in two steps: on the database's thread, the values of every row an
-// executed "SELECT *" gives, in the readers' own column order; then, on the
-// caller's, the records made of them. A list too short reads its missing
-// columns as NULL.
-QList<QVariantList> downloadRowValues(QSqlQuery& query);
-QList<QVariantList> uploadRowValues(QSqlQuery& query);
-KivFileDownloadRecordPtr downloadFromValues(const QVariantList& values);
-KivFileUploadRecordPtr uploadFromValues(const QVariantList& values);
+// The records of every row a "SELECT *" gives, in its order; a row with a
+// value that is not a number in a number column gives null.
+QList<KivFileDownloadRecordPtr> downloadRecords(TransferDbRows& rows);
+QList<KivFileUploadRecordPtr> uploadRecords(TransferDbRows& rows);
 
-// Column values as SQLite converts them: NULL reads as no text and as 0, a
-// real as its integer part (saturated), a text or blob as its leading integer.
+// Column values: NULL reads as no text and as 0, a real as its integer part
+// (saturated). A text or blob in a number column is a number only when all of
+// it is one (blanks around it aside); otherwise it reads as nothing.
 QString textOf(const QVariant& value);
-qint64 int64Of(const QVariant& value);
-qint32 int32Of(const QVariant& value);
+std::optional<qint64> int64Of(const QVariant& value);
+std::optional<qint32> int32Of(const QVariant& value);
 
 } // namespace TransferRows

@@ -1,8 +1,69 @@
 #include "support/TestMain.h"
 
 #include "StoreTestKit.h"
+#include "platform/ui/Localized.h"
+#include "platform/ui/ProgressHud.h"
+#include "platform/ui/Window.h"
+
+#include <QRandomGenerator>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 using namespace storetest;
+
+namespace {
+
+// Permission bits bind the calling thread even when the tests run as root, as
+// they do in CI: root's overrides are left out of the thread's effective
+// capabilities while this lives. The store works on its caller's thread.
+class PermissionBitsBind {
+public:
+    explicit PermissionBitsBind(bool evenForOthersFiles = false) {
+        if (geteuid() != 0)
+            return;
+        syscall(SYS_capget, &m_header, m_saved);
+        __user_cap_data_struct bound[2] = {m_saved[0], m_saved[1]};
+        bound[0].effective &= ~(CAP_TO_MASK(CAP_DAC_OVERRIDE) | CAP_TO_MASK(CAP_DAC_READ_SEARCH));
+        if (evenForOthersFiles)
+            bound[0].effective &= ~CAP_TO_MASK(CAP_FOWNER);
+        m_active = syscall(SYS_capset, &m_header, bound) == 0;
+    }
+    ~PermissionBitsBind() {
+        if (m_active)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+    PermissionBitsBind(const PermissionBitsBind&) = delete;
+    PermissionBitsBind& operator=(const PermissionBitsBind&) = delete;
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_active = false;
+};
+
+QStringList keptAside(const QString& dbPath) {
+    const QFileInfo db(dbPath);
+    QStringList kept =
+        QDir(db.absolutePath())
+            .entryList({db.fileName() + ".damaged-*"},
+                       QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    kept.removeIf([](const QString& name) {
+        return name.endsWith("-wal") || name.endsWith("-shm") || name.endsWith("-journal");
+    });
+    return kept;
+}
+
+// A store of the account with that many transfers saved, closed again.
+void saveTransfers(int count) {
+    auto store = KivFileDb::open();
+    for (int i = 0; i < count; ++i)
+        store->makeDownlodFile(entry(QString("/mnt/old/%1.bin").arg(i), "100"), false, true);
+}
+
+} // namespace
 
 // The transfer database: the schema version rule when it is opened, and rows
 // of both tables written by the store and read back by a later store.
@@ -23,25 +84,37 @@ private slots:
     void cleanup() { platform::waitForBackgroundJobs(); }
 
     void schemaVersionDecidesWhetherRowsSurvive_data() {
-        QTest::addColumn<QVariant>("previous");
+        QTest::addColumn<QVariant>("previous"); // in the settings
+        QTest::addColumn<int>("own");           // in the file; 0: none
         QTest::addColumn<bool>("kept");
-        QTest::newRow("none") << QVariant() << false;
-        QTest::newRow("empty") << QVariant("") << false;
-        QTest::newRow("9") << QVariant("9") << false;
-        QTest::newRow("9.5") << QVariant("9.5") << false;
-        QTest::newRow("10") << QVariant("10") << true;
-        QTest::newRow("11") << QVariant("11") << true;
-        QTest::newRow("not a number") << QVariant("abc") << false;
+        QTest::addColumn<int>("version"); // in the file afterwards
+        // Files from before the version was kept in them: the settings decide,
+        // and settings that were lost drop nothing.
+        QTest::newRow("no settings") << QVariant() << 0 << true << 10;
+        QTest::newRow("empty") << QVariant("") << 0 << true << 10;
+        QTest::newRow("9") << QVariant("9") << 0 << false << 10;
+        QTest::newRow("9.5") << QVariant("9.5") << 0 << false << 10;
+        QTest::newRow("10") << QVariant("10") << 0 << true << 10;
+        QTest::newRow("11") << QVariant("11") << 0 << true << 10;
+        QTest::newRow("not a number") << QVariant("abc") << 0 << false << 10;
+        // The file's own version decides whatever the settings say.
+        QTest::newRow("own 10, no settings") << QVariant() << 10 << true << 10;
+        QTest::newRow("own 10, settings 9") << QVariant("9") << 10 << true << 10;
+        QTest::newRow("own 9, settings 10") << QVariant("10") << 9 << false << 10;
+        QTest::newRow("own 11 stays") << QVariant() << 11 << true << 11;
     }
     void schemaVersionDecidesWhetherRowsSurvive() {
         QFETCH(QVariant, previous);
+        QFETCH(int, own);
         QFETCH(bool, kept);
+        QFETCH(int, version);
         const QString path = Env::sharedEnv().DbPath();
         {
             RawDb db(path);
             for (const QString& create : TransferRows::schema().split(';'))
                 db.exec(create);
             insertOldDownloadRow(db, "OLD");
+            db.exec(QString("PRAGMA user_version=%1").arg(own));
         }
         Env::sharedEnv().updateObject(previous, "preDBVersion");
 
@@ -52,6 +125,21 @@ private slots:
         RawDb db(path);
         QCOMPARE(db.count("DownloadRecord"), kept ? 1 : 0);
         QCOMPARE(db.count("UploadRecord"), 0);
+        QSqlQuery stored = db.exec("PRAGMA user_version");
+        QVERIFY(stored.next());
+        QCOMPARE(stored.value(0).toInt(), version);
+    }
+
+    void aLostSettingsFileKeepsTheTransfers() {
+        QString resid;
+        {
+            auto store = KivFileDb::open();
+            resid = store->makeDownlodFile(entry("/mnt/keep.bin", "100"), false, true)->resid();
+        }
+        // The settings file was set aside as unreadable: no version in it.
+        Env::sharedEnv().removeItemForKey("preDBVersion");
+        auto store = KivFileDb::open();
+        QVERIFY(store->getDownloadingRecordFromArray(resid));
     }
 
     void firstOpeningCreatesTheTablesInTheAccountsFolder() {
@@ -183,7 +271,7 @@ private slots:
             RawDb db(path);
             db.exec("insert into UploadRecord (resid,name,uploadUrl,fileSize,uploadedSize,"
                     "fileStatus,isDir,sqNum,isRemoteMode,mac,subFilesOffsetDictionary) values "
-                    "('ODD',X'2F616C6963652F646F776E6C6F61642F62','/mnt/b',1e300,'12abc',NULL,"
+                    "('ODD',X'2F616C6963652F646F776E6C6F61642F62','/mnt/b',1e300,X'3132',NULL,"
                     "'1',-5e30,0,?,'k:1+R,bad')",
                     {kMac});
         }
@@ -197,6 +285,242 @@ private slots:
         QCOMPARE(odd->sqNum(), std::numeric_limits<qint32>::min());
         QCOMPARE(odd->subFilesDic().value(), KivFileUploadRecord::SubFileMap({{"k", "1+R"}}));
         QVERIFY(odd->tempPathInRouter().isNull());
+    }
+
+    void damagedFilesAreSetAsideForANewOne_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("random bytes") << "random bytes";
+        QTest::newRow("cut file") << "cut";
+        QTest::newRow("cut inside its header") << "cut header";
+        QTest::newRow("damaged pages") << "damaged pages";
+        QTest::newRow("tables of other columns") << "other columns";
+        QTest::newRow("a folder where the file belongs") << "folder";
+    }
+    void damagedFilesAreSetAsideForANewOne() {
+        QFETCH(QString, damage);
+        const QString path = Env::sharedEnv().DbPath();
+        if (damage == "random bytes" || damage == "cut" || damage == "cut header" ||
+            damage == "damaged pages") {
+            saveTransfers(300);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            if (damage == "random bytes") {
+                QByteArray noise(16384, Qt::Uninitialized);
+                QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(noise.data()),
+                                                      noise.size() / 4);
+                QVERIFY(file.resize(0));
+                file.write(noise);
+            } else if (damage == "cut") {
+                QVERIFY(file.resize(file.size() * 6 / 10));
+            } else if (damage == "cut header") {
+                QVERIFY(file.resize(50));
+            } else {
+                QVERIFY(file.size() > 8 * 4096);
+                file.seek(2 * 4096);
+                file.write(QByteArray(4 * 4096, char(0xA5)));
+            }
+        } else if (damage == "other columns") {
+            RawDb db(path);
+            db.exec("CREATE TABLE DownloadRecord (id INTEGER PRIMARY KEY, title TEXT)");
+            db.exec("INSERT INTO DownloadRecord (title) VALUES ('kept')");
+        } else {
+            QVERIFY(QDir().mkpath(path));
+        }
+        QByteArray before;
+        if (QFile original(path); original.open(QIODevice::ReadOnly))
+            before = original.readAll();
+
+        QString resid;
+        {
+            auto store = KivFileDb::open();
+            QVERIFY(store);
+            resid = store->makeDownlodFile(entry("/mnt/new.bin", "100"), false, true)->resid();
+        }
+        auto store = KivFileDb::open();
+        QVERIFY(store->getDownloadingRecordFromArray(resid));
+        QCOMPARE(store->downloadingArray().size(), 1);
+
+        const QStringList aside = keptAside(path);
+        QCOMPARE(aside.size(), 1);
+        if (!before.isEmpty()) {
+            QFile kept(QFileInfo(path).absolutePath() + "/" + aside.first());
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), before);
+        }
+    }
+
+    void filesThatCannotBeWrittenGetTheirWritePermissionBack_data() {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("read-only file") << false;
+        QTest::newRow("read-only folder") << true;
+    }
+    void filesThatCannotBeWrittenGetTheirWritePermissionBack() {
+        QFETCH(bool, folder);
+        const QString path = Env::sharedEnv().DbPath();
+        saveTransfers(1);
+        const QString target = folder ? QFileInfo(path).absolutePath() : path;
+        const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther |
+                              (folder ? QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther
+                                      : QFileDevice::Permissions());
+        QVERIFY(QFile::setPermissions(target, readOnly));
+
+        QString resid;
+        {
+            PermissionBitsBind bind;
+            {
+                auto store = KivFileDb::open();
+                QVERIFY(store);
+                QCOMPARE(store->downloadingArray().size(), 1);
+                resid = store->makeDownlodFile(entry("/mnt/new.bin", "100"), false, true)->resid();
+            }
+            auto store = KivFileDb::open();
+            QVERIFY(store->getDownloadingRecordFromArray(resid));
+            QCOMPARE(store->downloadingArray().size(), 2);
+        }
+        QVERIFY(QFileInfo(target).permissions() & QFile::WriteOwner);
+        QVERIFY(keptAside(path).isEmpty());
+    }
+
+    void aStoreThatCannotSaveTellsTheUserOnce() {
+        if (geteuid() != 0)
+            QSKIP("only root can give the account's folder to another user");
+        const QString folder = QFileInfo(Env::sharedEnv().DbPath()).absolutePath();
+        QVERIFY(chown(folder.toLocal8Bit().constData(), 65534, 65534) == 0);
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner |
+                                                  QFile::ReadOther | QFile::ExeOther));
+        platform::Window window;
+        window.makeKeyAndVisible();
+        const auto toasts = [&] {
+            QStringList texts;
+            for (auto* hud : window.findChildren<platform::ProgressHud*>())
+                texts << hud->labelText();
+            return texts;
+        };
+        {
+            PermissionBitsBind bind(true);
+            auto store = KivFileDb::open();
+            QVERIFY(store);
+            QCOMPARE(toasts(), QStringList{platform::localized("transfer_records_not_saved")});
+            qDeleteAll(window.findChildren<platform::ProgressHud*>());
+            // The transfers of this run are still listed.
+            const auto record = store->makeDownlodFile(entry("/mnt/new.bin", "100"), false, true);
+            QVERIFY(record);
+            record->setDownloadedSize(50);
+            store->updateDownloadRecord(record);
+            QCOMPARE(store->downloadingArray(), QList<KivFileDownloadRecordPtr>{record});
+            QVERIFY(toasts().isEmpty());
+        }
+        QVERIFY(chown(folder.toLocal8Bit().constData(), 0, 0) == 0);
+        QVERIFY(
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+
+    void aFailedWriteIsRolledBackAndTheNextOneLands() {
+        auto store = KivFileDb::open();
+        const auto record = store->makeDownlodFile(entry("/mnt/t.bin", "100"), false, true);
+        // A statement that fails half-way, after it changed a row and added one.
+        RawDb(store->dbPath())
+            .exec("CREATE TRIGGER refuse AFTER UPDATE ON DownloadRecord WHEN NEW.fileStatus = 4 "
+                  "BEGIN INSERT INTO UploadRecord (resid) VALUES ('trace'); "
+                  "SELECT RAISE(FAIL, 'refused'); END");
+        record->setDownloadedSize(40);
+        record->setFileStatus(TransferState::Failed);
+        store->updateDownloadRecord(record);
+        {
+            RawDb db(store->dbPath());
+            const QVariantMap row = db.row("DownloadRecord", record->resid());
+            QCOMPARE(row.value("fileStatus").toInt(), int(TransferState::Running));
+            QCOMPARE(row.value("downloadedSize").toInt(), 0);
+            QCOMPARE(db.count("UploadRecord"), 0);
+        }
+        record->setFileStatus(TransferState::Paused);
+        store->updateDownloadRecord(record);
+        const QVariantMap row = RawDb(store->dbPath()).row("DownloadRecord", record->resid());
+        QCOMPARE(row.value("fileStatus").toInt(), int(TransferState::Paused));
+        QCOMPARE(row.value("downloadedSize").toInt(), 40);
+    }
+
+    void writesFromManyThreadsAllLand() {
+        auto store = KivFileDb::open();
+        constexpr int kThreads = 4;
+        constexpr int kEach = 40;
+        std::vector<std::thread> writers;
+        for (int t = 0; t < kThreads; ++t) {
+            writers.emplace_back([&, t] {
+                for (int i = 0; i < kEach; ++i) {
+                    auto record = std::make_shared<KivFileDownloadRecord>();
+                    record->setResid(QString("T%1-%2").arg(t).arg(i));
+                    record->setPathInRouter(QString("/mnt/%1-%2.bin").arg(t).arg(i));
+                    record->setPathInPhone(QString("/alice/download/%1-%2.bin").arg(t).arg(i));
+                    record->setFileSize(100);
+                    record->setFileStatus(TransferState::Running);
+                    record->setMacAddress(kMac);
+                    record->setIsRemote(0);
+                    store->addDownloadRecord(record);
+                    record->setDownloadedSize(7);
+                    store->updateDownloadRecord(record);
+                }
+            });
+        }
+        for (auto& writer : writers)
+            writer.join();
+        RawDb db(store->dbPath());
+        QSqlQuery saved = db.exec("SELECT count(*) FROM DownloadRecord WHERE downloadedSize = 7");
+        QVERIFY(saved.next());
+        QCOMPARE(saved.value(0).toInt(), kThreads * kEach);
+    }
+
+    void rowsWithValuesThatAreNotNumbersAreSkipped_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("value"); // as SQL
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("size abc") << "DownloadRecord"
+                                  << "fileSize"
+                                  << "'abc'" << false;
+        QTest::newRow("size with a tail") << "DownloadRecord"
+                                          << "downloadedSize"
+                                          << "'12abc'" << false;
+        QTest::newRow("state empty") << "DownloadRecord"
+                                     << "fileStatus"
+                                     << "''" << false;
+        QTest::newRow("blob") << "DownloadRecord"
+                              << "sqNum"
+                              << "X'00'" << false;
+        QTest::newRow("upload size abc") << "UploadRecord"
+                                         << "uploadedSize"
+                                         << "'abc'" << false;
+        QTest::newRow("blob of digits") << "DownloadRecord"
+                                        << "fileSize"
+                                        << "X'3130'" << true;
+        QTest::newRow("huge real") << "DownloadRecord"
+                                   << "fileSize"
+                                   << "1e300" << true;
+    }
+    void rowsWithValuesThatAreNotNumbersAreSkipped() {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        QFETCH(bool, loaded);
+        const QString path = Env::sharedEnv().DbPath();
+        { KivFileDb::open(); }
+        {
+            RawDb db(path);
+            insertOldDownloadRow(db, "ODD");
+            db.exec("insert into UploadRecord (resid,name,uploadUrl,fileSize,uploadedSize,"
+                    "fileStatus,isDir,isRemoteMode,mac) values ('ODD','/alice/download/u','/mnt/u',"
+                    "10,0,1,0,0,?)",
+                    {kMac});
+            db.exec("UPDATE " + table + " SET " + column + " = " + value);
+        }
+        auto store = KivFileDb::open();
+        const bool found = table == "DownloadRecord"
+                               ? store->getDownloadingRecordFromArray("ODD") != nullptr
+                               : store->getUploadingRecordFromArray("ODD") != nullptr;
+        QCOMPARE(found, loaded);
+        // Never read as finished instead.
+        QVERIFY(store->finishDownloadArray().isEmpty());
+        QVERIFY(store->finishUploadArray().isEmpty());
     }
 };
 
