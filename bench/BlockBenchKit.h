@@ -2,8 +2,10 @@
 
 // What the block transfer benchmarks share: the simulator the phone's code
 // talks to, the file they move, curl timed against the same simulator in the
-// same run, and how the task's runs compare with curl's.
+// same run, and how the task's runs compare with curl's and with the bare
+// protocol requests', printed and as summary figures.
 
+#include "BenchSummary.h"
 #include "core/Env.h"
 #include "sim/Simulator.h"
 #include "support/SimulatorStart.h"
@@ -93,15 +95,29 @@ inline QByteArray runsText(qint64 bytes, const QList<double>& runs) {
     return out.trimmed();
 }
 
+// A share of a peer's throughput (negative: not measured) as a summary figure.
+inline void summarize(const QByteArray& name, double share, double target, const QByteArray& why) {
+    const QByteArray value = share < 0 ? "failed" : QByteArray::number(share, 'f', 1) + " %";
+    const QByteArray goal = ">= " + QByteArray::number(target, 'f', 0) + " %";
+    const bool met = share >= target;
+    benchsummary::figure(name.constData(), value.constData(), goal.constData(), met,
+                         met ? "" : why.constData());
+}
+
 // Prints the task's best run against curl's as a share of curl's throughput,
-// then every run, and the bare requests' runs where there are any; false when
-// the task or curl never succeeded.
+// then every run, and the bare protocol requests' runs where there are any,
+// with the task's share of theirs (what the protocol itself allows); one
+// summary figure for the share of curl and, given a target for it, one for
+// the share of the bare requests. False when the task or curl never succeeded.
 inline bool report(const char* name, qint64 bytes, double target, const QList<double>& curlRuns,
-                   const QList<double>& taskRuns, const QList<double>& bareRuns = {}) {
+                   const QList<double>& taskRuns, const QList<double>& bareRuns = {},
+                   double bareTarget = 0) {
     const double curl = best(curlRuns);
     const double task = best(taskRuns);
+    const double bare = best(bareRuns);
     if (curl <= 0 || task <= 0) {
         std::printf("%-34s failed (curl %.2f s, task %.2f s)\n", name, curl, task);
+        summarize(QByteArray(name) + ": task / curl", -1, target, "no run succeeded");
         return false;
     }
     auto mbps = [bytes](double seconds) { return double(bytes) / seconds / 1e6; };
@@ -110,10 +126,19 @@ inline bool report(const char* name, qint64 bytes, double target, const QList<do
                 name, mbps(task), mbps(curl), ratio, target, ratio >= target ? "" : "  BELOW");
     std::printf("    runs in MB/s: task %s; curl %s", runsText(bytes, taskRuns).constData(),
                 runsText(bytes, curlRuns).constData());
-    if (const double bare = best(bareRuns); bare > 0)
-        std::printf("; requests alone %s (best %.1f %% of curl)",
-                    runsText(bytes, bareRuns).constData(), curl / bare * 100.0);
+    QByteArray why;
+    if (bare > 0) {
+        std::printf("; requests alone %s (best %.1f %% of curl; task/requests %.1f %%)",
+                    runsText(bytes, bareRuns).constData(), curl / bare * 100.0,
+                    bare / task * 100.0);
+        why = "the protocol's own requests reach " +
+              QByteArray::number(curl / bare * 100.0, 'f', 1) + " % of curl";
+    }
     std::printf("\n");
+    summarize(QByteArray(name) + ": task / curl", ratio, target, why);
+    if (bareTarget > 0 && bare > 0)
+        summarize(QByteArray(name) + ": task / bare requests", bare / task * 100.0, bareTarget,
+                  "the task's own work between its requests");
     return true;
 }
 

@@ -4,7 +4,10 @@
 // (one PUT) to the same simulator in the same run: through the simulator's
 // link limit at 40 MB/s (target 90 %) and unpaced on loopback (target 50 %).
 // The figure is the task's throughput as a share of curl's; the best of a few
-// runs of each counts.
+// runs of each counts. The bare "upload_meta" requests of the same file,
+// timed beside them, show what the protocol itself allows: a request per
+// block costs what curl's one stream does not, so through the link the task
+// is also held to the bare requests (target 97 %).
 
 #include "BlockBenchKit.h"
 
@@ -118,17 +121,19 @@ struct Phone {
     }
 };
 
-bool compare(Phone& phone, const char* name, qint64 linkRate, double target,
+bool compare(Phone& phone, const char* name, qint64 linkRate, double target, double bareTarget,
              const QByteArray& expected) {
     phone.sim.setLinkBytesPerSecond(linkRate);
     QList<double> curlRuns;
     QList<double> taskRuns;
+    QList<double> bareRuns;
     for (int run = 0; run < kRuns; ++run) {
         curlRuns.append(phone.curlSeconds(expected));
         taskRuns.append(phone.taskSeconds(expected));
+        bareRuns.append(phone.bareRequestSeconds());
         phone.sim.log().clear();
     }
-    return blockbench::report(name, kFileSize, target, curlRuns, taskRuns);
+    return blockbench::report(name, kFileSize, target, curlRuns, taskRuns, bareRuns, bareTarget);
 }
 
 } // namespace
@@ -160,9 +165,9 @@ int main(int argc, char** argv) {
     };
     bool ok = true;
     if (wanted("local upload, link 40 MB/s"))
-        ok &= compare(phone, "local upload, link 40 MB/s", kLinkBytesPerSecond, 90, expected);
+        ok &= compare(phone, "local upload, link 40 MB/s", kLinkBytesPerSecond, 90, 97, expected);
     if (wanted("local upload, loopback unpaced"))
-        ok &= compare(phone, "local upload, loopback unpaced", 0, 50, expected);
+        ok &= compare(phone, "local upload, loopback unpaced", 0, 50, 0, expected);
     // Where the unpaced time goes: best of a few alternating runs each, so
     // that a burst of load on the machine spoils one of them rather than the
     // difference.

@@ -77,6 +77,10 @@ void spoil(const std::optional<BlockFault>& fault, SimStream& stream, qint64 pay
         stream.stallAt = middle;
         stream.stallMs = fault->stallMs;
     }
+    if (fault->kind == BlockFault::Kind::Trickle) {
+        stream.trickleAt = middle;
+        stream.trickleMs = fault->trickleMs;
+    }
 }
 
 } // namespace

@@ -24,6 +24,7 @@ struct BlockFault {
     enum class Kind {
         Cut,            // the connection closes halfway through the payload
         Stall,          // the answer stands still halfway for stallMs (< 0: until released)
+        Trickle,        // from halfway on, the bytes come one at a time, trickleMs apart
         HeaderPastEnd,  // the header length runs past the answer
         NoBlockSize,    // the header has no "block_size"
         ZeroBlockSize,  // "block_size" 0
@@ -34,6 +35,7 @@ struct BlockFault {
     Kind kind = Kind::Cut;
     int status = 500;
     int stallMs = 3000;
+    int trickleMs = 500;
     // Requests of that block it spoils; -1: all.
     int times = 1;
     // Only blocks of this router file (empty: of any file).

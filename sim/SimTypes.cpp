@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrlQuery>
+#include <cstring>
 
 namespace sim {
 
@@ -113,6 +114,20 @@ SimAnswer SimAnswer::bytes(QByteArray data, QByteArray contentType) {
     answer.raw = std::move(data);
     answer.contentType = std::move(contentType);
     return answer;
+}
+
+SimAnswer SimAnswer::trickled(QByteArray data, QByteArray contentType, int intervalMs) {
+    auto stream = std::make_shared<SimStream>();
+    stream->length = data.size();
+    stream->read = [data = std::move(data)](qint64 offset, char* out, qint64 n) {
+        if (offset < 0 || n < 0 || offset + n > data.size())
+            return false;
+        std::memcpy(out, data.constData() + offset, size_t(n));
+        return true;
+    };
+    stream->trickleAt = 0;
+    stream->trickleMs = intervalMs;
+    return streamed(std::move(stream), std::move(contentType));
 }
 
 SimAnswer SimAnswer::streamed(std::shared_ptr<SimStream> stream, QByteArray contentType) {

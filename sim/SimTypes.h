@@ -117,6 +117,11 @@ struct SimStream {
     qint64 cutAt = -1;
     qint64 stallAt = -1;
     int stallMs = 0;
+    // From trickleAt bytes on (-1: never), the bytes go one at a time,
+    // trickleMs apart: a link that never goes quiet for long, yet never
+    // gets anywhere.
+    qint64 trickleAt = -1;
+    int trickleMs = 0;
 };
 
 // What a handler answers: a JSON object, raw bytes with a content type, or a
@@ -136,6 +141,8 @@ struct SimAnswer {
     static SimAnswer error(const QString& code);
     static SimAnswer bytes(QByteArray data, QByteArray contentType);
     static SimAnswer streamed(std::shared_ptr<SimStream> stream, QByteArray contentType);
+    // The data as a stream that trickles from its first byte on.
+    static SimAnswer trickled(QByteArray data, QByteArray contentType, int intervalMs);
 };
 
 } // namespace sim

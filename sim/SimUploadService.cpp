@@ -42,6 +42,11 @@ std::optional<SimAnswer> faultAnswer(const std::optional<UploadFault>& fault) {
     }
     case UploadFault::Kind::Lost:
         return std::nullopt;
+    case UploadFault::Kind::Trickle:
+        return SimAnswer::trickled(
+            QJsonDocument(QJsonObject::fromVariantMap(refused(code::kBadFileRequest).json))
+                .toJson(QJsonDocument::Compact),
+            "application/json", fault->trickleMs);
     }
     return std::nullopt;
 }

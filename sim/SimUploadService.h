@@ -23,10 +23,12 @@ struct UploadFault {
         Cut,     // the connection closes before an answer; nothing stored
         Status,  // this HTTP status with an error object; nothing stored
         NotJson, // status 200 and a body that is no JSON; nothing stored
-        Lost     // the block is stored, then the connection closes unanswered
+        Lost,    // the block is stored, then the connection closes unanswered
+        Trickle  // nothing stored; the refusal comes one byte at a time, trickleMs apart
     };
     Kind kind = Kind::Refuse;
     int status = 500;
+    int trickleMs = 500;
     // Requests of that block it spoils; -1: all.
     int times = 1;
     // Only blocks of this target router path (empty: of any file).

@@ -397,33 +397,37 @@ void Simulator::writeAnswer(httplib::Response& res, const SimAnswer& answer) {
         auto buffer = std::make_shared<QByteArray>();
         auto stalled = std::make_shared<bool>(false);
         auto lastDue = std::make_shared<LinkTime>();
-        res.set_content_provider(size_t(stream->length), toStd(answer.contentType),
-                                 [this, stream, buffer, stalled,
-                                  lastDue](size_t offset, size_t length, httplib::DataSink& sink) {
-                                     const qint64 at = qint64(offset);
-                                     if (at == stream->cutAt)
-                                         return false;
-                                     if (at == stream->stallAt && !*stalled) {
-                                         *stalled = true;
-                                         const bool goOn =
-                                             stream->stallMs < 0
-                                                 ? waitForRelease()
-                                                 : waitUnlessStopping(stream->stallMs);
-                                         if (!goOn)
-                                             return false;
-                                     }
-                                     qint64 n = std::min<qint64>(qint64(length), kStreamPiece);
-                                     for (qint64 mark : {stream->cutAt, stream->stallAt}) {
-                                         if (mark > at)
-                                             n = std::min(n, mark - at);
-                                     }
-                                     if (buffer->size() < n)
-                                         buffer->resize(n);
-                                     if (!stream->read(at, buffer->data(), n))
-                                         return false;
-                                     *lastDue = pace(n, *lastDue);
-                                     return sink.write(buffer->constData(), size_t(n));
-                                 });
+        res.set_content_provider(
+            size_t(stream->length), toStd(answer.contentType),
+            [this, stream, buffer, stalled, lastDue](size_t offset, size_t length,
+                                                     httplib::DataSink& sink) {
+                const qint64 at = qint64(offset);
+                if (at == stream->cutAt)
+                    return false;
+                if (at == stream->stallAt && !*stalled) {
+                    *stalled = true;
+                    const bool goOn = stream->stallMs < 0 ? waitForRelease()
+                                                          : waitUnlessStopping(stream->stallMs);
+                    if (!goOn)
+                        return false;
+                }
+                qint64 n = std::min<qint64>(qint64(length), kStreamPiece);
+                if (stream->trickleAt >= 0 && at >= stream->trickleAt) {
+                    if (!waitUnlessStopping(stream->trickleMs))
+                        return false;
+                    n = 1;
+                }
+                for (qint64 mark : {stream->cutAt, stream->stallAt, stream->trickleAt}) {
+                    if (mark > at)
+                        n = std::min(n, mark - at);
+                }
+                if (buffer->size() < n)
+                    buffer->resize(n);
+                if (!stream->read(at, buffer->data(), n))
+                    return false;
+                *lastDue = pace(n, *lastDue);
+                return sink.write(buffer->constData(), size_t(n));
+            });
         return;
     }
     if (answer.isRaw) {

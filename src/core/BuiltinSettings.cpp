@@ -136,6 +136,10 @@ int BuiltinSettings::blockTimeoutSeconds() {
     return number("VUZ_BLOCK_TIMEOUT", 60, 1, 3600);
 }
 
+qint64 BuiltinSettings::blockFloorBytesPerSecond() {
+    return number("VUZ_BLOCK_FLOOR_SPEED", 4096, 1, std::numeric_limits<int>::max());
+}
+
 int BuiltinSettings::relayTimeoutSeconds() {
     return number("VUZ_RELAY_TIMEOUT", 10, 1, 3600);
 }

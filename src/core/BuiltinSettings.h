@@ -28,6 +28,9 @@
 //   VUZ_NET_TIMEOUT: seconds a request may go without any byte moving, 15
 //   VUZ_NET_DEADLINE: seconds a request may take in all, however steadily bytes come, 60
 //   VUZ_BLOCK_TIMEOUT: seconds a local file-service block request may go without a byte, 60
+//   VUZ_BLOCK_FLOOR_SPEED: bytes per second below which a block request (either way,
+//       local or relayed) falls behind its deadline: it may take its inactivity
+//       limit plus its bytes at this speed, 4096
 //   VUZ_RELAY_TIMEOUT: seconds a file-relay request may go without a byte, 10
 //   VUZ_LIST_TIMEOUT: seconds a folder download's listing may go without a byte, 15
 //   VUZ_MAX_COMMAND_ANSWER: bytes of a command or account answer (and of what a
@@ -76,6 +79,7 @@ public:
     static qint64 maxBlockAnswerBytes();
     // The transfer tasks' blocking requests.
     static int blockTimeoutSeconds();
+    static qint64 blockFloorBytesPerSecond();
     static int relayTimeoutSeconds();
     static int folderListTimeoutSeconds();
     // What a folder download takes from the router's listings at most: a

@@ -14,6 +14,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <limits>
+
 namespace platform {
 
 namespace {
@@ -155,6 +158,8 @@ HttpTask::HttpTask(HttpRequest request, QObject* parent)
     , request_(std::move(request)) {}
 
 HttpTask::~HttpTask() {
+    // First, so that a cancel on another thread is done with this task.
+    cancelHook_.reset();
     onAnswer_ = nullptr;
     onFailure_ = nullptr;
     if (reply_) {
@@ -166,6 +171,7 @@ HttpTask::~HttpTask() {
 
 void HttpTask::attach(QNetworkReply* reply) {
     reply_ = reply;
+    started_.start();
     // The transfer pauses while this much waits unread, so a peer that sends
     // faster than the answer is taken in cannot fill memory behind its back.
     reply->setReadBufferSize(kReadBufferBytes);
@@ -185,10 +191,18 @@ void HttpTask::attach(QNetworkReply* reply) {
     if (request_.deadlineMs > 0) {
         deadlineTimer_ = new QTimer(this);
         deadlineTimer_->setSingleShot(true);
-        deadlineTimer_->setInterval(request_.deadlineMs);
         connect(deadlineTimer_, &QTimer::timeout, this, &HttpTask::onDeadline);
-        deadlineTimer_->start();
+        moveDeadline(0);
+        if (request_.floorBytesPerSecond > 0)
+            connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received) {
+                if (announced_ < 0)
+                    moveDeadline(received);
+            });
     }
+    if (request_.cancellation)
+        cancelHook_ = std::make_unique<Cancellation::Hook>(request_.cancellation, [this] {
+            QMetaObject::invokeMethod(this, &HttpTask::onCancelled, Qt::QueuedConnection);
+        });
     connect(reply, &QNetworkReply::metaDataChanged, this, &HttpTask::onHeaders);
     connect(reply, &QNetworkReply::readyRead, this, [this] { takeArrived(); });
     connect(reply, &QNetworkReply::finished, this, &HttpTask::onReplyFinished);
@@ -226,13 +240,34 @@ void HttpTask::onDeadline() {
     reply_->abort();
 }
 
+void HttpTask::moveDeadline(qint64 answerBytes) {
+    if (done_ || !deadlineTimer_)
+        return;
+    const qint64 left = request_.deadlineAfterMs(answerBytes) - started_.elapsed();
+    deadlineTimer_->start(int(std::clamp<qint64>(left, 0, std::numeric_limits<int>::max())));
+}
+
+void HttpTask::onCancelled() {
+    if (done_ || !reply_)
+        return;
+    request_.cancelled = true;
+    reply_->abort();
+}
+
 void HttpTask::onHeaders() {
-    if (done_ || !reply_ || request_.maxResponseBytes <= 0)
+    if (done_ || !reply_)
         return;
     bool ok = false;
     const qint64 announced = reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
-    if (ok && announced > request_.maxResponseBytes)
+    if (!ok)
+        return;
+    if (request_.maxResponseBytes > 0 && announced > request_.maxResponseBytes) {
         failTooLarge();
+        return;
+    }
+    announced_ = announced;
+    if (request_.floorBytesPerSecond > 0)
+        moveDeadline(announced);
 }
 
 bool HttpTask::takeArrived() {
@@ -266,7 +301,8 @@ void HttpTask::onReplyFinished() {
         deadlineTimer_->stop();
     QNetworkReply* reply = reply_;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    bool answered = !request_.timedOut && !request_.tooLarge && isHttpAnswer(reply, status);
+    bool answered = !request_.timedOut && !request_.tooLarge && !request_.cancelled &&
+                    isHttpAnswer(reply, status);
     if (answered) {
         const qint64 max = request_.maxResponseBytes;
         if (max > 0 && body_.size() + reply->bytesAvailable() > max) {
@@ -282,12 +318,13 @@ void HttpTask::onReplyFinished() {
         request_.responseHeaders = reply->rawHeaderPairs();
     } else {
         request_.statusCode = 0;
-        if (request_.tooLarge)
+        if (request_.cancelled)
+            request_.errorString = QStringLiteral("The request was cancelled");
+        else if (request_.tooLarge)
             request_.errorString =
                 QStringLiteral("The answer is larger than %1 bytes").arg(request_.maxResponseBytes);
         else if (request_.deadlinePassed)
-            request_.errorString =
-                QStringLiteral("The request passed its deadline of %1 ms").arg(request_.deadlineMs);
+            request_.errorString = QStringLiteral("The request passed its deadline");
         else if (request_.timedOut)
             request_.errorString = QStringLiteral("The request timed out");
         else
@@ -296,6 +333,7 @@ void HttpTask::onReplyFinished() {
     body_.clear();
     reply_ = nullptr;
     reply->deleteLater();
+    cancelHook_.reset();
 
     Handler handler = answered ? std::move(onAnswer_) : std::move(onFailure_);
     clearHandlers();
@@ -355,6 +393,11 @@ HttpRequest HttpClient::perform(const HttpRequest& request) {
     QNetworkRequest net;
     if (!buildNetworkRequest(request, net)) {
         result.errorString = QStringLiteral("The request cannot be sent");
+        return result;
+    }
+    if (request.cancellation && request.cancellation->isCancelled()) {
+        result.cancelled = true;
+        result.errorString = QStringLiteral("The request was cancelled");
         return result;
     }
     if (request.url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0)

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/Cancellation.h"
 #include "platform/HttpRequest.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class QNetworkReply;
 class QTimer;
@@ -39,6 +42,10 @@ private:
     void attach(QNetworkReply* reply);
     void onIdleTimeout();
     void onDeadline();
+    // Moves the deadline to what answerBytes allow at the request's floor speed.
+    void moveDeadline(qint64 answerBytes);
+    // The request's cancellation ended it: no answer.
+    void onCancelled();
     void onHeaders();
     // Moves what has arrived into the answer; false once it passed the limit.
     bool takeArrived();
@@ -49,6 +56,10 @@ private:
     QPointer<QNetworkReply> reply_;
     QTimer* idleTimer_ = nullptr;
     QTimer* deadlineTimer_ = nullptr;
+    QElapsedTimer started_;
+    // The answer's announced length; -1 while none is known.
+    qint64 announced_ = -1;
+    std::unique_ptr<Cancellation::Hook> cancelHook_;
     QByteArray body_;
     Handler onAnswer_;
     Handler onFailure_;

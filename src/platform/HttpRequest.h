@@ -9,8 +9,11 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 
 namespace platform {
+
+class Cancellation;
 
 // One HTTP request as its issuer describes it and, once finished, with what
 // came back. A plain value: the HTTP client fills the answer part and hands a
@@ -31,6 +34,14 @@ struct HttpRequest {
     // Overall limit from the start to the end of the answer, however steadily
     // bytes keep coming. 0 or less means no limit.
     int deadlineMs = 60000;
+    // A floor speed in bytes per second for a request whose size is known
+    // only as it goes (a block): the deadline grows by the time the request's
+    // body and the answer's body take at this speed (the answer's announced
+    // length, or while none is known, the bytes that came so far). A peer that
+    // keeps the inactivity limit at bay with a byte now and then is still
+    // given up once the request falls that far behind. 0 or less: no floor;
+    // without a deadline it has no effect.
+    qint64 floorBytesPerSecond = 0;
     // Largest answer body taken. A larger one fails the request (as if no
     // answer came) as soon as it is announced or passes the limit, so no more
     // than about this much is ever held. 0 or less means no limit.
@@ -42,6 +53,9 @@ struct HttpRequest {
     // rest is still on the way. Only the worker road for "http" addresses
     // calls it, so a caller must still work from the finished answer alone.
     std::function<void(int status, qint64 length, QByteArrayView arrived)> bodyArriving;
+    // Once cancelled (also before the request starts), the request ends at
+    // once with no answer and `cancelled` set. Null: nothing cancels it.
+    std::shared_ptr<Cancellation> cancellation;
 
     // ---- what came back ----
     // The HTTP status of an answer; 0 when no answer arrived.
@@ -56,6 +70,8 @@ struct HttpRequest {
     bool deadlinePassed = false;
     // The answer was larger than maxResponseBytes.
     bool tooLarge = false;
+    // Its cancellation ended it.
+    bool cancelled = false;
 
     // True once an HTTP answer arrived, whatever its status.
     bool hasAnswer() const { return statusCode > 0; }
@@ -65,6 +81,9 @@ struct HttpRequest {
     QByteArray responseHeader(const QByteArray& name) const;
     // Value of a request header as text, compared without regard to letter case.
     QString requestHeader(const QString& name) const;
+    // Milliseconds from the start that the deadline allows once answerBytes
+    // of the answer are known (see floorBytesPerSecond); 0: no deadline.
+    qint64 deadlineAfterMs(qint64 answerBytes) const;
 };
 
 } // namespace platform

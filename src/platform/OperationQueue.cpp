@@ -91,7 +91,7 @@ struct OperationQueueCore {
 Operation::~Operation() = default;
 
 void Operation::cancel() {
-    m_cancelled.store(true);
+    m_cancellation->cancel();
     std::shared_ptr<OperationQueueCore> queue;
     {
         std::lock_guard lock(m_finishMutex);
@@ -132,7 +132,7 @@ OperationQueue::~OperationQueue() {
         m_core->stopping = true;
         const QList<OperationPtr> all = m_core->operations;
         for (const OperationPtr& op : all) {
-            op->m_cancelled.store(true);
+            op->m_cancellation->cancel();
             if (op->m_state.load() == Operation::Waiting)
                 m_core->dropLocked(op);
         }
@@ -195,7 +195,7 @@ void OperationQueue::cancelAllOperations() {
     std::lock_guard lock(m_core->mutex);
     const QList<OperationPtr> all = m_core->operations;
     for (const OperationPtr& op : all) {
-        op->m_cancelled.store(true);
+        op->m_cancellation->cancel();
         if (op->m_state.load() == Operation::Waiting)
             m_core->dropLocked(op);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Cancellation.h"
+
 #include <QList>
 #include <atomic>
 #include <condition_variable>
@@ -16,9 +18,11 @@ struct OperationQueueCore;
 // at its own pace and returns early when it is set.
 //
 // Contract:
-// - cancel() only raises the flag; it never interrupts main(). An operation
-//   cancelled before it started never runs main(): if it waits in a queue, it
-//   leaves the queue at once and counts as finished.
+// - cancel() raises the flag and ends at once whatever blocking work main()
+//   tied to cancellation() (a request given it, see HttpRequest); it never
+//   interrupts main() otherwise. An operation cancelled before it started
+//   never runs main(): if it waits in a queue, it leaves the queue at once and
+//   counts as finished.
 // - An operation runs at most once, whether through a queue or start().
 // - Any thread may call the accessors and cancel().
 class Operation {
@@ -32,7 +36,9 @@ public:
     Operation& operator=(const Operation&) = delete;
 
     void cancel();
-    bool isCancelled() const { return m_cancelled.load(); }
+    bool isCancelled() const { return m_cancellation->isCancelled(); }
+    // Raised by cancel(); blocking work of main() hands it on to end at once.
+    const std::shared_ptr<Cancellation>& cancellation() const { return m_cancellation; }
     bool isExecuting() const { return m_state.load() == Executing; }
     bool isFinished() const { return m_state.load() == Finished; }
 
@@ -59,7 +65,7 @@ private:
     // Marks the end and wakes waiters.
     void markFinished();
 
-    std::atomic<bool> m_cancelled{false};
+    const std::shared_ptr<Cancellation> m_cancellation = std::make_shared<Cancellation>();
     std::atomic<int> m_state{Ready};
     std::atomic<int> m_priority{Normal};
     // Set while the operation waits in a queue, so that cancel() can take it out.

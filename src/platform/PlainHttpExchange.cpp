@@ -1,18 +1,17 @@
 #include "platform/PlainHttpExchange.h"
 
+#include "platform/Cancellation.h"
+#include "platform/PlainHttpAnswer.h"
+
 #include <QUrl>
 
-#include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
+#include <curl/curl.h>
+#include <mutex>
 #include <optional>
-#include <poll.h>
 #include <sys/socket.h>
-#include <sys/uio.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -20,496 +19,366 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The status line and headers of an answer; a longer head is no answer.
-constexpr qsizetype kMaxHeadBytes = 64 * 1024;
-// A chunk-size line; anything longer is no chunk size.
-constexpr qsizetype kMaxChunkLineBytes = 1024;
 // Redirects followed before the request fails.
 constexpr int kMaxRedirects = 50;
-// Bytes read from the socket at once while the length is not known.
-constexpr qsizetype kReadPiece = 64 * 1024;
+// Bytes the library takes off the socket at once: its largest, so that a
+// block arrives in few pieces.
+constexpr long kReceiveBufferBytes = CURL_MAX_READ_SIZE;
+// Bytes of a body handed to the socket at once: an upload block whole.
+constexpr long kSendBufferBytes = 512 * 1024;
 
-QString systemError(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// The socket of one exchange with both time limits: every wait ends at the
-// nearer of the inactivity limit (counted from the last byte that moved) and
-// the deadline.
-class Connection {
+// The worker thread's easy handle: made at its first exchange, its settings
+// cleared for each one after, freed when the thread ends. What it keeps
+// between exchanges is its own set-up, never a connection (see perform).
+//
+// It also knows the connections it has open, so that a cancel on another
+// thread can shut them under the library's wait. They are tracked here, not
+// per exchange, because the library closes a connection when it sees fit.
+class ThreadHandle {
 public:
-    Connection(int idleMs, std::optional<Clock::time_point> deadline)
-        : idleMs_(idleMs)
-        , deadline_(deadline)
-        , lastProgress_(Clock::now()) {}
-    ~Connection() {
-        if (fd_ >= 0)
-            ::close(fd_);
+    ThreadHandle() = default;
+    ~ThreadHandle() {
+        if (m_easy)
+            curl_easy_cleanup(m_easy);
     }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
+    ThreadHandle(const ThreadHandle&) = delete;
+    ThreadHandle& operator=(const ThreadHandle&) = delete;
 
-    bool timedOut = false;
-    bool deadlinePassed = false;
-    QString error;
-
-    bool open(const QByteArray& host, int port) {
-        addrinfo hints{};
-        hints.ai_family = AF_UNSPEC;
-        hints.ai_socktype = SOCK_STREAM;
-        // An address needs no lookup; asking which address families the
-        // machine has costs a routing-table query per call.
-        hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
-        addrinfo* found = nullptr;
-        const QByteArray service = QByteArray::number(port);
-        if (::getaddrinfo(host.constData(), service.constData(), &hints, &found) != 0) {
-            hints.ai_flags = AI_ADDRCONFIG | AI_NUMERICSERV;
-            found = nullptr;
-            if (::getaddrinfo(host.constData(), service.constData(), &hints, &found) != 0)
-                found = nullptr;
-        }
-        if (!found) {
-            error = QStringLiteral("Host %1 not found").arg(QString::fromLatin1(host));
-            return false;
-        }
-        for (addrinfo* at = found; at; at = at->ai_next) {
-            if (connectTo(at))
-                break;
-            if (timedOut)
-                break;
-        }
-        ::freeaddrinfo(found);
-        if (fd_ >= 0)
-            error.clear();
-        return fd_ >= 0;
+    static ThreadHandle& current() {
+        thread_local ThreadHandle handle;
+        return handle;
     }
 
-    // Sends both pieces whole, as one write where the socket takes it.
-    bool sendAll(const QByteArray& head, const QByteArray& body) {
-        qsizetype sentHead = 0;
-        qsizetype sentBody = 0;
-        while (sentHead < head.size() || sentBody < body.size()) {
-            iovec pieces[2];
-            int count = 0;
-            if (sentHead < head.size())
-                pieces[count++] = {const_cast<char*>(head.constData() + sentHead),
-                                   size_t(head.size() - sentHead)};
-            if (sentBody < body.size())
-                pieces[count++] = {const_cast<char*>(body.constData() + sentBody),
-                                   size_t(body.size() - sentBody)};
-            msghdr message{};
-            message.msg_iov = pieces;
-            message.msg_iovlen = size_t(count);
-            const ssize_t n = ::sendmsg(fd_, &message, MSG_NOSIGNAL);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                    if (!wait(POLLOUT))
-                        return false;
-                    continue;
-                }
-                error = systemError(errno);
-                return false;
-            }
-            moved();
-            qsizetype left = qsizetype(n);
-            const qsizetype fromHead = std::min(left, head.size() - sentHead);
-            sentHead += fromHead;
-            sentBody += left - fromHead;
+    // The handle with its settings cleared; null when none can be made.
+    CURL* fresh() {
+        if (m_easy) {
+            curl_easy_reset(m_easy);
+            return m_easy;
         }
-        return true;
+        static std::once_flag once;
+        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        m_easy = curl_easy_init();
+        return m_easy;
     }
 
-    // Up to length bytes; 0 at the end of the stream, -1 on a failure.
-    qint64 receive(char* into, qint64 length) {
-        for (;;) {
-            const ssize_t n = ::recv(fd_, into, size_t(length), 0);
-            if (n >= 0) {
-                if (n > 0)
-                    moved();
-                return qint64(n);
-            }
-            if (errno == EINTR)
-                continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                if (!wait(POLLIN))
-                    return -1;
-                continue;
-            }
-            error = systemError(errno);
-            return -1;
+    // The cancellation of the exchange under way, asked before a connection opens.
+    void setCancellation(std::shared_ptr<Cancellation> cancellation) {
+        std::lock_guard lock(m_mutex);
+        m_cancellation = std::move(cancellation);
+    }
+
+    // Shuts every connection open now: the library's wait ends at once.
+    void shutSockets() {
+        std::lock_guard lock(m_mutex);
+        for (curl_socket_t fd : m_sockets)
+            ::shutdown(fd, SHUT_RDWR);
+    }
+
+    static curl_socket_t open(void* handle, curlsocktype, curl_sockaddr* address) {
+        auto* self = static_cast<ThreadHandle*>(handle);
+        const curl_socket_t fd =
+            ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+        if (fd == CURL_SOCKET_BAD)
+            return fd;
+        std::lock_guard lock(self->m_mutex);
+        // Looked at under the lock the cancel's shutting takes: a cancel
+        // either came before and is seen here, or comes after and finds the
+        // socket.
+        if (self->m_cancellation && self->m_cancellation->isCancelled()) {
+            ::close(fd);
+            return CURL_SOCKET_BAD;
         }
+        self->m_sockets.push_back(fd);
+        return fd;
+    }
+
+    static int close(void* handle, curl_socket_t fd) {
+        auto* self = static_cast<ThreadHandle*>(handle);
+        {
+            std::lock_guard lock(self->m_mutex);
+            std::erase(self->m_sockets, fd);
+        }
+        return ::close(fd);
     }
 
 private:
-    int fd_ = -1;
-    const int idleMs_;
-    const std::optional<Clock::time_point> deadline_;
-    Clock::time_point lastProgress_;
-
-    void moved() { lastProgress_ = Clock::now(); }
-
-    bool connectTo(const addrinfo* at) {
-        const int fd = ::socket(at->ai_family, at->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
-                                at->ai_protocol);
-        if (fd < 0) {
-            error = systemError(errno);
-            return false;
-        }
-        fd_ = fd;
-        // The head and body leave as one write; holding its last segment back
-        // for an acknowledgement only adds a round trip per request.
-        const int on = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        int result = ::connect(fd, at->ai_addr, at->ai_addrlen);
-        if (result < 0 && errno == EINPROGRESS) {
-            if (wait(POLLOUT)) {
-                int failure = 0;
-                socklen_t size = sizeof failure;
-                ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &failure, &size);
-                result = failure == 0 ? 0 : -1;
-                errno = failure;
-            }
-        } else if (result < 0) {
-            error = systemError(errno);
-        }
-        if (result == 0) {
-            moved();
-            return true;
-        }
-        if (!timedOut && error.isEmpty())
-            error = systemError(errno);
-        ::close(fd);
-        fd_ = -1;
-        return false;
-    }
-
-    // Until the socket is ready for events; false once a time limit ended the
-    // wait or the wait failed.
-    bool wait(short events) {
-        for (;;) {
-            const auto now = Clock::now();
-            std::optional<Clock::time_point> until;
-            if (idleMs_ > 0)
-                until = lastProgress_ + std::chrono::milliseconds(idleMs_);
-            if (deadline_ && (!until || *deadline_ < *until))
-                until = deadline_;
-            int timeoutMs = -1;
-            if (until) {
-                if (now >= *until) {
-                    timedOut = true;
-                    deadlinePassed = deadline_ && now >= *deadline_;
-                    return false;
-                }
-                const auto left =
-                    std::chrono::ceil<std::chrono::milliseconds>(*until - now).count();
-                timeoutMs = int(std::min<long long>(left, 24LL * 3600 * 1000));
-            }
-            pollfd watched{fd_, events, 0};
-            const int n = ::poll(&watched, 1, timeoutMs);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                error = systemError(errno);
-                return false;
-            }
-            // A hang-up or an error shows in the read or write that follows.
-            if (n > 0)
-                return true;
-        }
-    }
+    CURL* m_easy = nullptr;
+    std::mutex m_mutex;
+    std::shared_ptr<Cancellation> m_cancellation;
+    std::vector<curl_socket_t> m_sockets;
 };
 
-// The answer as it comes off the connection: the head line by line through a
-// small buffer, a body of known length straight into its place.
-class AnswerReader {
-public:
-    AnswerReader(const PlainHttpExchange::Receive& receive, qint64 maxBytes)
-        : receive_(receive)
-        , maxBytes_(maxBytes) {}
+qint64 msSince(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
+}
 
-    // One line without its CR LF; false at the end of the stream, on a
-    // failure or when the line runs past maxBytes (taken, the total so far).
-    bool line(QByteArray& out, qsizetype maxBytes) {
-        out.clear();
-        for (;;) {
-            // Bytes already searched are not searched again, so a line that
-            // comes a few bytes at a time costs no more than one that comes whole.
-            const qsizetype newline = buffer_.indexOf('\n', std::max(at_, searched_));
-            if (newline >= 0) {
-                qsizetype end = newline;
-                if (end > at_ && buffer_[end - 1] == '\r')
-                    --end;
-                out = buffer_.mid(at_, end - at_);
-                at_ = newline + 1;
-                return out.size() <= maxBytes;
-            }
-            // Room for the line's CR LF still to come.
-            searched_ = buffer_.size();
-            if (buffer_.size() - at_ > maxBytes + 2 || !fill())
-                return false;
-        }
-    }
+// What the library's calls back see of one exchange.
+struct Transfer {
+    Transfer(const HttpRequest& limits, Clock::time_point begun, CURL* handle)
+        : request(limits)
+        , start(begun)
+        , easy(handle)
+        , answer(limits.maxResponseBytes, limits.bodyArriving)
+        , lastMoved(Clock::now()) {}
 
-    // Exactly length more bytes onto the end of into; on a failure into
-    // keeps what came. Under a size limit the whole length (already checked
-    // against it) is made room for at once; without one, room grows as the
-    // bytes arrive, so a peer's announcement alone never claims memory.
-    // arrived, if set, is shown the bytes appended so far after each piece.
-    bool append(QByteArray& into, qint64 length,
-                const std::function<void(QByteArrayView)>& arrived = {}) {
-        const qsizetype start = into.size();
-        qint64 room = maxBytes_ > 0 ? length : std::min(length, kFirstRoomUnlimited);
-        into.resize(start + qsizetype(room));
-        for (qint64 done = 0; done < length;) {
-            if (done == room) {
-                room = std::min(length, room * 2);
-                into.resize(start + qsizetype(room));
-            }
-            char* const at = into.data() + start + done;
-            qint64 n = std::min<qint64>(room - done, buffer_.size() - at_);
-            if (n > 0) {
-                std::memcpy(at, buffer_.constData() + at_, size_t(n));
-                at_ += qsizetype(n);
-            } else if ((n = receive_(at, room - done)) <= 0) {
-                into.resize(start + qsizetype(done));
-                return false;
-            }
-            done += n;
-            if (arrived)
-                arrived(QByteArrayView(into.constData() + start, qsizetype(done)));
-        }
-        return true;
-    }
+    const HttpRequest& request;
+    // When the request (not this exchange of it) began.
+    const Clock::time_point start;
+    CURL* const easy;
+    PlainHttpAnswer answer;
+    // Of the answer whose body is arriving, read at its first piece.
+    bool bodyBegun = false;
+    int status = 0;
+    qint64 announced = -1;
 
-    // Everything up to the end of the stream, appended; false on a failure or
-    // once more than the size limit (if any) is held.
-    bool rest(QByteArray& into, bool& tooLarge) {
-        into.append(buffer_.constData() + at_, buffer_.size() - at_);
-        at_ = buffer_.size();
-        for (;;) {
-            if (maxBytes_ > 0 && into.size() > maxBytes_) {
-                tooLarge = true;
-                return false;
-            }
-            const qsizetype old = into.size();
-            into.resize(old + kReadPiece);
-            const qint64 n = receive_(into.data() + old, kReadPiece);
-            into.resize(old + std::max<qint64>(n, 0));
-            if (n == 0)
-                return true;
-            if (n < 0)
-                return false;
-        }
-    }
-
-private:
-    // Room first made for a body of announced length when nothing limits it.
-    static constexpr qint64 kFirstRoomUnlimited = 1024 * 1024;
-
-    const PlainHttpExchange::Receive& receive_;
-    const qint64 maxBytes_;
-    QByteArray buffer_;
-    qsizetype at_ = 0;
-    // Where the search for the end of the current line goes on.
-    qsizetype searched_ = 0;
-
-    bool fill() {
-        if (at_ > 0) {
-            buffer_.remove(0, at_);
-            searched_ = std::max<qsizetype>(searched_ - at_, 0);
-            at_ = 0;
-        }
-        const qsizetype old = buffer_.size();
-        buffer_.resize(old + kReadPiece);
-        const qint64 n = receive_(buffer_.data() + old, kReadPiece);
-        buffer_.resize(old + std::max<qint64>(n, 0));
-        return n > 0;
-    }
+    Clock::time_point lastMoved;
+    curl_off_t lastDown = 0;
+    curl_off_t lastUp = 0;
+    bool idle = false;
+    bool pastDeadline = false;
+    bool cancelled = false;
 };
 
-using Answer = PlainHttpExchange::Answer;
-
-// A whole non-negative decimal or hexadecimal number; -1 for anything else.
-qint64 parseNumber(const QByteArray& text, int base) {
-    const QByteArray trimmed = text.trimmed();
-    if (trimmed.isEmpty() || trimmed.size() > 15)
-        return -1;
-    for (char c : trimmed) {
-        const bool digit = (c >= '0' && c <= '9') ||
-                           (base == 16 && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
-        if (!digit)
-            return -1;
-    }
-    bool ok = false;
-    const qint64 n = trimmed.toLongLong(&ok, base);
-    return ok ? n : -1;
+size_t onHeader(char* line, size_t size, size_t count, void* state) {
+    static_cast<Transfer*>(state)->answer.headerLine(QByteArrayView(line, qsizetype(size * count)));
+    return size * count;
 }
 
-// The status line and headers; repeated headers are joined as one, as the
-// manager road hands them out.
-bool readHead(AnswerReader& reader, Answer& answer) {
-    QByteArray line;
-    qsizetype total = 0;
-    if (!reader.line(line, kMaxHeadBytes))
-        return false;
-    total += line.size();
-    // "HTTP/1.x NNN reason"
-    if (!line.startsWith("HTTP/1.") || line.size() < 12 || line[8] != ' ')
-        return false;
-    const qint64 status = parseNumber(line.mid(9, 3), 10);
-    if (status < 100 || status > 999 || (line.size() > 12 && line[12] != ' '))
-        return false;
-    answer.status = int(status);
-    answer.headers.clear();
-    for (;;) {
-        if (!reader.line(line, kMaxHeadBytes - total))
-            return false;
-        total += line.size() + 2;
-        if (line.isEmpty())
-            return true;
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0)
-            return false;
-        const QByteArray name = line.left(colon).trimmed();
-        const QByteArray value = line.mid(colon + 1).trimmed();
-        bool joined = false;
-        for (auto& [key, old] : answer.headers) {
-            if (key.compare(name, Qt::CaseInsensitive) == 0) {
-                old += (name.compare("Set-Cookie", Qt::CaseInsensitive) == 0 ? "\n" : ", ") + value;
-                joined = true;
-                break;
-            }
-        }
-        if (!joined)
-            answer.headers.append({name, value});
+size_t onBody(char* data, size_t size, size_t count, void* state) {
+    auto* t = static_cast<Transfer*>(state);
+    if (!t->bodyBegun) {
+        t->bodyBegun = true;
+        long status = 0;
+        curl_off_t length = -1;
+        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        t->status = int(status);
+        t->announced = qint64(length);
     }
+    const qsizetype n = qsizetype(size * count);
+    // Anything but the whole piece taken ends the transfer.
+    return t->answer.bodyPiece(QByteArrayView(data, n), t->status, t->announced) ? size_t(n) : 0;
 }
 
-bool readChunked(AnswerReader& reader, QByteArray& body, qint64 maxBytes, bool& tooLarge) {
-    QByteArray line;
-    for (;;) {
-        if (!reader.line(line, kMaxChunkLineBytes))
-            return false;
-        const qsizetype extension = line.indexOf(';');
-        const qint64 size = parseNumber(extension < 0 ? line : line.left(extension), 16);
-        if (size < 0)
-            return false;
-        if (size == 0)
-            break;
-        if (maxBytes > 0 && body.size() + size > maxBytes) {
-            tooLarge = true;
-            return false;
-        }
-        if (!reader.append(body, size) || !reader.line(line, 0))
-            return false;
+// Called between the library's waits (at least about once a second): the
+// time limits and the cancel, any of which ends the transfer.
+int onProgress(void* state, curl_off_t downTotal, curl_off_t downNow, curl_off_t,
+               curl_off_t upNow) {
+    auto* t = static_cast<Transfer*>(state);
+    const HttpRequest& request = t->request;
+    if (request.cancellation && request.cancellation->isCancelled()) {
+        t->cancelled = true;
+        return 1;
     }
-    // Trailers, up to the empty line.
-    for (qsizetype total = 0; reader.line(line, kMaxHeadBytes - total); total += line.size() + 2) {
-        if (line.isEmpty())
+    const auto now = Clock::now();
+    if (downNow != t->lastDown || upNow != t->lastUp) {
+        t->lastDown = downNow;
+        t->lastUp = upNow;
+        t->lastMoved = now;
+    }
+    if (request.timeoutMs > 0 && msSince(t->lastMoved, now) >= request.timeoutMs) {
+        t->idle = true;
+        return 1;
+    }
+    const qint64 allowed = request.deadlineAfterMs(downTotal > 0 ? downTotal : downNow);
+    if (allowed > 0 && msSince(t->start, now) >= allowed) {
+        t->pastDeadline = true;
+        return 1;
+    }
+    return 0;
+}
+
+bool names(const QVariantMap& headers, const char* name) {
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
+        if (it.key().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;
 }
 
-bool hasNoBody(const QByteArray& verb, int status) {
-    return verb == "HEAD" || status < 200 || status == 204 || status == 304;
-}
-
-QByteArray requestHead(const QUrl& url, const QByteArray& verb, const QVariantMap& headers,
-                       const QByteArray& body) {
-    QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
-    if (target.isEmpty())
-        target = "/";
-    if (url.hasQuery())
-        target += '?' + url.query(QUrl::FullyEncoded).toLatin1();
-    QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
-    if (host.contains(':'))
-        host = '[' + host + ']';
-    if (url.port(80) != 80)
-        host += ':' + QByteArray::number(url.port());
-
-    QByteArray head = verb + ' ' + target + " HTTP/1.1\r\n";
-    bool namedHost = false;
-    bool namedEncoding = false;
-    bool namedConnection = false;
-    for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
-        const QByteArray name = it.key().toUtf8();
-        // The length is the body's own, whatever the issuer wrote.
-        if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
-            continue;
-        namedHost |= name.compare("Host", Qt::CaseInsensitive) == 0;
-        namedEncoding |= name.compare("Accept-Encoding", Qt::CaseInsensitive) == 0;
-        namedConnection |= name.compare("Connection", Qt::CaseInsensitive) == 0;
-        head += name + ": " + it.value().toString().toUtf8() + "\r\n";
+// The issuer's headers as given, with the client's own defaults, and none of
+// the library's: what goes out is what the issuer and the client say.
+class HeaderList {
+public:
+    explicit HeaderList(const QVariantMap& headers) {
+        for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
+            const QByteArray name = it.key().toUtf8();
+            // The length is the body's own, whatever the issuer wrote.
+            if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
+                continue;
+            const QByteArray value = it.value().toString().toUtf8();
+            // "Name;" is how the library is told to send a header with no value.
+            add(value.isEmpty() ? name + ';' : name + ": " + value);
+        }
+        if (!names(headers, "Accept-Encoding"))
+            add("Accept-Encoding: identity");
+        // Every exchange has a connection of its own.
+        if (!names(headers, "Connection"))
+            add("Connection: close");
+        // "Name:" keeps the library from adding a header of its own.
+        for (const char* own : {"Accept", "Expect", "Content-Type"}) {
+            if (!names(headers, own))
+                add(QByteArray(own) + ':');
+        }
     }
-    if (!namedHost)
-        head += "Host: " + host + "\r\n";
-    if (!namedEncoding)
-        head += "Accept-Encoding: identity\r\n";
-    // Every exchange has a connection of its own.
-    if (!namedConnection)
-        head += "Connection: close\r\n";
-    if (!body.isNull() || verb == "POST" || verb == "PUT")
-        head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
-    head += "\r\n";
-    return head;
-}
+    ~HeaderList() { curl_slist_free_all(m_list); }
+    HeaderList(const HeaderList&) = delete;
+    HeaderList& operator=(const HeaderList&) = delete;
+
+    curl_slist* list() const { return m_list; }
+    bool complete() const { return m_complete; }
+
+private:
+    void add(const QByteArray& line) {
+        curl_slist* grown = curl_slist_append(m_list, line.constData());
+        if (grown)
+            m_list = grown;
+        else
+            m_complete = false;
+    }
+
+    curl_slist* m_list = nullptr;
+    bool m_complete = true;
+};
 
 struct Exchange {
-    Answer answer;
     bool answered = false;
+    int status = 0;
+    PlainHttpAnswer::Headers headers;
+    QByteArray body;
+    QByteArray location;
     bool tooLarge = false;
     bool timedOut = false;
     bool deadlinePassed = false;
+    bool cancelled = false;
     QString error;
 };
 
-Exchange exchangeOnce(const QUrl& url, const QByteArray& verb, const QVariantMap& headers,
-                      const QByteArray& body, const HttpRequest& limits,
-                      std::optional<Clock::time_point> deadline) {
-    Exchange out;
-    Connection connection(limits.timeoutMs, deadline);
-    auto fail = [&out, &connection](const QString& fallback) {
-        out.timedOut = connection.timedOut;
-        out.deadlinePassed = connection.deadlinePassed;
-        out.error = connection.error.isEmpty() ? fallback : connection.error;
-        return out;
-    };
-    QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
-    if (host.startsWith('[') && host.endsWith(']'))
-        host = host.mid(1, host.size() - 2);
-    if (!connection.open(host, url.port(80)))
-        return fail(QStringLiteral("Connection refused"));
-    // A peer may answer and close before taking the whole body; its answer
-    // still counts.
-    const bool sent = connection.sendAll(requestHead(url, verb, headers, body), body);
-    if (!sent && connection.timedOut)
-        return fail(QString());
-    const QString sendError = connection.error;
+// The latest the request may end whatever it has moved; none when only the
+// floor speed, growing with an answer of no limit, bounds it.
+std::optional<Clock::time_point> overallDeadline(const HttpRequest& request,
+                                                 Clock::time_point start) {
+    if (request.deadlineMs <= 0 ||
+        (request.floorBytesPerSecond > 0 && request.maxResponseBytes <= 0))
+        return std::nullopt;
+    const qint64 answerBytes = request.floorBytesPerSecond > 0 ? request.maxResponseBytes : 0;
+    return start + std::chrono::milliseconds(request.deadlineAfterMs(answerBytes));
+}
 
-    const PlainHttpExchange::Receive receive = [&connection](char* into, qint64 length) {
-        return connection.receive(into, length);
-    };
-    out.answer =
-        PlainHttpExchange::readAnswer(receive, verb, limits.maxResponseBytes, limits.bodyArriving);
-    switch (out.answer.outcome) {
-    case Answer::Outcome::Complete:
-        out.answered = true;
+Exchange exchangeOnce(const QUrl& url, const QByteArray& verb, const QVariantMap& headers,
+                      const QByteArray& body, const HttpRequest& request, Clock::time_point start) {
+    Exchange out;
+    ThreadHandle& handle = ThreadHandle::current();
+    CURL* easy = handle.fresh();
+    if (!easy) {
+        out.error = QStringLiteral("No HTTP handle could be made");
         return out;
-    case Answer::Outcome::TooLarge:
-        out.tooLarge = true;
-        return out;
-    case Answer::Outcome::NoAnswer:
-        return fail(sendError.isEmpty() ? QStringLiteral("The peer sent no HTTP answer")
-                                        : sendError);
-    case Answer::Outcome::UnreadableLength:
-        return fail(QStringLiteral("The answer's length cannot be read"));
-    case Answer::Outcome::Cut:
-        break;
     }
-    return fail(QStringLiteral("The connection closed before the answer ended"));
+    const auto deadline = overallDeadline(request, start);
+    if (deadline && Clock::now() >= *deadline) {
+        out.timedOut = out.deadlinePassed = true;
+        return out;
+    }
+    const HeaderList headerList(headers);
+    if (!headerList.complete()) {
+        out.error = QStringLiteral("The request's headers could not be set");
+        return out;
+    }
+    Transfer transfer(request, start, easy);
+    char errorText[CURL_ERROR_SIZE] = {};
+    const QByteArray address = url.toString(QUrl::FullyEncoded).toUtf8();
+
+    curl_easy_setopt(easy, CURLOPT_URL, address.constData());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    // The path goes out as the issuer's address has it.
+    curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
+    // No proxy named in the environment stands between the phone and its router.
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // The head and a body leave in as few writes as the socket takes;
+    // holding their last segment back for an acknowledgement only adds a
+    // round trip per request.
+    curl_easy_setopt(easy, CURLOPT_TCP_NODELAY, 1L);
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+    curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, kSendBufferBytes);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList.list());
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+
+    if (verb == "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else if (verb == "GET" && body.isNull()) {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        // Sent from where it lies; a null body is an empty one.
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.isNull() ? "" : body.constData());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+        if (verb != "POST")
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, verb.constData());
+    }
+
+    if (request.timeoutMs > 0)
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(request.timeoutMs));
+    if (deadline)
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                         long(std::max<qint64>(1, msSince(Clock::now(), *deadline))));
+    if (request.maxResponseBytes > 0)
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.maxResponseBytes));
+
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &ThreadHandle::open);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &handle);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &ThreadHandle::close);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, &handle);
+
+    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    handle.setCancellation(request.cancellation);
+    {
+        // A cancel shuts the connection under the library's wait, which then
+        // ends at once instead of at a time limit.
+        const Cancellation::Hook hook(request.cancellation, [&handle] { handle.shutSockets(); });
+        if (!request.cancellation || !request.cancellation->isCancelled())
+            result = curl_easy_perform(easy);
+    }
+    handle.setCancellation(nullptr);
+    // Nothing of this exchange may reach the handle's next one.
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    if (result == CURLE_OK && status > 0) {
+        out.answered = true;
+        out.status = int(status);
+        out.location = transfer.answer.header("Location");
+        out.headers = transfer.answer.takeHeaders();
+        out.body = transfer.answer.takeBody();
+        return out;
+    }
+    const bool deadlineReached = deadline && Clock::now() >= *deadline;
+    if (transfer.cancelled || (request.cancellation && request.cancellation->isCancelled())) {
+        out.cancelled = true;
+        out.error = QStringLiteral("The request was cancelled");
+    } else if (transfer.answer.tooLarge() || result == CURLE_FILESIZE_EXCEEDED) {
+        out.tooLarge = true;
+    } else if (transfer.pastDeadline || (result == CURLE_OPERATION_TIMEDOUT && deadlineReached)) {
+        out.timedOut = out.deadlinePassed = true;
+    } else if (transfer.idle || result == CURLE_OPERATION_TIMEDOUT) {
+        out.timedOut = true;
+    } else {
+        out.error = QString::fromUtf8(*errorText ? errorText : curl_easy_strerror(result));
+        if (out.error.isEmpty())
+            out.error = QStringLiteral("The peer sent no HTTP answer");
+    }
+    return out;
 }
 
 bool sameOrigin(const QUrl& a, const QUrl& b) {
@@ -519,116 +388,47 @@ bool sameOrigin(const QUrl& a, const QUrl& b) {
 
 } // namespace
 
-QByteArray PlainHttpExchange::Answer::header(const QByteArray& name) const {
-    for (const auto& [key, value] : headers) {
-        if (key.compare(name, Qt::CaseInsensitive) == 0)
-            return value;
-    }
-    return QByteArray();
-}
-
-PlainHttpExchange::Answer PlainHttpExchange::readAnswer(const Receive& receive,
-                                                        const QByteArray& verb, qint64 maxBytes,
-                                                        const BodyArriving& arriving) {
-    Answer answer;
-    AnswerReader reader(receive, maxBytes);
-    do {
-        if (!readHead(reader, answer)) {
-            answer = Answer();
-            return answer;
-        }
-        // Interim answers (100 Continue and the like) precede the real one.
-    } while (answer.status < 200 && answer.status != 101);
-
-    bool tooLarge = false;
-    bool complete = true;
-    if (hasNoBody(verb, answer.status)) {
-        complete = true;
-    } else if (answer.header("Transfer-Encoding").toLower().contains("chunked")) {
-        complete = readChunked(reader, answer.body, maxBytes, tooLarge);
-    } else if (const QByteArray length = answer.header("Content-Length"); !length.isNull()) {
-        const qint64 announced = parseNumber(length, 10);
-        if (announced < 0) {
-            answer.outcome = Answer::Outcome::UnreadableLength;
-            return answer;
-        }
-        const int status = answer.status;
-        std::function<void(QByteArrayView)> watch;
-        if (arriving && status >= 200 && status < 300)
-            watch = [&arriving, status, announced](QByteArrayView arrived) {
-                arriving(status, announced, arrived);
-            };
-        if (maxBytes > 0 && announced > maxBytes)
-            tooLarge = true;
-        else
-            complete = reader.append(answer.body, announced, watch);
-    } else {
-        complete = reader.rest(answer.body, tooLarge);
-    }
-    answer.outcome = tooLarge   ? Answer::Outcome::TooLarge
-                     : complete ? Answer::Outcome::Complete
-                                : Answer::Outcome::Cut;
-    return answer;
-}
-
-PlainHttpExchange::Answer PlainHttpExchange::readAnswer(const QByteArray& stream,
-                                                        const QByteArray& verb, qint64 maxBytes) {
-    qsizetype at = 0;
-    return readAnswer(
-        [&stream, &at](char* into, qint64 length) {
-            const qint64 n = std::min<qint64>(length, stream.size() - at);
-            if (n > 0)
-                std::memcpy(into, stream.constData() + at, size_t(n));
-            at += qsizetype(n);
-            return n;
-        },
-        verb, maxBytes);
-}
-
 HttpRequest PlainHttpExchange::perform(const HttpRequest& request) {
     HttpRequest result = request;
-    std::optional<Clock::time_point> deadline;
-    if (request.deadlineMs > 0)
-        deadline = Clock::now() + std::chrono::milliseconds(request.deadlineMs);
+    const auto start = Clock::now();
     QUrl url = request.url;
     QByteArray verb = request.verb;
     QByteArray body = request.body;
     QVariantMap headers = request.requestHeaders;
     for (int redirects = 0;; ++redirects) {
-        Exchange exchange = exchangeOnce(url, verb, headers, body, request, deadline);
+        Exchange exchange = exchangeOnce(url, verb, headers, body, request, start);
         if (!exchange.answered) {
             result.statusCode = 0;
             result.timedOut = exchange.timedOut;
             result.deadlinePassed = exchange.deadlinePassed;
             result.tooLarge = exchange.tooLarge;
+            result.cancelled = exchange.cancelled;
             if (exchange.tooLarge)
                 result.errorString = QStringLiteral("The answer is larger than %1 bytes")
                                          .arg(request.maxResponseBytes);
             else if (exchange.deadlinePassed)
-                result.errorString = QStringLiteral("The request passed its deadline of %1 ms")
-                                         .arg(request.deadlineMs);
+                result.errorString = QStringLiteral("The request passed its deadline");
             else if (exchange.timedOut)
                 result.errorString = QStringLiteral("The request timed out");
             else
                 result.errorString = exchange.error;
             return result;
         }
-        const int status = exchange.answer.status;
-        const QByteArray location = exchange.answer.header("Location");
+        const int status = exchange.status;
         const bool redirect =
             (status == 301 || status == 302 || status == 303 || status == 307 || status == 308) &&
-            !location.isEmpty();
+            !exchange.location.isEmpty();
         if (!redirect) {
             result.statusCode = status;
-            result.responseData = std::move(exchange.answer.body);
-            result.responseHeaders = std::move(exchange.answer.headers);
+            result.responseData = std::move(exchange.body);
+            result.responseHeaders = std::move(exchange.headers);
             return result;
         }
-        const QUrl next = url.resolved(QUrl::fromEncoded(location, QUrl::StrictMode));
+        const QUrl next = url.resolved(QUrl::fromEncoded(exchange.location, QUrl::StrictMode));
         if (!next.isValid() || !sameOrigin(url, next) || redirects + 1 >= kMaxRedirects) {
             result.statusCode = 0;
             result.errorString = QStringLiteral("A redirect to %1 was not followed")
-                                     .arg(QString::fromLatin1(location));
+                                     .arg(QString::fromLatin1(exchange.location));
             return result;
         }
         // As browsers do: a "see other", and a moved POST, fetch the new

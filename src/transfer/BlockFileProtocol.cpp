@@ -74,6 +74,14 @@ QByteArray sealedMessage(const QVariantMap& message, const QString& key) {
     return sealed.isNull() ? QByteArray() : sealed.toUtf8();
 }
 
+// A block may take its inactivity limit, plus what its bytes take at the
+// floor speed: however slowly they move, a block that falls that far behind
+// is given up, so no peer can hold a worker for ever with a byte now and then.
+void limitAsBlock(platform::HttpRequest& request) {
+    request.deadlineMs = request.timeoutMs;
+    request.floorBytesPerSecond = BuiltinSettings::blockFloorBytesPerSecond();
+}
+
 platform::HttpRequest cloudRequest(const BlockFileProtocol::Session& session, const QString& url,
                                    const QByteArray& verb) {
     platform::HttpRequest request;
@@ -172,9 +180,8 @@ platform::HttpRequest BlockFileProtocol::downloadRequest(const Session& session,
     request.body = jsonText({{QStringLiteral("path"), routerPath},
                              {QStringLiteral("offset"), decimal(qint64(offset))}});
     request.timeoutMs = seconds(BuiltinSettings::blockTimeoutSeconds());
-    // The router sizes its blocks: a large one on a slow link may take long
-    // while its bytes still move, so only the inactivity limit applies.
-    request.deadlineMs = 0;
+    // The router sizes its blocks: the deadline grows with the length it announces.
+    limitAsBlock(request);
     request.maxResponseBytes = BuiltinSettings::maxBlockAnswerBytes();
     return request;
 }
@@ -291,7 +298,7 @@ platform::HttpRequest BlockFileProtocol::uploadMetaRequest(const Session& sessio
     };
     request.body = uploadMetaBody(meta, block);
     request.timeoutMs = seconds(BuiltinSettings::blockTimeoutSeconds());
-    request.deadlineMs = 0;
+    limitAsBlock(request);
     return request;
 }
 
@@ -442,8 +449,8 @@ platform::HttpRequest BlockFileProtocol::dataBlockDownloadRequest(const Session&
                                                                   const QString& resid, qint32 sq) {
     platform::HttpRequest request = cloudRequest(
         session, dataBlockUrl(serverAddress, kDataDownloadPath, resid, sq, std::nullopt), "GET");
-    // A block as its bytes move, however slowly; never more than a block.
-    request.deadlineMs = 0;
+    limitAsBlock(request);
+    // Never more than a block.
     request.maxResponseBytes = kRelayDownloadBlockSize;
     return request;
 }
@@ -457,7 +464,7 @@ platform::HttpRequest BlockFileProtocol::dataBlockUploadRequest(const Session& s
         session, dataBlockUrl(serverAddress, kDataUploadPath, resid, sq, blockCount), "POST");
     // A null body would send none at all; an empty block is still a body.
     request.body = block.isNull() ? QByteArray("") : block;
-    request.deadlineMs = 0;
+    limitAsBlock(request);
     return request;
 }
 
@@ -523,6 +530,10 @@ std::optional<QVariantMap> BlockFileProtocol::readListing(const platform::HttpRe
 
 // ---- sending ----
 
-platform::HttpRequest BlockFileProtocol::send(const platform::HttpRequest& request) {
+platform::HttpRequest
+BlockFileProtocol::send(platform::HttpRequest request,
+                        const std::shared_ptr<platform::Cancellation>& cancellation) {
+    if (cancellation)
+        request.cancellation = cancellation;
     return platform::HttpClient::perform(request);
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <QtGlobal>
+#include <memory>
 #include <optional>
 
 // Every request and answer by which file bytes move between the phone and the
@@ -19,6 +20,11 @@
 //   ("download_file_info", "upload_file_info", "upload_file_end"), the
 //   data-server lookup, and numbered data blocks on the data server;
 // - the "filelist" listing a folder download walks, locally and relayed.
+//
+// Block requests (both directions, both roads) may take their inactivity
+// limit plus the time their bytes take at the block floor speed (a setting):
+// a peer that sends a byte within each inactivity limit cannot hold a worker
+// for ever.
 //
 // The builders make a request from values (never from text that could change
 // the path, the query or a header: values go through the URL setters and
@@ -183,6 +189,10 @@ public:
                                                   bool relayed, const QString& key);
 
     // ---- sending ----
-    // Worker threads only: sends one request and waits for its end.
-    static platform::HttpRequest send(const platform::HttpRequest& request);
+    // Worker threads only: sends one request and waits for its end, or for
+    // the cancellation (if any) to end it: then it comes back with no answer
+    // and "cancelled" set.
+    static platform::HttpRequest
+    send(platform::HttpRequest request,
+         const std::shared_ptr<platform::Cancellation>& cancellation = nullptr);
 };

@@ -126,7 +126,9 @@ void KivDownloadUtil::downloadFileBlock(const KivFileDownloadRecordPtr& record) 
     };
     if (isCancelled())
         return;
-    const platform::HttpRequest answered = BlockFileProtocol::send(request);
+    const platform::HttpRequest answered = BlockFileProtocol::send(request, cancellation());
+    if (answered.cancelled)
+        return;
 
     if (answered.statusCode != 200 || answered.responseData.isEmpty()) {
         WELOG("downloadFileBlock failed status:%1 %2", answered.statusCode, answered.errorString);
@@ -251,7 +253,7 @@ void KivDownloadUtil::remoteRequestDownloadFile(const KivFileDownloadRecordPtr& 
                                                          blockSize));
         if (isCancelled())
             return;
-        const platform::HttpRequest answered = BlockFileProtocol::send(request);
+        const platform::HttpRequest answered = BlockFileProtocol::send(request, cancellation());
         const auto routerAnswer =
             BlockFileProtocol::readRelayAnswer(answered, session.secretKey, false);
         if (routerAnswer && BlockFileProtocol::isAccepted(*routerAnswer)) {
@@ -268,6 +270,8 @@ void KivDownloadUtil::remoteRequestDownloadFile(const KivFileDownloadRecordPtr& 
         } else {
             WELOG("error_code error status:%1", answered.statusCode);
         }
+        if (isCancelled())
+            return;
         if (++m_cloundReqCount >= kRelayStartTries) {
             downloadBlockFail();
             return;
@@ -296,7 +300,7 @@ KivDownloadUtil::BlockTry KivDownloadUtil::relayBlockTry(const KivFileDownloadRe
         session, record->download_ip(), record->resid(), sq);
     if (isCancelled())
         return BlockTry::Stopped;
-    const platform::HttpRequest answered = BlockFileProtocol::send(request);
+    const platform::HttpRequest answered = BlockFileProtocol::send(request, cancellation());
 
     const QByteArray& body = answered.responseData;
     const quint64 expected = BlockFileProtocol::blockLength(sq, fileSize, blockSize);
@@ -359,7 +363,8 @@ bool KivDownloadUtil::remoteGetDownloadServerIP(const KivFileDownloadRecordPtr& 
         BlockFileProtocol::downloadLookupRequest(session, record->resid());
     if (isCancelled())
         return false;
-    const auto address = BlockFileProtocol::readLookupAnswer(BlockFileProtocol::send(request));
+    const auto address =
+        BlockFileProtocol::readLookupAnswer(BlockFileProtocol::send(request, cancellation()));
     if (!address)
         return false;
     if (isCancelled()) {

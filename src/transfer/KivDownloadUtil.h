@@ -18,9 +18,9 @@
 // the same record goes on where the last one stopped.
 //
 // Every request blocks the worker thread the task runs on. The task's
-// cancelled flag is read before and after each request; a request under way
-// runs to its answer or time-out first. Without a session token nothing is
-// sent and the record is left as it is.
+// cancelled flag is read before and after each request, and a cancel ends a
+// request under way at once, so a pause frees the worker. Without a session
+// token nothing is sent and the record is left as it is.
 //
 // Local file writes are positional: a local block lands at the record's
 // downloadedSize, relay block sq at (sq - 1) x 524288, so a block fetched

@@ -127,7 +127,9 @@ void KivUploadUtil::uploadFileBlock(const KivFileUploadRecordPtr& record) {
     readAhead(source, next, blockLengthAt(next, f.fileSize), true);
     if (isCancelled())
         return;
-    const platform::HttpRequest answered = BlockFileProtocol::send(request);
+    const platform::HttpRequest answered = BlockFileProtocol::send(request, cancellation());
+    if (answered.cancelled)
+        return;
     WeLog::writeSystemLog(QStringLiteral("uploadFileBlock responseStr:%1 %2/%3 %4 con_len:%5 %6")
                               .arg(WeLog::maskAnswer(answered.responseString(), 300),
                                    KivFileUtils::handTransferFileSizeValue(next),
@@ -165,7 +167,10 @@ bool KivUploadUtil::settleWithRouter(const KivFileUploadRecordPtr& record,
     const auto f = record->values();
     const qint64 length = blockLengthAt(f.uploadedSize, f.fileSize);
     const Block block = takeBlock(record->fullPathInPhone(), f.uploadedSize, length, false);
-    const auto found = RouterUploadProbe::inspect(session, f, block.bytes);
+    const auto found = RouterUploadProbe::inspect(session, f, block.bytes, cancellation());
+    // A pause cut the questions short: what they found says nothing.
+    if (isCancelled())
+        return false;
     WELOG("settleWithRouter %1 kind:%2 held:%3 name:%4", f.pathInRouter, int(found.kind),
           found.held, found.partName);
     using Kind = RouterUploadProbe::Finding::Kind;
@@ -247,7 +252,7 @@ void KivUploadUtil::remoteRequestUploadFile(const KivFileUploadRecordPtr& record
         BlockFileProtocol::uploadFileInfoArguments(record->resid(), record->pathInRouter(),
                                                    record->fileSize(), blockSize));
     const platform::HttpRequest answered =
-        isCancelled() ? platform::HttpRequest() : BlockFileProtocol::send(request);
+        isCancelled() ? platform::HttpRequest() : BlockFileProtocol::send(request, cancellation());
     WeLog::writeSystemLog(QStringLiteral("remoteRequestUploadFile %1 try:%2/%3")
                               .arg(record->pathInPhone())
                               .arg(m_failedCount)
@@ -286,7 +291,8 @@ bool KivUploadUtil::remoteGetUploadServerIP(const KivFileUploadRecordPtr& record
     if (isCancelled())
         return false;
     // Only the answer's JSON counts, whatever its status.
-    const auto address = BlockFileProtocol::readLookupAnswer(BlockFileProtocol::send(request));
+    const auto address =
+        BlockFileProtocol::readLookupAnswer(BlockFileProtocol::send(request, cancellation()));
     if (isCancelled()) {
         WELOG("canceled");
         return false;
@@ -350,7 +356,7 @@ void KivUploadUtil::remoteUploadFileBlockFromCloudByResid(const KivFileUploadRec
         readAhead(source, next, blockLengthAt(next, fileSize), false);
         if (isCancelled())
             return;
-        answered = BlockFileProtocol::send(request);
+        answered = BlockFileProtocol::send(request, cancellation());
         if (isCancelled())
             return;
     } else {

@@ -18,9 +18,10 @@
 // and names live on the record, so a new task for the same record goes on
 // where the last one stopped.
 //
-// Every request blocks the worker thread the task runs on; the record's
-// monitor is held across a local block and across the relay's block loop, so
-// two tasks on one record never interleave their blocks. The subclasses turn
+// Every request blocks the worker thread the task runs on, until a cancel
+// ends it (the completion notice excepted, which goes on by design); the
+// record's monitor is held across a local block and across the relay's block
+// loop, so two tasks on one record never interleave their blocks. The subclasses turn
 // results into record states in the two hooks, which run on the worker inside
 // the monitor (a call without a record excepted).
 class KivUploadUtil : public platform::Operation {

@@ -29,9 +29,12 @@ QString nameOf(const QString& path) {
     return path.mid(path.lastIndexOf(u'/') + 1);
 }
 
-std::optional<QList<Listed>> listFolder(const Session& session, const QString& folder) {
-    const platform::HttpRequest answered =
-        BlockFileProtocol::send(BlockFileProtocol::localListingRequest(session, folder));
+using CancellationPtr = std::shared_ptr<platform::Cancellation>;
+
+std::optional<QList<Listed>> listFolder(const Session& session, const QString& folder,
+                                        const CancellationPtr& cancellation) {
+    const platform::HttpRequest answered = BlockFileProtocol::send(
+        BlockFileProtocol::localListingRequest(session, folder), cancellation);
     const auto listing = BlockFileProtocol::readListing(answered, false, session.secretKey);
     QList<Listed> entries;
     if (!listing) {
@@ -67,11 +70,12 @@ bool namedLikeTarget(const QString& name, const QString& target) {
 }
 
 bool sameBytesAt(const Session& session, const QString& path, quint64 offset,
-                 const QByteArray& bytes) {
+                 const QByteArray& bytes, const CancellationPtr& cancellation) {
     qsizetype done = 0;
     for (int reads = 0; done < bytes.size() && reads < RouterUploadProbe::kMaxReads; ++reads) {
         const platform::HttpRequest answered = BlockFileProtocol::send(
-            BlockFileProtocol::downloadRequest(session, path, offset + quint64(done)));
+            BlockFileProtocol::downloadRequest(session, path, offset + quint64(done)),
+            cancellation);
         const auto frame = BlockFileProtocol::readDownloadFrame(answered.responseData);
         if (answered.statusCode != 200 || !frame.ok())
             return false;
@@ -92,10 +96,11 @@ Finding partial(quint64 held, const QString& name) {
 
 RouterUploadProbe::Finding RouterUploadProbe::inspect(const Session& session,
                                                       const KivFileUploadRecord::Fields& record,
-                                                      const QByteArray& block) {
+                                                      const QByteArray& block,
+                                                      const CancellationPtr& cancellation) {
     const QString part = record.tempPathInRouter;
     const QString folder = folderOf(record.pathInRouter);
-    const auto listed = listFolder(session, part.isEmpty() ? folder : folderOf(part));
+    const auto listed = listFolder(session, part.isEmpty() ? folder : folderOf(part), cancellation);
     if (!listed)
         return {};
     if (!part.isEmpty()) {
@@ -113,8 +118,9 @@ RouterUploadProbe::Finding RouterUploadProbe::inspect(const Session& session,
     const bool finalBlock =
         !block.isEmpty() && record.uploadedSize + quint64(block.size()) >= record.fileSize;
     if (finalBlock) {
-        const auto inTarget =
-            folderOf(part) == folder || part.isEmpty() ? listed : listFolder(session, folder);
+        const auto inTarget = folderOf(part) == folder || part.isEmpty()
+                                  ? listed
+                                  : listFolder(session, folder, cancellation);
         if (!inTarget)
             return {};
         const QString target = nameOf(record.pathInRouter);
@@ -125,7 +131,7 @@ RouterUploadProbe::Finding RouterUploadProbe::inspect(const Session& session,
                 continue;
             if (++candidates > kMaxCandidates)
                 break;
-            if (sameBytesAt(session, entry.path, record.uploadedSize, block)) {
+            if (sameBytesAt(session, entry.path, record.uploadedSize, block, cancellation)) {
                 WELOG("RouterUploadProbe %1 holds %2 whole", entry.path, record.pathInPhone);
                 return {Finding::Kind::Whole, record.fileSize, QString()};
             }

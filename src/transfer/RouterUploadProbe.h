@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <memory>
 
 // What the router holds of a local upload whose last block left it open: an
 // answer that never came (the block may be stored, and the last one may have
@@ -35,7 +36,9 @@ public:
     };
 
     // The record's state before the block in doubt, and that block's bytes
-    // (the ones at uploadedSize).
+    // (the ones at uploadedSize). Once the cancellation (if any) is raised,
+    // the question under way ends at once and the finding means nothing.
     static Finding inspect(const BlockFileProtocol::Session& session,
-                           const KivFileUploadRecord::Fields& record, const QByteArray& block);
+                           const KivFileUploadRecord::Fields& record, const QByteArray& block,
+                           const std::shared_ptr<platform::Cancellation>& cancellation = nullptr);
 };

@@ -241,22 +241,30 @@ private slots:
         QCOMPARE(routerFiles(), (QStringList{"Holiday/a.jpg", "Holiday/b.png"}));
     }
 
-    // A stop cancels what waits; what succeeded stays recorded and the next
-    // pass sends the rest. A stop before the delayed start prevents it.
+    // A stop cancels what waits and ends the blocks under way (their answers
+    // trickle: nothing of them is stored); what succeeded stays recorded and
+    // the next pass sends the rest. A stop before the delayed start prevents
+    // it.
     void stopMidPass() {
         for (const QString& album : {roll, QStringLiteral("Holiday")})
             Env::sharedEnv().setBackupArea(album, true);
         LogCapture log;
-        phone.sim.faults().set("upload_meta", sim::Fault::held());
+        {
+            std::lock_guard guard(phone.sim.stateLock());
+            phone.sim.uploads().setLocalFault(
+                1, sim::UploadFault::of(sim::UploadFault::Kind::Trickle, -1));
+        }
         engine().startBackupAlbum();
         platform::Timing::advance(KivAlbumBackupManager::kPassDelayMs);
         platform::waitForBackgroundJobs();
         QTRY_VERIFY_WITH_TIMEOUT(!phone.sent("upload_meta").isEmpty(), kWait);
         engine().stopBackupAlbum();
         platform::waitForBackgroundJobs();
-        phone.sim.faults().clear();
-        phone.sim.releaseAllHeld();
         QTRY_COMPARE_WITH_TIMEOUT(engine().operationQueue().operationCount(), 0, kWait);
+        {
+            std::lock_guard guard(phone.sim.stateLock());
+            phone.sim.uploads().clearFaults();
+        }
         const QStringList first = routerFiles();
         QVERIFY(first.size() < 6);
         QStringList recorded;

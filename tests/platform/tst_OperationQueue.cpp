@@ -2,6 +2,7 @@
 
 #include "platform/OperationQueue.h"
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -51,7 +52,7 @@ protected:
         m_journal.started << m_name;
         m_journal.peak = std::max(m_journal.peak, ++m_journal.running);
         m_journal.cv.notify_all();
-        // Cancellation raises no signal, so a holding probe looks at it now and then.
+        // A holding probe looks at the flag now and then.
         while (m_holds && !m_journal.open && !isCancelled())
             m_journal.cv.wait_for(lock, std::chrono::milliseconds(2));
         --m_journal.running;
@@ -67,6 +68,29 @@ std::shared_ptr<Probe> probe(Journal& journal, const QString& name, bool holds =
                              int priority = Operation::Normal) {
     return std::make_shared<Probe>(journal, name, holds, priority);
 }
+
+// Blocks in main() with no look at the flag until its cancellation's hook
+// wakes it, as a request in flight does.
+class Sleeper : public Operation {
+public:
+    std::atomic<bool> started{false};
+    std::atomic<bool> woken{false};
+
+protected:
+    void main() override {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool wake = false;
+        const platform::Cancellation::Hook hook(cancellation(), [&] {
+            std::lock_guard lock(mutex);
+            wake = true;
+            cv.notify_all();
+        });
+        started = true;
+        std::unique_lock lock(mutex);
+        woken = cv.wait_for(lock, std::chrono::seconds(10), [&] { return wake; });
+    }
+};
 
 QStringList names(const QList<OperationPtr>& ops) {
     QStringList out;
@@ -169,6 +193,32 @@ private slots:
         QCOMPARE(names(queue.operations()), QStringList({"busy", "same"}));
         journal.release();
         queue.waitUntilAllOperationsAreFinished();
+    }
+
+    // However an operation is cancelled, the cancel reaches what its main()
+    // blocks in.
+    void everyCancelReachesTheWorkInFlight_data() {
+        QTest::addColumn<int>("way");
+        QTest::newRow("cancel") << 0;
+        QTest::newRow("cancel all") << 1;
+        QTest::newRow("queue destroyed") << 2;
+    }
+    void everyCancelReachesTheWorkInFlight() {
+        QFETCH(int, way);
+        auto sleeper = std::make_shared<Sleeper>();
+        {
+            OperationQueue queue(1);
+            queue.addOperation(sleeper);
+            QTRY_VERIFY(sleeper->started);
+            if (way == 0)
+                sleeper->cancel();
+            else if (way == 1)
+                queue.cancelAllOperations();
+            if (way != 2)
+                queue.waitUntilAllOperationsAreFinished();
+        }
+        QVERIFY(sleeper->woken);
+        QVERIFY(sleeper->isCancelled());
     }
 
     void destroyingTheQueueCancelsAndWaits() {

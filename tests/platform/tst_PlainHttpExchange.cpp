@@ -1,10 +1,14 @@
 #include "support/TestMain.h"
 
+#include "platform/Cancellation.h"
 #include "platform/HttpClient.h"
 
+#include <QElapsedTimer>
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -22,7 +26,11 @@ class ScriptedPeer {
 public:
     struct Reply {
         QByteArray bytes;
-        int silentMs = 0; // before answering
+        // Before answering; cut short when the client hangs up.
+        int silentMs = 0;
+        // Past the head, the answer's bytes go one at a time this far apart
+        // (0: all at once) until the client hangs up.
+        int trickleMs = 0;
     };
 
     explicit ScriptedPeer(QList<Reply> replies)
@@ -48,6 +56,8 @@ public:
 
     int port = 0;
     QList<QByteArray> received;
+    // Requests read so far, for other threads to watch.
+    std::atomic<int> requests{0};
 
 private:
     QList<Reply> replies_;
@@ -60,13 +70,22 @@ private:
             if (fd < 0)
                 return;
             received.append(readRequest(fd));
-            if (reply.silentMs > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(reply.silentMs));
+            ++requests;
+            if (reply.silentMs > 0) {
+                pollfd hangUp{fd, POLLIN, 0};
+                ::poll(&hangUp, 1, reply.silentMs);
+            }
             QByteArray bytes = reply.bytes;
             bytes.replace("{port}", QByteArray::number(port));
+            // Where the bytes start to come one at a time.
+            const qsizetype trickleFrom =
+                reply.trickleMs > 0 ? bytes.indexOf("\r\n\r\n") + 4 : bytes.size();
             for (qsizetype at = 0; at < bytes.size();) {
-                const ssize_t n =
-                    ::send(fd, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL);
+                const bool trickling = at >= trickleFrom;
+                if (trickling)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(reply.trickleMs));
+                const qsizetype piece = trickling ? 1 : trickleFrom - at;
+                const ssize_t n = ::send(fd, bytes.constData() + at, size_t(piece), MSG_NOSIGNAL);
                 if (n <= 0)
                     break;
                 at += n;
@@ -116,10 +135,12 @@ class TestPlainHttpExchange : public QObject {
     }
 
 private slots:
+    // A block's worth of body, and no header but the issuer's and the client's.
     void sendsTheRequestAsGiven() {
         ScriptedPeer peer({{answer("Content-Length: 2\r\n", "ok")}});
         HttpRequest request = requestTo(peer.port, "/fcloud/1.0/file?sq=1&resid=a%20b");
-        request.body = QByteArray("\0\1raw", 5);
+        request.body = QByteArray("\0\1raw", 5) + QByteArray(300000, 'b');
+        request.requestHeaders.insert("X-Empty", "");
         const HttpRequest done = HttpClient::perform(request);
         QCOMPARE(done.statusCode, 200);
         QCOMPARE(peer.received.size(), 1);
@@ -128,11 +149,12 @@ private slots:
         const QByteArray head = sent.left(sent.indexOf("\r\n\r\n") + 2);
         for (const QByteArray& line :
              {QByteArray("method: download"), QByteArray("Connection: Close"),
-              "Host: 127.0.0.1:" + QByteArray::number(peer.port), QByteArray("Content-Length: 5"),
-              QByteArray("Accept-Encoding: identity")})
+              "Host: 127.0.0.1:" + QByteArray::number(peer.port),
+              QByteArray("Content-Length: 300005"), QByteArray("Accept-Encoding: identity"),
+              QByteArray("X-Empty:")})
             QVERIFY2(head.contains("\r\n" + line + "\r\n"), line.constData());
-        QVERIFY(!head.contains("Content-Type"));
-        QVERIFY(sent.endsWith("\r\n\r\n" + QByteArray("\0\1raw", 5)));
+        QCOMPARE(head.count("\r\n"), 7);
+        QVERIFY(sent.endsWith("\r\n\r\n" + request.body));
     }
 
     void readsEveryFormOfAnswer_data() {
@@ -267,22 +289,73 @@ private slots:
     void timeLimitsEndTheWait_data() {
         QTest::addColumn<int>("idleMs");
         QTest::addColumn<int>("deadlineMs");
+        QTest::addColumn<qint64>("floor");  // bytes per second; 0: none
+        QTest::addColumn<int>("trickleMs"); // 0: the peer stays silent
         QTest::addColumn<bool>("deadlinePassed");
-        QTest::newRow("silent peer") << 150 << 0 << false;
-        QTest::newRow("deadline") << 0 << 150 << true;
+        // The least the request lasts: a floor speed grows its deadline by
+        // what the body and the announced answer take at that speed.
+        QTest::addColumn<int>("atLeastMs");
+        QTest::newRow("silent peer") << 150 << 0 << 0LL << 0 << false << 150;
+        QTest::newRow("deadline") << 0 << 150 << 0LL << 0 << true << 150;
+        // A byte now and then keeps the inactivity limit at bay; 5 bytes
+        // sent and 1000 announced at 1000 bytes a second allow 1005 ms more.
+        QTest::newRow("trickle behind its floor speed")
+            << 2000 << 300 << 1000LL << 40 << true << 1305;
     }
     void timeLimitsEndTheWait() {
         QFETCH(int, idleMs);
         QFETCH(int, deadlineMs);
+        QFETCH(qint64, floor);
+        QFETCH(int, trickleMs);
         QFETCH(bool, deadlinePassed);
-        ScriptedPeer peer({{answer("Content-Length: 2\r\n", "ok"), 600}});
+        QFETCH(int, atLeastMs);
+        ScriptedPeer peer({{answer("Content-Length: 1000\r\n", QByteArray(1000, 'x')),
+                            trickleMs > 0 ? 0 : 30000, trickleMs}});
         HttpRequest request = requestTo(peer.port);
         request.timeoutMs = idleMs;
         request.deadlineMs = deadlineMs;
+        request.floorBytesPerSecond = floor;
+        QElapsedTimer clock;
+        clock.start();
         const HttpRequest done = HttpClient::perform(request);
         QCOMPARE(done.statusCode, 0);
         QVERIFY(done.timedOut);
         QCOMPARE(done.deadlinePassed, deadlinePassed);
+        QVERIFY(clock.elapsed() >= atLeastMs);
+    }
+
+    // A cancel ends the request in flight at once, and one that came first
+    // sends nothing.
+    void cancelEndsTheRequest_data() {
+        QTest::addColumn<bool>("beforeStart");
+        QTest::newRow("while waiting for the answer") << false;
+        QTest::newRow("before it starts") << true;
+    }
+    void cancelEndsTheRequest() {
+        QFETCH(bool, beforeStart);
+        ScriptedPeer peer({{answer("Content-Length: 2\r\n", "ok"), 30000}});
+        HttpRequest request = requestTo(peer.port);
+        request.cancellation = std::make_shared<platform::Cancellation>();
+        if (beforeStart)
+            request.cancellation->cancel();
+        QElapsedTimer sinceCancel;
+        std::thread canceller([&] {
+            if (beforeStart)
+                return;
+            for (int waited = 0; peer.requests.load() == 0 && waited < 10000; waited += 5)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            sinceCancel.start();
+            request.cancellation->cancel();
+        });
+        const HttpRequest done = HttpClient::perform(request);
+        canceller.join();
+        QCOMPARE(done.statusCode, 0);
+        QVERIFY(done.cancelled);
+        QVERIFY(!done.timedOut);
+        QCOMPARE(peer.received.size(), beforeStart ? 0 : 1);
+        if (!beforeStart)
+            QVERIFY2(sinceCancel.elapsed() < 1000,
+                     qPrintable(QString::number(sinceCancel.elapsed())));
     }
 
     void refusedConnectionIsNoAnswer() {

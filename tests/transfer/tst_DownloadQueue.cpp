@@ -108,15 +108,15 @@ private slots:
         QCOMPARE(pathsAsked().count(path), 8);
     }
 
-    // Paused while a block is on its way and resumed at once: the cancelled
-    // task is replaced (it only finishes its block), and the new one moves
-    // nothing before the old one has ended. A file goes on after the block
-    // that landed; a folder's resume point does not count a block landing
-    // after the pause, so it is fetched once more.
+    // Paused while a block is on its way and resumed at once: the pause cuts
+    // that block, so the cancelled task ends at once, and the task that
+    // replaces it (no duplicate of itself) fetches the cut block again and
+    // goes on to a whole file.
     void aQuickPauseAndResumeReplacesTheCancelledTask_data() {
         QTest::addColumn<bool>("folder");
         QTest::addColumn<QStringList>("offsets");
-        QTest::newRow("file") << false << QStringList{"0", "65536", "131072", "196608", "262144"};
+        QTest::newRow("file") << false
+                              << QStringList{"0", "65536", "65536", "131072", "196608", "262144"};
         QTest::newRow("folder") << true
                                 << QStringList{"0", "65536", "65536", "131072", "196608", "262144"};
     }
@@ -140,13 +140,9 @@ private slots:
             manager.cancelDownloadFile(record->pathInRouter(), false);
         record->setFileStatus(TransferState::Waiting);
         QVERIFY(manager.addIfNotInQueue(record));
-        QCOMPARE(manager.operationQueue().operationCount(), 2);
         QVERIFY(!manager.addIfNotInQueue(record)); // the new one is no duplicate of its own
-        QTest::qWait(300);
-        QCOMPARE(phone.sent("download").size(), 2); // the new one waits for the old
-
-        phone.sim.releaseHeld();
         manager.operationQueue().waitUntilAllOperationsAreFinished();
+        phone.sim.releaseHeld();
         QCOMPARE(record->fileStatus(), TransferState::Finished);
         const QString local = record->fullPathInPhone() + (folder ? "/p.bin" : "");
         QCOMPARE(sha256(fileBytes(local)), sha256(data));
@@ -246,8 +242,9 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder->fullPathInPhone()));
     }
 
-    // Cancel-all stops both running tasks after their block in flight; the
-    // partial files and the records' states stay for a later resume.
+    // Cancel-all stops both running tasks at once, their blocks in flight cut
+    // (no failure); the partial files, the whole blocks counted and the
+    // records' states stay for a later resume.
     void cancelAllKeepsPartialFiles() {
         QList<KivFileDownloadRecordPtr> records;
         for (const QString name : {"all1.bin", "all2.bin"}) {
@@ -259,14 +256,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(phone.sent("download").size(), 4,
                                   kWait); // both in their second block
         manager.cancelAllOperations();
-        phone.sim.releaseHeld();
-        phone.sim.releaseHeld();
         manager.operationQueue().waitUntilAllOperationsAreFinished();
+        phone.sim.releaseAllHeld();
         QCOMPARE(phone.sent("download").size(), 4);
         for (const auto& record : records) {
             QCOMPARE(record->fileStatus(), TransferState::Running);
-            QCOMPARE(record->downloadedSize(), quint64(131072));
-            QCOMPARE(QFileInfo(record->fullPathInPhone()).size(), 131072);
+            QCOMPARE(record->downloadedSize(), quint64(65536));
+            QVERIFY(QFileInfo(record->fullPathInPhone()).size() >= 65536);
         }
     }
 };

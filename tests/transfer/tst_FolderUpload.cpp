@@ -172,9 +172,10 @@ private slots:
 
         QCOMPARE(phone.sent("upload_meta").size(), 4);
         QCOMPARE(record->fileStatus(), TransferState::Paused);
-        QCOMPARE(record->uploadedSize(), quint64(2000 + 2 * 262144));
+        // The pause cut the block in flight: only the blocks answered count.
+        QCOMPARE(record->uploadedSize(), quint64(2000 + 262144));
         const QString key = KivFileUploadRecord::md5(folder + "/" + order.at(2));
-        QVERIFY(record->subFilesDic()->value(key).startsWith(QString::number(2 * 262144) + "+"));
+        QVERIFY(record->subFilesDic()->value(key).startsWith(QString::number(262144) + "+"));
 
         record->setFileStatus(TransferState::Waiting);
         phone.sim.log().clear();

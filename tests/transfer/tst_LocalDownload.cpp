@@ -340,10 +340,10 @@ private slots:
         phone.sim.releaseHeld();
         queue.waitUntilAllOperationsAreFinished();
         QCOMPARE(phone.sent("download").size(), 2);
-        QCOMPARE(record->downloadedSize(), quint64(131072)); // the block in flight still landed
+        QCOMPARE(record->downloadedSize(), quint64(65536)); // the block in flight was cut
         QCOMPARE(record->fileStatus(), TransferState::Running);
         QVERIFY(recorder->successes.isEmpty() && recorder->failures.isEmpty());
-        QCOMPARE(QFileInfo(record->fullPathInPhone()).size(), 131072);
+        QVERIFY(QFileInfo(record->fullPathInPhone()).size() >= 65536);
         storetest::RawDb raw(KivFileDb::shared()->dbPath());
         QVERIFY(raw.row("DownloadRecord", record->resid()).isEmpty());
     }

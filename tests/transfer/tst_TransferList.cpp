@@ -390,7 +390,9 @@ private slots:
     }
 
     // The same for an upload: the second block stands still at the router
-    // while the user pauses; resumed, it sends from the stored progress.
+    // while the user pauses, which cuts it; the router stores it once let
+    // go. Resumed, it sends from what the router holds, past the stored
+    // progress, and sends no block twice.
     void uploadPausedAndResumed() {
         const QByteArray data = patterned(3 * 262144 + 50, 43);
         const QString target = freshTarget("resumed");
@@ -410,13 +412,16 @@ private slots:
         QCOMPARE(record->fileStatus(), 5);
         const quint64 stored = record->uploadedSize();
         QVERIFY(stored > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(quint64(routerBytes(s.phone, record->tempPathInRouter()).size()),
+                                  stored + 262144, kWait);
 
         s.phone.sim.log().clear();
         Screen::settle();
         row = rowCell<FileTransferCell>(screen->uploadTableView(), 0, 0);
         tap(row->statusBtn());
         QTRY_VERIFY_WITH_TIMEOUT(store().uploadingArray().isEmpty(), kWait);
-        QCOMPARE(uploadOffsets().value(0, -1), qint64(stored));
+        QCOMPARE(uploadOffsets(),
+                 (QList<qint64>{qint64(stored) + 262144, qint64(stored) + 524288}));
         QCOMPARE(sha256(routerBytes(s.phone, target)), sha256(data));
     }
 

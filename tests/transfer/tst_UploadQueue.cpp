@@ -30,6 +30,12 @@ class TestUploadQueue : public QObject {
         return paths;
     }
     void holdBlocks() { phone.sim.faults().set("upload_meta", sim::Fault::held()); }
+    // The next first block's answer trickles: a cancel cuts it, and nothing of
+    // it is stored.
+    void trickleFirstBlock() {
+        std::lock_guard guard(phone.sim.stateLock());
+        phone.sim.uploads().setLocalFault(1, sim::UploadFault::of(sim::UploadFault::Kind::Trickle));
+    }
     void releaseBlocks() {
         phone.sim.faults().clear();
         phone.sim.releaseAllHeld();
@@ -100,13 +106,14 @@ private slots:
         QCOMPARE(finishedCount(), 4);
     }
 
-    // The second start cancels the running task and queues the first record
-    // afresh: it goes on from where the router is, under the one row.
+    // The second start cancels the running task, its block in flight cut, and
+    // queues the first record afresh: it goes on from where the router is,
+    // under the one row.
     void sameUploadTwice() {
         const QByteArray data = patterned(3 * 262144, 34);
         const QString phonePath = putPhoneFile("twice.bin", data);
         const QString target = kShare + "/twice.bin";
-        holdBlocks();
+        trickleFirstBlock();
         manager().startUploadFile(phonePath, target);
         QTRY_COMPARE_WITH_TIMEOUT(phone.sent("upload_meta").size(), 1, kWait);
         QCOMPARE(listedCount(), 1);
@@ -115,10 +122,9 @@ private slots:
         manager().startUploadFile(phonePath, target);
         QCOMPARE(listedCount(), 1);
         QCOMPARE(rows(), 1);
-        releaseBlocks();
         QTRY_COMPARE_WITH_TIMEOUT(manager().operationQueue().operationCount(), 0, kWait);
         QCOMPARE(first->fileStatus(), TransferState::Finished);
-        QCOMPARE(phone.sent("upload_meta").size(), 3);
+        QCOMPARE(phone.sent("upload_meta").size(), 1 + 3);
         QCOMPARE(sha256(routerBytes(phone, target)), sha256(data));
         QCOMPARE(rows(), 1);
     }
@@ -131,16 +137,16 @@ private slots:
         putPhoneFile("Twice/a.txt", a);
         const QString folder = QFileInfo(putPhoneFile("Twice/b.txt", b)).path();
         const QString target = kShare + "/Twice";
-        holdBlocks();
+        trickleFirstBlock();
         manager().startUploadFolder(folder, target);
         QTRY_COMPARE_WITH_TIMEOUT(phone.sent("upload_meta").size(), 1, kWait);
         manager().startUploadFolder(folder, target);
         QCOMPARE(rows(), 1);
-        releaseBlocks();
         QTRY_COMPARE_WITH_TIMEOUT(manager().operationQueue().operationCount(), 0, kWait);
         QCOMPARE(routerBytes(phone, target + "/a.txt"), a);
         QCOMPARE(routerBytes(phone, target + "/b.txt"), b);
-        QCOMPARE(phone.sent("upload_meta").size(), 2);
+        // The cut block, then each file once.
+        QCOMPARE(phone.sent("upload_meta").size(), 1 + 2);
         QCOMPARE(finishedCount(), 1);
     }
 
