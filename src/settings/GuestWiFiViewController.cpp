@@ -207,7 +207,7 @@ void GuestWiFiViewController::OnSaveBtn() {
         popView->showProgress(this);
     else if (VuzAvuruzApi::getNetState() == 0)
         // A save that cannot go for want of network must not pass in silence.
-        KivRazAvIvUIOps::showToastMessage(text("error_network_error"));
+        KivRazAvIvUIOps::showToastForKey("error_network_error");
 }
 
 void GuestWiFiViewController::showInfo(const QString& answer) {

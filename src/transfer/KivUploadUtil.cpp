@@ -393,7 +393,9 @@ void KivUploadUtil::remoteNoticeRouterUploadFileEnd(const KivFileUploadRecordPtr
         return;
     WeLog::writeSystemLog(QStringLiteral("remoteNoticeRouterUploadFileEnd"));
     m_confirmed = false;
-    for (;;) {
+    // A pause may come between tries: the record keeps every byte sent, and
+    // the next start sends the notice alone.
+    while (!isCancelled()) {
         const auto session = BlockFileProtocol::currentSession();
         // The message is never built without the data server it names.
         if (!session.hasToken() || record->upload_ip().isEmpty())
@@ -401,7 +403,9 @@ void KivUploadUtil::remoteNoticeRouterUploadFileEnd(const KivFileUploadRecordPtr
         const platform::HttpRequest request = BlockFileProtocol::relayMessageRequest(
             session, QStringLiteral("upload_file_end"),
             BlockFileProtocol::uploadFileEndArguments(record->resid(), record->upload_ip()));
-        const platform::HttpRequest answered = BlockFileProtocol::send(request);
+        const platform::HttpRequest answered = BlockFileProtocol::send(request, cancellation());
+        if (answered.cancelled)
+            return;
         const auto routerAnswer =
             BlockFileProtocol::readRelayAnswer(answered, session.secretKey, true);
         WeLog::writeSystemLog(QStringLiteral("remoteNoticeRouterUploadFileEnd try:%1/%2")
@@ -415,6 +419,6 @@ void KivUploadUtil::remoteNoticeRouterUploadFileEnd(const KivFileUploadRecordPtr
         }
         if (relayStepFailed(record))
             return;
-        platform::Timing::pauseWorker(kRelayNoticePauseMs);
+        platform::Timing::pauseWorker(kRelayNoticePauseMs, [this] { return isCancelled(); });
     }
 }

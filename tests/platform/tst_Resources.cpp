@@ -274,8 +274,11 @@ private slots:
             const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
             for (qsizetype i = 0; i < lines.size(); ++i) {
                 QString line = lines.at(i).trimmed();
+                // A log call's text may stand on the line after the call.
+                const QString before = i > 0 ? lines.at(i - 1).trimmed() : QString();
                 if (line.startsWith("//") || line.startsWith("*") ||
-                    logOrPicture.match(line).hasMatch())
+                    logOrPicture.match(line).hasMatch() ||
+                    (before.endsWith('(') && logOrPicture.match(before).hasMatch()))
                     continue;
                 for (const auto& m : literal.globalMatch(line.remove(trailingComment))) {
                     const QString text = m.captured(1);

@@ -42,7 +42,7 @@ class TestBlockDeadline : public QObject {
     Phone phone;
 
     // One transfer of a kFileSize file, its first block trickling (times:
-    // requests of it that do; -1 all).
+    // requests of it that do; -1 all, 0 none).
     struct Transfer {
         platform::OperationPtr task;
         KivFileDownloadRecordPtr download;
@@ -62,6 +62,8 @@ class TestBlockDeadline : public QObject {
     // The first block of every file trickles on the road's service.
     template <typename Fault, typename Service>
     static void trickleFirstBlock(Service& service, bool relay, int times) {
+        if (times == 0)
+            return;
         auto fault = Fault::of(Fault::Kind::Trickle, times);
         fault.trickleMs = kTrickleMs;
         if (relay)
@@ -192,6 +194,7 @@ private slots:
         QTest::newRow("relay download announcing") << false << true << "download_file_info";
         QTest::newRow("relay upload announcing") << true << true << "upload_file_info";
         QTest::newRow("local upload settling") << true << false << "filelist";
+        QTest::newRow("relay upload noticing") << true << true << "upload_file_end";
     }
     void pauseFreesTheWorkerAtOnce() {
         QFETCH(bool, upload);
@@ -222,7 +225,9 @@ private slots:
         QVERIFY2(freedAfter < 1000, qPrintable(QString::number(freedAfter)));
         QVERIFY(t.state() != TransferState::Failed);
         QCOMPARE(t.failures(), 0);
-        QCOMPARE(firstBlockRequests(upload, relay), heldCommand.isEmpty() ? 1 : 0);
+        const bool blocksWent =
+            heldCommand.isEmpty() || heldCommand == QLatin1String("upload_file_end");
+        QCOMPARE(firstBlockRequests(upload, relay), blocksWent ? 1 : 0);
     }
 };
 
