@@ -15,12 +15,9 @@ AppDetailHeader::AppDetailHeader(QObject* context, const QString& title, std::fu
 
 void AppDetailHeader::placeName(platform::Label* name, double top, double right) {
     constexpr double kNameSize = 15.0;
-    constexpr double kSmallestNameSize = 12.0;
+    constexpr int kSmallestNameSize = 12;
     const double room = std::max(0.0, right - kTextLeft);
-    double size = kNameSize;
-    while (size > kSmallestNameSize &&
-           platform::Label::textSize(name->text(), platform::boldSystemFont(size)).width() > room)
-        size -= 0.5;
-    name->setFont(platform::boldSystemFont(size));
+    name->setFont(platform::Label::fittingFont(name->text(), platform::boldSystemFont(kNameSize),
+                                               kSmallestNameSize, room));
     platform::setFrame(name, QRectF(kTextLeft, top, room, 24));
 }

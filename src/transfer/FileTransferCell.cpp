@@ -14,6 +14,7 @@ namespace {
 
 constexpr double kIconSide = 28.0;
 constexpr double kButtonSide = 40.0;
+constexpr double kStatusSize = 10.5;
 
 } // namespace
 
@@ -39,12 +40,12 @@ FileTransferCell::FileTransferCell(const QString& reuseIdentifier, QWidget* pare
     // the button, past the bar's end.
     constexpr double kStateWidth = 62.0;
     m_fileStatusLbl = new platform::Label(content);
-    m_fileStatusLbl->setFont(platform::systemFont(10.5));
+    m_fileStatusLbl->setFont(platform::systemFont(kStatusSize));
     m_fileStatusLbl->setTextColor(platform::theme::secondaryTextColor());
     platform::setFrame(m_fileStatusLbl, QRectF(TransferListRules::kBarX, 23, kStateWidth, 15));
 
     m_fileStatusValueLbl = new platform::Label(content);
-    m_fileStatusValueLbl->setFont(platform::systemFont(10.5));
+    m_fileStatusValueLbl->setFont(platform::systemFont(kStatusSize));
     m_fileStatusValueLbl->setTextColor(platform::theme::secondaryTextColor());
     m_fileStatusValueLbl->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const double valueLeft = TransferListRules::kBarX + kStateWidth;
@@ -102,17 +103,27 @@ void FileTransferCell::fill(int fileStatus, bool upload, const QString& iconPath
 
 void FileTransferCell::layoutStatusLine(double screenWidth) {
     // The amount shows whole up to the button. A state word longer than the
-    // usual column ("Downloading") widens it as far as the amount leaves room.
+    // usual column ("Downloading") widens it as far as the amount leaves room;
+    // where both do not fit, the line takes a smaller size before anything is
+    // cut.
     constexpr double kMinStateWidth = 62.0;
     constexpr double kMaxStateWidth = 90.0;
-    const auto width = [](const platform::Label* label) {
-        return std::ceil(platform::Label::textSize(label->text(), label->font()).width());
+    constexpr int kSmallestStatusSize = 9;
+    constexpr double kGap = 2.0;
+    const auto width = [](const platform::Label* label, const QFont& font) {
+        return std::ceil(platform::Label::textSize(label->text(), font).width());
     };
     const double valueRight = screenWidth - 6 - kButtonSide - 2;
-    const double room = valueRight - TransferListRules::kBarX - width(m_fileStatusValueLbl) - 2;
-    const double stateWidth = std::max(
-        0.0,
-        std::min(std::clamp(width(m_fileStatusLbl) + 6, kMinStateWidth, kMaxStateWidth), room));
+    const double lineWidth = valueRight - TransferListRules::kBarX;
+    QFont font = platform::systemFont(kStatusSize);
+    while (font.pixelSize() > kSmallestStatusSize &&
+           width(m_fileStatusLbl, font) + kGap + width(m_fileStatusValueLbl, font) > lineWidth)
+        font.setPixelSize(font.pixelSize() - 1);
+    m_fileStatusLbl->setFont(font);
+    m_fileStatusValueLbl->setFont(font);
+    const double room = std::max(0.0, lineWidth - width(m_fileStatusValueLbl, font) - kGap);
+    const double stateWidth = std::min(
+        std::clamp(width(m_fileStatusLbl, font) + 6, kMinStateWidth, kMaxStateWidth), room);
     platform::setFrame(m_fileStatusLbl, QRectF(TransferListRules::kBarX, 23, stateWidth, 15));
     const double valueLeft = TransferListRules::kBarX + stateWidth;
     platform::setFrame(m_fileStatusValueLbl, QRectF(valueLeft, 23, valueRight - valueLeft, 15));

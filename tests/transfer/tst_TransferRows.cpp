@@ -140,7 +140,11 @@ private slots:
                      amountFrame.width(),
                  qPrintable(amount->text()));
         QVERIFY(amountFrame.right() <= platform::frame(cell.statusBtn()).left());
-        QVERIFY(platform::frame(cell.fileStatusLbl()).right() <= amountFrame.left());
+        const platform::Label* stateLabel = cell.fileStatusLbl();
+        QVERIFY(platform::frame(stateLabel).right() <= amountFrame.left());
+        QVERIFY2(platform::Label::textSize(stateLabel->text(), stateLabel->font()).width() <=
+                     platform::frame(stateLabel).width(),
+                 qPrintable(stateLabel->text()));
     }
 
     // A finished record drawn into a row that showed a paused one keeps the

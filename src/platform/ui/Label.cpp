@@ -89,6 +89,12 @@ QSizeF Label::textSize(const QString& text, const QFont& font, double maxWidth, 
     return {std::ceil(s.width()), std::ceil(s.height())};
 }
 
+QFont Label::fittingFont(const QString& text, QFont font, int smallest, double width) {
+    while (font.pixelSize() > smallest && textSize(text, font).width() > width)
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}
+
 QSizeF Label::sizeThatFits(const QSizeF& size) const {
     const double width = m_lines == 1 ? 0.0 : size.width();
     QSizeF s = textSize(m_text, font(), width, m_lines);

@@ -34,6 +34,9 @@ public:
     // maxLines lines (0: unlimited). Rounded up to whole points.
     static QSizeF textSize(const QString& text, const QFont& font, double maxWidth = 0,
                            int maxLines = 0);
+    // font at the largest whole pixel size, from its own down to smallest, at
+    // which text fits width on one line (smallest when none does).
+    static QFont fittingFont(const QString& text, QFont font, int smallest, double width);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
