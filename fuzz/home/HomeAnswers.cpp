@@ -8,6 +8,8 @@
 
 #include "support/FuzzSupport.h"
 
+#include "core/XolUtils.h"
+
 #include "home/KivHomeAnswers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -19,9 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         KivHomeAnswers::storeDiscovery(text);
         return 0;
     }
-    QVariantMap answer;
-    if (!KivHomeAnswers::readObject(text, &answer))
+    const std::optional<QVariantMap> object = XolUtils::jsonObject(text);
+    if (!object)
         return 0;
+    const QVariantMap& answer = *object;
     const auto texts = KivHomeAnswers::statusTexts(answer, flags & 2);
     // The run time's parts stay within their units, whatever the minutes.
     fuzz::require(texts.hours > -24 && texts.hours < 24, "hours within a day");

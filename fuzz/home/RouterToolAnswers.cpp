@@ -7,6 +7,8 @@
 
 #include "support/FuzzSupport.h"
 
+#include "core/XolUtils.h"
+
 #include "api/records/RecordValue.h"
 #include "home/KivHomeAnswers.h"
 #include "home/KivRouterInfoRows.h"
@@ -18,9 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1)
         return 0;
     const int flags = data[0];
-    QVariantMap answer;
-    if (!KivHomeAnswers::readObject(QString::fromUtf8(fuzz::bytes(data + 1, size - 1)), &answer))
+    const std::optional<QVariantMap> object =
+        XolUtils::jsonObject(QString::fromUtf8(fuzz::bytes(data + 1, size - 1)));
+    if (!object)
         return 0;
+    const QVariantMap& answer = *object;
     if (!(flags & 1)) {
         const QStringList rows =
             KivRouterInfoRows::values(answer, QStringLiteral("AA:BB:CC:00:11:22"));

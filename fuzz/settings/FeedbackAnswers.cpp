@@ -31,14 +31,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FeedbackHistory history;
     history.problemArray.append(KivFeedBackIssueResp());
     history.problemTotal = 5;
-    if (flags & 4)
+    const FeedbackHistory::Query query =
+        flags & 4 ? FeedbackHistory::Query::more(2) : FeedbackHistory::Query::refresh();
+    if (query.loadMore)
         history.loadMoreSent();
-    const FeedbackHistory::Ends ends = history.takeAnswer(status, answer);
+    const FeedbackHistory::Ends ends = history.takeAnswer(query, status, answer);
     fuzz::require(!history.isLoadMore, "every answer ends the load-more");
     fuzz::require(history.problemTotal > 0, "only a positive total is taken");
     if (status != 200) {
-        fuzz::require(ends == FeedbackHistory::Ends::Both && history.problemArray.size() == 1,
-                      "a failed page changes no list");
+        const auto own =
+            query.loadMore ? FeedbackHistory::Ends::Footer : FeedbackHistory::Ends::Header;
+        fuzz::require(ends == own && history.problemArray.size() == 1,
+                      "a failed page ends its own indicator and changes no list");
         return 0;
     }
     if (flags & 4)

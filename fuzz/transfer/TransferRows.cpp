@@ -5,8 +5,8 @@
 //   tag byte % 5: 0 NULL, 1 integer (8 bytes, little-endian), 2 real (8 bytes),
 //   3 text (1 length byte, that many UTF-8 bytes), 4 blob (the same).
 // The values fill the columns in the readers' order; a row ends early with the
-// input. The same row is read as a download and as an upload, both as the
-// load reads it and as a "SELECT *" record.
+// input. The same row is read as a download and as an upload; a row with a
+// value that is not a number in a number column reads as no record.
 
 #include "support/FuzzSupport.h"
 
@@ -61,17 +61,18 @@ QSqlRecord recordOf(const QVariantList& values, const QStringList& columns) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QVariantList values = rowFrom(fuzz::bytes(data, size));
 
-    const auto download = TransferRows::downloadFromValues(values);
-    fuzz::require(download->isSaveToDb(), "a stored download reads as stored");
-    TransferRows::downloadInsertValues(*download);
-    TransferRows::downloadUpdateValues(*download);
-    download->fullPathInPhone();
-    TransferRows::rsToDownloadRecord(recordOf(
-        values, {"resid", "name", "fileSize", "downloadedSize", "beginDate", "endDate",
-                 "downloadUrl", "fileStatus", "fileType", "fileFormat", "isDir", "sqNum",
-                 "isRemoteMode", "mac", "downloadingFile", "downloadingFileOffset", "server_ip"}));
+    if (const auto download =
+            TransferRows::rsToDownloadRecord(recordOf(values, TransferRows::downloadColumns()))) {
+        fuzz::require(download->isSaveToDb(), "a stored download reads as stored");
+        TransferRows::downloadInsertValues(*download);
+        TransferRows::downloadUpdateValues(*download);
+        download->fullPathInPhone();
+    }
 
-    const auto upload = TransferRows::uploadFromValues(values);
+    const auto upload =
+        TransferRows::rsToUploadRecord(recordOf(values, TransferRows::uploadColumns()));
+    if (!upload)
+        return 0;
     const auto map = upload->subFilesDic();
     fuzz::require(!map || upload->isDir() == 1, "only a folder row gives a sub-file map");
     TransferRows::uploadInsertValues(*upload);
@@ -93,9 +94,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz::require(!file.resid().isEmpty(), "a sub-file always gets a resid");
         }
     }
-    TransferRows::rsToUploadRecord(recordOf(
-        values, {"dirName", "resid", "name", "fileSize", "uploadedSize", "beginDate", "endDate",
-                 "uploadUrl", "fileStatus", "format", "createTime", "isDir", "sqNum", "sqMax",
-                 "isRemoteMode", "mac", "subFilesOffsetDictionary", "server_ip"}));
     return 0;
 }
