@@ -1,12 +1,12 @@
 #include "platform/PlainHttpExchange.h"
 
 #include "platform/Cancellation.h"
+#include "platform/CurlLibrary.h"
 #include "platform/PlainHttpAnswer.h"
 
 #include <QUrl>
 
 #include <chrono>
-#include <curl/curl.h>
 #include <mutex>
 #include <optional>
 #include <sys/socket.h>
@@ -39,7 +39,7 @@ public:
     ThreadHandle() = default;
     ~ThreadHandle() {
         if (m_easy)
-            curl_easy_cleanup(m_easy);
+            m_curl->easyCleanup(m_easy);
     }
     ThreadHandle(const ThreadHandle&) = delete;
     ThreadHandle& operator=(const ThreadHandle&) = delete;
@@ -50,14 +50,13 @@ public:
     }
 
     // The handle with its settings cleared; null when none can be made.
-    CURL* fresh() {
+    CURL* fresh(const CurlLibrary& curl) {
         if (m_easy) {
-            curl_easy_reset(m_easy);
+            curl.easyReset(m_easy);
             return m_easy;
         }
-        static std::once_flag once;
-        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-        m_easy = curl_easy_init();
+        m_curl = &curl;
+        m_easy = curl.easyInit();
         return m_easy;
     }
 
@@ -102,6 +101,7 @@ public:
     }
 
 private:
+    const CurlLibrary* m_curl = nullptr;
     CURL* m_easy = nullptr;
     std::mutex m_mutex;
     std::shared_ptr<Cancellation> m_cancellation;
@@ -114,9 +114,11 @@ qint64 msSince(Clock::time_point from, Clock::time_point to) {
 
 // What the library's calls back see of one exchange.
 struct Transfer {
-    Transfer(const HttpRequest& limits, Clock::time_point begun, CURL* handle)
+    Transfer(const HttpRequest& limits, Clock::time_point begun, const CurlLibrary& library,
+             CURL* handle)
         : request(limits)
         , start(begun)
+        , curl(library)
         , easy(handle)
         , answer(limits.maxResponseBytes, limits.bodyArriving)
         , lastMoved(Clock::now()) {}
@@ -124,6 +126,7 @@ struct Transfer {
     const HttpRequest& request;
     // When the request (not this exchange of it) began.
     const Clock::time_point start;
+    const CurlLibrary& curl;
     CURL* const easy;
     PlainHttpAnswer answer;
     // Of the answer whose body is arriving, read at its first piece.
@@ -150,8 +153,8 @@ size_t onBody(char* data, size_t size, size_t count, void* state) {
         t->bodyBegun = true;
         long status = 0;
         curl_off_t length = -1;
-        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
-        curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        t->curl.easyGetinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+        t->curl.easyGetinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         t->status = int(status);
         t->announced = qint64(length);
     }
@@ -200,7 +203,8 @@ bool names(const QVariantMap& headers, const char* name) {
 // the library's: what goes out is what the issuer and the client say.
 class HeaderList {
 public:
-    explicit HeaderList(const QVariantMap& headers) {
+    HeaderList(const CurlLibrary& curl, const QVariantMap& headers)
+        : m_curl(curl) {
         for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
             const QByteArray name = it.key().toUtf8();
             // The length is the body's own, whatever the issuer wrote.
@@ -221,7 +225,7 @@ public:
                 add(QByteArray(own) + ':');
         }
     }
-    ~HeaderList() { curl_slist_free_all(m_list); }
+    ~HeaderList() { m_curl.slistFreeAll(m_list); }
     HeaderList(const HeaderList&) = delete;
     HeaderList& operator=(const HeaderList&) = delete;
 
@@ -230,13 +234,14 @@ public:
 
 private:
     void add(const QByteArray& line) {
-        curl_slist* grown = curl_slist_append(m_list, line.constData());
+        curl_slist* grown = m_curl.slistAppend(m_list, line.constData());
         if (grown)
             m_list = grown;
         else
             m_complete = false;
     }
 
+    const CurlLibrary& m_curl;
     curl_slist* m_list = nullptr;
     bool m_complete = true;
 };
@@ -268,8 +273,15 @@ std::optional<Clock::time_point> overallDeadline(const HttpRequest& request,
 Exchange exchangeOnce(const QUrl& url, const QByteArray& verb, const QVariantMap& headers,
                       const QByteArray& body, const HttpRequest& request, Clock::time_point start) {
     Exchange out;
+    const char* loadError = nullptr;
+    const CurlLibrary* library = CurlLibrary::get(&loadError);
+    if (!library) {
+        out.error = QString::fromUtf8(loadError);
+        return out;
+    }
+    const CurlLibrary& curl = *library;
     ThreadHandle& handle = ThreadHandle::current();
-    CURL* easy = handle.fresh();
+    CURL* easy = handle.fresh(curl);
     if (!easy) {
         out.error = QStringLiteral("No HTTP handle could be made");
         return out;
@@ -279,65 +291,65 @@ Exchange exchangeOnce(const QUrl& url, const QByteArray& verb, const QVariantMap
         out.timedOut = out.deadlinePassed = true;
         return out;
     }
-    const HeaderList headerList(headers);
+    const HeaderList headerList(curl, headers);
     if (!headerList.complete()) {
         out.error = QStringLiteral("The request's headers could not be set");
         return out;
     }
-    Transfer transfer(request, start, easy);
+    Transfer transfer(request, start, curl, easy);
     char errorText[CURL_ERROR_SIZE] = {};
     const QByteArray address = url.toString(QUrl::FullyEncoded).toUtf8();
 
-    curl_easy_setopt(easy, CURLOPT_URL, address.constData());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
-    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl.easySetopt(easy, CURLOPT_URL, address.constData());
+    curl.easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http");
+    curl.easySetopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     // The path goes out as the issuer's address has it.
-    curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
+    curl.easySetopt(easy, CURLOPT_PATH_AS_IS, 1L);
     // No proxy named in the environment stands between the phone and its router.
-    curl_easy_setopt(easy, CURLOPT_PROXY, "");
-    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.easySetopt(easy, CURLOPT_PROXY, "");
+    curl.easySetopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    curl.easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
     // The head and a body leave in as few writes as the socket takes;
     // holding their last segment back for an acknowledgement only adds a
     // round trip per request.
-    curl_easy_setopt(easy, CURLOPT_TCP_NODELAY, 1L);
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
-    curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, kSendBufferBytes);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList.list());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+    curl.easySetopt(easy, CURLOPT_TCP_NODELAY, 1L);
+    curl.easySetopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+    curl.easySetopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, kSendBufferBytes);
+    curl.easySetopt(easy, CURLOPT_HTTPHEADER, headerList.list());
+    curl.easySetopt(easy, CURLOPT_ERRORBUFFER, errorText);
 
     if (verb == "HEAD") {
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        curl.easySetopt(easy, CURLOPT_NOBODY, 1L);
     } else if (verb == "GET" && body.isNull()) {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl.easySetopt(easy, CURLOPT_HTTPGET, 1L);
     } else {
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl.easySetopt(easy, CURLOPT_POST, 1L);
         // Sent from where it lies; a null body is an empty one.
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.isNull() ? "" : body.constData());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+        curl.easySetopt(easy, CURLOPT_POSTFIELDS, body.isNull() ? "" : body.constData());
+        curl.easySetopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
         if (verb != "POST")
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, verb.constData());
+            curl.easySetopt(easy, CURLOPT_CUSTOMREQUEST, verb.constData());
     }
 
     if (request.timeoutMs > 0)
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(request.timeoutMs));
+        curl.easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(request.timeoutMs));
     if (deadline)
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
-                         long(std::max<qint64>(1, msSince(Clock::now(), *deadline))));
+        curl.easySetopt(easy, CURLOPT_TIMEOUT_MS,
+                        long(std::max<qint64>(1, msSince(Clock::now(), *deadline))));
     if (request.maxResponseBytes > 0)
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.maxResponseBytes));
+        curl.easySetopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.maxResponseBytes));
 
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &ThreadHandle::open);
-    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &handle);
-    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &ThreadHandle::close);
-    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, &handle);
+    curl.easySetopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+    curl.easySetopt(easy, CURLOPT_HEADERDATA, &transfer);
+    curl.easySetopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+    curl.easySetopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl.easySetopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl.easySetopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl.easySetopt(easy, CURLOPT_XFERINFODATA, &transfer);
+    curl.easySetopt(easy, CURLOPT_OPENSOCKETFUNCTION, &ThreadHandle::open);
+    curl.easySetopt(easy, CURLOPT_OPENSOCKETDATA, &handle);
+    curl.easySetopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &ThreadHandle::close);
+    curl.easySetopt(easy, CURLOPT_CLOSESOCKETDATA, &handle);
 
     CURLcode result = CURLE_ABORTED_BY_CALLBACK;
     handle.setCancellation(request.cancellation);
@@ -346,15 +358,15 @@ Exchange exchangeOnce(const QUrl& url, const QByteArray& verb, const QVariantMap
         // ends at once instead of at a time limit.
         const Cancellation::Hook hook(request.cancellation, [&handle] { handle.shutSockets(); });
         if (!request.cancellation || !request.cancellation->isCancelled())
-            result = curl_easy_perform(easy);
+            result = curl.easyPerform(easy);
     }
     handle.setCancellation(nullptr);
     // Nothing of this exchange may reach the handle's next one.
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+    curl.easySetopt(easy, CURLOPT_HTTPHEADER, nullptr);
+    curl.easySetopt(easy, CURLOPT_ERRORBUFFER, nullptr);
 
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl.easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     if (result == CURLE_OK && status > 0) {
         out.answered = true;
         out.status = int(status);
@@ -374,7 +386,7 @@ Exchange exchangeOnce(const QUrl& url, const QByteArray& verb, const QVariantMap
     } else if (transfer.idle || result == CURLE_OPERATION_TIMEDOUT) {
         out.timedOut = true;
     } else {
-        out.error = QString::fromUtf8(*errorText ? errorText : curl_easy_strerror(result));
+        out.error = QString::fromUtf8(*errorText ? errorText : curl.easyStrerror(result));
         if (out.error.isEmpty())
             out.error = QStringLiteral("The peer sent no HTTP answer");
     }

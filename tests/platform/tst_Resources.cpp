@@ -32,6 +32,8 @@ private slots:
         QImage two(20, 20, QImage::Format_ARGB32);
         two.fill(Qt::blue);
         QVERIFY(two.save(m_dir.path() + "/images/both@2x.png"));
+        // A JPEG behind a PNG name.
+        QVERIFY(two.save(m_dir.path() + "/images/misnamed.png", "JPG"));
         write("secret.json", "{}"); // outside strings/
         qputenv("VUZ_RESOURCES", m_dir.path().toUtf8());
     }
@@ -104,6 +106,7 @@ private slots:
         QCOMPARE(both.devicePixelRatio(), 2.0); // the @2x file wins
         QCOMPARE(both.deviceIndependentSize(), QSizeF(10, 10));
         QCOMPARE(both.pixelColor(0, 0), QColor(Qt::blue));
+        QCOMPARE(imageNamed("misnamed").deviceIndependentSize(), QSizeF(20, 20));
         QVERIFY(imageNamed("missing").isNull());
         QVERIFY(imageNamed("../images/plain").isNull());
     }

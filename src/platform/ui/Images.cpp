@@ -10,12 +10,25 @@
 namespace platform {
 
 namespace {
-QImage load(const QString& path, double ratio) {
-    if (path.isEmpty())
-        return {};
-    QImageReader reader(path);
+QImage read(const QString& path, const QByteArray& format) {
+    QImageReader reader(path, format);
     reader.setAutoTransform(true);
-    QImage image = reader.read();
+    // Told the format, the reader takes its own PNG decoder at once instead
+    // of first asking every image plugin (and loading each with its
+    // libraries) whether it reads the file.
+    if (!format.isEmpty())
+        reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+QImage load(const QString& path, const QString& extension, double ratio) {
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return {};
+    const bool png = extension.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0;
+    QImage image = read(path, png ? QByteArrayLiteral("png") : QByteArray());
+    // A picture that is not what its name says still shows.
+    if (image.isNull() && png)
+        image = read(path, QByteArray());
     if (!image.isNull())
         image.setDevicePixelRatio(ratio);
     return image;
@@ -37,9 +50,9 @@ QImage find(const QString& name) {
     }
     for (const QString& ext : extensions) {
         const QString folder = QStringLiteral("images/");
-        QImage image = load(resourcePath(folder + base + QStringLiteral("@2x.") + ext), 2.0);
+        QImage image = load(resourcePath(folder + base + QStringLiteral("@2x.") + ext), ext, 2.0);
         if (image.isNull())
-            image = load(resourcePath(folder + base + QLatin1Char('.') + ext), 1.0);
+            image = load(resourcePath(folder + base + QLatin1Char('.') + ext), ext, 1.0);
         if (!image.isNull())
             return image;
     }
