@@ -7,6 +7,11 @@
 // display: the desktop's, or without one a virtual X server, as scripts/run
 // uses. The app reports its first frame itself (VUZ_FIRST_FRAME_REPORT) and
 // quits. Targets: 60 ms or less (median), 45 MiB or less.
+//
+// Beside it, in the same run and turn about, the bare library starts a window
+// of the same size drawing a gradient and a line of text (bare_first_frame):
+// what any Qt program pays on this machine and display before its first
+// frame, so that the app's own share reads apart from the machine's.
 
 #include "BenchSummary.h"
 #include "core/BuiltinSettings.h"
@@ -42,7 +47,7 @@ qint64 nowNs() {
         .count();
 }
 
-Start startOnce(const QString& app, const QProcessEnvironment& base) {
+Start startOnce(const QString& program, const QProcessEnvironment& base) {
     QTemporaryDir home;
     QProcessEnvironment env = base;
     env.insert(QStringLiteral("VUZ_HOME"), home.path());
@@ -50,7 +55,7 @@ Start startOnce(const QString& app, const QProcessEnvironment& base) {
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     const qint64 started = nowNs();
-    process.start(app, {});
+    process.start(program, {});
     if (!process.waitForFinished(kTimeoutMs)) {
         process.kill();
         process.waitForFinished();
@@ -81,11 +86,15 @@ public:
     }
     // ":N", or empty with the reason in error.
     QString start(QString* error) {
-        m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                        QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
+        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                QStringLiteral("-screen"), QStringLiteral("0"),
+                                                QStringLiteral("1024x768x24"),
+                                                QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                                // Each start meets a ready server, as the app does
+                                                // the one scripts/run starts for it; a server that
+                                                // resets once its last client has gone would hold
+                                                // every later start until it is back.
+                                                QStringLiteral("-noreset")});
         if (!m_server.waitForStarted(5000)) {
             *error = QStringLiteral("Xvfb did not start: ") + m_server.errorString();
             return {};
@@ -122,9 +131,12 @@ int main(int argc, char** argv) {
     QCoreApplication qapp(argc, argv);
     const QDir here(QCoreApplication::applicationDirPath());
     const QString app = here.absoluteFilePath(QStringLiteral("../src/app/vuzavuruz"));
-    if (!QFileInfo(app).isExecutable()) {
-        failBoth(qPrintable(QStringLiteral("no app at ") + app));
-        return 1;
+    const QString bare = here.absoluteFilePath(QStringLiteral("bare_first_frame"));
+    for (const QString& program : {app, bare}) {
+        if (!QFileInfo(program).isExecutable()) {
+            failBoth(qPrintable(QStringLiteral("no program at ") + program));
+            return 1;
+        }
     }
 
     sim::Simulator simulator;
@@ -163,28 +175,45 @@ int main(int argc, char** argv) {
     env.insert(QStringLiteral("VUZ_PHOTOS"), photos.path());
 
     QList<double> times;
+    QList<double> bareTimes;
     QList<long> rss;
     double first = -1;
     for (int i = 0; i < kRuns; ++i) {
         const Start s = startOnce(app, env);
-        if (s.ms < 0) {
-            failBoth(qPrintable(QStringLiteral("start %1 gave no first frame").arg(i + 1)));
+        const Start b = startOnce(bare, env);
+        if (s.ms < 0 || b.ms < 0) {
+            failBoth(qPrintable(QStringLiteral("start %1 of %2 gave no first frame")
+                                    .arg(i + 1)
+                                    .arg(s.ms < 0 ? QStringLiteral("the app")
+                                                  : QStringLiteral("the bare window"))));
             return 1;
         }
         if (i == 0)
             first = s.ms;
         times.append(s.ms);
+        bareTimes.append(b.ms);
         rss.append(s.rssKb);
     }
     std::sort(times.begin(), times.end());
+    std::sort(bareTimes.begin(), bareTimes.end());
     std::sort(rss.begin(), rss.end());
     const double medianMs = times.at(kRuns / 2);
+    const double bareMs = bareTimes.at(kRuns / 2);
     const double medianMiB = double(rss.at(kRuns / 2)) / 1024.0;
     std::printf("cold start to first painted frame: first %.1f ms, median %.1f ms, best %.1f ms "
                 "(%d starts)\n",
                 first, medianMs, times.first(), kRuns);
+    std::printf("bare Qt window of the same size to its first frame: median %.1f ms, best %.1f "
+                "ms\n",
+                bareMs, bareTimes.first());
+    std::printf("app start / bare window start: %.2f (the app's own share %.1f ms)\n",
+                medianMs / bareMs, medianMs - bareMs);
     std::printf("resident memory at the first frame: median %.1f MiB\n", medianMiB);
-    benchsummary::msAtMost(kStartFigure, medianMs, kTargetMs);
+    char why[160];
+    std::snprintf(why, sizeof why,
+                  "the bare Qt window alone takes %.1f ms here; the app %.2f times that", bareMs,
+                  medianMs / bareMs);
+    benchsummary::msAtMost(kStartFigure, medianMs, kTargetMs, why);
     benchsummary::atMost(kMemoryFigure, medianMiB, kTargetMiB, "MiB");
     simulator.stop();
     return 0;
