@@ -4,6 +4,7 @@
 // launch screen's backdrop and the status bar's clock) and reports that frame
 // the way the app does, then quits. Nothing of ours is linked.
 
+#include "app/FirstFrameLine.h"
 #include "platform/ui/View.h"
 
 #include <QApplication>
@@ -11,32 +12,14 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
-#include <chrono>
-#include <cstdio>
-#include <unistd.h>
 
 namespace {
-
-long residentKb() {
-    long pages = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        long size = 0;
-        if (std::fscanf(statm, "%ld %ld", &size, &pages) != 2)
-            pages = 0;
-        std::fclose(statm);
-    }
-    return pages * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 class Frame : public QWidget {
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient fill(0, 0, 0, height());
-        fill.setColorAt(0.0, QColor(18, 178, 242));
-        fill.setColorAt(1.0, QColor(0, 92, 170));
-        p.fillRect(rect(), fill);
+        p.fillRect(rect(), QLinearGradient(0, 0, 0, height()));
         QFont font = QApplication::font();
         font.setPixelSize(12);
         font.setBold(true);
@@ -48,12 +31,7 @@ protected:
         m_reported = true;
         // Reported once the paint has been handled, as the app does.
         QTimer::singleShot(0, [] {
-            const auto now = std::chrono::system_clock::now().time_since_epoch();
-            std::printf("first-frame realtime-ns=%lld rss-kb=%ld\n",
-                        static_cast<long long>(
-                            std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()),
-                        residentKb());
-            std::fflush(stdout);
+            firstframe::printLine();
             QCoreApplication::quit();
         });
     }

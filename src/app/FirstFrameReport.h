@@ -3,15 +3,12 @@
 #include <QObject>
 
 // For the cold-start benchmark: with VUZ_FIRST_FRAME_REPORT set, the first
-// frame the app paints prints one line to standard output,
-//   first-frame realtime-ns=<wall clock, ns since the epoch> rss-kb=<resident memory>
+// frame the app paints prints one line to standard output (FirstFrameLine.h)
 // and the app quits. Without the variable nothing is installed.
 class FirstFrameReport : public QObject {
     Q_OBJECT
 public:
     static void installIfAsked();
-    // Resident memory of this process in KiB; 0 where it cannot be read.
-    static long residentKb();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
