@@ -381,6 +381,9 @@ private slots:
         platform::Timing::setManualClock(true);
         QVERIFY(confirm(screen));
         QVERIFY(screen->isPolling());
+        // What the home page asked on its own clock before the wait began
+        // (a slow machine reaches its refresh) is not the wait's.
+        const int before = h.count("router_status");
         QPointer<SettingRouterSysVC> alive = screen;
         int elapsed = 0;
         int asked = 0;
@@ -389,7 +392,8 @@ private slots:
             // Each ask reaches the router, and nothing else asks.
             asked = alive->statusRequestsMade();
             QCOMPARE(asked, elapsed / interval);
-            QVERIFY2(h.count("router_status") == asked, qPrintable(statusRequestsSeen(elapsed)));
+            QVERIFY2(h.count("router_status") - before == asked,
+                     qPrintable(statusRequestsSeen(elapsed)));
             platform::Timing::advance(interval - 1);
             QVERIFY(alive->isPolling());
             platform::Timing::advance(1);
@@ -407,7 +411,7 @@ private slots:
         // Back on top, the page asks for itself once; its answer is awaited so
         // that the request cannot reach the router during the next case.
         QVERIFY(h.answered());
-        QVERIFY2(h.count("router_status") == statusRequests + 1,
+        QVERIFY2(h.count("router_status") - before == statusRequests + 1,
                  qPrintable(statusRequestsSeen(elapsed)));
     }
 
