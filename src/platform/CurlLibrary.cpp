@@ -1,6 +1,5 @@
 #include "platform/CurlLibrary.h"
 
-#include <QByteArray>
 #include <QLibrary>
 
 namespace platform {
@@ -10,7 +9,7 @@ namespace {
 struct Loaded {
     CurlLibrary calls{};
     bool ready = false;
-    QByteArray error;
+    QString error;
 };
 
 template <class Call> bool resolve(QLibrary& library, const char* name, Call* call) {
@@ -23,7 +22,8 @@ Loaded load() {
     // Never unloaded: handles made from it live in worker threads to their end.
     static QLibrary library(QStringLiteral("curl"), 4);
     if (!library.load()) {
-        out.error = "The HTTP library could not be loaded: " + library.errorString().toUtf8();
+        out.error =
+            QStringLiteral("The HTTP library could not be loaded: ") + library.errorString();
         return out;
     }
     CurlLibrary& c = out.calls;
@@ -39,11 +39,11 @@ Loaded load() {
                        resolve(library, "curl_slist_append", &c.slistAppend) &&
                        resolve(library, "curl_slist_free_all", &c.slistFreeAll);
     if (!found) {
-        out.error = "The HTTP library lacks a call: " + library.errorString().toUtf8();
+        out.error = QStringLiteral("The HTTP library lacks a call: ") + library.errorString();
         return out;
     }
     if (globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-        out.error = "The HTTP library could not be set up";
+        out.error = QStringLiteral("The HTTP library could not be set up");
         return out;
     }
     out.ready = true;
@@ -52,11 +52,11 @@ Loaded load() {
 
 } // namespace
 
-const CurlLibrary* CurlLibrary::get(const char** error) {
+const CurlLibrary* CurlLibrary::get(QString* error) {
     static const Loaded loaded = load();
     if (!loaded.ready) {
         if (error)
-            *error = loaded.error.constData();
+            *error = loaded.error;
         return nullptr;
     }
     return &loaded.calls;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <curl/curl.h>
 
 namespace platform {
@@ -22,7 +24,7 @@ struct CurlLibrary {
     // The library with every call found, or null when it is not installed or
     // lacks one; the reason is then in error. Thread-safe; loaded once and
     // kept for the life of the process.
-    static const CurlLibrary* get(const char** error = nullptr);
+    static const CurlLibrary* get(QString* error = nullptr);
 };
 
 } // namespace platform

@@ -273,12 +273,9 @@ std::optional<Clock::time_point> overallDeadline(const HttpRequest& request,
 Exchange exchangeOnce(const QUrl& url, const QByteArray& verb, const QVariantMap& headers,
                       const QByteArray& body, const HttpRequest& request, Clock::time_point start) {
     Exchange out;
-    const char* loadError = nullptr;
-    const CurlLibrary* library = CurlLibrary::get(&loadError);
-    if (!library) {
-        out.error = QString::fromUtf8(loadError);
+    const CurlLibrary* library = CurlLibrary::get(&out.error);
+    if (!library)
         return out;
-    }
     const CurlLibrary& curl = *library;
     ThreadHandle& handle = ThreadHandle::current();
     CURL* easy = handle.fresh(curl);

@@ -11,23 +11,13 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <sqlite3.h>
 
 namespace TransferDbFile {
 
 namespace {
 
 using Connection = TransferDbQueue::Connection;
-
-// SQLite's primary result codes that decide what becomes of a file.
-constexpr int kPerm = 3;
-constexpr int kBusy = 5;
-constexpr int kLocked = 6;
-constexpr int kReadOnly = 8;
-constexpr int kIoErr = 10;
-constexpr int kCorrupt = 11;
-constexpr int kFull = 13;
-constexpr int kCantOpen = 14;
-constexpr int kNotADb = 26;
 
 // What a file can do for the store.
 enum class Verdict {
@@ -39,12 +29,12 @@ enum class Verdict {
 
 Verdict verdictOf(const QSqlError& error) {
     switch (TransferDbQueue::resultCode(error)) {
-    case kCorrupt:
-    case kNotADb:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
         return Verdict::Damaged;
-    case kBusy:
-    case kLocked:
-    case kFull:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_FULL:
         return Verdict::Failing;
     default:
         return Verdict::Unwritable;
@@ -212,11 +202,11 @@ Attempt attempt(const QString& path, const QString& previous) {
 
 bool isUnwritable(const QSqlError& error) {
     switch (TransferDbQueue::resultCode(error)) {
-    case kPerm:
-    case kReadOnly:
-    case kIoErr:
-    case kFull:
-    case kCantOpen:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
         return true;
     default:
         return false;

@@ -22,7 +22,8 @@ QImage read(const QString& path, const QByteArray& format) {
 }
 
 QImage load(const QString& path, const QString& extension, double ratio) {
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    // resourcePath gives an empty path for a file that is not there.
+    if (path.isEmpty())
         return {};
     const bool png = extension.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0;
     QImage image = read(path, png ? QByteArrayLiteral("png") : QByteArray());
