@@ -173,8 +173,9 @@ public:
     // The texts of the toasts on screen now.
     QStringList toasts() const {
         QStringList texts;
+        // A toast fading out (slowly, on a loaded machine) is no longer shown.
         for (auto* hud : app->window()->findChildren<platform::ProgressHud*>())
-            if (hud->isVisible())
+            if (hud->isVisible() && hud->isShowing())
                 texts << hud->labelText();
         return texts;
     }
