@@ -101,20 +101,6 @@ bool AppDelegate::willFinishLaunching() {
     makeKeyRoot(launch);
 
     setCanSkipMainView(true);
-    // The launch screen is drawn before the start's own work (the stored
-    // router state, discovery, the backup timer, the sign-in), as the phone
-    // shows it before the app has done anything.
-    m_window->afterFirstFrame(this, [this] { startServices(); });
-
-    platform::runAfter(kLaunchTimeoutMs, this, [this] { doLaunch(); });
-
-    connect(&platform::NetworkMonitor::instance(), &platform::NetworkMonitor::typeChanged, this,
-            [this](int) { networkChanged(); });
-    return true;
-}
-
-void AppDelegate::startServices() {
-    Env& env = Env::sharedEnv();
     env.updateRouterBaseStatus(QVariantMap());
     loadNetData();
 
@@ -124,6 +110,12 @@ void AppDelegate::startServices() {
 
     if (env.getValueForKey(QStringLiteral("current_login_account")).toString() != kAdmin)
         doAutoLogin();
+
+    platform::runAfter(kLaunchTimeoutMs, this, [this] { doLaunch(); });
+
+    connect(&platform::NetworkMonitor::instance(), &platform::NetworkMonitor::typeChanged, this,
+            [this](int) { networkChanged(); });
+    return true;
 }
 
 bool AppDelegate::didFinishLaunching() {

@@ -105,9 +105,6 @@ private:
     void makeKeyRoot(platform::ViewController* controller);
     VuzAvuruzApi* ensureApi();
     bool isFirstRunGuideDue();
-    // The launch's work after its first frame: stored router state,
-    // discovery, the backup timer and the sign-in.
-    void startServices();
 
     void discoveryAnswer(const platform::HttpRequest& request);
     void cloudLoginAnswer(const platform::HttpRequest& request);

@@ -158,11 +158,6 @@ public:
             app->willFinishLaunching();
             app->didFinishLaunching();
         }
-        // The launch's own work (discovery, the sign-in) follows its first
-        // frame; its client exists once that work has run.
-        QDeadlineTimer deadline(5000);
-        while (!app->api() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return app.get();
     }
 

@@ -25,31 +25,6 @@
 using apptest::Harness;
 using platform::NetworkMonitor;
 
-namespace {
-// Notes, at the first paint of an app window, what probe says then.
-class FirstPaintWatch : public QObject {
-public:
-    explicit FirstPaintWatch(std::function<bool()> probe)
-        : m_probe(std::move(probe)) {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    bool seen = false;
-    bool probeAtPaint = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!seen && event->type() == QEvent::Paint && qobject_cast<platform::Window*>(watched)) {
-            seen = true;
-            probeAtPaint = m_probe();
-        }
-        return false;
-    }
-
-private:
-    std::function<bool()> m_probe;
-};
-} // namespace
-
 class TestAppDelegate : public QObject {
     Q_OBJECT
 
@@ -70,11 +45,7 @@ private slots:
     void cleanup() { h.finish(); }
 
     void launchScreenFirst() {
-        // The launch screen is on the screen before the launch's requests begin.
-        FirstPaintWatch requestsBegun([this] { return h.app && h.app->api(); });
         h.launch();
-        QVERIFY(requestsBegun.seen);
-        QVERIFY(!requestsBegun.probeAtPaint);
         QCOMPARE(h.rootClass(), QStringLiteral("KivLaunchViewController"));
         QVERIFY(h.app->window()->isKeyWindow());
         // The home page exists, may be skipped, and has not loaded its view.
