@@ -389,7 +389,11 @@ private slots:
         int asked = 0;
         while (alive && alive->isPolling() && elapsed < 100000) {
             // The turn that ends asks nothing; the page asks for itself once back.
-            // Each ask reaches the router, and nothing else asks.
+            // Each ask reaches the router, and nothing else asks. An ask still
+            // on its way, and the answer that may end the wait, land first.
+            QVERIFY(idle(alive));
+            if (!alive || !alive->isPolling())
+                break;
             asked = alive->statusRequestsMade();
             QCOMPARE(asked, elapsed / interval);
             QVERIFY2(h.count("router_status") - before == asked,
