@@ -6,6 +6,7 @@
 #include "core/ShellServices.h"
 #include "core/WeLog.h"
 #include "platform/AppPaths.h"
+#include "platform/MainThread.h"
 #include "platform/NetworkMonitor.h"
 #include "platform/PhotoLibrary.h"
 #include "platform/SecureStore.h"
@@ -596,6 +597,7 @@ QString Env::buildAssetPhotoNameWith(const QString& assetUrl) {
 }
 
 platform::Window* Env::keyWindow() const {
+    platform::assertMainThread("Env::keyWindow");
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return nullptr;
     return platform::Application::shared().keyWindow();
