@@ -24,12 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const QVariant& entry : entries) {
             fuzz::require(entry.typeId() == QMetaType::QVariantMap, "entries are objects");
             const QVariantMap map = entry.toMap();
-            fuzz::require(!KivPersonalRules::entryText(map, "mac").isNull(), "a text for every MAC");
+            fuzz::require(!KivPersonalRules::entryText(map, "mac").isNull(),
+                          "a text for every MAC");
             KivPersonalRules::rowRelated(map);
             KivPersonalRules::online(map);
         }
         const auto row = KivPersonalRules::foundRow(entries, QStringLiteral("AA:BB:CC:00:11:22"));
-        fuzz::require(row != KivPersonalRules::FoundRow::Keep, "a discovered router decides the row");
+        fuzz::require(row != KivPersonalRules::FoundRow::Keep,
+                      "a discovered router decides the row");
         break;
     }
     case 1: {

@@ -4,6 +4,7 @@
 #include "core/Env.h"
 #include "core/WeLog.h"
 #include "platform/HttpClient.h"
+#include "platform/MainThread.h"
 #include "platform/NetworkMonitor.h"
 
 #include <QJsonDocument>
@@ -43,6 +44,7 @@ bool countsAsAdminFailure(const platform::HttpRequest& request) {
 
 HttpConnection::HttpConnection(QObject* parent)
     : QObject(parent) {
+    platform::assertMainThread("HttpConnection::HttpConnection");
     applyTransportSettings();
 }
 
@@ -80,6 +82,7 @@ ConnectionDelegate* HttpConnection::callBack() const {
 }
 
 void HttpConnection::setCallBack(ConnectionDelegate* callBack) {
+    platform::assertMainThread("HttpConnection::setCallBack");
     m_callBack = callBack;
     QObject* object = dynamic_cast<QObject*>(callBack);
     m_callBackObject = object;
@@ -126,6 +129,7 @@ void HttpConnection::pruneBeforeGet() {
 
 bool HttpConnection::get(const QString& url, const QVariantMap& header, qint64 theTag,
                          const QVariantMap& useInfo) {
+    platform::assertMainThread("HttpConnection::get");
     pruneBeforeGet();
     if (refuseForNoNetwork(true))
         return false;
@@ -144,6 +148,7 @@ bool HttpConnection::get(const QString& url, const QVariantMap& header, qint64 t
 
 bool HttpConnection::post(const QString& url, const QByteArray& bodyData, const QVariantMap& header,
                           qint64 theTag, const QVariantMap& useInfo) {
+    platform::assertMainThread("HttpConnection::post");
     if (refuseForNoNetwork(false))
         return false;
     if (url.isNull())
@@ -160,6 +165,7 @@ bool HttpConnection::post(const QString& url, const QByteArray& bodyData, const 
 
 bool HttpConnection::post(const QString& url, const QVariantMap& body, const QVariantMap& header,
                           qint64 theTag, const QVariantMap& useInfo) {
+    platform::assertMainThread("HttpConnection::post");
     const QByteArray json =
         QJsonDocument(QJsonObject::fromVariantMap(body)).toJson(QJsonDocument::Compact);
     return post(url, json, header, theTag, useInfo);
@@ -254,6 +260,7 @@ void HttpConnection::requestFailed(platform::HttpTask* task, const platform::Htt
 }
 
 void HttpConnection::cancelRequestWithTag(qint64 tag) {
+    platform::assertMainThread("HttpConnection::cancelRequestWithTag");
     const auto copy = requestArray;
     for (const QPointer<platform::HttpTask>& task : copy) {
         if (task && task->tag() == tag) {
@@ -265,11 +272,13 @@ void HttpConnection::cancelRequestWithTag(qint64 tag) {
 }
 
 void HttpConnection::autoCancelRequestWithTag(qint64 tag) {
+    platform::assertMainThread("HttpConnection::autoCancelRequestWithTag");
     if (requestCountWithTag(tag) >= kPruneTagAtLeast)
         cancelRequestWithTag(tag);
 }
 
 void HttpConnection::cancelAllRequest() {
+    platform::assertMainThread("HttpConnection::cancelAllRequest");
     const auto copy = requestArray;
     for (const QPointer<platform::HttpTask>& task : copy) {
         if (task)

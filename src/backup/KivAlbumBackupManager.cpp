@@ -5,6 +5,7 @@
 #include "core/Env.h"
 #include "core/WeLog.h"
 #include "platform/Background.h"
+#include "platform/MainThread.h"
 #include "platform/PhotoLibrary.h"
 #include "platform/Timing.h"
 
@@ -112,6 +113,7 @@ int KivAlbumBackupManager::pendingDelayedCalls() const {
 }
 
 void KivAlbumBackupManager::doStartBackupAlbum() {
+    platform::assertMainThread("KivAlbumBackupManager::doStartBackupAlbum");
     if (!m_isDoBackup.load()) {
         WeLog::output(__FILE__, __LINE__, QStringLiteral("doStartBackupAlbum !isDoBackup return."));
         return;

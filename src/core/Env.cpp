@@ -3,9 +3,11 @@
 #include "core/CFormat.h"
 #include "core/HomeServices.h"
 #include "core/KivFileUtils.h"
+#include "core/LeadingNumber.h"
 #include "core/ShellServices.h"
 #include "core/WeLog.h"
 #include "platform/AppPaths.h"
+#include "platform/MainThread.h"
 #include "platform/NetworkMonitor.h"
 #include "platform/PhotoLibrary.h"
 #include "platform/SecureStore.h"
@@ -118,24 +120,6 @@ QVariant decodeSecure(const QString& key, const QString& stored) {
     return stored;
 }
 
-// The leading integer of a text, as a C-style number scanner reads it: leading
-// white space, an optional sign, then decimal digits; 0 without digits.
-qint64 leadingInteger(const QString& text) {
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i).isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-'))
-        negative = text.at(i++) == u'-';
-    qint64 n = 0;
-    constexpr qint64 kMax = std::numeric_limits<qint64>::max() / 10 - 9;
-    for (; i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i) {
-        if (n < kMax)
-            n = n * 10 + (text.at(i).unicode() - u'0');
-    }
-    return negative ? -n : n;
-}
-
 // Whole seconds of a number, truncated toward zero and held to the range of
 // qint64; none for NaN.
 std::optional<qint64> saturatedSeconds(double d) {
@@ -172,23 +156,12 @@ std::optional<qint64> lifetimeSeconds(const QVariant& v) {
         return std::nullopt;
     }
     const QString text = v.toString().trimmed();
-    qsizetype i = 0;
-    const bool negative = text.startsWith(u'-');
-    if (negative || text.startsWith(u'+'))
-        ++i;
+    const qsizetype i = text.startsWith(u'-') || text.startsWith(u'+') ? 1 : 0;
     const bool digitsOnly =
         i < text.size() &&
         std::all_of(text.cbegin() + i, text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    if (digitsOnly) {
-        qint64 n = 0;
-        for (; i < text.size(); ++i) {
-            if (qMulOverflow(n, qint64(10), &n) ||
-                qAddOverflow(n, qint64(text.at(i).unicode() - u'0'), &n))
-                return negative ? std::numeric_limits<qint64>::min()
-                                : std::numeric_limits<qint64>::max();
-        }
-        return negative ? -n : n;
-    }
+    if (digitsOnly)
+        return core::leadingInt64(text);
     bool ok = false;
     const double d = text.toDouble(&ok);
     // An exponent beyond the double range reads as infinity, flagged not ok.
@@ -596,6 +569,7 @@ QString Env::buildAssetPhotoNameWith(const QString& assetUrl) {
 }
 
 platform::Window* Env::keyWindow() const {
+    platform::assertMainThread("Env::keyWindow");
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return nullptr;
     return platform::Application::shared().keyWindow();
@@ -1033,8 +1007,8 @@ int Env::upgradeCompare(const QString& first, const QString& second) {
     const QStringList b = reading(second).split(u'.');
     const qsizetype n = std::max(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
-        const qint64 x = i < a.size() ? leadingInteger(a.at(i)) : 0;
-        const qint64 y = i < b.size() ? leadingInteger(b.at(i)) : 0;
+        const qint64 x = i < a.size() ? core::leadingInt64(a.at(i)) : 0;
+        const qint64 y = i < b.size() ? core::leadingInt64(b.at(i)) : 0;
         if (x != y)
             return x > y ? -1 : 1;
     }

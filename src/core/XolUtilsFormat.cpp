@@ -2,6 +2,7 @@
 
 #include "core/CFormat.h"
 
+#include "platform/MainThread.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/TextView.h"
@@ -142,12 +143,14 @@ QString weekDayKey(const QString& text, const QString& prefix) {
 // ---- Text measures ----
 
 double XolUtils::getLabelWidth(const platform::Label* label) {
+    platform::assertMainThread("XolUtils::getLabelWidth");
     if (!label)
         return 0.0;
     return platform::Label::textSize(label->text(), label->font(), 0.0, 1).width();
 }
 
 double XolUtils::getLabelHeight(const platform::Label* label) {
+    platform::assertMainThread("XolUtils::getLabelHeight");
     if (!label)
         return 0.0;
     // One line: the label elides; any other count wraps at the label's width.
@@ -158,6 +161,7 @@ double XolUtils::getLabelHeight(const platform::Label* label) {
 }
 
 double XolUtils::getTextViewHeight(const platform::TextView* textView) {
+    platform::assertMainThread("XolUtils::getTextViewHeight");
     if (!textView)
         return 0.0;
     const double h =

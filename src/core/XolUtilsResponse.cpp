@@ -7,6 +7,7 @@
 #include "core/WeLog.h"
 #include "core/crypto/AESCrypt.h"
 #include "platform/HttpRequest.h"
+#include "platform/MainThread.h"
 #include "platform/Timing.h"
 #include "platform/ui/Localized.h"
 
@@ -266,6 +267,7 @@ bool XolUtils::handleResponseError(const platform::HttpRequest& request, bool sh
 
 bool XolUtils::handleResponseError(const platform::HttpRequest& request, const OpenedAnswer& answer,
                                    bool showError) {
+    platform::assertMainThread("XolUtils::handleResponseError");
     const QString& code = answer.code;
     logCode(code);
     // The router answers the administrator's unbinding itself and its caller

@@ -6,6 +6,7 @@
 #include "home/KivHomeAnswers.h"
 #include "home/KivSpeedDial.h"
 #include "home/KivSpeedDialView.h"
+#include "platform/MainThread.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -61,7 +62,9 @@ platform::ImageView* makeDialImage(QWidget* parent, const char* name, double siz
 } // namespace
 
 KivCheckSpeedViewController::KivCheckSpeedViewController(QObject* parent)
-    : ViewController(parent) {}
+    : ViewController(parent) {
+    platform::assertMainThread("KivCheckSpeedViewController::KivCheckSpeedViewController");
+}
 
 KivCheckSpeedViewController::~KivCheckSpeedViewController() = default;
 

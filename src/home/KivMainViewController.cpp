@@ -10,6 +10,7 @@
 #include "home/KivHomeAnswers.h"
 #include "home/KivRouterPictureAction.h"
 #include "home/ToolViewController.h"
+#include "platform/MainThread.h"
 #include "platform/Timing.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageCache.h"
@@ -89,7 +90,9 @@ platform::ImageView* makeImage(QWidget* parent, const QString& name) {
 } // namespace
 
 KivMainViewController::KivMainViewController(QObject* parent)
-    : ViewController(parent) {}
+    : ViewController(parent) {
+    platform::assertMainThread("KivMainViewController::KivMainViewController");
+}
 
 KivMainViewController::~KivMainViewController() {
     // The timers go first, so that no tick reaches a page being torn down.

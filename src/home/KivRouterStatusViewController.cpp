@@ -6,6 +6,7 @@
 #include "home/KivHomeAnswers.h"
 #include "home/KivRouterInfoRows.h"
 #include "home/KivRouterNameRule.h"
+#include "platform/MainThread.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
@@ -49,7 +50,9 @@ platform::Label* makeRowLabel(QWidget* parent, const QColor& color, int tag) {
 } // namespace
 
 KivRouterStatusViewController::KivRouterStatusViewController(QObject* parent)
-    : ViewController(parent) {}
+    : ViewController(parent) {
+    platform::assertMainThread("KivRouterStatusViewController::KivRouterStatusViewController");
+}
 
 KivRouterStatusViewController::~KivRouterStatusViewController() = default;
 

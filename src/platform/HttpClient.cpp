@@ -1,5 +1,6 @@
 #include "platform/HttpClient.h"
 
+#include "platform/MainThread.h"
 #include "platform/PlainHttpExchange.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,6 @@
 #include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -365,8 +365,8 @@ bool HttpClient::isSendable(const HttpRequest& request) {
 
 HttpTask* HttpClient::start(const HttpRequest& request, HttpTask::Handler onAnswer,
                             HttpTask::Handler onFailure) {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread()) {
+    platform::assertMainThread("HttpClient::start");
+    if (!isMainThread()) {
         qWarning("HttpClient::start outside the main thread");
         return nullptr;
     }
@@ -382,6 +382,7 @@ HttpTask* HttpClient::start(const HttpRequest& request, HttpTask::Handler onAnsw
 }
 
 int HttpClient::runningCount() {
+    platform::assertMainThread("HttpClient::runningCount");
     int count = 0;
     for (const HttpTask* task : mainManager()->findChildren<HttpTask*>(Qt::FindDirectChildrenOnly))
         count += task->isDone() ? 0 : 1;

@@ -1,5 +1,7 @@
 #include "platform/ModuleLoader.h"
 
+#include "platform/MainThread.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -31,16 +33,19 @@ QString fileNameOf(const QString& name) {
 } // namespace
 
 QStringList ModuleLoader::searchPaths() {
+    platform::assertMainThread("ModuleLoader::searchPaths");
     if (!state().folders.isEmpty())
         return state().folders;
     return {QCoreApplication::applicationDirPath(), QStringLiteral(VUZ_MODULE_BUILD_DIR)};
 }
 
 void ModuleLoader::setSearchPaths(const QStringList& folders) {
+    platform::assertMainThread("ModuleLoader::setSearchPaths");
     state().folders = folders;
 }
 
 QObject* ModuleLoader::instance(const QString& name, QString* error) {
+    platform::assertMainThread("ModuleLoader::instance");
     if (QObject* root = state().loaded.value(name))
         return root;
     const QString file = fileNameOf(name);

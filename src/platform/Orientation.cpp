@@ -1,5 +1,7 @@
 #include "platform/Orientation.h"
 
+#include "platform/MainThread.h"
+
 #include <QCoreApplication>
 
 namespace platform {
@@ -18,6 +20,7 @@ int Orientation::current() {
 }
 
 void Orientation::set(int code) {
+    platform::assertMainThread("Orientation::set");
     Orientation* self = instance();
     self->m_code = code;
     emit self->changed(code);

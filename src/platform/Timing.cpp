@@ -1,5 +1,7 @@
 #include "platform/Timing.h"
 
+#include "platform/MainThread.h"
+
 #include <QCoreApplication>
 #include <QThread>
 #include <atomic>
@@ -112,6 +114,7 @@ double Timing::scale() {
 }
 
 void Timing::setManualClock(bool on) {
+    platform::assertMainThread("Timing::setManualClock");
     ManualClock& clock = manualClock();
     clock.on = on;
     clock.now = 0;
@@ -124,6 +127,7 @@ bool Timing::isManualClock() {
 }
 
 void Timing::advance(int nominalMs) {
+    platform::assertMainThread("Timing::advance");
     ManualClock& clock = manualClock();
     if (!clock.on)
         return;

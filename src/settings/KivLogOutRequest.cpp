@@ -1,6 +1,7 @@
 #include "settings/KivLogOutRequest.h"
 
 #include "api/VuzAvuruzApi.h"
+#include "platform/MainThread.h"
 #include "platform/ui/Localized.h"
 #include "shell/KivRazAvIvUIOps.h"
 
@@ -13,6 +14,7 @@ KivLogOutRequest::KivLogOutRequest(QObject* parent)
 }
 
 bool KivLogOutRequest::send() {
+    platform::assertMainThread("KivLogOutRequest::send");
     auto* request = new KivLogOutRequest(QCoreApplication::instance());
     const bool sent = request->m_api->userLogOut();
     if (!sent)

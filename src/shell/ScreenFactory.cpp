@@ -1,10 +1,12 @@
 #include "shell/ScreenFactory.h"
 
+#include "platform/MainThread.h"
 #include "shell/AppDelegate.h"
 #include "shell/KivPlaceholderViewController.h"
 #include "shell/ShellFeatures.h"
 
 ScreenFactory& ScreenFactory::shared() {
+    platform::assertMainThread("ScreenFactory::shared");
     static ScreenFactory placeholders;
     AppDelegate* app = AppDelegate::shared();
     return app && app->features() ? app->features()->screens() : placeholders;

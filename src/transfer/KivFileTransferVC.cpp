@@ -5,6 +5,7 @@
 #include "core/KivFileUtils.h"
 #include "core/WeLog.h"
 #include "platform/Background.h"
+#include "platform/MainThread.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Timing.h"
 #include "platform/ui/Application.h"
@@ -462,6 +463,7 @@ void KivFileTransferVC::startDownload(const KivFileDownloadRecordPtr& record) {
 // fields it sets are written whole, and the task sees its cancelled flag at
 // its next check.
 void KivFileTransferVC::pauseUpload(const KivFileUploadRecordPtr& record) {
+    platform::assertMainThread("KivFileTransferVC::pauseUpload");
     if (!record)
         return;
     if (record->isDir() == 1)
@@ -474,6 +476,7 @@ void KivFileTransferVC::pauseUpload(const KivFileUploadRecordPtr& record) {
 }
 
 void KivFileTransferVC::pauseDownload(const KivFileDownloadRecordPtr& record) {
+    platform::assertMainThread("KivFileTransferVC::pauseDownload");
     if (!record)
         return;
     record->setFileStatus(TransferState::Paused);

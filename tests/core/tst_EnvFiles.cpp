@@ -243,6 +243,9 @@ private slots:
                                          << "9" << -1;
         QTest::newRow("equal") << "3.0.1"
                                << "3.0.1" << 0;
+        // A part beyond the number range is the largest number, not a shorter one.
+        QTest::newRow("part beyond the range") << "1.99999999999999999999"
+                                               << "1.1000000000000000000" << -1;
         QTest::newRow("junk parts count 0") << " 2.x3"
                                             << "2.0" << 0;
         QTest::newRow("empty first") << ""

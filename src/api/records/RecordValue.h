@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/LeadingNumber.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QVariant>
@@ -31,8 +33,8 @@ QString plainTextAt(const QJsonObject& object, const QString& key);
 // allowed, the digits stop at the first other character, 0 when there are
 // none; saturates at the int range.
 int leadingInt(const QString& text);
-// The same, saturating at the 64-bit range.
-qint64 leadingInt64(const QString& text);
+// The same, saturating at the 64-bit range (the core's reader).
+using core::leadingInt64;
 
 // The decimal number at the start of a text (digits, one point, an exponent),
 // 0 when there is none.

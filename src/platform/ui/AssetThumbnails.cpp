@@ -1,5 +1,6 @@
 #include "platform/ui/AssetThumbnails.h"
 
+#include "platform/MainThread.h"
 #include "platform/Timing.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImageView.h"
@@ -124,6 +125,7 @@ private:
 
 void AssetThumbnails::setImage(ImageView* view, const AssetPtr& asset, double side,
                                const QImage& placeholder) {
+    platform::assertMainThread("AssetThumbnails::setImage");
     if (!view)
         return;
     const int pixels = qCeil(side * view->devicePixelRatioF());
@@ -144,10 +146,12 @@ void AssetThumbnails::setImage(ImageView* view, const AssetPtr& asset, double si
 }
 
 int AssetThumbnails::pendingCount() {
+    platform::assertMainThread("AssetThumbnails::pendingCount");
     return Decoder::instance().pendingCount();
 }
 
 void AssetThumbnails::clear() {
+    platform::assertMainThread("AssetThumbnails::clear");
     Decoder::instance().clear();
 }
 

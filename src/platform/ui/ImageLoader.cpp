@@ -1,6 +1,7 @@
 #include "platform/ui/ImageLoader.h"
 
 #include "platform/HttpClient.h"
+#include "platform/MainThread.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImageView.h"
 
@@ -67,6 +68,7 @@ QImage ImageLoader::decode(const QByteArray& data) {
 
 void ImageLoader::setImage(ImageView* view, const QUrl& url, const QImage& placeholder,
                            const Limits& limits) {
+    platform::assertMainThread("ImageLoader::setImage");
     if (!view)
         return;
     if (!isFetchable(url)) {
@@ -101,10 +103,12 @@ void ImageLoader::setImage(ImageView* view, const QUrl& url, const QImage& place
 }
 
 int ImageLoader::pendingCount() {
+    platform::assertMainThread("ImageLoader::pendingCount");
     return int(waiting().size());
 }
 
 QUrl ImageLoader::urlOf(const ImageView* view) {
+    platform::assertMainThread("ImageLoader::urlOf");
     return view ? QUrl(view->property(kUrlProperty).toString(), QUrl::StrictMode) : QUrl();
 }
 

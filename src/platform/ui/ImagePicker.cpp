@@ -1,5 +1,6 @@
 #include "platform/ui/ImagePicker.h"
 
+#include "platform/MainThread.h"
 #include "platform/Timing.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -55,7 +56,9 @@ protected:
 } // namespace
 
 ImagePicker::ImagePicker(QObject* parent)
-    : ViewController(parent) {}
+    : ViewController(parent) {
+    platform::assertMainThread("ImagePicker::ImagePicker");
+}
 
 ImagePicker::~ImagePicker() = default;
 
@@ -176,6 +179,7 @@ void ImagePicker::didSelectItem(CollectionView* view, const IndexPath& indexPath
 }
 
 void ImagePicker::pickItem(int index) {
+    platform::assertMainThread("ImagePicker::pickItem");
     if (m_picking || index < 0 || index >= m_items.size())
         return;
     m_picking = true;
@@ -217,6 +221,7 @@ void ImagePicker::pickItem(int index) {
 }
 
 void ImagePicker::cancel() {
+    platform::assertMainThread("ImagePicker::cancel");
     if (ImagePickerDelegate* d = m_delegate.get())
         d->imagePickerDidCancel(this);
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "platform/MainThread.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -53,6 +54,7 @@ NavigationController* ViewController::navigationController() const {
 }
 
 void ViewController::hold() {
+    platform::assertMainThread("ViewController::hold");
     if (m_holds++ > 0)
         return;
     // A container deletes only the children it owns: the application keeps
@@ -62,6 +64,7 @@ void ViewController::hold() {
 }
 
 void ViewController::releaseHold() {
+    platform::assertMainThread("ViewController::releaseHold");
     if (m_holds == 0 || --m_holds > 0)
         return;
     QObject* owner = m_ownerBeforeHold;
