@@ -220,9 +220,9 @@ bool KivDownloadFolderItem::parseFolderDict(const QVariantMap& listing, const QS
             return false;
         if (isFolderEntry(entry)) {
             if (depth + 1 > BuiltinSettings::maxFolderDepth())
-                return refuseWalk(QStringLiteral("%1 lies more than %2 folders deep")
-                                      .arg(entry.path)
-                                      .arg(BuiltinSettings::maxFolderDepth()));
+                return refuseWalk(
+                    QStringLiteral("%1 lies more than %2 folders deep")
+                        .arg(entry.path, QString::number(BuiltinSettings::maxFolderDepth())));
             WELOG("parseFolderDict mkdir:%1", localPath);
             if (!KivFileUtils::createDirectoryWithPath(fullLocalPath)) {
                 WELOG("parseFolderDict passes over %1: the phone cannot make %2", entry.path,
