@@ -6,13 +6,20 @@
 #include "core/Env.h"
 #include "core/KivFileUtils.h"
 #include "core/crypto/AESCrypt.h"
+#include "core/WeLog.h"
 #include "core/crypto/MyEncrypt.h"
+#include "platform/CurlLibrary.h"
 #include "platform/HttpClient.h"
+#include "platform/Timing.h"
+#include "platform/ui/Localized.h"
+#include "shell/KivRazAvIvUIOps.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
 #include <QtEndian>
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -77,9 +84,12 @@ QByteArray sealedMessage(const QVariantMap& message, const QString& key) {
 // A block may take its inactivity limit, plus what its bytes take at the
 // floor speed: however slowly they move, a block that falls that far behind
 // is given up, so no peer can hold a worker for ever with a byte now and then.
-void limitAsBlock(platform::HttpRequest& request) {
+// The answer counts with at most answerLimit bytes, which is also the most
+// taken: a longer one is refused as soon as it is announced.
+void limitAsBlock(platform::HttpRequest& request, qint64 answerLimit) {
     request.deadlineMs = request.timeoutMs;
     request.floorBytesPerSecond = BuiltinSettings::blockFloorBytesPerSecond();
+    request.maxResponseBytes = std::max<qint64>(1, answerLimit);
 }
 
 platform::HttpRequest cloudRequest(const BlockFileProtocol::Session& session, const QString& url,
@@ -168,9 +178,17 @@ quint64 BlockFileProtocol::blockLength(qint32 sq, quint64 fileSize, qint32 block
 
 // ---- local download ----
 
+qint64 BlockFileProtocol::downloadAnswerLimit(quint64 wanted) {
+    const qint64 most = BuiltinSettings::maxBlockAnswerBytes();
+    constexpr qint64 kFrame = 4 + kMaxFrameHeaderBytes;
+    if (wanted == 0 || wanted >= quint64(most))
+        return most;
+    return std::min(most, kFrame + qint64(wanted));
+}
+
 platform::HttpRequest BlockFileProtocol::downloadRequest(const Session& session,
-                                                         const QString& routerPath,
-                                                         quint64 offset) {
+                                                         const QString& routerPath, quint64 offset,
+                                                         quint64 wanted) {
     platform::HttpRequest request;
     request.url = QUrl(session.fileServiceUrl, QUrl::StrictMode);
     request.verb = "POST";
@@ -180,18 +198,17 @@ platform::HttpRequest BlockFileProtocol::downloadRequest(const Session& session,
     request.body = jsonText({{QStringLiteral("path"), routerPath},
                              {QStringLiteral("offset"), decimal(qint64(offset))}});
     request.timeoutMs = seconds(BuiltinSettings::blockTimeoutSeconds());
-    // The router sizes its blocks: the deadline grows with the length it announces.
-    limitAsBlock(request);
-    request.maxResponseBytes = BuiltinSettings::maxBlockAnswerBytes();
+    limitAsBlock(request, downloadAnswerLimit(wanted));
     return request;
 }
 
-BlockFileProtocol::DownloadFrame BlockFileProtocol::readDownloadFrame(const QByteArray& answer) {
-    return readDownloadFrame(QByteArrayView(answer), answer.size());
+BlockFileProtocol::DownloadFrame BlockFileProtocol::readDownloadFrame(const QByteArray& answer,
+                                                                      quint64 wanted) {
+    return readDownloadFrame(QByteArrayView(answer), answer.size(), wanted);
 }
 
-BlockFileProtocol::DownloadFrame BlockFileProtocol::readDownloadFrame(QByteArrayView arrived,
-                                                                      qint64 answerLength) {
+BlockFileProtocol::DownloadFrame
+BlockFileProtocol::readDownloadFrame(QByteArrayView arrived, qint64 answerLength, quint64 wanted) {
     using Problem = DownloadFrame::Problem;
     DownloadFrame frame;
     if (answerLength < 4) {
@@ -231,6 +248,8 @@ BlockFileProtocol::DownloadFrame BlockFileProtocol::readDownloadFrame(QByteArray
         frame.problem = Problem::ZeroBlockSize;
     else if (frame.blockSize != qint64(frame.payloadLength))
         frame.problem = Problem::BlockSizeMismatch;
+    else if (wanted > 0 && quint64(frame.payloadLength) > wanted)
+        frame.problem = Problem::LongerThanWanted;
     return frame;
 }
 
@@ -253,6 +272,8 @@ const char* BlockFileProtocol::problemText(DownloadFrame::Problem problem) {
         return "block_size 0";
     case Problem::BlockSizeMismatch:
         return "payload length differs from block_size";
+    case Problem::LongerThanWanted:
+        return "more payload than the file holds past the offset";
     case Problem::HeaderIncomplete:
         return "header not arrived yet";
     }
@@ -298,7 +319,7 @@ platform::HttpRequest BlockFileProtocol::uploadMetaRequest(const Session& sessio
     };
     request.body = uploadMetaBody(meta, block);
     request.timeoutMs = seconds(BuiltinSettings::blockTimeoutSeconds());
-    limitAsBlock(request);
+    limitAsBlock(request, kMaxUploadAnswerBytes);
     return request;
 }
 
@@ -446,12 +467,11 @@ QString BlockFileProtocol::dataBlockUrl(const QString& serverAddress, const char
 
 platform::HttpRequest BlockFileProtocol::dataBlockDownloadRequest(const Session& session,
                                                                   const QString& serverAddress,
-                                                                  const QString& resid, qint32 sq) {
+                                                                  const QString& resid, qint32 sq,
+                                                                  quint64 blockLength) {
     platform::HttpRequest request = cloudRequest(
         session, dataBlockUrl(serverAddress, kDataDownloadPath, resid, sq, std::nullopt), "GET");
-    limitAsBlock(request);
-    // Never more than a block.
-    request.maxResponseBytes = kRelayDownloadBlockSize;
+    limitAsBlock(request, qint64(std::min<quint64>(blockLength, quint64(kRelayDownloadBlockSize))));
     return request;
 }
 
@@ -464,7 +484,7 @@ platform::HttpRequest BlockFileProtocol::dataBlockUploadRequest(const Session& s
         session, dataBlockUrl(serverAddress, kDataUploadPath, resid, sq, blockCount), "POST");
     // A null body would send none at all; an empty block is still a body.
     request.body = block.isNull() ? QByteArray("") : block;
-    limitAsBlock(request);
+    limitAsBlock(request, kMaxUploadAnswerBytes);
     return request;
 }
 
@@ -530,10 +550,32 @@ std::optional<QVariantMap> BlockFileProtocol::readListing(const platform::HttpRe
 
 // ---- sending ----
 
+namespace {
+
+// Plain-HTTP exchanges (the router's file service, the relay's data servers)
+// go through the HTTP library loaded at the first block. Without it every
+// transfer fails: the user hears once what is missing.
+void checkBlockLibrary(const QUrl& url) {
+    static std::atomic<bool> told{false};
+    if (told.load() || url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0)
+        return;
+    QString why;
+    if (platform::CurlLibrary::get(&why) || told.exchange(true))
+        return;
+    WELOG("block transfers cannot run: %1", why);
+    platform::runOnMain([] {
+        KivRazAvIvUIOps::showToastMessage(
+            platform::localized(QStringLiteral("transfer_http_library_missing")));
+    });
+}
+
+} // namespace
+
 platform::HttpRequest
 BlockFileProtocol::send(platform::HttpRequest request,
                         const std::shared_ptr<platform::Cancellation>& cancellation) {
     if (cancellation)
         request.cancellation = cancellation;
+    checkBlockLibrary(request.url);
     return platform::HttpClient::perform(request);
 }
