@@ -5,8 +5,8 @@
 #include "core/BuiltinSettings.h"
 #include "core/Env.h"
 #include "core/KivFileUtils.h"
-#include "core/crypto/AESCrypt.h"
 #include "core/WeLog.h"
+#include "core/crypto/AESCrypt.h"
 #include "core/crypto/MyEncrypt.h"
 #include "platform/CurlLibrary.h"
 #include "platform/HttpClient.h"
@@ -16,6 +16,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringDecoder>
 #include <QUrl>
 #include <QtEndian>
 #include <algorithm>
@@ -114,29 +115,6 @@ std::optional<QVariantMap> openSealed(const QByteArray& body, const QString& key
     if (!unwrapped.contains(kResponse))
         return std::nullopt;
     return jsonObject(unwrapped.value(kResponse).toString().toUtf8());
-}
-
-// The relay's compressed form: {"response": Base64 of zlib data of Base64 of
-// the router's JSON}.
-std::optional<QVariantMap> openCompressed(const QByteArray& body) {
-    const auto envelope = jsonObject(body);
-    if (!envelope)
-        return std::nullopt;
-    const QVariant response = envelope->value(kResponse);
-    if (response.metaType().id() != QMetaType::QString)
-        return std::nullopt;
-    const auto zipped = QByteArray::fromBase64Encoding(response.toString().toLatin1(),
-                                                       QByteArray::AbortOnBase64DecodingErrors);
-    if (!zipped)
-        return std::nullopt;
-    const QByteArray inflated = AESCrypt::zlibDecompressed(*zipped);
-    if (inflated.isNull())
-        return std::nullopt;
-    const auto json =
-        QByteArray::fromBase64Encoding(inflated.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!json)
-        return std::nullopt;
-    return jsonObject(*json);
 }
 
 } // namespace
@@ -531,21 +509,173 @@ platform::HttpRequest BlockFileProtocol::relayListingRequest(const Session& sess
     return request;
 }
 
-std::optional<QVariantMap> BlockFileProtocol::readListing(const platform::HttpRequest& answered,
-                                                          bool relayed, const QString& key) {
+namespace {
+
+// The length of the UTF-8 sequence that begins at i, or 0 when the bytes
+// there are none (a stray continuation, an overlong form, a surrogate, past
+// U+10FFFF, or cut off by the end).
+int utf8SequenceAt(const QByteArray& bytes, qsizetype i) {
+    const auto at = [&](qsizetype k) { return k < bytes.size() ? uchar(bytes.at(k)) : uchar(0); };
+    const auto follows = [&](qsizetype k) { return (at(k) & 0xC0) == 0x80; };
+    const uchar lead = at(i);
+    const uchar next = at(i + 1);
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return follows(i + 1) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const bool second = lead == 0xE0   ? next >= 0xA0 && next <= 0xBF
+                            : lead == 0xED ? next >= 0x80 && next <= 0x9F
+                                           : follows(i + 1);
+        return second && follows(i + 2) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const bool second = lead == 0xF0   ? next >= 0x90 && next <= 0xBF
+                            : lead == 0xF4 ? next >= 0x80 && next <= 0x8F
+                                           : follows(i + 1);
+        return second && follows(i + 2) && follows(i + 3) ? 4 : 0;
+    }
+    return 0;
+}
+
+bool holdsText(const QVariant& value, const QString& text) {
+    if (value.metaType().id() == QMetaType::QString)
+        return value.toString().contains(text);
+    if (value.metaType().id() == QMetaType::QVariantMap) {
+        const QVariantMap map = value.toMap();
+        return std::any_of(map.cbegin(), map.cend(),
+                           [&](const QVariant& v) { return holdsText(v, text); });
+    }
+    if (value.metaType().id() == QMetaType::QVariantList) {
+        const QVariantList list = value.toList();
+        return std::any_of(list.cbegin(), list.cend(),
+                           [&](const QVariant& v) { return holdsText(v, text); });
+    }
+    return false;
+}
+
+// A listing's JSON, also when some of its texts hold bytes that are no UTF-8
+// (which the JSON reader refuses outright): those bytes are read as a mark,
+// a character the listing's own bytes do not hold, and the entries with a
+// mark anywhere in them are taken out of "list".
+std::optional<BlockFileProtocol::FolderListing> listingOf(const QByteArray& bytes) {
+    using FolderListing = BlockFileProtocol::FolderListing;
+    const QString kList = QStringLiteral("list");
+    std::optional<QVariantMap> object = jsonObject(bytes);
+    if (object)
+        return FolderListing{std::move(*object), {}};
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString decoded = utf8.decode(bytes); // decoded once made a text
+    if (!utf8.hasError())
+        return std::nullopt; // no JSON for another reason
+    // Noncharacters: meant for a program's own use, never for a name.
+    QString mark;
+    for (char16_t c = 0xFDD0; c <= 0xFDEF && mark.isNull(); ++c) {
+        if (!bytes.contains(QString(QChar(c)).toUtf8()))
+            mark = QString(QChar(c));
+    }
+    if (mark.isNull())
+        return std::nullopt;
+    const QByteArray markBytes = mark.toUtf8();
+    QByteArray read;
+    read.reserve(bytes.size() + 16);
+    for (qsizetype i = 0; i < bytes.size();) {
+        const int length = utf8SequenceAt(bytes, i);
+        if (length == 0) {
+            read.append(markBytes);
+            ++i;
+        } else {
+            read.append(bytes.constData() + i, length);
+            i += length;
+        }
+    }
+    object = jsonObject(read);
+    if (!object)
+        return std::nullopt;
+    FolderListing out;
+    QVariantList kept;
+    for (const QVariant& item : object->value(kList).toList()) {
+        if (!holdsText(item, mark)) {
+            kept.append(item);
+            continue;
+        }
+        QString path = item.toMap().value(QStringLiteral("path")).toString();
+        out.unreadable.append(path.replace(mark, QChar(QChar::ReplacementCharacter)));
+    }
+    if (object->value(kList).metaType().id() == QMetaType::QVariantList)
+        object->insert(kList, kept);
+    out.listing = std::move(*object);
+    return out;
+}
+
+// The router's answer bytes inside the relay's sealed envelope.
+std::optional<QByteArray> openSealedBytes(const QByteArray& body, const QString& key) {
+    const QString opened = AESCrypt::decrypt(QString::fromUtf8(body), key);
+    if (opened.isEmpty())
+        return std::nullopt;
+    const auto envelope = jsonObject(opened.toUtf8());
+    if (!envelope)
+        return std::nullopt;
+    const QVariant response = envelope->value(kResponse);
+    if (response.metaType().id() != QMetaType::QString)
+        return std::nullopt;
+    auto decoded = QByteArray::fromBase64Encoding(response.toString().toLatin1(),
+                                                  QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return std::move(*decoded);
+}
+
+// The router's answer bytes inside the relay's compressed form:
+// {"response": Base64 of zlib data of Base64 of the router's answer}.
+std::optional<QByteArray> openCompressedBytes(const QByteArray& body) {
+    const auto envelope = jsonObject(body);
+    if (!envelope)
+        return std::nullopt;
+    const QVariant response = envelope->value(kResponse);
+    if (response.metaType().id() != QMetaType::QString)
+        return std::nullopt;
+    const auto zipped = QByteArray::fromBase64Encoding(response.toString().toLatin1(),
+                                                       QByteArray::AbortOnBase64DecodingErrors);
+    if (!zipped)
+        return std::nullopt;
+    const QByteArray inflated = AESCrypt::zlibDecompressed(*zipped);
+    if (inflated.isNull())
+        return std::nullopt;
+    auto json =
+        QByteArray::fromBase64Encoding(inflated.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!json)
+        return std::nullopt;
+    return std::move(*json);
+}
+
+} // namespace
+
+std::optional<BlockFileProtocol::FolderListing>
+BlockFileProtocol::readFolderListing(const platform::HttpRequest& answered, bool relayed,
+                                     const QString& key) {
     if (answered.statusCode != 200)
         return std::nullopt;
-    std::optional<QVariantMap> listing;
+    std::optional<QByteArray> bytes;
     if (!relayed)
-        listing = jsonObject(answered.responseData);
+        bytes = answered.responseData;
     else if (answered.responseHeader("X-encrypt") == "false")
-        listing = openCompressed(answered.responseData);
+        bytes = openCompressedBytes(answered.responseData);
     else
-        listing = openSealed(answered.responseData, key);
+        bytes = openSealedBytes(answered.responseData, key);
+    auto listing = bytes ? listingOf(*bytes) : std::nullopt;
     if (!listing ||
-        listing->value(QStringLiteral("list")).metaType().id() != QMetaType::QVariantList)
+        listing->listing.value(QStringLiteral("list")).metaType().id() != QMetaType::QVariantList)
         return std::nullopt;
     return listing;
+}
+
+std::optional<QVariantMap> BlockFileProtocol::readListing(const platform::HttpRequest& answered,
+                                                          bool relayed, const QString& key) {
+    auto listing = readFolderListing(answered, relayed, key);
+    if (!listing)
+        return std::nullopt;
+    return std::move(listing->listing);
 }
 
 // ---- sending ----

@@ -201,6 +201,18 @@ public:
     // relayed (either the sealed form or, with the answer header
     // "X-encrypt: false", Base64 of zlib data of Base64 of the JSON). Only an
     // object whose "list" is an array is a listing.
+    //
+    // A router may list a name its disk holds in bytes that are no UTF-8:
+    // such an entry cannot be named back to it, and the rest of the listing
+    // still counts. Its entry is left out of "list"; unreadable holds its
+    // path as far as it reads (the bytes that do not shown as U+FFFD).
+    struct FolderListing {
+        QVariantMap listing;
+        QStringList unreadable;
+    };
+    static std::optional<FolderListing> readFolderListing(const platform::HttpRequest& answered,
+                                                          bool relayed, const QString& key);
+    // The same, the entries left out unsaid.
     static std::optional<QVariantMap> readListing(const platform::HttpRequest& answered,
                                                   bool relayed, const QString& key);
 

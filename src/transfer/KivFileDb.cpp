@@ -785,10 +785,11 @@ void KivFileDb::deleteUploadFileInfo(const KivLocalFilePtr& entry) {
 
 // ---- factories ----
 
-QString KivFileDb::freeName(const QString& folderComponent, const QString& name) {
+QString KivFileDb::freeName(const QString& folderComponent, const QString& name, bool isFolder) {
     // A name without a dot is numbered too ("name_0"): keeping it would write
-    // a second download into the file of the first.
-    const qsizetype dot = name.lastIndexOf(u'.');
+    // a second download into the file of the first. A folder is numbered
+    // after its whole name.
+    const qsizetype dot = isFolder ? -1 : name.lastIndexOf(u'.');
     const QString extension = dot < 0 ? QString() : name.mid(dot);
     const QString base = dot < 0 ? name : name.left(name.indexOf(extension));
     QString candidate = name;
@@ -846,9 +847,15 @@ KivFileDownloadRecordPtr KivFileDb::makeDownlodFile(const KivFileListResp& entry
     record->setIsDir(isFolder ? 1 : 0);
     record->setIsRemote(mode);
     record->setMacAddress(mac);
-    if (!isFolder && isSaveToDb)
-        name = freeName(folder, name);
+    // A folder too: merged into a folder of the same name (another router
+    // folder's, or this one's before its files changed), a file there of the
+    // listed size would pass for this router file's bytes.
+    if (isSaveToDb)
+        name = freeName(folder, name, isFolder);
     record->setPathInPhone(folder + u'/' + name);
+    // Made at once, so that the next download of the same name finds it taken.
+    if (isFolder && isSaveToDb && !QDir().mkpath(record->fullPathInPhone()))
+        WELOG("makeDownlodFile cannot create %1", record->fullPathInPhone());
     if (!isFolder && size == 0) {
         const QString full = record->fullPathInPhone();
         QDir().mkpath(QFileInfo(full).absolutePath());

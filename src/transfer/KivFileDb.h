@@ -82,11 +82,10 @@ public:
 
     // A new download record for a router listing entry: in the account's
     // download folder under the first free name when stored (then also listed
-    // and inserted); for a view-only fetch in a folder of the router path's
-    // own inside its online-reading folder, so that every view of the file
-    // names the same copy (see KivDownloadFileItem::getIsFileSizeOk). Null
-    // while no router has been seen, and for an entry whose name cannot be a
-    // file name on the phone.
+    // and inserted; a folder is made there at once); for a view-only fetch in a folder of the
+    // router path's own inside its online-reading folder, so that every view of the file names the
+    // same copy (see KivDownloadFileItem::getIsFileSizeOk). Null while no router has been seen, and
+    // for an entry whose name cannot be a file name on the phone.
     KivFileDownloadRecordPtr makeDownlodFile(const KivFileListResp& entry, bool isFolder,
                                              bool isSaveToDb);
     // A new upload record (state waiting); not stored. Null while no router
@@ -155,8 +154,9 @@ private:
     bool isDeleted(const QString& resid) const;
     void forgetDeleted(const QString& resid);
     void cancelTransfersAndEmptyLists();
-    // The name's first free form in the folder (files only).
-    static QString freeName(const QString& folderComponent, const QString& name);
+    // The name's first free form in the folder: a file's numbered before its
+    // extension, a folder's after its whole name.
+    static QString freeName(const QString& folderComponent, const QString& name, bool isFolder);
 
     std::shared_ptr<Lists> m_lists;
     std::shared_ptr<Unsaved> m_unsaved;
