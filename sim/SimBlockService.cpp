@@ -10,6 +10,7 @@
 #include <QUrlQuery>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace sim {
@@ -67,9 +68,29 @@ std::optional<SimAnswer> replacement(const std::optional<BlockFault>& fault) {
     return std::nullopt;
 }
 
+// The stream announces extra bytes (zeros) past its own and sends them one
+// at a time, as a peer would that wants a long deadline for a trickle.
+void lengthen(SimStream& stream, qint64 extra, int trickleMs) {
+    const qint64 own = stream.length;
+    stream.read = [read = std::move(stream.read), own](qint64 offset, char* out, qint64 n) {
+        const qint64 mine = std::clamp<qint64>(own - offset, 0, n);
+        if (mine > 0 && !read(offset, out, mine))
+            return false;
+        std::memset(out + mine, 0, size_t(n - mine));
+        return true;
+    };
+    stream.length = own + extra;
+    stream.trickleAt = own;
+    stream.trickleMs = trickleMs;
+}
+
 void spoil(const std::optional<BlockFault>& fault, SimStream& stream, qint64 payloadStart) {
     if (!fault)
         return;
+    if (fault->kind == BlockFault::Kind::Overlong) {
+        lengthen(stream, fault->overlongBytes, fault->trickleMs);
+        return;
+    }
     const qint64 middle = payloadStart + (stream.length - payloadStart) / 2;
     if (fault->kind == BlockFault::Kind::Cut)
         stream.cutAt = middle;
@@ -129,7 +150,9 @@ SimAnswer SimBlockService::download(const SimCall& call) {
         const qint64 announced = !fault                                     ? length
                                  : kind == BlockFault::Kind::ZeroBlockSize  ? 0
                                  : kind == BlockFault::Kind::WrongBlockSize ? length + 1
-                                                                            : length;
+                                 : kind == BlockFault::Kind::Overlong
+                                     ? length + fault->overlongBytes
+                                     : length;
         header.insert(QStringLiteral("block_size"), blockSizeAsText
                                                         ? QJsonValue(QString::number(announced))
                                                         : QJsonValue(double(announced)));

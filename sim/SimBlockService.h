@@ -30,12 +30,14 @@ struct BlockFault {
         ZeroBlockSize,  // "block_size" 0
         WrongBlockSize, // "block_size" one more than the payload
         Status,         // this HTTP status, with an error object as body
-        Empty           // status 200 and no body at all
+        Empty,          // status 200 and no body at all
+        Overlong        // announces overlongBytes more payload (zeros) and trickles them
     };
     Kind kind = Kind::Cut;
     int status = 500;
     int stallMs = 3000;
     int trickleMs = 500;
+    qint64 overlongBytes = 8 << 20;
     // Requests of that block it spoils; -1: all.
     int times = 1;
     // Only blocks of this router file (empty: of any file).

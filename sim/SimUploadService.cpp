@@ -47,6 +47,21 @@ std::optional<SimAnswer> faultAnswer(const std::optional<UploadFault>& fault) {
             QJsonDocument(QJsonObject::fromVariantMap(refused(code::kBadFileRequest).json))
                 .toJson(QJsonDocument::Compact),
             "application/json", fault->trickleMs);
+    case UploadFault::Kind::Overlong: {
+        const QByteArray refusal =
+            QJsonDocument(QJsonObject::fromVariantMap(refused(code::kBadFileRequest).json))
+                .toJson(QJsonDocument::Compact);
+        SimAnswer answer = SimAnswer::trickled(refusal, "application/json", fault->trickleMs);
+        SimStream& stream = *answer.stream;
+        stream.read = [refusal](qint64 offset, char* out, qint64 n) {
+            for (qint64 i = 0; i < n; ++i)
+                out[i] = offset + i < refusal.size() ? refusal.at(offset + i) : ' ';
+            return true;
+        };
+        stream.length = refusal.size() + fault->overlongBytes;
+        stream.trickleAt = refusal.size();
+        return answer;
+    }
     }
     return std::nullopt;
 }

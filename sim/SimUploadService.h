@@ -24,11 +24,13 @@ struct UploadFault {
         Status,  // this HTTP status with an error object; nothing stored
         NotJson, // status 200 and a body that is no JSON; nothing stored
         Lost,    // the block is stored, then the connection closes unanswered
-        Trickle  // nothing stored; the refusal comes one byte at a time, trickleMs apart
+        Trickle, // nothing stored; the refusal comes one byte at a time, trickleMs apart
+        Overlong // nothing stored; the refusal announces overlongBytes more (blanks), trickled
     };
     Kind kind = Kind::Refuse;
     int status = 500;
     int trickleMs = 500;
+    qint64 overlongBytes = 8 << 20;
     // Requests of that block it spoils; -1: all.
     int times = 1;
     // Only blocks of this target router path (empty: of any file).

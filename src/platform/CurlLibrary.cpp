@@ -2,6 +2,8 @@
 
 #include <QLibrary>
 
+#include <mutex>
+
 namespace platform {
 
 namespace {
@@ -17,10 +19,29 @@ template <class Call> bool resolve(QLibrary& library, const char* name, Call* ca
     return *call != nullptr;
 }
 
+struct Name {
+    std::mutex mutex;
+    QString file = QStringLiteral("curl");
+    int version = 4;
+};
+
+Name& libraryName() {
+    static Name name;
+    return name;
+}
+
 Loaded load() {
     Loaded out;
+    QString file;
+    int version = 0;
+    {
+        Name& name = libraryName();
+        std::lock_guard lock(name.mutex);
+        file = name.file;
+        version = name.version;
+    }
     // Never unloaded: handles made from it live in worker threads to their end.
-    static QLibrary library(QStringLiteral("curl"), 4);
+    static QLibrary library(file, version);
     if (!library.load()) {
         out.error =
             QStringLiteral("The HTTP library could not be loaded: ") + library.errorString();
@@ -51,6 +72,13 @@ Loaded load() {
 }
 
 } // namespace
+
+void CurlLibrary::setLibraryName(const QString& file) {
+    Name& name = libraryName();
+    std::lock_guard lock(name.mutex);
+    name.file = file;
+    name.version = -1;
+}
 
 const CurlLibrary* CurlLibrary::get(QString* error) {
     static const Loaded loaded = load();

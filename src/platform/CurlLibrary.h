@@ -25,6 +25,10 @@ struct CurlLibrary {
     // lacks one; the reason is then in error. Thread-safe; loaded once and
     // kept for the life of the process.
     static const CurlLibrary* get(QString* error = nullptr);
+
+    // Tests: the library file to load instead of the system's, taken by the
+    // first get() only.
+    static void setLibraryName(const QString& name);
 };
 
 } // namespace platform

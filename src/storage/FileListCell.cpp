@@ -106,7 +106,7 @@ QString FileListCell::nameText(const KivFileListResp& entry) {
     if (FileListAnswer::isFolder(entry)) {
         const int count = records::leadingInt(entry.file_number);
         if (count != -1)
-            return QStringLiteral("%1 (%2)").arg(name).arg(count);
+            return QStringLiteral("%1 (%2)").arg(name, QString::number(count));
     }
     return name;
 }

@@ -5,14 +5,22 @@
 #include "core/BuiltinSettings.h"
 #include "core/Env.h"
 #include "core/KivFileUtils.h"
+#include "core/WeLog.h"
 #include "core/crypto/AESCrypt.h"
 #include "core/crypto/MyEncrypt.h"
+#include "platform/CurlLibrary.h"
 #include "platform/HttpClient.h"
+#include "platform/Timing.h"
+#include "platform/ui/Localized.h"
+#include "shell/KivRazAvIvUIOps.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringDecoder>
 #include <QUrl>
 #include <QtEndian>
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -77,9 +85,12 @@ QByteArray sealedMessage(const QVariantMap& message, const QString& key) {
 // A block may take its inactivity limit, plus what its bytes take at the
 // floor speed: however slowly they move, a block that falls that far behind
 // is given up, so no peer can hold a worker for ever with a byte now and then.
-void limitAsBlock(platform::HttpRequest& request) {
+// The answer counts with at most answerLimit bytes, which is also the most
+// taken: a longer one is refused as soon as it is announced.
+void limitAsBlock(platform::HttpRequest& request, qint64 answerLimit) {
     request.deadlineMs = request.timeoutMs;
     request.floorBytesPerSecond = BuiltinSettings::blockFloorBytesPerSecond();
+    request.maxResponseBytes = std::max<qint64>(1, answerLimit);
 }
 
 platform::HttpRequest cloudRequest(const BlockFileProtocol::Session& session, const QString& url,
@@ -104,29 +115,6 @@ std::optional<QVariantMap> openSealed(const QByteArray& body, const QString& key
     if (!unwrapped.contains(kResponse))
         return std::nullopt;
     return jsonObject(unwrapped.value(kResponse).toString().toUtf8());
-}
-
-// The relay's compressed form: {"response": Base64 of zlib data of Base64 of
-// the router's JSON}.
-std::optional<QVariantMap> openCompressed(const QByteArray& body) {
-    const auto envelope = jsonObject(body);
-    if (!envelope)
-        return std::nullopt;
-    const QVariant response = envelope->value(kResponse);
-    if (response.metaType().id() != QMetaType::QString)
-        return std::nullopt;
-    const auto zipped = QByteArray::fromBase64Encoding(response.toString().toLatin1(),
-                                                       QByteArray::AbortOnBase64DecodingErrors);
-    if (!zipped)
-        return std::nullopt;
-    const QByteArray inflated = AESCrypt::zlibDecompressed(*zipped);
-    if (inflated.isNull())
-        return std::nullopt;
-    const auto json =
-        QByteArray::fromBase64Encoding(inflated.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!json)
-        return std::nullopt;
-    return jsonObject(*json);
 }
 
 } // namespace
@@ -168,9 +156,17 @@ quint64 BlockFileProtocol::blockLength(qint32 sq, quint64 fileSize, qint32 block
 
 // ---- local download ----
 
+qint64 BlockFileProtocol::downloadAnswerLimit(quint64 wanted) {
+    const qint64 most = BuiltinSettings::maxBlockAnswerBytes();
+    constexpr qint64 kFrame = 4 + kMaxFrameHeaderBytes;
+    if (wanted == 0 || wanted >= quint64(most))
+        return most;
+    return std::min(most, kFrame + qint64(wanted));
+}
+
 platform::HttpRequest BlockFileProtocol::downloadRequest(const Session& session,
-                                                         const QString& routerPath,
-                                                         quint64 offset) {
+                                                         const QString& routerPath, quint64 offset,
+                                                         quint64 wanted) {
     platform::HttpRequest request;
     request.url = QUrl(session.fileServiceUrl, QUrl::StrictMode);
     request.verb = "POST";
@@ -180,18 +176,17 @@ platform::HttpRequest BlockFileProtocol::downloadRequest(const Session& session,
     request.body = jsonText({{QStringLiteral("path"), routerPath},
                              {QStringLiteral("offset"), decimal(qint64(offset))}});
     request.timeoutMs = seconds(BuiltinSettings::blockTimeoutSeconds());
-    // The router sizes its blocks: the deadline grows with the length it announces.
-    limitAsBlock(request);
-    request.maxResponseBytes = BuiltinSettings::maxBlockAnswerBytes();
+    limitAsBlock(request, downloadAnswerLimit(wanted));
     return request;
 }
 
-BlockFileProtocol::DownloadFrame BlockFileProtocol::readDownloadFrame(const QByteArray& answer) {
-    return readDownloadFrame(QByteArrayView(answer), answer.size());
+BlockFileProtocol::DownloadFrame BlockFileProtocol::readDownloadFrame(const QByteArray& answer,
+                                                                      quint64 wanted) {
+    return readDownloadFrame(QByteArrayView(answer), answer.size(), wanted);
 }
 
-BlockFileProtocol::DownloadFrame BlockFileProtocol::readDownloadFrame(QByteArrayView arrived,
-                                                                      qint64 answerLength) {
+BlockFileProtocol::DownloadFrame
+BlockFileProtocol::readDownloadFrame(QByteArrayView arrived, qint64 answerLength, quint64 wanted) {
     using Problem = DownloadFrame::Problem;
     DownloadFrame frame;
     if (answerLength < 4) {
@@ -231,6 +226,8 @@ BlockFileProtocol::DownloadFrame BlockFileProtocol::readDownloadFrame(QByteArray
         frame.problem = Problem::ZeroBlockSize;
     else if (frame.blockSize != qint64(frame.payloadLength))
         frame.problem = Problem::BlockSizeMismatch;
+    else if (wanted > 0 && quint64(frame.payloadLength) > wanted)
+        frame.problem = Problem::LongerThanWanted;
     return frame;
 }
 
@@ -253,6 +250,8 @@ const char* BlockFileProtocol::problemText(DownloadFrame::Problem problem) {
         return "block_size 0";
     case Problem::BlockSizeMismatch:
         return "payload length differs from block_size";
+    case Problem::LongerThanWanted:
+        return "more payload than the file holds past the offset";
     case Problem::HeaderIncomplete:
         return "header not arrived yet";
     }
@@ -298,7 +297,7 @@ platform::HttpRequest BlockFileProtocol::uploadMetaRequest(const Session& sessio
     };
     request.body = uploadMetaBody(meta, block);
     request.timeoutMs = seconds(BuiltinSettings::blockTimeoutSeconds());
-    limitAsBlock(request);
+    limitAsBlock(request, kMaxUploadAnswerBytes);
     return request;
 }
 
@@ -446,12 +445,11 @@ QString BlockFileProtocol::dataBlockUrl(const QString& serverAddress, const char
 
 platform::HttpRequest BlockFileProtocol::dataBlockDownloadRequest(const Session& session,
                                                                   const QString& serverAddress,
-                                                                  const QString& resid, qint32 sq) {
+                                                                  const QString& resid, qint32 sq,
+                                                                  quint64 blockLength) {
     platform::HttpRequest request = cloudRequest(
         session, dataBlockUrl(serverAddress, kDataDownloadPath, resid, sq, std::nullopt), "GET");
-    limitAsBlock(request);
-    // Never more than a block.
-    request.maxResponseBytes = kRelayDownloadBlockSize;
+    limitAsBlock(request, qint64(std::min<quint64>(blockLength, quint64(kRelayDownloadBlockSize))));
     return request;
 }
 
@@ -464,7 +462,7 @@ platform::HttpRequest BlockFileProtocol::dataBlockUploadRequest(const Session& s
         session, dataBlockUrl(serverAddress, kDataUploadPath, resid, sq, blockCount), "POST");
     // A null body would send none at all; an empty block is still a body.
     request.body = block.isNull() ? QByteArray("") : block;
-    limitAsBlock(request);
+    limitAsBlock(request, kMaxUploadAnswerBytes);
     return request;
 }
 
@@ -511,29 +509,203 @@ platform::HttpRequest BlockFileProtocol::relayListingRequest(const Session& sess
     return request;
 }
 
-std::optional<QVariantMap> BlockFileProtocol::readListing(const platform::HttpRequest& answered,
-                                                          bool relayed, const QString& key) {
+namespace {
+
+// The length of the UTF-8 sequence that begins at i, or 0 when the bytes
+// there are none (a stray continuation, an overlong form, a surrogate, past
+// U+10FFFF, or cut off by the end).
+int utf8SequenceAt(const QByteArray& bytes, qsizetype i) {
+    const auto at = [&](qsizetype k) { return k < bytes.size() ? uchar(bytes.at(k)) : uchar(0); };
+    const auto follows = [&](qsizetype k) { return (at(k) & 0xC0) == 0x80; };
+    const uchar lead = at(i);
+    const uchar next = at(i + 1);
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return follows(i + 1) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const bool second = lead == 0xE0   ? next >= 0xA0 && next <= 0xBF
+                            : lead == 0xED ? next >= 0x80 && next <= 0x9F
+                                           : follows(i + 1);
+        return second && follows(i + 2) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const bool second = lead == 0xF0   ? next >= 0x90 && next <= 0xBF
+                            : lead == 0xF4 ? next >= 0x80 && next <= 0x8F
+                                           : follows(i + 1);
+        return second && follows(i + 2) && follows(i + 3) ? 4 : 0;
+    }
+    return 0;
+}
+
+bool holdsText(const QVariant& value, const QString& text) {
+    if (value.metaType().id() == QMetaType::QString)
+        return value.toString().contains(text);
+    if (value.metaType().id() == QMetaType::QVariantMap) {
+        const QVariantMap map = value.toMap();
+        return std::any_of(map.cbegin(), map.cend(),
+                           [&](const QVariant& v) { return holdsText(v, text); });
+    }
+    if (value.metaType().id() == QMetaType::QVariantList) {
+        const QVariantList list = value.toList();
+        return std::any_of(list.cbegin(), list.cend(),
+                           [&](const QVariant& v) { return holdsText(v, text); });
+    }
+    return false;
+}
+
+// A listing's JSON, also when some of its texts hold bytes that are no UTF-8
+// (which the JSON reader refuses outright): those bytes are read as a mark,
+// a character the listing's own bytes do not hold, and the entries with a
+// mark anywhere in them are taken out of "list".
+std::optional<BlockFileProtocol::FolderListing> listingOf(const QByteArray& bytes) {
+    using FolderListing = BlockFileProtocol::FolderListing;
+    const QString kList = QStringLiteral("list");
+    std::optional<QVariantMap> object = jsonObject(bytes);
+    if (object)
+        return FolderListing{std::move(*object), {}};
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString decoded = utf8.decode(bytes); // decoded once made a text
+    if (!utf8.hasError())
+        return std::nullopt; // no JSON for another reason
+    // Noncharacters: meant for a program's own use, never for a name.
+    QString mark;
+    for (char16_t c = 0xFDD0; c <= 0xFDEF && mark.isNull(); ++c) {
+        if (!bytes.contains(QString(QChar(c)).toUtf8()))
+            mark = QString(QChar(c));
+    }
+    if (mark.isNull())
+        return std::nullopt;
+    const QByteArray markBytes = mark.toUtf8();
+    QByteArray read;
+    read.reserve(bytes.size() + 16);
+    for (qsizetype i = 0; i < bytes.size();) {
+        const int length = utf8SequenceAt(bytes, i);
+        if (length == 0) {
+            read.append(markBytes);
+            ++i;
+        } else {
+            read.append(bytes.constData() + i, length);
+            i += length;
+        }
+    }
+    object = jsonObject(read);
+    if (!object)
+        return std::nullopt;
+    FolderListing out;
+    QVariantList kept;
+    for (const QVariant& item : object->value(kList).toList()) {
+        if (!holdsText(item, mark)) {
+            kept.append(item);
+            continue;
+        }
+        QString path = item.toMap().value(QStringLiteral("path")).toString();
+        out.unreadable.append(path.replace(mark, QChar(QChar::ReplacementCharacter)));
+    }
+    if (object->value(kList).metaType().id() == QMetaType::QVariantList)
+        object->insert(kList, kept);
+    out.listing = std::move(*object);
+    return out;
+}
+
+// The router's answer bytes inside the relay's sealed envelope.
+std::optional<QByteArray> openSealedBytes(const QByteArray& body, const QString& key) {
+    const QString opened = AESCrypt::decrypt(QString::fromUtf8(body), key);
+    if (opened.isEmpty())
+        return std::nullopt;
+    const auto envelope = jsonObject(opened.toUtf8());
+    if (!envelope)
+        return std::nullopt;
+    const QVariant response = envelope->value(kResponse);
+    if (response.metaType().id() != QMetaType::QString)
+        return std::nullopt;
+    auto decoded = QByteArray::fromBase64Encoding(response.toString().toLatin1(),
+                                                  QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return std::move(*decoded);
+}
+
+// The router's answer bytes inside the relay's compressed form:
+// {"response": Base64 of zlib data of Base64 of the router's answer}.
+std::optional<QByteArray> openCompressedBytes(const QByteArray& body) {
+    const auto envelope = jsonObject(body);
+    if (!envelope)
+        return std::nullopt;
+    const QVariant response = envelope->value(kResponse);
+    if (response.metaType().id() != QMetaType::QString)
+        return std::nullopt;
+    const auto zipped = QByteArray::fromBase64Encoding(response.toString().toLatin1(),
+                                                       QByteArray::AbortOnBase64DecodingErrors);
+    if (!zipped)
+        return std::nullopt;
+    const QByteArray inflated = AESCrypt::zlibDecompressed(*zipped);
+    if (inflated.isNull())
+        return std::nullopt;
+    auto json =
+        QByteArray::fromBase64Encoding(inflated.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!json)
+        return std::nullopt;
+    return std::move(*json);
+}
+
+} // namespace
+
+std::optional<BlockFileProtocol::FolderListing>
+BlockFileProtocol::readFolderListing(const platform::HttpRequest& answered, bool relayed,
+                                     const QString& key) {
     if (answered.statusCode != 200)
         return std::nullopt;
-    std::optional<QVariantMap> listing;
+    std::optional<QByteArray> bytes;
     if (!relayed)
-        listing = jsonObject(answered.responseData);
+        bytes = answered.responseData;
     else if (answered.responseHeader("X-encrypt") == "false")
-        listing = openCompressed(answered.responseData);
+        bytes = openCompressedBytes(answered.responseData);
     else
-        listing = openSealed(answered.responseData, key);
+        bytes = openSealedBytes(answered.responseData, key);
+    auto listing = bytes ? listingOf(*bytes) : std::nullopt;
     if (!listing ||
-        listing->value(QStringLiteral("list")).metaType().id() != QMetaType::QVariantList)
+        listing->listing.value(QStringLiteral("list")).metaType().id() != QMetaType::QVariantList)
         return std::nullopt;
     return listing;
 }
 
+std::optional<QVariantMap> BlockFileProtocol::readListing(const platform::HttpRequest& answered,
+                                                          bool relayed, const QString& key) {
+    auto listing = readFolderListing(answered, relayed, key);
+    if (!listing)
+        return std::nullopt;
+    return std::move(listing->listing);
+}
+
 // ---- sending ----
+
+namespace {
+
+// Plain-HTTP exchanges (the router's file service, the relay's data servers)
+// go through the HTTP library loaded at the first block. Without it every
+// transfer fails: the user hears once what is missing.
+void checkBlockLibrary(const QUrl& url) {
+    static std::atomic<bool> told{false};
+    if (told.load() || url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0)
+        return;
+    QString why;
+    if (platform::CurlLibrary::get(&why) || told.exchange(true))
+        return;
+    WELOG("block transfers cannot run: %1", why);
+    platform::runOnMain([] {
+        KivRazAvIvUIOps::showToastMessage(
+            platform::localized(QStringLiteral("transfer_http_library_missing")));
+    });
+}
+
+} // namespace
 
 platform::HttpRequest
 BlockFileProtocol::send(platform::HttpRequest request,
                         const std::shared_ptr<platform::Cancellation>& cancellation) {
     if (cancellation)
         request.cancellation = cancellation;
+    checkBlockLibrary(request.url);
     return platform::HttpClient::perform(request);
 }

@@ -24,7 +24,10 @@
 // Block requests (both directions, both roads) may take their inactivity
 // limit plus the time their bytes take at the block floor speed (a setting):
 // a peer that sends a byte within each inactivity limit cannot hold a worker
-// for ever.
+// for ever. The bytes counted are those the phone asked for or sends, never
+// what a peer announces: an answer announcing more than was asked for is
+// refused at its head, so a peer cannot buy itself hours by announcing a
+// long answer and trickling it.
 //
 // The builders make a request from values (never from text that could change
 // the path, the query or a header: values go through the URL setters and
@@ -54,6 +57,9 @@ public:
     // A download answer's JSON header is a few dozen bytes; anything beyond
     // this is not a header.
     static constexpr qint64 kMaxFrameHeaderBytes = 64 * 1024;
+    // An upload's answer says whether the block was stored (and the router's
+    // name for the file): a few dozen bytes of JSON.
+    static constexpr qint64 kMaxUploadAnswerBytes = 64 * 1024;
 
     // What the exchanges need of the session, read once per exchange.
     struct Session {
@@ -75,8 +81,13 @@ public:
     static quint64 blockLength(qint32 sq, quint64 fileSize, qint32 blockSize);
 
     // ---- local download ("download") ----
+    // The router sizes its blocks, yet never sends more than the file holds
+    // past the offset: wanted is that many bytes (0: not known, then only the
+    // block answer limit bounds it). The answer may hold its frame and at most
+    // that many payload bytes.
     static platform::HttpRequest downloadRequest(const Session& session, const QString& routerPath,
-                                                 quint64 offset);
+                                                 quint64 offset, quint64 wanted = 0);
+    static qint64 downloadAnswerLimit(quint64 wanted);
 
     // Where the payload lies inside a download answer; nothing is copied.
     struct DownloadFrame {
@@ -89,6 +100,7 @@ public:
             NoBlockSize,       // no readable "block_size"
             ZeroBlockSize,     // "block_size" is 0
             BlockSizeMismatch, // the payload is not "block_size" bytes long
+            LongerThanWanted,  // more payload than the bytes asked for
             HeaderIncomplete   // only part of the answer is at hand, not yet its header
         };
         Problem problem = Problem::None;
@@ -99,12 +111,14 @@ public:
         bool ok() const { return problem == Problem::None; }
     };
     // A block is usable only when its header announces exactly the payload
-    // that follows it and that payload is not empty.
-    static DownloadFrame readDownloadFrame(const QByteArray& answer);
+    // that follows it, that payload is not empty and (with wanted above 0)
+    // not longer than wanted.
+    static DownloadFrame readDownloadFrame(const QByteArray& answer, quint64 wanted = 0);
     // The same from the first bytes of an answer of answerLength bytes still
     // arriving: HeaderIncomplete until the header is there, then what the
     // whole answer will read as once the rest arrives whole.
-    static DownloadFrame readDownloadFrame(QByteArrayView arrived, qint64 answerLength);
+    static DownloadFrame readDownloadFrame(QByteArrayView arrived, qint64 answerLength,
+                                           quint64 wanted = 0);
     static const char* problemText(DownloadFrame::Problem problem);
 
     // ---- local upload ("upload_meta") ----
@@ -167,9 +181,11 @@ public:
     // not a host[:port].
     static QString dataBlockUrl(const QString& serverAddress, const char* path,
                                 const QString& resid, qint32 sq, std::optional<qint32> blockCount);
+    // blockLength: the bytes block sq holds; a longer answer is refused.
     static platform::HttpRequest dataBlockDownloadRequest(const Session& session,
                                                           const QString& serverAddress,
-                                                          const QString& resid, qint32 sq);
+                                                          const QString& resid, qint32 sq,
+                                                          quint64 blockLength);
     static platform::HttpRequest dataBlockUploadRequest(const Session& session,
                                                         const QString& serverAddress,
                                                         const QString& resid, qint32 sq,
@@ -185,6 +201,18 @@ public:
     // relayed (either the sealed form or, with the answer header
     // "X-encrypt: false", Base64 of zlib data of Base64 of the JSON). Only an
     // object whose "list" is an array is a listing.
+    //
+    // A router may list a name its disk holds in bytes that are no UTF-8:
+    // such an entry cannot be named back to it, and the rest of the listing
+    // still counts. Its entry is left out of "list"; unreadable holds its
+    // path as far as it reads (the bytes that do not shown as U+FFFD).
+    struct FolderListing {
+        QVariantMap listing;
+        QStringList unreadable;
+    };
+    static std::optional<FolderListing> readFolderListing(const platform::HttpRequest& answered,
+                                                          bool relayed, const QString& key);
+    // The same, the entries left out unsaid.
     static std::optional<QVariantMap> readListing(const platform::HttpRequest& answered,
                                                   bool relayed, const QString& key);
 

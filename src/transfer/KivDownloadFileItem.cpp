@@ -153,12 +153,13 @@ void KivDownloadFileItem::downloadBlockSuccess() {
     if (record->isSaveToDb()) {
         if (done >= size || progressSaveDue()) {
             KivFileDb::saveRecord(record);
+            // One pass over the format: a router name holding "%1" stays as it is.
             WeLog::writeSystemLog(QStringLiteral("%1 %2 %3 size:%4/%5 sq:%6 downloadBlockSuccess")
-                                      .arg(record->pathInRouter(), record->pathInPhone())
-                                      .arg(record->fileStatus())
-                                      .arg(KivFileUtils::handTransferFileSizeValue(done),
-                                           KivFileUtils::handTransferFileSizeValue(size))
-                                      .arg(record->sqNum()));
+                                      .arg(record->pathInRouter(), record->pathInPhone(),
+                                           QString::number(record->fileStatus()),
+                                           KivFileUtils::handTransferFileSizeValue(done),
+                                           KivFileUtils::handTransferFileSizeValue(size),
+                                           QString::number(record->sqNum())));
         } else if (KivFileDb* store = KivFileDb::shared()) {
             // The transfer list shows the record's own progress.
             store->setIsDownloadRecordChanged(true);

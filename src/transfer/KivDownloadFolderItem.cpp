@@ -11,11 +11,26 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <optional>
 
 namespace {
 
 bool isFolderEntry(const KivFileListResp& entry) {
     return records::leadingInt64(entry.isdir) == 1;
+}
+
+// The size a listing gives a file: decimal digits and nothing else. None at
+// all, "-1" or a text is a size the router did not give: read as a number it
+// would be 0 and an empty phone file would pass for the whole.
+std::optional<quint64> listedSize(const QString& size) {
+    const QString digits = size.trimmed();
+    if (digits.isEmpty() || !std::all_of(digits.cbegin(), digits.cend(),
+                                         [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    bool ok = false;
+    const quint64 value = digits.toULongLong(&ok);
+    return ok ? std::optional<quint64>(value) : std::nullopt;
 }
 
 } // namespace
@@ -99,7 +114,17 @@ bool KivDownloadFolderItem::checkIsFileSizeOk(const QString& fullPath, quint64 f
     }
     const quint64 local = quint64(info.size());
     WELOG("checkIsFileSizeOk %1 %2 %3 , isOk %4", fullPath, local, fileSize, local == fileSize);
-    return local >= fileSize;
+    // The folder is this download's own (see KivFileDb's free names), so a
+    // file of the listed size was written whole by it; one of another size
+    // is the router's file as it was, and is fetched again.
+    return info.isFile() && local == fileSize;
+}
+
+void KivDownloadFolderItem::passOverUnreadable(const QStringList& paths) {
+    for (const QString& path : paths) {
+        WELOG("parseFolderDict passes over %1: its name is no UTF-8", path);
+        m_isDownloadOK = false;
+    }
 }
 
 // ---- run ----
@@ -164,12 +189,13 @@ bool KivDownloadFolderItem::queryDownloadFilePath(const QString& folder, int dep
     if (isCancelled())
         return false;
     const platform::HttpRequest answered = BlockFileProtocol::send(request);
-    const auto listing = BlockFileProtocol::readListing(answered, false, session.secretKey);
+    const auto listing = BlockFileProtocol::readFolderListing(answered, false, session.secretKey);
     if (!listing) {
         WELOG("queryDownloadFilePath %1 failed status:%2", folder, answered.statusCode);
         return false;
     }
-    return parseFolderDict(*listing, folder, depth);
+    passOverUnreadable(listing->unreadable);
+    return parseFolderDict(listing->listing, folder, depth);
 }
 
 bool KivDownloadFolderItem::queryDownloadFilePathRemote(const QString& folder, int depth) {
@@ -182,12 +208,13 @@ bool KivDownloadFolderItem::queryDownloadFilePathRemote(const QString& folder, i
     if (isCancelled())
         return false;
     const platform::HttpRequest answered = BlockFileProtocol::send(request);
-    const auto listing = BlockFileProtocol::readListing(answered, true, session.secretKey);
+    const auto listing = BlockFileProtocol::readFolderListing(answered, true, session.secretKey);
     if (!listing) {
         WELOG("queryDownloadFilePathRemote %1 failed status:%2", folder, answered.statusCode);
         return false;
     }
-    return parseFolderDict(*listing, folder, depth);
+    passOverUnreadable(listing->unreadable);
+    return parseFolderDict(listing->listing, folder, depth);
 }
 
 bool KivDownloadFolderItem::parseFolderDict(const QVariantMap& listing, const QString& folder,
@@ -220,9 +247,9 @@ bool KivDownloadFolderItem::parseFolderDict(const QVariantMap& listing, const QS
             return false;
         if (isFolderEntry(entry)) {
             if (depth + 1 > BuiltinSettings::maxFolderDepth())
-                return refuseWalk(QStringLiteral("%1 lies more than %2 folders deep")
-                                      .arg(entry.path)
-                                      .arg(BuiltinSettings::maxFolderDepth()));
+                return refuseWalk(
+                    QStringLiteral("%1 lies more than %2 folders deep")
+                        .arg(entry.path, QString::number(BuiltinSettings::maxFolderDepth())));
             WELOG("parseFolderDict mkdir:%1", localPath);
             if (!KivFileUtils::createDirectoryWithPath(fullLocalPath)) {
                 WELOG("parseFolderDict passes over %1: the phone cannot make %2", entry.path,
@@ -239,14 +266,10 @@ bool KivDownloadFolderItem::parseFolderDict(const QVariantMap& listing, const QS
             continue;
         }
         m_fileListArray.append({entry, localPath});
-        const qint64 size = records::leadingInt64(entry.size);
-        if (size > 0)
-            m_totalFileSize += quint64(size);
-        else if (size < 0)
-            // Such a file is never fetched (see downloadSingleFile); a byte
-            // of it in the folder's size keeps the folder from reading
-            // complete without it.
-            m_totalFileSize += 1;
+        // A file without a size is never fetched (see downloadSingleFile);
+        // a byte of it in the folder's size keeps the folder from reading
+        // complete without it.
+        m_totalFileSize += listedSize(entry.size).value_or(1);
     }
     return result;
 }
@@ -272,10 +295,10 @@ void KivDownloadFolderItem::downloadSingleFile(const KivFileListResp& entry,
                                                const QString& fullLocalPath,
                                                const QString& localPath) {
     const KivFileDownloadRecordPtr record = fileRecord();
-    const qint64 listed = records::leadingInt64(entry.size);
+    const std::optional<quint64> listed = listedSize(entry.size);
     // A file whose size the router does not give can never be seen complete;
     // fetching it would only end by failure or cancellation.
-    if (listed < 0) {
+    if (!listed) {
         WELOG("parseFolderDict %1 without a size, not fetched", entry.path);
         m_isDownloadOK = false;
         if (!isPausedOrCancelled())
@@ -283,7 +306,7 @@ void KivDownloadFolderItem::downloadSingleFile(const KivFileListResp& entry,
         KivFileDb::saveRecord(record);
         return;
     }
-    const quint64 listedSize = quint64(listed);
+    const quint64 listedSize = *listed;
     if (checkIsFileSizeOk(fullLocalPath, listedSize)) {
         m_downloadedFilesTotalSize += listedSize;
         return;

@@ -11,9 +11,11 @@
 // Fetches a router folder with all its subfolders into the phone: one run on
 // a worker of the download queue. It lists each router folder with
 // "filelist" (locally or through the relay), rebuilds the tree under the
-// record's local folder and fetches every file through one per-file record;
-// files whose local copy is already at least as large as listed are skipped,
-// so a new task for the record resumes where an earlier one stopped.
+// record's local folder and fetches every file through one per-file record.
+// The local folder is the record's own (the store gives a new folder a free
+// name), so a file in it of the listed size was written whole by an earlier
+// run: it is skipped, and a new task for the record resumes where an earlier
+// one stopped. A file of any other size is fetched again from its start.
 //
 // Two modes, chosen at construction: with a size (the record's fileSize is the
 // folder's size; each file is fetched as the walk meets it) and without
@@ -26,9 +28,11 @@
 //
 // The walk takes at most BuiltinSettings' depth and number of entries; past
 // either the folder fails. A file or folder the phone cannot make (a name too
-// long for it) is passed over: the rest is fetched and the folder ends
-// incomplete. A run that ends incomplete, a listing having failed included,
-// leaves the record failed unless it was paused or cancelled.
+// long for it), one whose name is no UTF-8 (it cannot be named back to the
+// router), and a file listed without a size (none, "-1" or a text) are passed
+// over: the rest is fetched and the folder ends incomplete. A run that ends
+// incomplete, a listing having failed included, leaves the record failed
+// unless it was paused or cancelled.
 class KivDownloadFolderItem : public KivDownloadUtil {
 public:
     static constexpr int kRelayResumeBlockSize = 524288;
@@ -53,7 +57,7 @@ public:
     // for "<folder>/a/b"), or null when the path does not lie strictly inside
     // that folder or names "", "." or ".." (or a NUL) on the way.
     static QString relativePathInside(const QString& entryPath, const QString& folder);
-    // Whether the local copy is at least the listed size.
+    // Whether the local copy is a file of exactly the listed size.
     static bool checkIsFileSizeOk(const QString& fullPath, quint64 fileSize);
 
 protected:
@@ -76,6 +80,8 @@ private:
     bool parseFolderDict(const QVariantMap& listing, const QString& folder, int depth);
     // Ends the walk for good: the router lists more than a download takes.
     bool refuseWalk(const QString& why);
+    // Entries of a listing whose names could not be read: the folder cannot end whole.
+    void passOverUnreadable(const QStringList& paths);
     bool downloadNOSizeFolder();
     void downloadSingleFile(const KivFileListResp& entry, const QString& fullLocalPath,
                             const QString& localPath);

@@ -112,8 +112,10 @@ void KivDownloadUtil::downloadFileBlock(const KivFileDownloadRecordPtr& record) 
     const auto session = BlockFileProtocol::currentSession();
     if (!session.hasToken())
         return;
+    // No block may carry the record past its file's size.
+    const quint64 wanted = fileSize - offset;
     platform::HttpRequest request =
-        BlockFileProtocol::downloadRequest(session, record->pathInRouter(), offset);
+        BlockFileProtocol::downloadRequest(session, record->pathInRouter(), offset, wanted);
     const QString path = record->fullPathInPhone();
     // The payload goes into the file as it arrives, so the bytes are on their
     // way to the disk while the link still carries the rest; the record moves
@@ -122,7 +124,7 @@ void KivDownloadUtil::downloadFileBlock(const KivFileDownloadRecordPtr& record) 
     ArrivingPayload arriving;
     request.bodyArriving = [&](int status, qint64 length, QByteArrayView arrived) {
         if (status == 200)
-            storeArriving(arriving, path, offset, length, arrived);
+            storeArriving(arriving, path, offset, wanted, length, arrived);
     };
     if (isCancelled())
         return;
@@ -135,7 +137,7 @@ void KivDownloadUtil::downloadFileBlock(const KivFileDownloadRecordPtr& record) 
         downloadBlockFail();
         return;
     }
-    const auto frame = BlockFileProtocol::readDownloadFrame(answered.responseData);
+    const auto frame = BlockFileProtocol::readDownloadFrame(answered.responseData, wanted);
     if (!frame.ok()) {
         WELOG("downloadFileBlock failed: %1 (block_size %2, payload %3)",
               BlockFileProtocol::problemText(frame.problem), frame.blockSize,
@@ -165,11 +167,11 @@ void KivDownloadUtil::downloadFileBlock(const KivFileDownloadRecordPtr& record) 
 }
 
 void KivDownloadUtil::storeArriving(ArrivingPayload& state, const QString& path, quint64 offset,
-                                    qint64 answerLength, QByteArrayView arrived) {
+                                    quint64 wanted, qint64 answerLength, QByteArrayView arrived) {
     if (state.failed)
         return;
     if (!state.frame.ok()) {
-        state.frame = BlockFileProtocol::readDownloadFrame(arrived, answerLength);
+        state.frame = BlockFileProtocol::readDownloadFrame(arrived, answerLength, wanted);
         if (state.frame.problem == BlockFileProtocol::DownloadFrame::Problem::HeaderIncomplete)
             return;
         // A frame that will not count is left to the finished answer to report.
@@ -296,14 +298,14 @@ KivDownloadUtil::BlockTry KivDownloadUtil::relayBlockTry(const KivFileDownloadRe
     const quint64 fileSize = record->fileSize();
     const qint32 blockSize = BlockFileProtocol::blockSizeFor(fileSize, kRelayBlockSize);
     const auto session = BlockFileProtocol::currentSession();
+    const quint64 expected = BlockFileProtocol::blockLength(sq, fileSize, blockSize);
     const platform::HttpRequest request = BlockFileProtocol::dataBlockDownloadRequest(
-        session, record->download_ip(), record->resid(), sq);
+        session, record->download_ip(), record->resid(), sq, expected);
     if (isCancelled())
         return BlockTry::Stopped;
     const platform::HttpRequest answered = BlockFileProtocol::send(request, cancellation());
 
     const QByteArray& body = answered.responseData;
-    const quint64 expected = BlockFileProtocol::blockLength(sq, fileSize, blockSize);
     const quint64 offset = BlockFileProtocol::blockOffset(sq, kRelayBlockSize);
     bool delivered =
         answered.statusCode == 200 && !body.isEmpty() && quint64(body.size()) == expected;

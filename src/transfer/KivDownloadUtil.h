@@ -53,8 +53,9 @@ public:
 
     // One local block at the record's downloadedSize, under the record's
     // monitor for the whole step (request included). A block counts only when
-    // its header announces exactly the payload that follows; downloadedSize
-    // then grows by that payload's length.
+    // its header announces exactly the payload that follows and that payload
+    // does not reach past the record's fileSize; downloadedSize then grows by
+    // that payload's length.
     void downloadFileBlock(const KivFileDownloadRecordPtr& record);
     // The record's remaining relay blocks; returns when the file is complete,
     // the task is cancelled, the session ended or the relay gave up. A run
@@ -137,7 +138,7 @@ private:
     // Arriving payload goes out in writes of at least this much (the last
     // piece excepted).
     static constexpr qint64 kArrivingWriteBytes = 64 * 1024;
-    void storeArriving(ArrivingPayload& state, const QString& path, quint64 offset,
+    void storeArriving(ArrivingPayload& state, const QString& path, quint64 offset, quint64 wanted,
                        qint64 answerLength, QByteArrayView arrived);
 
     qint64 m_cloundReqCount = 0;

@@ -212,15 +212,63 @@ QString lastComponent(const QString& path) {
     return path.split(u'/').last();
 }
 
-// A row with a value that is not a number where a number belongs is not a
-// transfer the store can resume or call finished.
+// A damaged row (a value that is not a number where a number belongs, a
+// size out of range) is not a transfer the store can resume or call finished.
 template <typename Record> bool readable(const std::shared_ptr<Record>& record) {
     if (!record)
-        WELOG("a transfer row with a value that is not a number is skipped");
+        WELOG("a damaged transfer row is skipped");
     return bool(record);
 }
 
 } // namespace
+
+// Writes that could not be saved for now, in the order they were made; each
+// keeps the database it was meant for (a change of account may open another).
+struct KivFileDb::Unsaved {
+    struct Write {
+        std::shared_ptr<TransferDbQueue> db;
+        QString sql;
+        QVariantList values;
+        QString resid;
+    };
+    std::mutex mutex; // taken before a database's own lock, never after it
+    QList<Write> writes;
+    bool retryDue = false;
+
+    static QSqlError run(const Write& write) {
+        return write.db->inTransaction([&](TransferDbQueue::Connection& connection) {
+            return connection.run(connection.prepared(write.sql), write.values);
+        });
+    }
+    // Under the lock: saves the kept writes in order until one still cannot
+    // be saved; true when none is left. One that fails for its own fault is
+    // logged (by the unit) and dropped, as any such write is.
+    bool flush() {
+        while (!writes.isEmpty()) {
+            if (TransferDbFile::failedForNow(run(writes.first())))
+                return false;
+            writes.removeFirst();
+        }
+        return true;
+    }
+    // Under the lock. A change of a transfer replaces its change kept before,
+    // when nothing else of that transfer came between: an update writes every
+    // column it names, so the later one says all the earlier one did.
+    void keep(Write write) {
+        const bool isUpdate = write.sql == TransferRows::updateDownload() ||
+                              write.sql == TransferRows::updateUpload();
+        for (qsizetype i = writes.size() - 1; isUpdate && i >= 0; --i) {
+            if (writes.at(i).resid != write.resid)
+                continue;
+            if (writes.at(i).sql == write.sql && writes.at(i).db == write.db) {
+                writes[i] = std::move(write);
+                return;
+            }
+            break;
+        }
+        writes.append(std::move(write));
+    }
+};
 
 struct KivFileDb::Lists {
     LockedList<KivFileUploadRecord> uploading;
@@ -259,6 +307,7 @@ std::unique_ptr<KivFileDb> KivFileDb::open() {
 
 KivFileDb::KivFileDb(std::shared_ptr<TransferDbQueue> db)
     : m_lists(std::make_shared<Lists>())
+    , m_unsaved(std::make_shared<Unsaved>())
     , m_db(std::move(db)) {}
 
 KivFileDb::~KivFileDb() = default;
@@ -290,15 +339,49 @@ QString KivFileDb::dbPath() const {
     return db ? db->path() : QString();
 }
 
-void KivFileDb::write(const QString& sql, const QVariantList& values) {
-    const auto db = database();
+void KivFileDb::write(const QString& sql, const QVariantList& values, const QString& resid) {
+    auto db = database();
     if (!db)
         return;
-    const QSqlError error = db->inTransaction([&](TransferDbQueue::Connection& connection) {
-        return connection.run(connection.prepared(sql), values);
+    Unsaved::Write write{std::move(db), sql, values, resid};
+    {
+        std::lock_guard lock(m_unsaved->mutex);
+        // Behind writes still kept, a write waits its turn: a row must not
+        // take an older state after a newer one.
+        if (m_unsaved->flush() && !TransferDbFile::failedForNow(Unsaved::run(write)))
+            return;
+        m_unsaved->keep(std::move(write));
+    }
+    tellRecordsNotSaved();
+    retryUnsavedLater();
+}
+
+void KivFileDb::retryUnsavedLater() {
+    {
+        std::lock_guard lock(m_unsaved->mutex);
+        if (m_unsaved->retryDue)
+            return;
+        m_unsaved->retryDue = true;
+    }
+    retryUnsaved(m_unsaved);
+}
+
+void KivFileDb::retryUnsaved(const std::weak_ptr<Unsaved>& weak) {
+    platform::runAfter(kRetryUnsavedMs, nullptr, [weak] {
+        platform::runInBackground([weak] {
+            const auto unsaved = weak.lock();
+            if (!unsaved)
+                return;
+            {
+                std::lock_guard lock(unsaved->mutex);
+                if (unsaved->flush()) {
+                    unsaved->retryDue = false;
+                    return;
+                }
+            }
+            retryUnsaved(weak);
+        });
     });
-    if (TransferDbFile::isUnwritable(error))
-        tellRecordsNotSaved();
 }
 
 // ---- the change check ----
@@ -589,14 +672,15 @@ void KivFileDb::addDownloadRecord(const KivFileDownloadRecordPtr& record) {
         return;
     addOrUpdateDownloadingRecordToArray(record);
     m_downloadChanged.store(true);
-    write(TransferRows::insertDownload(), TransferRows::downloadInsertValues(*record));
+    write(TransferRows::insertDownload(), TransferRows::downloadInsertValues(*record),
+          record->resid());
 }
 
 void KivFileDb::addUploadFileRecord(const KivFileUploadRecordPtr& record) {
     if (!record || record->pathInPhone().isEmpty())
         return;
     addOrUpdateUploadingRecordToArray(record);
-    write(TransferRows::insertUpload(), TransferRows::uploadInsertValues(*record));
+    write(TransferRows::insertUpload(), TransferRows::uploadInsertValues(*record), record->resid());
 }
 
 void KivFileDb::updateDownloadRecord(const KivFileDownloadRecordPtr& record) {
@@ -615,7 +699,8 @@ void KivFileDb::updateDownloadRecord(const KivFileDownloadRecordPtr& record) {
     if (f.fileStatus == TransferState::Finished)
         addOrUpdateDownloadingRecordToArray(record);
     m_downloadChanged.store(true);
-    write(TransferRows::updateDownload(), TransferRows::downloadUpdateValues(*record));
+    write(TransferRows::updateDownload(), TransferRows::downloadUpdateValues(*record),
+          record->resid());
 }
 
 void KivFileDb::saveRecord(const KivFileDownloadRecordPtr& record) {
@@ -642,7 +727,7 @@ void KivFileDb::updateUploadFileRecord(const KivFileUploadRecordPtr& record) {
     if (f.fileStatus == TransferState::Finished)
         addOrUpdateUploadingRecordToArray(record);
     m_uploadChanged.store(true);
-    write(TransferRows::updateUpload(), TransferRows::uploadUpdateValues(*record));
+    write(TransferRows::updateUpload(), TransferRows::uploadUpdateValues(*record), record->resid());
 }
 
 void KivFileDb::deleteDownloadFileRecord(const KivFileDownloadRecordPtr& record) {
@@ -653,7 +738,7 @@ void KivFileDb::deleteDownloadFileRecord(const KivFileDownloadRecordPtr& record)
     forgetDeleted(resid);
     checkIsRouterStatusChange();
     if (!record->pathInPhone().isEmpty())
-        write(TransferRows::deleteDownload(), {resid});
+        write(TransferRows::deleteDownload(), {resid}, resid);
 }
 
 void KivFileDb::deleteUploadFileRecord(const KivFileUploadRecordPtr& record) {
@@ -664,7 +749,7 @@ void KivFileDb::deleteUploadFileRecord(const KivFileUploadRecordPtr& record) {
     forgetDeleted(resid);
     checkIsRouterStatusChange();
     if (!record->pathInPhone().isEmpty())
-        write(TransferRows::deleteUpload(), {resid});
+        write(TransferRows::deleteUpload(), {resid}, resid);
 }
 
 void KivFileDb::deleteDownloadFileInfo(const KivLocalFilePtr& entry) {
@@ -685,7 +770,7 @@ void KivFileDb::deleteDownloadFileInfo(const KivLocalFilePtr& entry) {
     forgetDeleted(listed->resid);
     checkIsRouterStatusChange();
     if (!listed->filePhonePath.isEmpty())
-        write(TransferRows::deleteDownload(), {listed->resid});
+        write(TransferRows::deleteDownload(), {listed->resid}, listed->resid);
 }
 
 void KivFileDb::deleteUploadFileInfo(const KivLocalFilePtr& entry) {
@@ -695,15 +780,16 @@ void KivFileDb::deleteUploadFileInfo(const KivLocalFilePtr& entry) {
     forgetDeleted(entry->resid);
     checkIsRouterStatusChange();
     if (!entry->filePhonePath.isEmpty())
-        write(TransferRows::deleteFinishedUpload(), {entry->resid});
+        write(TransferRows::deleteFinishedUpload(), {entry->resid}, entry->resid);
 }
 
 // ---- factories ----
 
-QString KivFileDb::freeName(const QString& folderComponent, const QString& name) {
+QString KivFileDb::freeName(const QString& folderComponent, const QString& name, bool isFolder) {
     // A name without a dot is numbered too ("name_0"): keeping it would write
-    // a second download into the file of the first.
-    const qsizetype dot = name.lastIndexOf(u'.');
+    // a second download into the file of the first. A folder is numbered
+    // after its whole name.
+    const qsizetype dot = isFolder ? -1 : name.lastIndexOf(u'.');
     const QString extension = dot < 0 ? QString() : name.mid(dot);
     const QString base = dot < 0 ? name : name.left(name.indexOf(extension));
     QString candidate = name;
@@ -761,9 +847,15 @@ KivFileDownloadRecordPtr KivFileDb::makeDownlodFile(const KivFileListResp& entry
     record->setIsDir(isFolder ? 1 : 0);
     record->setIsRemote(mode);
     record->setMacAddress(mac);
-    if (!isFolder && isSaveToDb)
-        name = freeName(folder, name);
+    // A folder too: merged into a folder of the same name (another router
+    // folder's, or this one's before its files changed), a file there of the
+    // listed size would pass for this router file's bytes.
+    if (isSaveToDb)
+        name = freeName(folder, name, isFolder);
     record->setPathInPhone(folder + u'/' + name);
+    // Made at once, so that the next download of the same name finds it taken.
+    if (isFolder && isSaveToDb && !QDir().mkpath(record->fullPathInPhone()))
+        WELOG("makeDownlodFile cannot create %1", record->fullPathInPhone());
     if (!isFolder && size == 0) {
         const QString full = record->fullPathInPhone();
         QDir().mkpath(QFileInfo(full).absolutePath());

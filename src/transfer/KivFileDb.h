@@ -25,8 +25,11 @@ class TransferDbQueue;
 //
 // Nothing it does reports an error to its callers: bad input is ignored
 // (mostly with a log line). Every statement's result is checked: a failed
-// write is rolled back and logged, and when the transfers cannot be saved to
-// last (the file or the disk takes no writes) the user is told, once.
+// write is rolled back and logged. A write that cannot be saved for now (the
+// database held by another process past the wait for it, the file or the
+// disk taking no writes) is kept and tried again, before any later write and
+// after a while, so that the rows change in the order of their writes; the
+// user is told, once, that transfers are not being saved.
 //
 // Threads: any. Each list has a lock of its own, held for every look at and
 // change of that list and never together with another list's lock; a listed
@@ -79,11 +82,10 @@ public:
 
     // A new download record for a router listing entry: in the account's
     // download folder under the first free name when stored (then also listed
-    // and inserted); for a view-only fetch in a folder of the router path's
-    // own inside its online-reading folder, so that every view of the file
-    // names the same copy (see KivDownloadFileItem::getIsFileSizeOk). Null
-    // while no router has been seen, and for an entry whose name cannot be a
-    // file name on the phone.
+    // and inserted; a folder is made there at once); for a view-only fetch in a folder of the
+    // router path's own inside its online-reading folder, so that every view of the file names the
+    // same copy (see KivDownloadFileItem::getIsFileSizeOk). Null while no router has been seen, and
+    // for an entry whose name cannot be a file name on the phone.
     KivFileDownloadRecordPtr makeDownlodFile(const KivFileListResp& entry, bool isFolder,
                                              bool isSaveToDb);
     // A new upload record (state waiting); not stored. Null while no router
@@ -136,18 +138,28 @@ private:
     std::shared_ptr<TransferDbQueue> openDatabase(const QString& path);
     void tellRecordsNotSaved();
 
+    struct Unsaved;
+
     std::shared_ptr<TransferDbQueue> database() const;
     template <typename Record>
     QList<std::shared_ptr<Record>>
     loadRecords(const QString& sql, QList<std::shared_ptr<Record>> (*decode)(TransferDbRows&));
-    void write(const QString& sql, const QVariantList& values);
+    // resid: the transfer the statement is about.
+    void write(const QString& sql, const QVariantList& values, const QString& resid);
+    // Tries the kept writes again after an interval, on a background worker,
+    // until they are saved or the store is gone.
+    void retryUnsavedLater();
+    static void retryUnsaved(const std::weak_ptr<Unsaved>& unsaved);
+    static constexpr int kRetryUnsavedMs = 5000;
     bool isDeleted(const QString& resid) const;
     void forgetDeleted(const QString& resid);
     void cancelTransfersAndEmptyLists();
-    // The name's first free form in the folder (files only).
-    static QString freeName(const QString& folderComponent, const QString& name);
+    // The name's first free form in the folder: a file's numbered before its
+    // extension, a folder's after its whole name.
+    static QString freeName(const QString& folderComponent, const QString& name, bool isFolder);
 
     std::shared_ptr<Lists> m_lists;
+    std::shared_ptr<Unsaved> m_unsaved;
     std::atomic<bool> m_downloadChanged{false};
     std::atomic<bool> m_uploadChanged{false};
     std::atomic<bool> m_toldNotSaved{false};

@@ -71,6 +71,9 @@ QList<Table> tables() {
 struct Check {
     Verdict verdict = Verdict::Serves;
     QString why;
+    // Its tables could be read and hold what the store reads, whatever
+    // else it cannot do.
+    bool readable = false;
 };
 
 Check failure(const QSqlError& error) {
@@ -78,18 +81,29 @@ Check failure(const QSqlError& error) {
 }
 
 Check prepare(TransferDbQueue& db, const QString& previous) {
+    // Names compare as SQLite compares them, without regard to case.
     QHash<QString, QStringList> columns; // of every table the file has
+    QHash<QString, QString> kinds;       // of every table, view and index
     QString integrity;
     int ownVersion = 0;
     // Only reads until the file is known to serve: one set aside stays as it was found.
     QSqlError error = db.inDatabase([&](Connection& c) {
+        QSqlQuery& objects = c.prepared(
+            QStringLiteral("SELECT name, type FROM sqlite_master WHERE type != 'trigger'"));
+        if (!c.run(objects))
+            return false;
+        while (objects.next())
+            kinds.insert(objects.value(0).toString().toLower(), objects.value(1).toString());
+        if (!c.rowsEnded(objects))
+            return false;
+        objects.finish();
         QSqlQuery& schema = c.prepared(
             QStringLiteral("SELECT m.name, p.name FROM sqlite_master AS m "
                            "JOIN pragma_table_info(m.name) AS p WHERE m.type = 'table'"));
         if (!c.run(schema))
             return false;
         while (schema.next())
-            columns[schema.value(0).toString()].append(schema.value(1).toString());
+            columns[schema.value(0).toString().toLower()].append(schema.value(1).toString());
         if (!c.rowsEnded(schema))
             return false;
         schema.finish();
@@ -107,17 +121,31 @@ Check prepare(TransferDbQueue& db, const QString& previous) {
         return failure(error);
     if (integrity != u"ok")
         return {Verdict::Damaged, integrity};
+    // A view or an index under a table's name takes no rows: every write
+    // to it would fail.
+    for (const Table& table : tables()) {
+        const QString kind = kinds.value(table.name.toLower(), QStringLiteral("table"));
+        if (kind != u"table")
+            return {Verdict::Damaged, table.name + QStringLiteral(" is a ") + kind};
+    }
     const bool drop = dropsTables(ownVersion, previous);
     // Extra columns do no harm; a missing one fails every statement that names it.
     for (const Table& table : tables()) {
-        const auto found = columns.constFind(table.name);
+        const auto found = columns.constFind(table.name.toLower());
         if (drop || found == columns.cend())
             continue;
         for (const QString& column : table.columns) {
-            if (!found->contains(column))
+            if (!found->contains(column, Qt::CaseInsensitive))
                 return {Verdict::Damaged, table.name + QStringLiteral(" has no column ") + column};
         }
     }
+    // What the store would load from it, were it to serve.
+    const bool readable = !drop;
+    const auto unreadyFor = [readable](const QSqlError& cause) {
+        Check check = failure(cause);
+        check.readable = readable;
+        return check;
+    };
     error = db.inDatabase([](Connection& c) {
         // Progress is written once per block: WAL keeps those commits cheap,
         // and a crash loses at most the last few, never the file.
@@ -125,14 +153,14 @@ Check prepare(TransferDbQueue& db, const QString& previous) {
                c.run(QStringLiteral("PRAGMA synchronous=NORMAL"));
     });
     if (error.isValid())
-        return failure(error);
+        return unreadyFor(error);
 
     if (drop) {
         WELOG("transfer database version %1 (settings: %2) is older: tables dropped", ownVersion,
               previous);
         error = db.inTransaction([&](Connection& c) {
             for (const Table& table : tables()) {
-                if (columns.contains(table.name) && !c.run(table.drop))
+                if (columns.contains(table.name.toLower()) && !c.run(table.drop))
                     return false;
             }
             return true;
@@ -141,12 +169,12 @@ Check prepare(TransferDbQueue& db, const QString& previous) {
             return failure(error);
         columns.clear();
     }
-    if (!columns.contains(QStringLiteral("UploadRecord")) ||
-        !columns.contains(QStringLiteral("DownloadRecord"))) {
+    if (!columns.contains(QStringLiteral("uploadrecord")) ||
+        !columns.contains(QStringLiteral("downloadrecord"))) {
         for (const QString& create : TransferRows::schema().split(u';')) {
             error = db.inTransaction([&](Connection& c) { return c.run(create); });
             if (error.isValid())
-                return failure(error);
+                return unreadyFor(error);
         }
     }
     if (ownVersion < currentVersion()) {
@@ -154,7 +182,7 @@ Check prepare(TransferDbQueue& db, const QString& previous) {
             return c.run(QStringLiteral("PRAGMA user_version=%1").arg(currentVersion()));
         });
         if (error.isValid())
-            return failure(error);
+            return unreadyFor(error);
     }
     // A write that changed nothing would cost a sync of the journal at every
     // start; the files' permissions tell the same without one.
@@ -163,10 +191,10 @@ Check prepare(TransferDbQueue& db, const QString& previous) {
         for (const QString& file : {QFileInfo(path).absolutePath(), path,
                                     path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
             if (QFileInfo::exists(file) && !platform::canWrite(file))
-                return {Verdict::Unwritable, file + QStringLiteral(" cannot be written")};
+                return {Verdict::Unwritable, file + QStringLiteral(" cannot be written"), readable};
         }
     }
-    return {};
+    return {Verdict::Serves, QString(), true};
 }
 
 // The account's folder and its database are the app's own: a write bit that
@@ -198,10 +226,36 @@ Attempt attempt(const QString& path, const QString& previous) {
     return {std::move(db), std::move(check)};
 }
 
+// The rows of a file that can be read but not written, copied into the
+// database that serves in its place: its transfers stay in sight, and with
+// a new file they are saved again from now on.
+void copyRows(TransferDbQueue& into, const QString& from) {
+    QSqlError error = into.inDatabase([&](Connection& c) {
+        return c.run(c.prepared(QStringLiteral("ATTACH DATABASE ? AS kept")), {from});
+    });
+    if (error.isValid()) {
+        WELOG("transfer database %1 cannot be read into the one in use", from);
+        return;
+    }
+    for (const Table& table : tables()) {
+        const QString columns = table.columns.join(u',');
+        error = into.inTransaction([&](Connection& c) {
+            return c.run(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM kept.%1")
+                             .arg(table.name, columns));
+        });
+        if (!error.isValid())
+            WELOG("transfer database %1: its %2 rows are read into the one in use", from,
+                  table.name);
+    }
+    into.inDatabase([](Connection& c) { return c.run(QStringLiteral("DETACH DATABASE kept")); });
+}
+
 } // namespace
 
-bool isUnwritable(const QSqlError& error) {
+bool failedForNow(const QSqlError& error) {
     switch (TransferDbQueue::resultCode(error)) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
     case SQLITE_PERM:
     case SQLITE_READONLY:
     case SQLITE_IOERR:
@@ -230,6 +284,9 @@ Opened open(const QString& path) {
         restoreWritePermission(path);
         now = attempt(path, previous);
     }
+    // A file that only cannot be written still holds transfers to show.
+    QString readableRows =
+        now.check.verdict == Verdict::Unwritable && now.check.readable ? path : QString();
     if (now.check.verdict == Verdict::Damaged || now.check.verdict == Verdict::Unwritable) {
         const QString aside = platform::setFileAside(
             path, {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")});
@@ -239,11 +296,15 @@ Opened open(const QString& path) {
         } else {
             WELOG("transfer database %1 cannot serve (%2): moved to %3, a new one is made", path,
                   now.check.why, aside);
+            if (!readableRows.isNull())
+                readableRows = aside;
             now = attempt(path, previous);
         }
     }
     switch (now.check.verdict) {
     case Verdict::Serves:
+        if (!readableRows.isNull())
+            copyRows(*now.db, readableRows);
         return {std::move(now.db), true};
     case Verdict::Failing:
         WELOG("transfer database %1 takes no writes (%2)", path, now.check.why);
@@ -254,6 +315,8 @@ Opened open(const QString& path) {
     WELOG("transfer database %1 cannot serve (%2): transfers are kept in memory for this run", path,
           now.check.why);
     Attempt memory = attempt(QStringLiteral(":memory:"), QString());
+    if (memory.db && !readableRows.isNull())
+        copyRows(*memory.db, readableRows);
     return {std::move(memory.db), false};
 }
 

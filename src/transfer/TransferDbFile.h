@@ -13,11 +13,13 @@ class TransferDbQueue;
 // current one, made when missing, and the current version is written into it,
 // which shows that it takes writes.
 //
-// A file that cannot serve (damaged, or tables of other columns) is set aside
-// and a new one made. One that cannot be written first gets its owner's write
-// permission back on it and on its folder; when it still cannot, it is set
-// aside too. When even a new file cannot be written, the transfers live in a
-// database in memory for this run (saved: false).
+// A file that cannot serve (damaged, tables of other columns, a view or an
+// index where a table belongs) is set aside and a new one made. One that
+// cannot be written first gets its owner's write permission back on it and
+// on its folder; when it still cannot, it is set aside too, and its rows are
+// read into the new one. When no file can be written (even the old one not
+// moved), the transfers live in a database in memory for this run (saved:
+// false), which holds the rows the old file could still give.
 namespace TransferDbFile {
 
 struct Opened {
@@ -30,9 +32,10 @@ struct Opened {
 // at sign-in): the store waits for it.
 Opened open(const QString& path);
 
-// A failed write that no later write can succeed after as things stand (the
-// file or its folder cannot be written, the disk is full or failing), as
-// opposed to one statement's own fault.
-bool isUnwritable(const QSqlError& error);
+// A failed write that says nothing against the statement itself: the
+// database was held by another connection past the wait for it, or the file,
+// its folder or the disk take no writes as things stand. Tried again later,
+// it may be saved.
+bool failedForNow(const QSqlError& error);
 
 } // namespace TransferDbFile

@@ -1,9 +1,11 @@
 #include "transfer/TransferDbQueue.h"
 
 #include "core/WeLog.h"
+#include "platform/Timing.h"
 
 #include <QSqlDriver>
 #include <atomic>
+#include <sqlite3.h>
 
 namespace {
 
@@ -109,6 +111,12 @@ TransferDbQueue::~TransferDbQueue() {
 
 QSqlError TransferDbQueue::inDatabase(const Unit& unit) {
     std::lock_guard lock(m_lock);
+    // Another process may hold the file for a moment (a backup, a look at
+    // it by hand): a statement waits that long for it before it fails busy.
+    if (m_depth == 0) {
+        if (sqlite3* handle = m_connection.handle())
+            sqlite3_busy_timeout(handle, platform::Timing::ms(kBusyWaitMs));
+    }
     ++m_depth;
     m_connection.m_error = QSqlError();
     const bool done = unit(m_connection);

@@ -70,6 +70,9 @@ public:
 
     QString path() const { return m_path; }
 
+    // How long a unit's statement waits for a lock another connection holds.
+    static constexpr int kBusyWaitMs = 5000;
+
     // Each answers the error that failed the unit; an invalid error (no type)
     // when it ran through.
     QSqlError inDatabase(const Unit& unit);

@@ -321,6 +321,14 @@ private:
     bool m_all = true;
 };
 
+// No task moves a file past its size, and a size that is negative as
+// stored is a huge one read back: a row that says so is damaged, and read as
+// it stands it would count as finished. A folder's sizes are sums over
+// listings that change between runs, and its state alone says it is done.
+bool sizesInRange(qint32 isDir, quint64 moved, quint64 fileSize) {
+    return isDir != 0 || moved <= fileSize;
+}
+
 // value(column) gives the row's value of that column.
 template <typename Value> KivFileDownloadRecordPtr decodeDownload(const Value& value) {
     Numbers n;
@@ -343,7 +351,7 @@ template <typename Value> KivFileDownloadRecordPtr decodeDownload(const Value& v
     f.downloadingFileOffset = n.size(value(dDownloadingFileOffset));
     f.download_ip = textOf(value(dServerIp));
     f.isSaveToDb = true;
-    if (!n.allNumbers())
+    if (!n.allNumbers() || !sizesInRange(f.isDir, f.downloadedSize, f.fileSize))
         return nullptr;
     auto record = std::make_shared<KivFileDownloadRecord>();
     record->setValues(std::move(f));
@@ -370,7 +378,7 @@ template <typename Value> KivFileUploadRecordPtr decodeUpload(const Value& value
     f.isRemoteMode = n.int32(value(uIsRemoteMode));
     f.macAddress = textOf(value(uMac));
     f.upload_ip = textOf(value(uServerIp));
-    if (!n.allNumbers())
+    if (!n.allNumbers() || !sizesInRange(f.isDir, f.uploadedSize, f.fileSize))
         return nullptr;
     auto record = std::make_shared<KivFileUploadRecord>();
     const bool folder = f.isDir == 1;

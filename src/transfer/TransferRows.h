@@ -50,13 +50,14 @@ QStringList uploadColumns();
 
 // A record from a row of "SELECT *"; it has isSaveToDb set (downloads) and the
 // sub-file map only when the row's isDir is 1 (uploads). A column the row
-// lacks reads as NULL. Null for a row with a value that is not a number in a
-// number column: read as 0, its sizes would make it finished.
+// lacks reads as NULL. Null for a damaged row: a value that is not a number in
+// a number column (read as 0, its sizes would make it finished), or a file's
+// moved size outside 0..fileSize.
 KivFileDownloadRecordPtr rsToDownloadRecord(const QSqlRecord& row);
 KivFileUploadRecordPtr rsToUploadRecord(const QSqlRecord& row);
 
-// The records of every row a "SELECT *" gives, in its order; a row with a
-// value that is not a number in a number column gives null.
+// The records of every row a "SELECT *" gives, in its order; a damaged row
+// gives null.
 QList<KivFileDownloadRecordPtr> downloadRecords(TransferDbRows& rows);
 QList<KivFileUploadRecordPtr> uploadRecords(TransferDbRows& rows);
 

@@ -59,12 +59,13 @@ class TestBlockDeadline : public QObject {
         }
     };
 
-    // The first block of every file trickles on the road's service.
+    // The first block of every file trickles on the road's service; when
+    // overlong, its answer announces far more than asked and trickles that.
     template <typename Fault, typename Service>
-    static void trickleFirstBlock(Service& service, bool relay, int times) {
+    static void trickleFirstBlock(Service& service, bool relay, int times, bool overlong) {
         if (times == 0)
             return;
-        auto fault = Fault::of(Fault::Kind::Trickle, times);
+        auto fault = Fault::of(overlong ? Fault::Kind::Overlong : Fault::Kind::Trickle, times);
         fault.trickleMs = kTrickleMs;
         if (relay)
             service.setRelayFault(1, fault);
@@ -79,7 +80,7 @@ class TestBlockDeadline : public QObject {
         return item;
     }
 
-    Transfer trickling(bool upload, bool relay, int times) {
+    Transfer trickling(bool upload, bool relay, int times, bool overlong = false) {
         if (relay)
             phone.signInRemote();
         else
@@ -90,13 +91,13 @@ class TestBlockDeadline : public QObject {
         if (upload) {
             t.routerPath = freshTarget("trickle");
             t.upload = storedRecord(putPhoneFile("trickle.bin", t.data), t.routerPath);
-            trickleFirstBlock<sim::UploadFault>(phone.sim.uploads(), relay, times);
+            trickleFirstBlock<sim::UploadFault>(phone.sim.uploads(), relay, times, overlong);
             t.task = task(KivUploadFileItem::initWithUploadRecord(t.upload), t.uploadResults);
         } else {
             t.routerPath = kShare + "/trickle.bin";
             sim::SimDisk::of(phone.sim.router())->putFile(t.routerPath, t.data);
             t.download = phone.fileRecord(t.routerPath);
-            trickleFirstBlock<sim::BlockFault>(phone.sim.blocks(), relay, times);
+            trickleFirstBlock<sim::BlockFault>(phone.sim.blocks(), relay, times, overlong);
             t.task =
                 task(KivDownloadFileItem::initWithDownloadRecord(t.download), t.downloadResults);
         }
@@ -178,6 +179,33 @@ private slots:
         }
         // Not before the inactivity limit: bytes kept coming.
         QVERIFY(clock.elapsed() >= kIdleSeconds * 1000);
+    }
+
+    // An answer announcing more than the block asked for (a download's
+    // payload past the file's bytes, an upload's answer longer than an answer
+    // is) is refused as soon as it says so: its announced bytes at the floor
+    // speed would hold the worker far beyond the block's bound. The next
+    // try completes the file, but a local download ends failed at once.
+    void answerLongerThanAskedIsRefusedAtItsHead_data() { roads(); }
+    void answerLongerThanAskedIsRefusedAtItsHead() {
+        QFETCH(bool, upload);
+        QFETCH(bool, relay);
+        Transfer t = trickling(upload, relay, 1, true);
+        const bool failsAtOnce = !upload && !relay;
+        platform::OperationQueue queue(1);
+        queue.addOperation(t.task);
+        QTRY_VERIFY_WITH_TIMEOUT(queue.operationCount() == 0, int(kDeadlineMs + kLeewayMs));
+        QCOMPARE(firstBlockRequests(upload, relay), failsAtOnce ? 1 : 2);
+        if (failsAtOnce) {
+            QCOMPARE(t.state(), TransferState::Failed);
+            QCOMPARE(t.download->downloadedSize(), quint64(0));
+            QCOMPARE(QFileInfo(t.download->fullPathInPhone()).size(), 0);
+        } else {
+            QCOMPARE(t.state(), TransferState::Finished);
+            QCOMPARE(upload ? routerBytes(phone, t.routerPath)
+                            : fileBytes(t.download->fullPathInPhone()),
+                     t.data);
+        }
     }
 
     // A pause during the trickle, while the relay holds the announcement, or

@@ -2,6 +2,7 @@
 
 #include "DownloadTestKit.h"
 #include "StoreTestKit.h"
+#include "support/TestSeed.h"
 #include "transfer/KivDownloadFolderItem.h"
 #include "transfer/TransferPaths.h"
 #include "transfer/TransferRows.h"
@@ -27,10 +28,12 @@ qint64 blockSizeFor(bool remote) {
 Q_DECLARE_METATYPE(Partial)
 
 // Downloads whose phone file is not what their record says: a run cut off at
-// a random block, the app restarted (the store reading the rows again) and
-// the partial file kept, deleted or cut shorter before the transfer resumes;
-// and records that count every byte over a file that lacks them. Each ends
-// with the router's bytes.
+// a random block past the first (so that the partial file holds bytes), the
+// app restarted (the store reading the rows again) and the partial file kept,
+// deleted or cut shorter before the transfer resumes; and records that count
+// every byte over a file that lacks them. Each ends with the router's bytes.
+// Each case draws its files' bytes and its cut from one seeded generator, in
+// that order; a failing case names its seed, and VUZ_TEST_SEED=<n> replays it.
 class TestDownloadFaults : public QObject {
     Q_OBJECT
 
@@ -126,21 +129,22 @@ private slots:
         QFETCH(bool, remote);
         QFETCH(bool, folder);
         QFETCH(Partial, partial);
+        vuztest::TestSeed seed(qPrintable(QStringLiteral("cutRestartedAndResumed(%1)")
+                                              .arg(QString::fromUtf8(QTest::currentDataTag()))));
+        const QByteArray replay = "seed " + QByteArray::number(seed.seed());
         signIn(remote);
         const qint64 size = fileSizeFor(remote);
         const int blocks = int((size + blockSizeFor(remote) - 1) / blockSizeFor(remote));
         QMap<QString, QByteArray> files;
-        if (folder) {
-            for (const char* name : {"/c.bin", "/b.bin", "/Sub/a.bin"})
-                files.insert(name, phone.putFile(root + name, size, quint32(files.size() + 3)));
-        } else {
-            files.insert(QString(), phone.putFile(root + ".bin", size, 2));
-        }
-        QRandomGenerator* random = QRandomGenerator::global();
-        const QString cutFile = files.keys().at(random->bounded(int(files.size())));
-        const int cutBlock = 1 + random->bounded(blocks);
+        const QStringList names =
+            folder ? QStringList{"/c.bin", "/b.bin", "/Sub/a.bin"} : QStringList{QString()};
+        for (const QString& name : names)
+            files.insert(name, phone.putFile(root + (folder ? name : QStringLiteral(".bin")), size,
+                                             seed.random().generate()));
+        const QString cutFile = names.at(seed.bounded(int(names.size())));
+        const int cutBlock = seed.bounded(2, blocks + 1);
         const QString routerPath = folder ? root + cutFile : root + ".bin";
-        qInfo("cut at block %d of %s", cutBlock, qPrintable(routerPath));
+        qInfo("%s: cut at block %d of %s", replay.constData(), cutBlock, qPrintable(routerPath));
         cutAt(remote, routerPath, cutBlock);
 
         const auto first =
@@ -150,21 +154,21 @@ private slots:
             Phone::run(KivDownloadFolderItem::initWithDownloadRecord(first));
         else
             Phone::run(KivDownloadFileItem::initWithDownloadRecord(first));
-        QCOMPARE(first->fileStatus(), TransferState::Failed);
+        QVERIFY2(first->fileStatus() == TransferState::Failed, replay);
         clearFaults();
 
         const auto record = afterRestart(first->resid());
-        QVERIFY(record);
-        QVERIFY(record != first);
+        QVERIFY2(record && record != first, replay);
         const QString partialPath = record->fullPathInPhone() + (folder ? cutFile : QString());
-        QVERIFY(QFileInfo::exists(partialPath));
+        // Every case has bytes to keep, delete or cut.
+        QVERIFY2(QFileInfo(partialPath).size() > 0, replay);
         spoil(partialPath, partial);
         resume(record);
 
-        QCOMPARE(record->fileStatus(), TransferState::Finished);
+        QVERIFY2(record->fileStatus() == TransferState::Finished, replay);
         for (auto it = files.cbegin(); it != files.cend(); ++it)
             QVERIFY2(sha256(fileBytes(record->fullPathInPhone() + it.key())) == sha256(it.value()),
-                     qPrintable(it.key()));
+                     qPrintable(replay + ": " + it.key()));
     }
 
     // A record that counts every byte, over a phone file that lost them, is

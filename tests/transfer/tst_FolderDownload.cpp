@@ -213,27 +213,57 @@ private slots:
         QVERIFY(record->endDate().isEmpty());
     }
 
-    // A local folder of the same name: complete copies are kept as they are
-    // (judged by size alone), shorter ones are fetched again.
-    void mergesIntoAnExistingLocalFolder() {
-        const auto files = putTree(100000);
-        const auto record = folderRecord("-1");
-        const QString local = record->fullPathInPhone();
-        QDir().mkpath(local + "/Sub");
-        const QByteArray kept(100000, 'k');
-        const QList<std::pair<QString, QByteArray>> present{{"/d.bin", kept},
-                                                            {"/c.bin", QByteArray(5000, 's')}};
-        for (const auto& [name, bytes] : present) {
-            QFile f(local + name);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(bytes);
+    // A phone folder of the same name is never this download's: not the
+    // folder of another router folder of that name, not that of this folder
+    // downloaded before its files changed (without shrinking), not one made
+    // on the phone. The download takes a free name, as a file does, and
+    // fetches every file; the other folder stays as it was.
+    void neverMergesIntoAnotherLocalFolder_data() {
+        QTest::addColumn<QString>("before"); // what made the phone folder of that name
+        QTest::newRow("another router folder of that name") << "other";
+        QTest::newRow("this folder, before its files changed") << "changed";
+        QTest::newRow("a folder made on the phone") << "phone";
+    }
+    void neverMergesIntoAnotherLocalFolder() {
+        QFETCH(QString, before);
+        const QString other = kShare + "/Other/Folder";
+        QMap<QString, QByteArray> files;
+        QString earlierLocal;
+        QMap<QString, QByteArray> earlierBytes;
+        if (before == "phone") {
+            files = putTree(100000);
+            earlierLocal =
+                appFolderJoin(Env::sharedEnv().getUserDownloadFolderComponent()) + "/Folder";
+            for (const QString name : {"/d.bin", "/c.bin", "/Sub/e.bin"}) {
+                earlierBytes.insert(name, QByteArray(100000, 'k'));
+                QDir().mkpath(QFileInfo(earlierLocal + name).absolutePath());
+                QFile f(earlierLocal + name);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write(earlierBytes.value(name));
+            }
+        } else {
+            // The earlier download's files, of the sizes the new one lists.
+            const QString earlierRoot = before == "other" ? other : root;
+            for (const QString name : {"/d.bin", "/c.bin", "/Sub/e.bin"})
+                earlierBytes.insert(name, phone.putFile(earlierRoot + name, 100000, 90));
+            const auto earlier = Phone::record(Phone::entry(earlierRoot, "-1", true));
+            Phone::run(KivDownloadFolderItem::initWithDownloadRecord(earlier));
+            QCOMPARE(earlier->fileStatus(), TransferState::Finished);
+            earlierLocal = earlier->fullPathInPhone();
+            // Changed without shrinking: the same sizes, other bytes; one grows.
+            files = putTree(100000);
+            files.insert("/a.bin", phone.putFile(root + "/a.bin", 100500, 91));
+            phone.sim.log().clear();
         }
+        const auto record = folderRecord("-1");
         Phone::run(KivDownloadFolderItem::initWithDownloadRecord(record));
+
         QCOMPARE(record->fileStatus(), TransferState::Finished);
-        QVERIFY(!filesAsked().contains(root + "/d.bin"));
-        QCOMPARE(fileBytes(local + "/d.bin"), kept);
-        QCOMPARE(sha256(fileBytes(local + "/c.bin")), sha256(files.value("/c.bin")));
-        QCOMPARE(filesAsked().size(), 4); // every file with bytes but the kept one
+        QCOMPARE(QFileInfo(record->fullPathInPhone()).fileName(), QString("Folder_0"));
+        checkEqual(record, files);
+        QCOMPARE(filesAsked().size(), 5); // every file with bytes
+        for (auto it = earlierBytes.cbegin(); it != earlierBytes.cend(); ++it)
+            QCOMPARE(fileBytes(earlierLocal + it.key()), it.value());
     }
 
     // A block of the third file fails for good: the folder fails, the files
@@ -274,16 +304,25 @@ private slots:
         QCOMPARE(raw.row("DownloadRecord", record->resid()).value("fileStatus").toInt(),
                  TransferState::Failed);
 
+        // Meanwhile a file fetched whole before shrinks on the router: its
+        // phone copy, of another size now, is fetched again.
+        auto changed = files;
+        changed.insert("/Sub/e.bin", phone.putFile(root + "/Sub/e.bin", fileSize - 1000, 77));
         phone.sim.log().clear();
         record->setFileStatus(TransferState::Waiting); // the transfer list's resume
         Phone::run(KivDownloadFolderItem::initWithDownloadRecord(record));
         QCOMPARE(record->fileStatus(), TransferState::Finished);
-        checkEqual(record, files);
-        QCOMPARE(filesAsked().first(), third);
+        checkEqual(record, changed);
+        QCOMPARE(filesAsked().first(), root + "/Sub/e.bin");
+        QCOMPARE(filesAsked().at(1), third);
         QVERIFY(!filesAsked().contains(root + "/d.bin"));
-        if (!remote) // the relay starts the file over rather than trust its bytes
-            QCOMPARE(phone.sent("download").first().json().value("offset").toString(),
-                     QString::number(resumeOffset));
+        if (!remote) { // the relay starts the file over rather than trust its bytes
+            QStringList offsetsOfThird;
+            for (const auto& r : phone.sent("download"))
+                if (r.json().value("path").toString() == third)
+                    offsetsOfThird.append(r.json().value("offset").toString());
+            QCOMPARE(offsetsOfThird.value(0), QString::number(resumeOffset));
+        }
     }
 
     // The resumed file must not take over the data server of a file fetched
@@ -332,9 +371,9 @@ private slots:
             listed(root + "/ok.bin"),
             QVariant("not an entry"),
         });
-        const auto record = folderRecord("-1");
-        const QString downloads = QFileInfo(record->fullPathInPhone()).absolutePath();
+        const QString downloads = appFolderJoin(Env::sharedEnv().getUserDownloadFolderComponent());
         const QStringList before = localTree(downloads);
+        const auto record = folderRecord("-1");
         Phone::run(KivDownloadFolderItem::initWithDownloadRecord(record));
 
         QCOMPARE(record->fileStatus(), TransferState::Finished);
@@ -489,25 +528,32 @@ private slots:
         QCOMPARE(record->downloadedSize(), quint64(2000));
     }
 
-    // A file the router lists without a size can never be seen complete:
-    // it is not fetched and the folder ends failed rather than never; its
-    // size, counted as one byte where the router gave the folder none, keeps
-    // the folder from reading complete.
+    // A file the router lists without a size (none, "-1", a text) can never
+    // be seen complete: it is not fetched, no phone file stands for it, and
+    // the folder ends failed rather than never; its size, counted as one
+    // byte where the router gave the folder none, keeps the folder from
+    // reading complete.
     void fileWithoutSizeEndsIncomplete_data() {
         QTest::addColumn<bool>("withSize");
+        QTest::addColumn<QVariant>("size"); // invalid: the entry has no "size"
         QTest::addColumn<qint64>("folderSize");
-        QTest::newRow("folder without size") << false << qint64(1001);
-        QTest::newRow("folder with size") << true << qint64(2000);
+        QTest::newRow("folder without size, size -1") << false << QVariant("-1") << qint64(1001);
+        QTest::newRow("folder without size, no size") << false << QVariant() << qint64(1001);
+        QTest::newRow("folder without size, size abc") << false << QVariant("abc") << qint64(1001);
+        QTest::newRow("folder with size, size -1") << true << QVariant("-1") << qint64(2000);
+        QTest::newRow("folder with size, size empty") << true << QVariant("") << qint64(2000);
+        QTest::newRow("folder with size, size 12abc") << true << QVariant("12abc") << qint64(2000);
     }
     void fileWithoutSizeEndsIncomplete() {
         QFETCH(bool, withSize);
+        QFETCH(QVariant, size);
         QFETCH(qint64, folderSize);
         const QByteArray ok = phone.putFile(root + "/ok.bin", 1000);
         phone.putFile(root + "/nosize.bin", 1000);
-        listRootAs({
-            QVariantMap{{"path", root + "/nosize.bin"}, {"size", "-1"}, {"isdir", "0"}},
-            listed(root + "/ok.bin"),
-        });
+        QVariantMap unsized{{"path", root + "/nosize.bin"}, {"isdir", "0"}};
+        if (size.isValid())
+            unsized.insert("size", size);
+        listRootAs({unsized, listed(root + "/ok.bin")});
         const auto record = folderRecord(withSize ? QString::number(folderSize) : "-1");
         Phone::run(KivDownloadFolderItem::initWithDownloadRecord(record));
         QCOMPARE(record->fileStatus(), TransferState::Failed);
@@ -515,6 +561,55 @@ private slots:
         QCOMPARE(record->downloadedSize(), quint64(1000));
         QCOMPARE(filesAsked(), QStringList{root + "/ok.bin"});
         QCOMPARE(fileBytes(record->fullPathInPhone() + "/ok.bin"), ok);
+        QVERIFY(!QFileInfo::exists(record->fullPathInPhone() + "/nosize.bin"));
+    }
+
+    // An entry whose name holds bytes that are no UTF-8 cannot be named back
+    // to the router: it alone is passed over, on every road, and the folder
+    // ends failed with the rest fetched. A name that holds U+FFFD itself is
+    // an ordinary name.
+    void anEntryWhoseNameIsNoUtf8IsPassedOver_data() {
+        QTest::addColumn<bool>("remote");
+        QTest::addColumn<bool>("compressed");
+        QTest::newRow("local") << false << false;
+        QTest::newRow("relay, sealed listing") << true << false;
+        QTest::newRow("relay, compressed listing") << true << true;
+    }
+    void anEntryWhoseNameIsNoUtf8IsPassedOver() {
+        QFETCH(bool, remote);
+        QFETCH(bool, compressed);
+        signIn(remote);
+        phone.sim.setCompressedRelayCommands(compressed ? QSet<QString>{"filelist"}
+                                                        : QSet<QString>{});
+        const QString replacement = root + QString::fromUtf8("/ok\xef\xbf\xbd.bin");
+        QMap<QString, QByteArray> files{
+            {"/z.bin", phone.putFile(root + "/z.bin", 1000, 1)},
+            {replacement.mid(root.size()), phone.putFile(replacement, 1000, 2)}};
+        // Written out by hand: a JSON writer would not let the stray bytes through.
+        const auto item = [](const QByteArray& path, const char* size,
+                             const char* isdir) -> QByteArray {
+            return "{\"path\":\"" + path + "\",\"size\":\"" + size + "\",\"isdir\":\"" + isdir +
+                   "\"}";
+        };
+        const QByteArray top = root.toUtf8();
+        const QByteArray listing =
+            "{\"error_code\":\"0\",\"list\":[" + item(top + "/z.bin", "1000", "0") + ',' +
+            item(top + "/bad\xff.bin", "1000", "0") + ',' + item(top + "/Bad\xc0\xaf", "-1", "1") +
+            ',' + item(replacement.toUtf8(), "1000", "0") + "]}";
+        {
+            std::lock_guard guard(phone.sim.stateLock());
+            listings->insert(root, sim::SimAnswer::bytes(listing, "application/json"));
+        }
+        const auto record = folderRecord("-1");
+        LogCapture log;
+        Phone::run(KivDownloadFolderItem::initWithDownloadRecord(record));
+
+        QCOMPARE(record->fileStatus(), TransferState::Failed);
+        QCOMPARE(filesAsked(), (QStringList{root + "/z.bin", replacement}));
+        QCOMPARE(phone.sent("filelist").size(), 1);
+        checkEqual(record, files);
+        QCOMPARE(localTree(record->fullPathInPhone()), QStringList(files.keys()));
+        QCOMPARE(log.lines().filter("its name is no UTF-8").size(), 2);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "DownloadTestKit.h"
 #include "StoreTestKit.h"
+#include "core/LogCapture.h"
 #include "transfer/TransferState.h"
 
 #include <QJsonDocument>
@@ -237,6 +238,24 @@ private slots:
         QCOMPARE(record->fileStatus(), TransferState::Finished);
     }
 
+    // A router name holding "%1".."%9" is a name, never a format: the lines
+    // that carry it come out whole, the values after it in their places.
+    void namesWithPlaceholdersLogWhole() {
+        const QString path = kShare + "/a%1b%2 %9.bin";
+        phone.putFile(path, 1000);
+        const auto record = phone.fileRecord(path);
+        LogCapture log;
+        Phone::run(KivDownloadFileItem::initWithDownloadRecord(record));
+        QCOMPARE(record->fileStatus(), TransferState::Finished);
+        const QString expected = path + u' ' + record->pathInPhone() + " 3 size:";
+        const QStringList lines = log.lines();
+        const auto line = std::find_if(lines.cbegin(), lines.cend(), [](const QString& l) {
+            return l.endsWith(" sq:0 downloadBlockSuccess");
+        });
+        QVERIFY2(line != lines.cend(), qPrintable(lines.join(u'\n')));
+        QVERIFY2(line->startsWith(expected), qPrintable(*line));
+    }
+
     // Records that must not move: a finished, failed or paused record, one
     // already complete, and any record once the session has ended.
     void nothingIsFetched_data() {
@@ -282,17 +301,19 @@ private slots:
         QVERIFY(recorder->failures.isEmpty());
     }
 
-    // A record that says less than the router sends: the block that carries
-    // it past its size still finishes the transfer.
-    void blockPastTheRecordedSizeFinishes() {
+    // A record that says less than the router sends (the file grew since it
+    // was listed): no block may carry it past its size. The block that would
+    // is refused, nothing of it is written, and the transfer fails.
+    void blockPastTheRecordedSizeIsRefused() {
         const QString path = kShare + "/grown.bin";
         phone.putFile(path, 100000);
         const auto record = Phone::record(Phone::entry(path, "70000"));
         auto recorder = std::make_shared<ResultRecorder>();
         Phone::run(task(record, recorder));
-        QCOMPARE(record->fileStatus(), TransferState::Finished);
-        QCOMPARE(record->downloadedSize(), quint64(100000));
-        QCOMPARE(recorder->successes.size(), 1);
+        QCOMPARE(record->fileStatus(), TransferState::Failed);
+        QCOMPARE(record->downloadedSize(), quint64(65536));
+        QCOMPARE(QFileInfo(record->fullPathInPhone()).size(), 65536);
+        QCOMPARE(recorder->failures, QStringList{path});
     }
 
     // Progress is not saved after every block, yet a row saved while the task

@@ -1,12 +1,18 @@
 #include "support/TestMain.h"
 
 #include "StoreTestKit.h"
+#include "platform/Timing.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/Window.h"
+#include "support/ToastRecorder.h"
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <fcntl.h>
 #include <linux/capability.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
@@ -54,6 +60,22 @@ QStringList keptAside(const QString& dbPath) {
         return name.endsWith("-wal") || name.endsWith("-shm") || name.endsWith("-journal");
     });
     return kept;
+}
+
+// Sets or clears the file's immutable flag (nobody may change, move or
+// remove it); false when the system does not let this process.
+bool setImmutable(const QString& path, bool on) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
 }
 
 // A store of the account with that many transfers saved, closed again.
@@ -294,6 +316,9 @@ private slots:
         QTest::newRow("cut inside its header") << "cut header";
         QTest::newRow("damaged pages") << "damaged pages";
         QTest::newRow("tables of other columns") << "other columns";
+        QTest::newRow("a table of other columns in other letter case") << "other case";
+        QTest::newRow("a view where a table belongs") << "view";
+        QTest::newRow("an index where a table belongs") << "index";
         QTest::newRow("a folder where the file belongs") << "folder";
     }
     void damagedFilesAreSetAsideForANewOne() {
@@ -319,10 +344,19 @@ private slots:
                 file.seek(2 * 4096);
                 file.write(QByteArray(4 * 4096, char(0xA5)));
             }
-        } else if (damage == "other columns") {
+        } else if (damage == "other columns" || damage == "other case") {
             RawDb db(path);
-            db.exec("CREATE TABLE DownloadRecord (id INTEGER PRIMARY KEY, title TEXT)");
-            db.exec("INSERT INTO DownloadRecord (title) VALUES ('kept')");
+            const QString name = damage == "other case" ? "downloadrecord" : "DownloadRecord";
+            db.exec("CREATE TABLE " + name + " (id INTEGER PRIMARY KEY, title TEXT)");
+            db.exec("INSERT INTO " + name + " (title) VALUES ('kept')");
+        } else if (damage == "view") {
+            RawDb db(path);
+            db.exec(TransferRows::schema().split(';').first()); // UploadRecord as it should be
+            db.exec("CREATE VIEW DownloadRecord AS SELECT * FROM UploadRecord");
+        } else if (damage == "index") {
+            RawDb db(path);
+            db.exec("CREATE TABLE other (resid TEXT)");
+            db.exec("CREATE INDEX DownloadRecord ON other (resid)");
         } else {
             QVERIFY(QDir().mkpath(path));
         }
@@ -415,6 +449,98 @@ private slots:
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
 
+    // While another process holds the file locked past the wait for it, the
+    // writes are kept, the user is told once, and once the lock is let go
+    // they land in the order they were made: the new transfer, its progress,
+    // and the deletion of an older one.
+    void writesWhileTheFileIsLockedLandOnceItIsFree() {
+        platform::Timing::setScale(0); // the wait for the lock included
+        const auto restoreScale = qScopeGuard([] { platform::Timing::setScale(1.0); });
+        platform::Window window;
+        window.makeKeyAndVisible();
+        vuztest::ToastRecorder toasts;
+        const QString path = Env::sharedEnv().DbPath();
+        QString added;
+        {
+            auto store = KivFileDb::open();
+            const auto older = store->makeDownlodFile(entry("/mnt/older.bin", "100"), false, true);
+            RawDb other(path);
+            QVERIFY(other.exec("BEGIN IMMEDIATE").isActive());
+            const auto record = store->makeDownlodFile(entry("/mnt/new.bin", "100"), false, true);
+            added = record->resid();
+            for (const quint64 done : {20u, 40u}) {
+                record->setDownloadedSize(done);
+                store->updateDownloadRecord(record);
+            }
+            store->deleteDownloadFileRecord(older);
+            QCOMPARE(RawDb(path).count("DownloadRecord"), 1); // only the older one so far
+            QTRY_COMPARE(toasts.texts,
+                         QStringList{platform::localized("transfer_records_not_saved")});
+            other.exec("ROLLBACK");
+            QTRY_COMPARE(RawDb(path).row("DownloadRecord", added).value("downloadedSize").toInt(),
+                         40);
+            QVERIFY(RawDb(path).row("DownloadRecord", older->resid()).isEmpty());
+            QCOMPARE(RawDb(path).count("DownloadRecord"), 1);
+        }
+        auto store = KivFileDb::open();
+        QCOMPARE(store->downloadingArray().size(), 1);
+        QCOMPARE(store->getDownloadingRecordFromArray(added)->downloadedSize(), 40u);
+        QCOMPARE(toasts.texts.size(), 1);
+    }
+
+    // A file that can be read but not written (immutable: it cannot even be
+    // moved; another user's and read-only: it is moved aside for a new one)
+    // still shows its transfers; where a new file could be made they are
+    // saved in it and stay after a restart.
+    void aFileThatCannotBeWrittenIsStillRead_data() {
+        QTest::addColumn<bool>("immutable");
+        QTest::addColumn<bool>("keptAfterRestart");
+        QTest::newRow("immutable file") << true << false;
+        QTest::newRow("another user's read-only file") << false << true;
+    }
+    void aFileThatCannotBeWrittenIsStillRead() {
+        QFETCH(bool, immutable);
+        QFETCH(bool, keptAfterRestart);
+        if (geteuid() != 0)
+            QSKIP("only root can make a file immutable or give it to another user");
+        const QString path = Env::sharedEnv().DbPath();
+        QString download;
+        QString upload;
+        {
+            auto store = KivFileDb::open();
+            download = store->makeDownlodFile(entry("/mnt/kept.bin", "100"), false, true)->resid();
+            const auto record = store->makeUploadFile("/alice/download/u.txt", false, "/mnt/u");
+            store->addUploadFileRecord(record);
+            upload = record->resid();
+        }
+        if (immutable) {
+            if (!setImmutable(path, true))
+                QSKIP("the file system does not take the immutable flag here");
+        } else {
+            QVERIFY(chown(QFile::encodeName(path).constData(), 65534, 65534) == 0);
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadOther));
+        }
+        const auto release = qScopeGuard([&] {
+            if (immutable)
+                setImmutable(path, false);
+        });
+        QString made;
+        {
+            PermissionBitsBind bind(true);
+            auto store = KivFileDb::open();
+            QVERIFY(store);
+            QVERIFY(store->getDownloadingRecordFromArray(download));
+            QVERIFY(store->getUploadingRecordFromArray(upload));
+            made = store->makeDownlodFile(entry("/mnt/made.bin", "100"), false, true)->resid();
+            QVERIFY(store->getDownloadingRecordFromArray(made));
+        }
+        auto store = KivFileDb::open();
+        QVERIFY(store->getDownloadingRecordFromArray(download));
+        QVERIFY(store->getUploadingRecordFromArray(upload));
+        QCOMPARE(store->getDownloadingRecordFromArray(made) != nullptr, keptAfterRestart);
+        QCOMPARE(keptAside(path).size(), immutable ? 0 : 1);
+    }
+
     void aFailedWriteIsRolledBackAndTheNextOneLands() {
         auto store = KivFileDb::open();
         const auto record = store->makeDownlodFile(entry("/mnt/t.bin", "100"), false, true);
@@ -470,37 +596,46 @@ private slots:
         QCOMPARE(saved.value(0).toInt(), kThreads * kEach);
     }
 
-    void rowsWithValuesThatAreNotNumbersAreSkipped_data() {
+    // A row that no task could have written is damaged: a value that is not
+    // a number where a number belongs, or a file's moved size outside
+    // 0..fileSize (a negative one as stored reads back huge). It is skipped,
+    // never read as finished.
+    void damagedRowsAreSkipped_data() {
         QTest::addColumn<QString>("table");
-        QTest::addColumn<QString>("column");
-        QTest::addColumn<QString>("value"); // as SQL
+        QTest::addColumn<QString>("change"); // as SQL; both rows have fileSize 10
         QTest::addColumn<bool>("loaded");
         QTest::newRow("size abc") << "DownloadRecord"
-                                  << "fileSize"
-                                  << "'abc'" << false;
+                                  << "fileSize = 'abc'" << false;
         QTest::newRow("size with a tail") << "DownloadRecord"
-                                          << "downloadedSize"
-                                          << "'12abc'" << false;
+                                          << "downloadedSize = '12abc'" << false;
         QTest::newRow("state empty") << "DownloadRecord"
-                                     << "fileStatus"
-                                     << "''" << false;
+                                     << "fileStatus = ''" << false;
         QTest::newRow("blob") << "DownloadRecord"
-                              << "sqNum"
-                              << "X'00'" << false;
+                              << "sqNum = X'00'" << false;
         QTest::newRow("upload size abc") << "UploadRecord"
-                                         << "uploadedSize"
-                                         << "'abc'" << false;
+                                         << "uploadedSize = 'abc'" << false;
         QTest::newRow("blob of digits") << "DownloadRecord"
-                                        << "fileSize"
-                                        << "X'3130'" << true;
+                                        << "fileSize = X'3130'" << true;
         QTest::newRow("huge real") << "DownloadRecord"
-                                   << "fileSize"
-                                   << "1e300" << true;
+                                   << "fileSize = 1e300" << true;
+        QTest::newRow("uploaded -5") << "UploadRecord"
+                                     << "uploadedSize = -5" << false;
+        QTest::newRow("uploaded 1e300") << "UploadRecord"
+                                        << "uploadedSize = 1e300" << false;
+        QTest::newRow("uploaded part") << "UploadRecord"
+                                       << "uploadedSize = 9" << true;
+        QTest::newRow("downloaded past the size") << "DownloadRecord"
+                                                  << "downloadedSize = 11" << false;
+        QTest::newRow("downloaded -1") << "DownloadRecord"
+                                       << "downloadedSize = -1" << false;
+        // A folder's size is the router's word; its files may add up to more.
+        QTest::newRow("folder downloaded past its size")
+            << "DownloadRecord"
+            << "downloadedSize = 11, isDir = 1" << true;
     }
-    void rowsWithValuesThatAreNotNumbersAreSkipped() {
+    void damagedRowsAreSkipped() {
         QFETCH(QString, table);
-        QFETCH(QString, column);
-        QFETCH(QString, value);
+        QFETCH(QString, change);
         QFETCH(bool, loaded);
         const QString path = Env::sharedEnv().DbPath();
         { KivFileDb::open(); }
@@ -511,7 +646,7 @@ private slots:
                     "fileStatus,isDir,isRemoteMode,mac) values ('ODD','/alice/download/u','/mnt/u',"
                     "10,0,1,0,0,?)",
                     {kMac});
-            db.exec("UPDATE " + table + " SET " + column + " = " + value);
+            db.exec("UPDATE " + table + " SET " + change);
         }
         auto store = KivFileDb::open();
         const bool found = table == "DownloadRecord"

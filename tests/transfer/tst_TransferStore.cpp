@@ -81,9 +81,13 @@ private slots:
         QTest::newRow("empty file made finished")
             << share + "e.txt"
             << "0" << false << true << QStringList() << "e.txt" << 3;
-        QTest::newRow("folder of size -1 keeps its name")
+        QTest::newRow("folder of size -1")
             << share + "Photos"
-            << "-1" << true << true << QStringList{"Photos"} << "Photos" << 2;
+            << "-1" << true << true << QStringList() << "Photos" << 2;
+        // Merged, a file there of the listed size would pass for this folder's.
+        QTest::newRow("folder name taken: numbered after its whole name")
+            << share + "v1.2"
+            << "-1" << true << true << QStringList{"v1.2", "v1.2_0"} << "v1.2_1" << 2;
         QTest::newRow("name ending the path with a slash")
             << share << "10" << false << true << QStringList() << "" << 0;
         QTest::newRow("dot-dot") << share + ".."
@@ -122,8 +126,11 @@ private slots:
         QCOMPARE(record->isRemote(), 0);
         QCOMPARE(record->isDir(), folder ? 1 : 0);
         QVERIFY(record->isSaveToDb());
-        if (folder)
+        if (folder) {
             QCOMPARE(record->fileSize(), 1u);
+            // Made at once: the next folder of that name finds it taken.
+            QVERIFY(QFileInfo(record->fullPathInPhone()).isDir());
+        }
         if (state == TransferState::Finished) {
             QCOMPARE(QFileInfo(record->fullPathInPhone()).size(), 0);
             QVERIFY(listed(store->finishDownloadArray(), record->resid()));

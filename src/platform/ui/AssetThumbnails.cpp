@@ -134,7 +134,8 @@ void AssetThumbnails::setImage(ImageView* view, const AssetPtr& asset, double si
         view->setImage(placeholder);
         return;
     }
-    const QString key = QStringLiteral("asset-thumbnail:%1|%2").arg(asset->cacheKey()).arg(pixels);
+    const QString key =
+        QStringLiteral("asset-thumbnail:%1|%2").arg(asset->cacheKey(), QString::number(pixels));
     view->setProperty(kKeyProperty, key);
     const QImage cached = ImageCache::shared().imageFromMemoryCache(key);
     if (!cached.isNull()) {
