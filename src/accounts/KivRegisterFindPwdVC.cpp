@@ -117,6 +117,8 @@ void KivRegisterFindPwdVC::loadView() {
     codeImg->setContentMode(platform::ImageView::ContentMode::AspectFit);
     platform::setFrame(codeImg, QRectF(pictureX, (kRowHeight - kPictureHeight) / 2, kPictureWidth,
                                        kPictureHeight));
+    // A picture takes no touches of its own: a tap on it asks for a new one.
+    platform::setUserInteractionEnabled(codeImg, true);
     new platform::TapGestureRecognizer(codeImg,
                                        [this](platform::GestureRecognizer*) { getImgCodePress(); });
 
