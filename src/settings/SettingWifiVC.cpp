@@ -18,6 +18,8 @@
 #include "shell/Dialog.h"
 #include "shell/KivRazAvIvUIOps.h"
 
+#include <utility>
+
 namespace {
 
 constexpr double kAreaGap = 15.0;
@@ -119,8 +121,34 @@ void SettingWifiVC::viewDidLoad() {
     popView = new Dialog(this);
     m_api = new VuzAvuruzApi(this);
     m_api->setCallBack(this);
+    loadWifiInfo();
+}
+
+void SettingWifiVC::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    // A load that failed is asked again whenever the screen shows again: the
+    // fields stay closed until the router's values are in. (The first showing
+    // follows the load of viewDidLoad.)
+    if (std::exchange(m_appeared, true) && !m_routerValuesShown)
+        loadWifiInfo();
+}
+
+void SettingWifiVC::loadWifiInfo() {
+    if (!m_api ||
+        m_api->requestCountWithTag(kTagInfo) + m_api->requestCountWithTag(kRelayTagInfo) > 0)
+        return;
     if (m_api->getWiFiInfo())
         popView->showProgress(this);
+}
+
+bool SettingWifiVC::textFieldShouldBeginEditing(platform::TextField* field) {
+    (void)field;
+    // A touch on a field that is still closed asks the router again.
+    if (!m_routerValuesShown) {
+        loadWifiInfo();
+        return false;
+    }
+    return true;
 }
 
 void SettingWifiVC::viewDidAppear(bool animated) {
@@ -246,6 +274,7 @@ void SettingWifiVC::doRazAvIvSetting() {
 }
 
 void SettingWifiVC::parseRespResult(const QString& answer) {
+    m_routerValuesShown = true;
     m_old = KivWiFiRules::parseInfo(answer);
     routerNameField24g->setText(m_old.name24g);
     routerNameField5g->setText(m_old.name5g);
