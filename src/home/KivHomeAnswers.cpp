@@ -119,6 +119,18 @@ QString KivHomeAnswers::newBoundRouter(const QVariantMap& answer) {
     return mac;
 }
 
+QString KivHomeAnswers::reachedRouter() {
+    Env& env = Env::sharedEnv();
+    const QVariant mac =
+        env.getValueForKey(env.isRemoteMode() ? QStringLiteral("ridIrur_bind_router_mac_address")
+                                              : QStringLiteral("discoveryRouter"));
+    return mac.isValid() ? records::plainText(mac) : QString();
+}
+
+bool KivHomeAnswers::figuresOfAnotherRouter(const QString& figuresMac, const QString& reachedMac) {
+    return !figuresMac.isEmpty() && !reachedMac.isEmpty() && figuresMac != reachedMac;
+}
+
 bool KivHomeAnswers::storeDiscovery(const QString& body) {
     const QVariantMap answer = XolUtils::jsonObject(body).value_or(QVariantMap());
     KivDiscoveryAnswer::storeIdentity(answer);

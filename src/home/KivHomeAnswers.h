@@ -29,6 +29,14 @@ public:
     // differs from the stored bound MAC (or none is stored); else null.
     static QString newBoundRouter(const QVariantMap& answer);
 
+    // The MAC of the router the page's status requests reach: the bound one
+    // through the relay, else the one found on the local network; null when
+    // none is known.
+    static QString reachedRouter();
+    // The figures on the page (devices, run time, speeds) came from the router
+    // figuresMac and the page now speaks for another one it knows.
+    static bool figuresOfAnotherRouter(const QString& figuresMac, const QString& reachedMac);
+
     // A speed in KB/s as the number and the unit-over-caption texts.
     static QPair<QString, QString> speedTexts(const QString& kbPerSecond, const QString& caption,
                                               bool english);

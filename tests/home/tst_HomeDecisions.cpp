@@ -1,6 +1,7 @@
 #include "support/TestMain.h"
 
 #include "home/KivFeatureGate.h"
+#include "home/KivHomeAnswers.h"
 #include "home/KivPollSchedule.h"
 #include "home/KivRouterPictureAction.h"
 #include "home/KivStatusScene.h"
@@ -203,10 +204,10 @@ private slots:
         QTest::newRow("portrait id of two parts") << 2 << true << "Bob"
                                                   << "P7_1700000000" << 0 << "Bob"
                                                   << "main_top_head_blue" << bound << false << "P7";
-        QTest::newRow("not bound last pass") << 2 << false << "Bob"
-                                             << "P7" << 8 << "Bob"
-                                             << "main_top_head_blue"
-                                             << "status_router_unbound" << false << "P7";
+        QTest::newRow("not bound") << 2 << false << "Bob"
+                                   << "P7" << 8 << "Bob"
+                                   << "main_top_head_blue"
+                                   << "status_router_unbound" << false << "P7";
     }
     void userMark() {
         QFETCH(int, who);
@@ -269,6 +270,25 @@ private slots:
         QTest::newRow("remote Wi-Fi from a count of 7") << true << true << 2 << 7 << "aa"
                                                         << "01";
     }
+    // The figures shown belong to one router; they go when the page speaks
+    // for another one it knows, not while it knows none.
+    void figuresOfAnotherRouter_data() {
+        QTest::addColumn<QString>("figures");
+        QTest::addColumn<QString>("reached");
+        QTest::addColumn<bool>("another");
+        QTest::newRow("same router") << "AA:01"
+                                     << "AA:01" << false;
+        QTest::newRow("another router") << "AA:01"
+                                        << "AA:02" << true;
+        QTest::newRow("no router known") << "AA:01" << QString() << false;
+        QTest::newRow("no figures yet") << QString() << "AA:02" << false;
+    }
+    void figuresOfAnotherRouter() {
+        QFETCH(QString, figures);
+        QFETCH(QString, reached);
+        QTEST(KivHomeAnswers::figuresOfAnotherRouter(figures, reached), "another");
+    }
+
     void pollSchedule() {
         QFETCH(bool, token);
         QFETCH(bool, remote);
