@@ -151,6 +151,7 @@ void KivRegisterFindPwdVC::viewDidLoad() {
                                                        : "user_title_find_password"));
     pwdInputField->setPlaceholderText(platform::localized(
         m_isRegister ? "prompt_please_input_user_password" : "user_enter_new_password"));
+    KivAccountForm::fitToPlaceholder(pwdInputField);
     registerBtn->setTitle(
         platform::localized(m_isRegister ? "user_register_account" : "user_button_find_password"));
     m_api = new VuzAvuruzApi(this);

@@ -66,6 +66,7 @@ void SettingWifiVC::loadView() {
         m_settingArea, 0, width, platform::localized("settings_wifi_name_24g"), kCaptionWidth);
     routerNameField24g = makeField(settingSubView, width, clearRoom);
     routerNameField24g->setPlaceholderText(platform::localized("settings_wifi_name_placeholder"));
+    KivAccountForm::fitToPlaceholder(routerNameField24g);
 
     view_5g = settingkit::makeFormRow(m_settingArea, kRowHeight, width,
                                       platform::localized("settings_wifi_name_5g"), kCaptionWidth);
@@ -77,6 +78,7 @@ void SettingWifiVC::loadView() {
                                 platform::localized("settings_wifi_password"), kCaptionWidth);
     pwdField = makeField(view_pwd, width, eyeRoom);
     pwdField->setPlaceholderText(platform::localized("settings_wifi_password_placeholder"));
+    KivAccountForm::fitToPlaceholder(pwdField);
     showPwd = new platform::Button(platform::Button::Type::Custom, view_pwd);
     showPwd->setBackgroundImage(platform::imageNamed(QStringLiteral("eye_off")));
     platform::setFrame(

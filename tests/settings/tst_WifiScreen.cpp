@@ -331,6 +331,7 @@ private slots:
         QFETCH(bool, english);
         SettingWifiVC* screen = open(true, english);
         QVERIFY(screen);
+        QVERIFY(widgettest::placeholderReadsWhole(screen->passwordField()));
         type(screen->passwordField(), "newpass99");
         screen->passwordField()->resignFirstResponder();
         h.shoot(QStringLiteral("settings_wifi_") + (english ? "en" : "zh"));
