@@ -119,16 +119,19 @@ QString KivHomeAnswers::newBoundRouter(const QVariantMap& answer) {
     return mac;
 }
 
-QString KivHomeAnswers::reachedRouter() {
+std::optional<QString> KivHomeAnswers::reachedRouter() {
     Env& env = Env::sharedEnv();
-    const QVariant mac =
-        env.getValueForKey(env.isRemoteMode() ? QStringLiteral("ridIrur_bind_router_mac_address")
-                                              : QStringLiteral("discoveryRouter"));
-    return mac.isValid() ? records::plainText(mac) : QString();
+    if (env.isRemoteMode())
+        return env.getTextForKey("ridIrur_bind_router_mac_address");
+    const QVariant found = env.getValueForKey(QStringLiteral("discoveryRouter"));
+    if (!found.isValid())
+        return std::nullopt;
+    return records::plainText(found);
 }
 
-bool KivHomeAnswers::figuresOfAnotherRouter(const QString& figuresMac, const QString& reachedMac) {
-    return !figuresMac.isEmpty() && !reachedMac.isEmpty() && figuresMac != reachedMac;
+bool KivHomeAnswers::figuresOfAnotherRouter(const QString& figuresMac,
+                                            const std::optional<QString>& reachedMac) {
+    return !figuresMac.isEmpty() && reachedMac && *reachedMac != figuresMac;
 }
 
 bool KivHomeAnswers::storeDiscovery(const QString& body) {

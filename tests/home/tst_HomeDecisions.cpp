@@ -242,6 +242,31 @@ private slots:
         QCOMPARE(m.portraitKey, m.portraitRequestId.isEmpty() ? QString() : portraitId);
     }
 
+    // The figures shown belong to one router; they go when the page speaks
+    // for another one, or for none (an account without a router), not while
+    // the router at home is not found for a moment.
+    void figuresOfAnotherRouter_data() {
+        QTest::addColumn<QString>("figures");
+        QTest::addColumn<QString>("reached"); // "-": not known
+        QTest::addColumn<bool>("another");
+        QTest::newRow("same router") << "AA:01"
+                                     << "AA:01" << false;
+        QTest::newRow("another router") << "AA:01"
+                                        << "AA:02" << true;
+        QTest::newRow("no router at all") << "AA:01"
+                                          << "" << true;
+        QTest::newRow("router at home not found now") << "AA:01"
+                                                      << "-" << false;
+        QTest::newRow("no figures yet") << QString() << "AA:02" << false;
+    }
+    void figuresOfAnotherRouter() {
+        QFETCH(QString, figures);
+        QFETCH(QString, reached);
+        const std::optional<QString> router =
+            reached == "-" ? std::nullopt : std::optional<QString>(reached);
+        QTEST(KivHomeAnswers::figuresOfAnotherRouter(figures, router), "another");
+    }
+
     // Ticks of the 5.0 s poll: "a" a tick after an answer or failure of the
     // page's client, "-" a tick with nothing answered since the one before;
     // "1" a tick that sends the status request.
@@ -270,25 +295,6 @@ private slots:
         QTest::newRow("remote Wi-Fi from a count of 7") << true << true << 2 << 7 << "aa"
                                                         << "01";
     }
-    // The figures shown belong to one router; they go when the page speaks
-    // for another one it knows, not while it knows none.
-    void figuresOfAnotherRouter_data() {
-        QTest::addColumn<QString>("figures");
-        QTest::addColumn<QString>("reached");
-        QTest::addColumn<bool>("another");
-        QTest::newRow("same router") << "AA:01"
-                                     << "AA:01" << false;
-        QTest::newRow("another router") << "AA:01"
-                                        << "AA:02" << true;
-        QTest::newRow("no router known") << "AA:01" << QString() << false;
-        QTest::newRow("no figures yet") << QString() << "AA:02" << false;
-    }
-    void figuresOfAnotherRouter() {
-        QFETCH(QString, figures);
-        QFETCH(QString, reached);
-        QTEST(KivHomeAnswers::figuresOfAnotherRouter(figures, reached), "another");
-    }
-
     void pollSchedule() {
         QFETCH(bool, token);
         QFETCH(bool, remote);
