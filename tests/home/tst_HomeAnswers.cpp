@@ -330,6 +330,21 @@ private slots:
         QCOMPARE(page->getRouterStatusCode(), 0);
     }
 
+    // Right after a bind the next status answer brings the bound router: the
+    // bind label says so at once, not a scene pass or two later.
+    void bindLabelAfterABind() {
+        page = h.restart(Session::Cloud);
+        QVERIFY(page);
+        env().removeItemForKey("ridIrur_bind_router_mac_address");
+        page->updateUserStatusMark();
+        QCOMPARE(page->bindLbl->text(), platform::localized("status_router_unbound"));
+        page->loadRouterStatusInfo();
+        QVERIFY(h.answered());
+        QCOMPARE(shown("ridIrur_bind_router_mac_address"), h.sim.router().mac);
+        QCOMPARE(page->bindLbl->text(), platform::localized("status_router_already_bind"));
+        QVERIFY(page->getRouterStatusCode() != 8);
+    }
+
     // The account's other router, which the cloud cannot reach: the page
     // drops the figures of the router it spoke for, says the router cannot be
     // reached, and its entries say the same; the bound router stays. When the
