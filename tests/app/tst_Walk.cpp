@@ -715,6 +715,7 @@ private slots:
         // A second later the binding screen comes, with its reason.
         QVERIFY2(showsScreen(loc("bind_title")), seen());
         QVERIFY(toasts.texts.contains(loc("error_router_no_bind_please_bind")));
+        me.untilStill();
         shoot("bind_new_account");
         QVERIFY(me.back());
         QVERIFY2(showsScreen(QString()), seen());
