@@ -183,8 +183,10 @@ QString SimCloudData::feedbackOwnerOfRouter(const QString& routerId) {
 }
 
 SimCloudData::SimCloudData() {
+    // The simulator runs no relay for this one: the cloud lists it offline,
+    // as the relay answers for it.
     otherRouters.append({QStringLiteral("D0002"), QStringLiteral("AA:BB:CC:00:99:88"),
-                         QStringLiteral("Cottage router"), true});
+                         QStringLiteral("Cottage router"), false});
     portraits.insert(QString::fromLatin1(kDemoPortraitId),
                      encoded(square(120, qRgb(255, 200, 120), qRgb(200, 80, 60)), "JPEG"));
 
@@ -205,6 +207,8 @@ SimCloudData::SimCloudData() {
          qRgb(220, 90, 40)},
         {"Guest portal", "访客门户", "net.vuzavuruz.guest", "1.0.0", 0.8, "2", qRgb(90, 200, 120),
          qRgb(30, 120, 70)},
+        {"Night light", "夜灯", "net.vuzavuruz.nightlight", "0.9", 0.3, "2", qRgb(120, 110, 220),
+         qRgb(40, 30, 110)},
     };
     for (const auto& app : apps) {
         const QString package = QString::fromLatin1(app.package);
@@ -218,17 +222,6 @@ SimCloudData::SimCloudData() {
             catalogueEntry(QString::fromUtf8(app.cn), package, QString::fromLatin1(app.version),
                            QStringLiteral("路由器应用。"), QStringLiteral("在路由器上运行。"),
                            app.size, QString::fromLatin1(app.level), logo));
-    }
-
-    // An entry that names no package matches no installed app.
-    for (QVariantList* list : {&catalogueEn, &catalogueCn}) {
-        QVariantMap unnamed = catalogueEntry(list == &catalogueEn ? QStringLiteral("Night light")
-                                                                  : QStringLiteral("夜灯"),
-                                             QString(), QStringLiteral("0.9"), QString(), QString(),
-                                             0.3, QStringLiteral("2"), QString());
-        unnamed.remove(QStringLiteral("package_name"));
-        unnamed.remove(QStringLiteral("logo_uid"));
-        list->append(unnamed);
     }
 
     versionXml = versionFile();

@@ -6,9 +6,9 @@ namespace sim::code {
 // ---- codes whose meaning the app knows ----
 // The token is missing, unknown or its session has ended.
 inline constexpr char kSessionEnded[] = "31221";
-// The relay cannot reach the bound router.
+// The relay cannot reach the bound router (offline, or not one the simulator runs).
 inline constexpr char kRouterUnreachable[] = "31028";
-// The account has no bound router, or another one than the relay's.
+// The account has no bound router.
 inline constexpr char kNotBound[] = "31029";
 // The administrator's old password is wrong.
 inline constexpr char kOldPasswordWrong[] = "31049";

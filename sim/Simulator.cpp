@@ -738,11 +738,13 @@ void Simulator::handleRelay(const httplib::Request& req, httplib::Response& res)
         compressedHeader = compressedHeader_;
         routerMac = router_.mac;
     }
-    if (boundMac.isEmpty() || boundMac != routerMac) {
+    if (boundMac.isEmpty()) {
         sealed({{"error_code", code::kNotBound}});
         return;
     }
-    if (!online) {
+    // A bound router the simulator has no relay for is, to the cloud, one
+    // that is not connected: offline, as the simulated one is when told so.
+    if (boundMac != routerMac || !online) {
         sealed({{"error_code", code::kRouterUnreachable}});
         return;
     }

@@ -15,6 +15,8 @@ const QColor kRim(214, 226, 236);
 const QColor kText(34, 45, 56);
 const QColor kPlaceholder(160, 172, 184);
 const QColor kNote(91, 107, 122);
+// What a line field keeps free on both sides of its text together.
+constexpr double kFieldTextMargins = 6.0;
 } // namespace
 
 void Backdrop::mousePressEvent(QMouseEvent* event) {
@@ -45,6 +47,15 @@ platform::TextField* makeField(const QString& placeholder, QWidget* parent) {
     return field;
 }
 
+void fitToPlaceholder(platform::TextField* field) {
+    // The room the field draws its text in, inside its own margins.
+    const QMargins margins = field->textMargins();
+    const double room =
+        platform::frame(field).width() - margins.left() - margins.right() - kFieldTextMargins;
+    field->setFont(platform::Label::fittingFont(field->placeholderText(), field->font(),
+                                                kSmallestFieldFont, room));
+}
+
 platform::Label* makeNote(const QString& text, QWidget* parent) {
     auto* note = new platform::Label(text, parent);
     note->setFont(platform::systemFont(14));
@@ -64,6 +75,7 @@ PasswordRow makePasswordRow(const QString& placeholder, QWidget* row, double wid
     out.eye = new platform::Button(platform::Button::Type::Custom, row);
     out.eye->setBackgroundImage(platform::imageNamed(QStringLiteral("eye_off")));
     platform::setFrame(out.eye, QRectF(eyeX, (kRowHeight - kEyeSize) / 2, kEyeSize, kEyeSize));
+    fitToPlaceholder(out.field);
     return out;
 }
 

@@ -45,6 +45,10 @@ platform::View* makeCard(QWidget* parent);
 platform::View* makeSeparator(QWidget* parent);
 // A borderless field with its placeholder, as the cards hold them.
 platform::TextField* makeField(const QString& placeholder, QWidget* parent);
+// The field's font at the size at which its placeholder reads whole in the
+// field (what is typed there takes that size too), never below kSmallestFieldFont.
+constexpr int kSmallestFieldFont = 12;
+void fitToPlaceholder(platform::TextField* field);
 // A centred, wrapping explanation in the screens' grey.
 platform::Label* makeNote(const QString& text, QWidget* parent);
 

@@ -117,6 +117,8 @@ void KivRegisterFindPwdVC::loadView() {
     codeImg->setContentMode(platform::ImageView::ContentMode::AspectFit);
     platform::setFrame(codeImg, QRectF(pictureX, (kRowHeight - kPictureHeight) / 2, kPictureWidth,
                                        kPictureHeight));
+    // A picture takes no touches of its own: a tap on it asks for a new one.
+    platform::setUserInteractionEnabled(codeImg, true);
     new platform::TapGestureRecognizer(codeImg,
                                        [this](platform::GestureRecognizer*) { getImgCodePress(); });
 
@@ -149,6 +151,7 @@ void KivRegisterFindPwdVC::viewDidLoad() {
                                                        : "user_title_find_password"));
     pwdInputField->setPlaceholderText(platform::localized(
         m_isRegister ? "prompt_please_input_user_password" : "user_enter_new_password"));
+    KivAccountForm::fitToPlaceholder(pwdInputField);
     registerBtn->setTitle(
         platform::localized(m_isRegister ? "user_register_account" : "user_button_find_password"));
     m_api = new VuzAvuruzApi(this);

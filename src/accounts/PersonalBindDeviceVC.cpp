@@ -23,6 +23,7 @@
 #include <QBuffer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 namespace {
 
@@ -39,6 +40,12 @@ constexpr double kCardPadding = 14.0;
 constexpr double kRowTitleHeight = 34.0;
 constexpr double kNicknameRowHeight = 30.0;
 constexpr double kSmallButtonWidth = 56.0;
+constexpr int kAccountSize = 16;
+constexpr int kNicknameSize = 14;
+constexpr int kSmallestNameSize = 11;
+constexpr int kButtonFontSize = 14;
+// Room beside a text button's title, both sides together.
+constexpr double kButtonTitleRoom = 12.0;
 
 QImage defaultPortrait() {
     return platform::imageNamed(QStringLiteral("personal_head_default"));
@@ -49,7 +56,7 @@ platform::Button* textButton(const QString& title, QWidget* parent) {
     button->setTitle(title);
     button->setTitleColor(kBlue);
     button->setTitleColor(platform::rgb(0, 110, 170), platform::Button::Highlighted);
-    button->setTitleFont(platform::systemFont(14));
+    button->setTitleFont(platform::systemFont(kButtonFontSize));
     return button;
 }
 
@@ -81,7 +88,7 @@ void PersonalBindDeviceVC::loadView() {
     headIconBtn = new platform::Button(platform::Button::Type::Custom, m_card);
     connect(headIconBtn, &platform::Button::touchUpInside, this, [this] { userIconBtnPress(); });
     accountLbl = new platform::Label(m_card);
-    accountLbl->setFont(platform::boldSystemFont(16));
+    accountLbl->setFont(platform::boldSystemFont(kAccountSize));
     accountLbl->setTextColor(platform::rgb(51, 51, 51));
     nicknameTitleLbl = new platform::Label(platform::localized("user_info_nickname"), m_card);
     nicknameTitleLbl->setFont(platform::systemFont(14));
@@ -89,7 +96,7 @@ void PersonalBindDeviceVC::loadView() {
 
     nicknameLblModeView = new platform::View(m_card);
     nicknameLbl = new platform::Label(nicknameLblModeView);
-    nicknameLbl->setFont(platform::systemFont(14));
+    nicknameLbl->setFont(platform::systemFont(kNicknameSize));
     m_modifyBtn = textButton(platform::localized("user_info_modify"), nicknameLblModeView);
     connect(m_modifyBtn, &platform::Button::touchUpInside, this,
             [this] { onModifyNicknamePress(); });
@@ -145,11 +152,18 @@ void PersonalBindDeviceVC::layoutPage() {
     const QRectF modeFrame(modeX, rowY, w - modeX - kMargin / 2, kNicknameRowHeight);
     platform::setFrame(nicknameLblModeView, modeFrame);
     platform::setFrame(nicknameEditModeView, modeFrame);
-    const double buttonX = modeFrame.width() - kSmallButtonWidth;
+    // The edit and save buttons take what their titles need, the nickname the rest.
+    const QFont buttonFont = platform::systemFont(kButtonFontSize);
+    const double buttonWidth =
+        std::min(kSmallButtonWidth,
+                 kButtonTitleRoom +
+                     std::max(platform::Label::textSize(m_modifyBtn->title(), buttonFont).width(),
+                              platform::Label::textSize(m_saveBtn->title(), buttonFont).width()));
+    const double buttonX = modeFrame.width() - buttonWidth;
     platform::setFrame(nicknameLbl, QRectF(0, 0, buttonX - 4, kNicknameRowHeight));
-    platform::setFrame(m_modifyBtn, QRectF(buttonX, 0, kSmallButtonWidth, kNicknameRowHeight));
+    platform::setFrame(m_modifyBtn, QRectF(buttonX, 0, buttonWidth, kNicknameRowHeight));
     platform::setFrame(nicknameField, QRectF(0, 1, buttonX - 4, kNicknameRowHeight - 2));
-    platform::setFrame(m_saveBtn, QRectF(buttonX, 0, kSmallButtonWidth, kNicknameRowHeight));
+    platform::setFrame(m_saveBtn, QRectF(buttonX, 0, buttonWidth, kNicknameRowHeight));
 
     const double titleY = cardTop + cardHeight + 8;
     platform::setFrame(m_routersTitle,
@@ -195,7 +209,11 @@ void PersonalBindDeviceVC::viewDidLoad() {
     if (!portraitId.isEmpty())
         portrait = platform::ImageCache::shared().imageFromDiskCache(portraitId);
     showPortrait(portrait.isNull() ? defaultPortrait() : portrait);
-    accountLbl->setText(Env::sharedEnv().getTextForKey("current_login_account"));
+    const QString account = Env::sharedEnv().getTextForKey("current_login_account");
+    accountLbl->setFont(
+        platform::Label::fittingFont(account, platform::boldSystemFont(kAccountSize),
+                                     kSmallestNameSize, platform::frame(accountLbl).width()));
+    accountLbl->setText(account);
 
     const bool infoSent = m_api->getUserInfo();
     const bool listSent = m_api->getRouterList();
@@ -222,9 +240,14 @@ void PersonalBindDeviceVC::showPortrait(const QImage& picture) {
 
 void PersonalBindDeviceVC::setNickname(const QString& nickname) {
     nicknameLbl->setTextColor(kNicknameGrey);
-    nicknameLbl->setText(KivPersonalRules::isBlankNickname(nickname)
-                             ? platform::localized("user_info_not_filled")
-                             : nickname);
+    const QString shown = KivPersonalRules::isBlankNickname(nickname)
+                              ? platform::localized("user_info_not_filled")
+                              : nickname;
+    // A long nickname takes a smaller size before its end is cut.
+    nicknameLbl->setFont(platform::Label::fittingFont(shown, platform::systemFont(kNicknameSize),
+                                                      kSmallestNameSize,
+                                                      platform::frame(nicknameLbl).width()));
+    nicknameLbl->setText(shown);
     nicknameField->setText(nickname);
     if (!nickname.isEmpty())
         Env::sharedEnv().updateObject(nickname, QStringLiteral("ridIrur_nickname"));

@@ -119,6 +119,21 @@ QString KivHomeAnswers::newBoundRouter(const QVariantMap& answer) {
     return mac;
 }
 
+std::optional<QString> KivHomeAnswers::reachedRouter() {
+    Env& env = Env::sharedEnv();
+    if (env.isRemoteMode())
+        return env.getTextForKey("ridIrur_bind_router_mac_address");
+    const QVariant found = env.getValueForKey(QStringLiteral("discoveryRouter"));
+    if (!found.isValid())
+        return std::nullopt;
+    return records::plainText(found);
+}
+
+bool KivHomeAnswers::figuresOfAnotherRouter(const QString& figuresMac,
+                                            const std::optional<QString>& reachedMac) {
+    return !figuresMac.isEmpty() && reachedMac && *reachedMac != figuresMac;
+}
+
 bool KivHomeAnswers::storeDiscovery(const QString& body) {
     const QVariantMap answer = XolUtils::jsonObject(body).value_or(QVariantMap());
     KivDiscoveryAnswer::storeIdentity(answer);

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariantMap>
+#include <optional>
 
 // How the home page reads the answers of its requests into Env and into the
 // texts it shows. No widgets: the page puts the texts on its labels.
@@ -28,6 +29,15 @@ public:
     // The bound-router rule: the answer's MAC when it carries one that
     // differs from the stored bound MAC (or none is stored); else null.
     static QString newBoundRouter(const QVariantMap& answer);
+
+    // The MAC of the router the page's status requests reach: through the
+    // relay the bound one ("" for an account without one: no router at all);
+    // on the local network the one found there, none while it is not known.
+    static std::optional<QString> reachedRouter();
+    // The figures on the page (devices, run time, speeds) came from the router
+    // figuresMac and the page now speaks for another router, or for none.
+    static bool figuresOfAnotherRouter(const QString& figuresMac,
+                                       const std::optional<QString>& reachedMac);
 
     // A speed in KB/s as the number and the unit-over-caption texts.
     static QPair<QString, QString> speedTexts(const QString& kbPerSecond, const QString& caption,

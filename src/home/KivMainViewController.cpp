@@ -406,8 +406,18 @@ void KivMainViewController::setUserHead(const QImage& image, bool disabledState)
 void KivMainViewController::updateMainPageInfo() {
     m_scene = KivStatusScene::evaluate(KivStatusScene::Input::fromEnv());
     statusErrorCode = m_scene.code;
+    // The bind label says what this pass found, not what the pass before did.
+    m_userMark.bindText = KivUserMark::bindTextFor(statusErrorCode);
     if (!isViewLoaded())
         return;
+    bindLbl->setText(m_userMark.bindText);
+    // Another router's figures never stand for the one the page now speaks
+    // for (another router related, or the account's router left for the one
+    // at home): the page starts from none until that router answers.
+    if (KivHomeAnswers::figuresOfAnotherRouter(m_figuresRouter, KivHomeAnswers::reachedRouter())) {
+        showFigures(KivHomeAnswers::statusTexts(QVariantMap(), Env::isEnglish()));
+        m_figuresRouter.clear();
+    }
     const QString name = Env::sharedEnv().getTextForKey("router_name");
     routerNameLbl->setText(name.isNull() ? kDefaultRouterName : name);
     if (promptNumLbl->text().isEmpty() || promptNumLbl->text() == QLatin1String(" "))
@@ -671,17 +681,8 @@ void KivMainViewController::networkNotAvailable() {
 void KivMainViewController::parseRespResult(const QVariantMap& answer) {
     KivHomeAnswers::storeStatus(answer);
     if (isViewLoaded()) {
-        const auto t = KivHomeAnswers::statusTexts(answer, Env::isEnglish());
-        promptNumLbl->setText(t.devices);
-        dayLbl->setText(QString::number(t.days));
-        hourLbl->setText(QString::number(t.hours));
-        minuteLbl->setText(QString::number(t.minutes));
-        fixTimeWidth();
-        upXingNumLbl->setText(t.upNumber);
-        upXingKBSLbl->setText(t.upUnit);
-        downXingNumLbl->setText(t.downNumber);
-        downXingKBSLbl->setText(t.downUnit);
-        layoutSpeeds();
+        showFigures(KivHomeAnswers::statusTexts(answer, Env::isEnglish()));
+        m_figuresRouter = KivHomeAnswers::text(answer, "mac");
     }
     const QString mac = KivHomeAnswers::newBoundRouter(answer);
     if (!mac.isNull()) {
@@ -690,7 +691,22 @@ void KivMainViewController::parseRespResult(const QVariantMap& answer) {
             platform::localized(QStringLiteral("prompt_totast_use_new_relate_router")) +
             KivHomeAnswers::text(answer, "name"));
         Env::sharedEnv().updateObject(mac, QStringLiteral("ridIrur_bind_router_mac_address"));
+        // The bind label and the scene say so at once, not at the next tick.
+        updateMainPageInfo();
     }
+}
+
+void KivMainViewController::showFigures(const KivHomeAnswers::StatusTexts& t) {
+    promptNumLbl->setText(t.devices);
+    dayLbl->setText(QString::number(t.days));
+    hourLbl->setText(QString::number(t.hours));
+    minuteLbl->setText(QString::number(t.minutes));
+    fixTimeWidth();
+    upXingNumLbl->setText(t.upNumber);
+    upXingKBSLbl->setText(t.upUnit);
+    downXingNumLbl->setText(t.downNumber);
+    downXingKBSLbl->setText(t.downUnit);
+    layoutSpeeds();
 }
 
 void KivMainViewController::baseInfoAnswer(const platform::HttpRequest& request) {

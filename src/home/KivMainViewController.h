@@ -2,6 +2,7 @@
 
 #include "api/ConnectionDelegate.h"
 #include "core/HomeServices.h"
+#include "home/KivHomeAnswers.h"
 #include "home/KivPollSchedule.h"
 #include "home/KivRetryBackoff.h"
 #include "home/KivStatusScene.h"
@@ -166,6 +167,8 @@ protected:
 
 private:
     void parseRespResult(const QVariantMap& answer);
+    // The devices, run time and speeds of a status answer.
+    void showFigures(const KivHomeAnswers::StatusTexts& texts);
     void discoveryAnswer(const platform::HttpRequest& request);
     void portraitAnswer(const platform::HttpRequest& request);
     void profileAnswer(const platform::HttpRequest& request);
@@ -194,6 +197,8 @@ private:
     KivStatusScene m_scene;
     KivUserMark m_userMark;
     QString m_routerPicture;
+    // The MAC of the router whose figures the page shows; empty when none.
+    QString m_figuresRouter;
     KivRetryBackoff m_portraitRetry;
     // The last profile request gave no nickname (it failed, or its answer was
     // refused or unreadable): the blank kept meanwhile is dropped at the next

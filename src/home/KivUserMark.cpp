@@ -46,8 +46,12 @@ KivUserMark KivUserMark::evaluate(const Input& in) {
         m.portraitRequestId = in.portraitId.section(QLatin1Char('_'), 0, 0);
     }
     m.labelOffset = kOffsetAboveBind;
-    m.bindText = platform::localized(in.previousCode == KivStatusScene::NotBound
-                                         ? QStringLiteral("status_router_unbound")
-                                         : QStringLiteral("status_router_already_bind"));
+    m.bindText = bindTextFor(in.previousCode);
     return m;
+}
+
+QString KivUserMark::bindTextFor(int statusCode) {
+    return platform::localized(statusCode == KivStatusScene::NotBound
+                                   ? QStringLiteral("status_router_unbound")
+                                   : QStringLiteral("status_router_already_bind"));
 }

@@ -17,7 +17,8 @@ public:
         QString account;
         // "ridIrur_portrait_id"; null when missing.
         QString portraitId;
-        // The status code of the previous scene pass.
+        // The status code the bind label follows (the page gives it again
+        // from the scene pass that follows the mark).
         int previousCode = 0;
 
         static Input fromEnv(int previousCode);
@@ -46,4 +47,6 @@ public:
     static constexpr const char* kNicknamePlaceholder = " ";
 
     static KivUserMark evaluate(const Input& input);
+    // The bind label's text for a router status code: unbound for code 8.
+    static QString bindTextFor(int statusCode);
 };

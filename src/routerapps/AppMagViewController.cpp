@@ -110,15 +110,17 @@ void AppMagViewController::loadView() {
     platform::setFrame(m_appIsNull,
                        QRectF(20, area.top() + area.height() / 2 - 40, area.width() - 40, 40));
 
-    // The installation cover keeps the lists out of reach while a run is on.
+    // The installation cover keeps the lists out of reach while a run is on;
+    // the title bar stays above it, so that back leaves during a run.
     m_installingCoverView = new platform::View(root);
     m_installingCoverView->setBackgroundColor(platform::rgb(0, 0, 0, 0.45));
-    platform::setFrame(m_installingCoverView, QRectF(QPointF(0, 0), screen));
+    platform::setFrame(m_installingCoverView,
+                       QRectF(0, top, screen.width(), screen.height() - top));
     const double boxWidth = screen.width() - 60;
     auto* box = new platform::View(m_installingCoverView);
     box->setBackgroundColor(Qt::white);
     box->setCornerRadius(10);
-    platform::setFrame(box, QRectF(30, screen.height() / 2 - 75, boxWidth, 130));
+    platform::setFrame(box, QRectF(30, screen.height() / 2 - 75 - top, boxWidth, 130));
     m_installingLbl = new platform::Label(box);
     m_installingLbl->setFont(platform::systemFont(16));
     m_installingLbl->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);

@@ -19,6 +19,7 @@ void AppPartnerWebViewController::loadView() {
     platform::setFrame(root, QRectF(QPointF(0, 0), screen));
     auto* bar =
         new platform::TitleBar(root, platform::localized(QStringLiteral("app_partner_title")));
+    m_titleBar = bar;
     bar->showBackButton();
     connect(bar, &platform::TitleBar::leftClicked, this, [this] { onAppPartnerWebBackClick(); });
     m_partnerWebview = new platform::WebView(root);
@@ -39,6 +40,8 @@ void AppPartnerWebViewController::webViewDidStartLoad(platform::WebView*) {
     if (m_popViewIsShow)
         return;
     m_popView->showProgress(this);
+    if (m_titleBar)
+        m_titleBar->raise();
     m_popViewIsShow = true;
 }
 

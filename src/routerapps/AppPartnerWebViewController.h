@@ -7,9 +7,14 @@
 
 class Dialog;
 
+namespace platform {
+class TitleBar;
+}
+
 // The video partner's web page inside the app. One progress overlay covers
 // however many loads the page starts (its frames); the first load that
-// finishes or fails takes it away.
+// finishes or fails takes it away. The title bar stays above the overlay:
+// back leaves a page that may never load.
 class AppPartnerWebViewController : public platform::ViewController,
                                     public platform::WebViewDelegate {
     Q_OBJECT
@@ -33,6 +38,7 @@ protected:
 private:
     void hideOverlay();
 
+    QPointer<platform::TitleBar> m_titleBar;
     QPointer<platform::WebView> m_partnerWebview;
     Dialog* m_popView = nullptr;
     bool m_popViewIsShow = false;

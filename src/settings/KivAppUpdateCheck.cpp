@@ -8,6 +8,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
+#include <QSet>
 
 std::optional<KivAppGradeResp> KivAppUpdateCheck::fromStoreAnswer(int httpStatus,
                                                                   const QByteArray& answer) {
@@ -54,6 +56,22 @@ KivAppUpdateCheck::Alert KivAppUpdateCheck::alertFor(const std::optional<KivAppG
     const bool fileNotOlder = Env::upgradeCompare(grade->levelVersion, grade->version) != 1;
     return fileNotOlder && grade->level == QLatin1String(kCompulsoryLevel) ? Alert::Compulsory
                                                                            : Alert::Optional;
+}
+
+bool KivAppUpdateCheck::takeOptionalAlert(const QString& version, const QObject* run) {
+    // Main thread only, as every menu is.
+    static QPointer<const QObject> shownIn;
+    static QSet<QString> shown;
+    if (!run)
+        return true;
+    if (shownIn != run) {
+        shownIn = run;
+        shown.clear();
+    }
+    if (shown.contains(version))
+        return false;
+    shown.insert(version);
+    return true;
 }
 
 QString KivAppUpdateCheck::sizeText(const QString& bytes) {

@@ -3,6 +3,7 @@
 #include "api/records/KivAppGradeResp.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <optional>
 
@@ -36,6 +37,11 @@ public:
     // None without a newer version; compulsory when the version file's level
     // is "0" and its version is not older than the store's; else optional.
     static Alert alertFor(const std::optional<KivAppGradeResp>& grade, const QString& installed);
+
+    // Whether the optional alert for this store version is still due in this
+    // run of the app (the life of its delegate, run): once it has shown, every
+    // later menu of the run checks again but leaves the alert out. Marks it shown.
+    static bool takeOptionalAlert(const QString& version, const QObject* run);
 
     // The package size in megabytes with one decimal and the unit ("15.0MB");
     // an absent or non-numeric size reads as 0.

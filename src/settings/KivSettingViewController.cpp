@@ -22,6 +22,7 @@
 #include "settings/KivSettingMenuRules.h"
 #include "settings/SettingAboutVC.h"
 #include "settings/SettingViewCell.h"
+#include "shell/AppDelegate.h"
 #include "shell/KivRazAvIvUIOps.h"
 #include "shell/ScreenFactory.h"
 
@@ -380,6 +381,9 @@ void KivSettingViewController::upgradeDialog() {
                   {platform::localized("settings_update_go_to")});
         return;
     case KivAppUpdateCheck::Alert::Optional:
+        // Asked once in a run: the side panel and every pushed menu check.
+        if (!KivAppUpdateCheck::takeOptionalAlert(m_appGradeInfo->version, AppDelegate::shared()))
+            return;
         showAlert(kAlertOptionalUpdate, platform::localized("prompt_warm_text"),
                   platform::localized("settings_update_confirm"),
                   platform::localized("settings_update_not_to"),

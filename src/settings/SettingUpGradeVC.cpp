@@ -247,7 +247,7 @@ void SettingUpGradeVC::downloadAnswer(const platform::HttpRequest& request) {
         new KivTaskProgressView(QRectF(QPointF(0, 0), platform::frame(view()).size()), view());
     overlay->setDelegate(this);
     platform::setTag(overlay, kProgressViewTag);
-    overlay->statusLbl()->setText(platform::localized("file_downloading") + QStringLiteral(" 0%"));
+    overlay->setStatusText(platform::localized("file_downloading") + QStringLiteral(" 0%"));
     overlay->show();
     overlay->raise();
     onTaskProgressQuery();
@@ -266,8 +266,8 @@ void SettingUpGradeVC::progressAnswer(const platform::HttpRequest& request) {
     if (p.value == 0.0f)
         return;
     overlay->cirProgView()->setProgress(p.value / 100.0, true);
-    overlay->statusLbl()->setText(platform::localized("file_downloading") + QLatin1Char(' ') +
-                                  p.text + QStringLiteral("%"));
+    overlay->setStatusText(platform::localized("file_downloading") + QLatin1Char(' ') + p.text +
+                           QStringLiteral("%"));
     if (!SettingUpGradeRules::isComplete(p.value))
         return;
     removeProgressView();

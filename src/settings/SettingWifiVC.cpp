@@ -18,6 +18,8 @@
 #include "shell/Dialog.h"
 #include "shell/KivRazAvIvUIOps.h"
 
+#include <utility>
+
 namespace {
 
 constexpr double kAreaGap = 15.0;
@@ -64,6 +66,7 @@ void SettingWifiVC::loadView() {
         m_settingArea, 0, width, platform::localized("settings_wifi_name_24g"), kCaptionWidth);
     routerNameField24g = makeField(settingSubView, width, clearRoom);
     routerNameField24g->setPlaceholderText(platform::localized("settings_wifi_name_placeholder"));
+    KivAccountForm::fitToPlaceholder(routerNameField24g);
 
     view_5g = settingkit::makeFormRow(m_settingArea, kRowHeight, width,
                                       platform::localized("settings_wifi_name_5g"), kCaptionWidth);
@@ -75,6 +78,7 @@ void SettingWifiVC::loadView() {
                                 platform::localized("settings_wifi_password"), kCaptionWidth);
     pwdField = makeField(view_pwd, width, eyeRoom);
     pwdField->setPlaceholderText(platform::localized("settings_wifi_password_placeholder"));
+    KivAccountForm::fitToPlaceholder(pwdField);
     showPwd = new platform::Button(platform::Button::Type::Custom, view_pwd);
     showPwd->setBackgroundImage(platform::imageNamed(QStringLiteral("eye_off")));
     platform::setFrame(
@@ -119,8 +123,34 @@ void SettingWifiVC::viewDidLoad() {
     popView = new Dialog(this);
     m_api = new VuzAvuruzApi(this);
     m_api->setCallBack(this);
+    loadWifiInfo();
+}
+
+void SettingWifiVC::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    // A load that failed is asked again whenever the screen shows again: the
+    // fields stay closed until the router's values are in. (The first showing
+    // follows the load of viewDidLoad.)
+    if (std::exchange(m_appeared, true) && !m_routerValuesShown)
+        loadWifiInfo();
+}
+
+void SettingWifiVC::loadWifiInfo() {
+    if (!m_api ||
+        m_api->requestCountWithTag(kTagInfo) + m_api->requestCountWithTag(kRelayTagInfo) > 0)
+        return;
     if (m_api->getWiFiInfo())
         popView->showProgress(this);
+}
+
+bool SettingWifiVC::textFieldShouldBeginEditing(platform::TextField* field) {
+    (void)field;
+    // A touch on a field that is still closed asks the router again.
+    if (!m_routerValuesShown) {
+        loadWifiInfo();
+        return false;
+    }
+    return true;
 }
 
 void SettingWifiVC::viewDidAppear(bool animated) {
@@ -246,6 +276,7 @@ void SettingWifiVC::doRazAvIvSetting() {
 }
 
 void SettingWifiVC::parseRespResult(const QString& answer) {
+    m_routerValuesShown = true;
     m_old = KivWiFiRules::parseInfo(answer);
     routerNameField24g->setText(m_old.name24g);
     routerNameField5g->setText(m_old.name5g);

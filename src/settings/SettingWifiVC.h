@@ -64,6 +64,7 @@ public:
     JovDeleteButton* clearButtonOf(platform::TextField* field) const;
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
@@ -72,6 +73,7 @@ public:
     void networkNotAvailable() override;
     bool implementsNetworkNotAvailable() const override { return true; }
 
+    bool textFieldShouldBeginEditing(platform::TextField* field) override;
     bool shouldChangeCharacters(platform::TextField* field, platform::TextRange range,
                                 const QString& replacement) override;
     void textFieldDidBeginEditing(platform::TextField* field) override;
@@ -84,6 +86,8 @@ protected:
 
 private:
     void parseRespResult(const QString& answer);
+    // Asks for the router's values unless that request is on its way.
+    void loadWifiInfo();
     void doRazAvIvSetting();
     void updateSaveButton(const QString& name24g, const QString& password);
     // Moves the settings area to the offset, hiding the title bar while it is up.
@@ -96,6 +100,9 @@ private:
     double m_settingOffset = 0.0;
     double m_areaTop = 0.0;
     bool m_clearButtonsAttached = false;
+    // A "wifi_info" answer has been shown: the fields are open.
+    bool m_routerValuesShown = false;
+    bool m_appeared = false;
 
     QPointer<platform::TitleBar> m_titleBar;
     QPointer<platform::View> m_settingArea;

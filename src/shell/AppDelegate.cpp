@@ -119,10 +119,14 @@ bool AppDelegate::willFinishLaunching() {
 }
 
 bool AppDelegate::didFinishLaunching() {
-    platform::Application::shared().setStatusBarLight(true);
+    applyAppStyle();
     UsageStatistics::startWithAppkey(BuiltinSettings::statisticsKey(), kStatisticsReportPolicy,
                                      kStatisticsChannel);
     return true;
+}
+
+void AppDelegate::applyAppStyle() {
+    platform::Application::shared().setStatusBarLight(true);
 }
 
 void AppDelegate::willEnterForeground() {

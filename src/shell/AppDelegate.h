@@ -56,6 +56,8 @@ public:
     // ---- application life cycle ----
     bool willFinishLaunching() override;
     bool didFinishLaunching() override;
+    // The app's own look once launching has finished: a light status bar.
+    static void applyAppStyle();
     void willEnterForeground() override;
     void willTerminate() override;
 

@@ -18,6 +18,8 @@ constexpr double kArtSize = 240.0;
 constexpr double kPromptTop = 326.0;
 constexpr double kPromptHeight = 48.0;
 constexpr double kPromptInset = 34.0;
+constexpr int kPromptFontSize = 17;
+constexpr int kSmallestPromptFontSize = 13;
 constexpr double kBeginLabelTop = 398.0;
 constexpr double kLineTop = 426.0;
 constexpr double kLineWidth = 200.0;
@@ -67,7 +69,7 @@ void KivFirstGuideViewController::loadView() {
     promptLbl = new platform::Label(root);
     promptLbl->setNumberOfLines(2);
     promptLbl->setTextAlignment(Qt::AlignHCenter);
-    promptLbl->setFont(platform::systemFont(17));
+    promptLbl->setFont(platform::systemFont(kPromptFontSize));
     promptLbl->setTextColor(QColor(42, 59, 76));
 
     beginLbl = new platform::Label(root);
@@ -122,7 +124,7 @@ void KivFirstGuideViewController::viewDidLoad() {
     layoutForTop();
     if (guideScl && guideScl->contentOffset().x() == 0) {
         pageCtl->setCurrentPage(0);
-        promptLbl->setText(platform::localized(QLatin1String(kPageTexts[0])));
+        showPrompt(0);
     }
     platform::setHidden(beginLbl, true);
 }
@@ -134,13 +136,22 @@ void KivFirstGuideViewController::scrollViewDidScroll(platform::ScrollView*) {
     const double w = platform::frame(guideScl).width();
     const int page = pageForOffset(x, w);
     pageCtl->setCurrentPage(page);
-    promptLbl->setText(platform::localized(QLatin1String(kPageTexts[page])));
+    showPrompt(page);
     const bool last = page == kPages - 1;
     platform::setHidden(startBtn, !last);
     platform::setHidden(beginLbl, !last);
     platform::setHidden(lineImgView, !last);
     if (last)
         beginLbl->setText(platform::localized(QStringLiteral("first_guide_label_txt")));
+}
+
+void KivFirstGuideViewController::showPrompt(int page) {
+    const QString text = platform::localized(QLatin1String(kPageTexts[page]));
+    // A page's text reads whole on its two lines: a long one takes a smaller size.
+    promptLbl->setFont(platform::Label::fittingFont(text, platform::systemFont(kPromptFontSize),
+                                                    kSmallestPromptFontSize,
+                                                    platform::frame(promptLbl).width(), 2));
+    promptLbl->setText(text);
 }
 
 void KivFirstGuideViewController::startPress() {

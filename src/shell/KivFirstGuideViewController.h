@@ -48,4 +48,6 @@ protected:
 
 private:
     void layoutForTop();
+    // The page's text in the prompt, at the size at which it reads whole.
+    void showPrompt(int page);
 };

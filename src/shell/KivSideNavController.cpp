@@ -358,6 +358,9 @@ void KivSideNavController::settleAfterDrag(double velocityX) {
 }
 
 void KivSideNavController::viewWillAppear(bool animated) {
+    // Back on screen with a panel open (a screen opened from the panel was left).
+    if (c_flag != State::Root)
+        setPanelStatusBar(true);
     if (m_rootVC)
         m_rootVC->viewWillAppear(animated);
     if (m_rightVC)
@@ -365,6 +368,9 @@ void KivSideNavController::viewWillAppear(bool animated) {
 }
 
 void KivSideNavController::viewWillDisappear(bool animated) {
+    // A screen pushed over an open panel (one it opened, or the login screen
+    // after its log-out) draws its own title bar: the app's style is back.
+    setPanelStatusBar(false);
     if (m_rootVC)
         m_rootVC->viewDidDisappear(animated);
 }

@@ -523,13 +523,13 @@ void FileMngVC::taskProgressAnswer(const platform::HttpRequest& request) {
         overlay->cirProgView()->setProgress(reading.ring, true);
     if (!reading.ended) {
         if (overlay)
-            overlay->statusLbl()->setText(reading.status);
+            overlay->setStatusText(reading.status);
         return;
     }
     if (!overlay || reading.endMessage.isNull())
         return;
     const QString message = platform::localized(reading.endMessage);
-    overlay->statusLbl()->setText(message);
+    overlay->setStatusText(message);
     platform::removeFromSuperview(overlay);
     KivRazAvIvUIOps::showToastMessage(message, this);
     platform::runAfter(kTaskEndReloadMs, this, [this] { loadFirstNetData(); });

@@ -15,6 +15,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
+#include "shell/WidgetTestKit.h"
 #include "sim/SimCloudCalls.h"
 
 #include <QBuffer>
@@ -501,6 +502,28 @@ private slots:
                                       [&] { page->onPersonalBindDeviceToBack(); });
     }
 
+    // A longer nickname takes a smaller size before it is cut; the account
+    // reads whole; one that fits keeps the page's size.
+    void longNamesShrinkFirst_data() {
+        QTest::addColumn<QString>("nickname");
+        QTest::addColumn<bool>("smaller");
+        QTest::newRow("short") << "Kim" << false;
+        QTest::newRow("longer") << "Kimberly Jones" << true;
+    }
+    void longNamesShrinkFirst() {
+        QFETCH(QString, nickname);
+        QFETCH(bool, smaller);
+        setCloudNickname(nickname);
+        auto* page = open();
+        QVERIFY(page);
+        QCOMPARE(page->nicknameLbl->text(), nickname);
+        for (platform::Label* label : {page->nicknameLbl.data(), page->accountLbl.data()}) {
+            QVERIFY(widgettest::readsWhole(label->text(), label->font(),
+                                           platform::frame(label).width()));
+        }
+        QCOMPARE(page->nicknameLbl->font().pixelSize() < 14, smaller);
+    }
+
     void screenshots_data() {
         QTest::addColumn<bool>("english");
         QTest::newRow("en") << true;
@@ -509,6 +532,7 @@ private slots:
     void screenshots() {
         QFETCH(bool, english);
         Env::setIsEnglish(english);
+        setCloudNickname(QStringLiteral("Kimberly from the third floor"));
         routers.set({{router("1", phone.h.sim.router().mac, "Demo router", 1, "1"),
                       router("2", "AA:BB:CC:00:99:88", "Cottage router", 0, "0")}});
         Env::sharedEnv().updateObject(QStringLiteral("AA:00:00:00:00:42"),

@@ -8,6 +8,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
+#include "shell/WidgetTestKit.h"
 #include "sim/SimCloudCalls.h"
 
 #include <QRegularExpression>
@@ -75,6 +76,12 @@ class TestRegisterRecover : public QObject {
     QString pictureCode(const QString& codeId) {
         std::lock_guard guard(phone.h.sim.stateLock());
         return sim::SimCloudData::of(phone.h.sim.cloud())->pictureCodes.value(codeId);
+    }
+
+    // A finger on the picture: the touch goes to whatever lies there in the window.
+    void tapPicture(KivRegisterFindPwdVC* screen) {
+        QWidget* window = phone.h.app->window();
+        widgettest::tapAt(window, screen->codeImg->mapTo(window, screen->codeImg->rect().center()));
     }
 
     static void type(platform::TextField* field, const QString& keys) {
@@ -154,7 +161,7 @@ private slots:
         for (const sim::Fault& fault : notPictures) {
             phone.h.sim.faults().set(kPicturePath, fault.once());
             const QString before = screen->codeId;
-            QTest::mouseClick(screen->codeImg, Qt::LeftButton);
+            tapPicture(screen);
             QVERIFY(idle(screen));
             QVERIFY(screen->codeId != before);
             QCOMPARE(phone.h.sim.log().withPath(kPicturePath).last().queryValue("codeId"),
@@ -163,7 +170,7 @@ private slots:
         }
         // A transport failure of the picture leaves the old one, without a word.
         phone.h.sim.faults().set(kPicturePath, sim::Fault::dropped().once());
-        QTest::mouseClick(screen->codeImg, Qt::LeftButton);
+        tapPicture(screen);
         QVERIFY(idle(screen));
         QCOMPARE(screen->codeImg->image(), stand);
         QVERIFY(phone.toasts.texts.isEmpty());

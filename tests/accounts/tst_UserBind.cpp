@@ -6,6 +6,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
+#include "shell/WidgetTestKit.h"
 #include "shell/widgets/JovDeleteButton.h"
 
 Q_DECLARE_METATYPE(sim::Fault)
@@ -226,6 +227,8 @@ private slots:
         signIn(User(user));
         auto* screen = phone.push(new KivUserBindVC);
         QVERIFY(screen);
+        QVERIFY(widgettest::placeholderReadsWhole(screen->phoneInputField));
+        QVERIFY(widgettest::placeholderReadsWhole(screen->pwdInputField));
         if (user == Cloud)
             QTest::keyClicks(screen->pwdInputField, QStringLiteral("admin123"));
         else

@@ -70,6 +70,34 @@ inline bool isTableKey(const QString& text) {
     return keys.contains(text);
 }
 
+// The English texts of our tables that the Chinese tables say otherwise: one
+// of them on a Chinese screen was never translated (peer data, which no table
+// holds, passes).
+inline bool isOurEnglishText(const QString& text) {
+    static const QSet<QString> english = [] {
+        QSet<QString> out;
+        for (const char* table : {"Localizable", "SettingTitles", "commonlib", "ErrorCodes"}) {
+            auto read = [table](const char* lang) {
+                QFile file(
+                    platform::resourcePath(QStringLiteral("strings/%1/%2.json")
+                                               .arg(QLatin1String(lang), QLatin1String(table))));
+                return file.open(QIODevice::ReadOnly)
+                           ? QJsonDocument::fromJson(file.readAll()).object()
+                           : QJsonObject();
+            };
+            const QJsonObject en = read("en");
+            const QJsonObject zh = read("zh-Hans");
+            for (auto it = en.begin(); it != en.end(); ++it) {
+                const QString value = it.value().toString();
+                if (zh.value(it.key()).toString() != value)
+                    out.insert(value.trimmed());
+            }
+        }
+        return out;
+    }();
+    return english.contains(text);
+}
+
 class Person {
 public:
     explicit Person(std::function<QWidget*()> screen)

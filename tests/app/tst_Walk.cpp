@@ -3,17 +3,20 @@
 // along one route from the first start to the personal page. Each stage
 // checks what a person would (titles, rows, toasts) and leaves screenshots;
 // the English run also checks that no English screen shows Chinese or a
-// text that was never looked up. Run with "--chinese" for a phone set to
-// Chinese.
+// text that was never looked up, the Chinese run that none of our English
+// texts shows. Run with "--chinese" for a phone set to Chinese.
 
 #include "AppTestKit.h"
 #include "WalkKit.h"
 
+#include "home/KivMainViewController.h"
 #include "platform/PhotoLibrary.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/ImageView.h"
 #include "shell/widgets/CheckBoxView.h"
 #include "shell/widgets/KivCircleButton.h"
 #include "sim/SimCloudCalls.h"
+#include "storage/ImageZoomView.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -53,8 +56,14 @@ private:
         QVERIFY2(missing.isEmpty(),
                  qPrintable(
                      QStringLiteral("%1: keys without a text: %2").arg(name, missing.join(", "))));
-        if (!m_english)
+        if (!m_english) {
+            for (const QString& text : me.texts())
+                QVERIFY2(
+                    !walk::isOurEnglishText(text),
+                    qPrintable(
+                        QStringLiteral("%1: English on a Chinese screen: %2").arg(name, text)));
             return;
+        }
         for (const QString& text : me.texts()) {
             QVERIFY2(
                 !walk::hasChinese(text),
@@ -139,6 +148,95 @@ private:
         me.untilStill();
     }
 
+    // ---- what the screens show ----
+
+    QString routerWifiName() {
+        std::lock_guard guard(h.sim.stateLock());
+        return h.sim.routerState().name24g;
+    }
+    int connectedDevices() {
+        std::lock_guard guard(h.sim.stateLock());
+        return int(h.sim.routerState().terminals.size());
+    }
+
+    // The home page: the router's name, who is signed in, the devices card
+    // with the router's count, and the entries.
+    bool homeShowsItsContent(const QString& who) {
+        QStringList wanted{h.sim.router().name, who, loc("main_entry_devices"),
+                           QString::number(connectedDevices())};
+        for (const char* entry : {"main_entry_storage", "main_entry_apps", "main_entry_health",
+                                  "main_entry_speed", "main_entry_info", "main_entry_tools"})
+            wanted << loc(entry);
+        for (const QString& text : wanted)
+            if (!me.sees(text))
+                return false;
+        return true;
+    }
+
+    // The viewer's page on screen shows a picture of that shape (fitted to the page).
+    bool showsPicture(QSize size) const {
+        for (auto* page : me.window()->findChildren<ImageZoomView*>()) {
+            const QSize shown = page->image().size();
+            if (me.onScreen(page->imageView()) && !shown.isEmpty() &&
+                qAbs(shown.width() * size.height() - shown.height() * size.width()) <=
+                    size.width() + size.height())
+                return true;
+        }
+        return false;
+    }
+
+    // The page that shows its sleep periods, then its three signal modes.
+    void healthShowsItsContent() {
+        QVERIFY2(Person::waitUntil([&] {
+                     return me.sees(loc("health_sleep_switch_title")) &&
+                            me.sees(loc("health_sleep_repeat"));
+                 }),
+                 seen());
+        QVERIFY(me.tap(loc("health_tab_mode")));
+        QVERIFY2(Person::waitUntil([&] {
+                     return me.sees(loc("health_mode")) && me.sees(loc("standard_mode")) &&
+                            me.sees(loc("through_wall_mode"));
+                 }),
+                 seen());
+    }
+
+    // The Wi-Fi screen: the router's 2.4 GHz name and the 5 GHz name made of it.
+    bool wifiShowsTheRouters() {
+        const QString name = routerWifiName();
+        return me.sees(name) && me.sees(name + QStringLiteral("_5G"));
+    }
+
+    // About: the app's version and the two rows.
+    bool aboutShowsItsContent() const {
+        return me.sees(QStringLiteral("V ") + QCoreApplication::applicationVersion()) &&
+               me.sees(setting("router_set_about_function")) &&
+               me.sees(setting("router_set_about_contact_us"));
+    }
+
+    // The text field that asks for this (its placeholder) on screen.
+    platform::TextField* fieldFor(const QString& placeholder) const {
+        for (auto* f : me.window()->findChildren<platform::TextField*>())
+            if (f->placeholderText() == placeholder && me.onScreen(f))
+                return f;
+        return nullptr;
+    }
+
+    // The home page's own count of devices (the card's number).
+    QString devicesOnHome() const {
+        auto* home = qobject_cast<KivMainViewController*>(h.app->mainView());
+        return home && home->promptNumLbl ? home->promptNumLbl->text() : QString();
+    }
+
+    // Taps the radio button of the personal page's row for that router.
+    bool relateTo(const QString& routerName) {
+        QWidget* row = rowWith(routerName);
+        platform::Button* radio = row ? row->findChild<platform::Button*>() : nullptr;
+        if (!radio || !me.onScreen(radio))
+            return false;
+        me.tap(radio);
+        return true;
+    }
+
     // The newest toast, as a person reads it before it fades.
     QString lastToast() const { return toasts.texts.value(toasts.texts.size() - 1); }
 
@@ -203,6 +301,7 @@ private slots:
         // The home page asks the router for its state and shows its name.
         QVERIFY2(Person::waitUntil([&] { return me.sees(h.sim.router().name); }), seen());
         letToastsFade();
+        QVERIFY2(homeShowsItsContent(QStringLiteral("admin")), seen());
         shoot("home");
     }
 
@@ -289,7 +388,7 @@ private slots:
                      return !me.sees(QStringLiteral("sunset.jpg")) && me.title().isEmpty();
                  }),
                  seen());
-        QTest::qWait(1000);
+        QVERIFY2(Person::waitUntil([&] { return showsPicture(QSize(640, 480)); }), seen());
         Person::wait(2000);
         shoot("picture");
         me.tap(me.findImage(QStringLiteral("player_back")));
@@ -344,10 +443,34 @@ private slots:
         QVERIFY2(showsScreen(QString()), seen());
     }
 
+    // The catalogue's night light installs too; back leaves the store while
+    // the install cover shows, and the router goes on by itself.
+    void backDuringAnInstall() {
+        QVERIFY(me.tap(loc("main_entry_apps")));
+        QVERIFY2(showsScreen(loc("screen_app_store")), seen());
+        QVERIFY(me.tap(loc("app_tab_catalogue")));
+        const QString light = catalogueName(QStringLiteral("net.vuzavuruz.nightlight"));
+        QVERIFY(!light.isEmpty());
+        QVERIFY2(Person::waitUntil([&] { return rowWith(light); }),
+                 qPrintable(me.rows().join('\n')));
+        platform::Button* install = nullptr;
+        for (auto* b : rowWith(light)->findChildren<platform::Button*>())
+            if (b->currentTitle() == loc("app_install"))
+                install = b;
+        QVERIFY(install);
+        me.tap(install);
+        QVERIFY2(me.waitFor(loc("app_install_cancel")), seen());
+        shoot("apps_installing_back");
+        QVERIFY2(me.back(), "the install cover keeps the back arrow out of reach");
+        QVERIFY2(showsScreen(QString()), seen());
+        letToastsFade();
+    }
+
     void wifiHealth() {
         QVERIFY(me.tap(loc("main_entry_health")));
         QVERIFY2(showsScreen(loc("screen_wifi_health")), seen());
         QVERIFY2(Person::waitUntil([&] { return me.sees(loc("health_tab_mode")); }), seen());
+        healthShowsItsContent();
         shoot("wifi_health");
         QVERIFY(me.back());
         QVERIFY2(showsScreen(QString()), seen());
@@ -361,6 +484,7 @@ private slots:
 
         QVERIFY(me.tap(setting("router_set_wifi")));
         QVERIFY2(showsScreen(loc("settings_wifi_title")), seen());
+        QVERIFY2(Person::waitUntil([&] { return wifiShowsTheRouters(); }), seen());
         shoot("settings_wifi");
         QVERIFY(me.back());
 
@@ -390,6 +514,7 @@ private slots:
         QVERIFY2(showsScreen(loc("settings_title")), seen());
         QVERIFY(me.tap(setting("router_set_about")));
         QVERIFY2(showsScreen(setting("router_set_about")), seen());
+        QVERIFY2(aboutShowsItsContent(), seen());
         shoot("settings_about");
         QVERIFY(me.back());
 
@@ -412,6 +537,29 @@ private slots:
         QVERIFY(me.onScreen(box));
         QVERIFY2(me.sees(loc("feedback_problem_list_other")), seen());
         shoot("feedback_typing");
+        QVERIFY(me.back());
+        QVERIFY2(showsScreen(loc("settings_title")), seen());
+    }
+
+    // The router's Wi-Fi screen after a load that found no answer: closed
+    // fields, the reason; a touch on a field asks again and opens them.
+    void wifiSettingsAfterAFailedLoad() {
+        QVERIFY2(showsScreen(loc("settings_title")), seen());
+        h.sim.faults().set(QStringLiteral("wifi_info"), sim::Fault::dropped().once());
+        QVERIFY(me.tap(setting("router_set_wifi")));
+        QVERIFY2(showsScreen(loc("settings_wifi_title")), seen());
+        QVERIFY2(
+            Person::waitUntil([&] { return toasts.texts.contains(loc("error_network_error")); }),
+            seen());
+        QVERIFY(!me.sees(routerWifiName()));
+        platform::TextField* name = fieldFor(loc("settings_wifi_name_placeholder"));
+        QVERIFY2(name, seen());
+        shoot("settings_wifi_failed");
+        me.tap(name);
+        QVERIFY2(Person::waitUntil([&] { return wifiShowsTheRouters(); }), seen());
+        QVERIFY(!name->isReadOnly());
+        letToastsFade();
+        shoot("settings_wifi_loaded");
         QVERIFY(me.back());
         QVERIFY2(showsScreen(loc("settings_title")), seen());
     }
@@ -452,6 +600,145 @@ private slots:
         QVERIFY2(Person::waitUntil([&] { return me.sees(Harness::cloudAccount()); }), seen());
         letToastsFade();
         shoot("personal");
+    }
+
+    // The account's second router, which the cloud cannot reach: chosen on
+    // the personal page, the home page says it cannot be reached, drops the
+    // other router's figures, and its entries say the same; the personal page
+    // lists both. The router at home, chosen again, comes back.
+    void theAccountsOtherRouter() {
+        {
+            std::lock_guard guard(h.sim.stateLock());
+            sim::SimCloudData::of(h.sim.cloud())
+                ->accountRouters.insert(Harness::cloudAccount(), {QStringLiteral("D0002")});
+        }
+        const QString home = h.sim.router().routerName;
+        const QString cottage = QStringLiteral("Cottage router");
+        QVERIFY(me.tap(loc("user_info_refresh")));
+        QVERIFY2(Person::waitUntil([&] { return rowWith(cottage) && rowWith(home); }),
+                 qPrintable(me.rows().join('\n')));
+        QVERIFY(relateTo(cottage));
+        QVERIFY2(showsScreen(QString()), seen());
+        QVERIFY2(Person::waitUntil([&] { return me.sees(loc("error_router_unreachable")); }),
+                 seen());
+        QVERIFY(!me.sees(loc("status_router_no_bind")));
+        QCOMPARE(devicesOnHome(), QStringLiteral("0"));
+        QVERIFY(me.tap(loc("main_entry_devices")));
+        QVERIFY2(Person::waitUntil([&] { return lastToast() == loc("error_router_unreachable"); }),
+                 seen());
+        QCOMPARE(me.title(), QString());
+        shoot("home_other_router");
+        letToastsFade();
+
+        QWidget* head = nullptr;
+        for (auto* b : me.window()->findChildren<KivCircleButton*>())
+            if (me.onScreen(b))
+                head = b;
+        QVERIFY(head);
+        me.tap(head);
+        QVERIFY2(showsScreen(loc("screen_personal")), seen());
+        QVERIFY2(Person::waitUntil([&] { return rowWith(cottage) && rowWith(home); }),
+                 qPrintable(me.rows().join('\n')));
+        shoot("personal_two_routers");
+        QVERIFY(relateTo(home));
+        QVERIFY2(showsScreen(QString()), seen());
+        QVERIFY2(Person::waitUntil([&] {
+                     return !me.sees(loc("error_router_unreachable")) &&
+                            devicesOnHome() == QString::number(connectedDevices());
+                 }),
+                 seen());
+        letToastsFade();
+    }
+
+    // A new account from the login screen: a new code picture on a tap, the
+    // code, the account; signed in, its status line says no router is bound
+    // from the first look, the gear leads to binding, and the side panel keeps
+    // the way out.
+    void aNewAccount() {
+        me.tap(me.findImage(QStringLiteral("main_setting")));
+        QVERIFY2(showsScreen(loc("settings_title")), seen());
+        QVERIFY(me.tap(loc("user_account_logout")));
+        QVERIFY(me.tap(loc("prompt_confirm_text")));
+        QVERIFY2(showsScreen(loc("login_title")), seen());
+        QVERIFY(me.tap(loc("login_register")));
+        QVERIFY2(showsScreen(loc("user_cloud_account_register")), seen());
+
+        const QString pictures = QStringLiteral("/ucloud/randImage/code.do");
+        QVERIFY(Person::waitUntil([&] { return h.sim.log().withPath(pictures).size() > 0; }));
+        platform::TextField* pictureCode = fieldFor(loc("register_picture_code_placeholder"));
+        QVERIFY(pictureCode);
+        platform::ImageView* picture =
+            pictureCode->parentWidget()->findChild<platform::ImageView*>();
+        QVERIFY(picture && me.onScreen(picture));
+        QVERIFY(Person::waitUntil([&] { return !picture->image().isNull(); }));
+        const QImage first = picture->image();
+        const qsizetype asked = h.sim.log().withPath(pictures).size();
+        me.tap(picture);
+        QVERIFY2(Person::waitUntil([&] {
+                     return h.sim.log().withPath(pictures).size() == asked + 1 &&
+                            picture->image() != first;
+                 }),
+                 "a tap on the code picture brought no new one");
+        const QString codeId = h.sim.log().withPath(pictures).last().queryValue("codeId");
+        QString shownCode;
+        {
+            std::lock_guard guard(h.sim.stateLock());
+            shownCode = sim::SimCloudData::of(h.sim.cloud())->pictureCodes.value(codeId);
+        }
+        QVERIFY(!shownCode.isEmpty());
+
+        const QString account = QStringLiteral("new@example.com");
+        const QString password = QStringLiteral("newpass1");
+        QVERIFY(me.tapField(loc("register_account_placeholder")));
+        Person::type(account);
+        QVERIFY(me.tapField(loc("register_picture_code_placeholder")));
+        Person::type(shownCode);
+        shoot("register_code_picture");
+        QVERIFY(me.tap(loc("register_get_code")));
+        QVERIFY2(me.waitFor(loc("register_code_placeholder")), seen());
+        QVERIFY(me.tapField(loc("register_code_placeholder")));
+        Person::type(QString::fromLatin1(sim::SimCloudData::kSmsCode));
+        QVERIFY(me.tapField(loc("prompt_please_input_user_password")));
+        Person::type(password);
+        QVERIFY(me.tap(loc("user_register_account")));
+        QVERIFY2(showsScreen(loc("login_title")), seen());
+        QVERIFY2(me.sees(account), seen());
+
+        QVERIFY(me.tapField(loc("login_password")));
+        Person::type(password);
+        QVERIFY(me.tap(loc("login_button")));
+        QVERIFY2(showsScreen(QString()), seen());
+        // From the first look: no router bound, never the opposite.
+        QVERIFY2(Person::waitUntil([&] { return me.sees(account); }, 1000), seen());
+        QVERIFY2(me.sees(loc("status_router_unbound")), seen());
+        QVERIFY(!me.sees(loc("status_router_already_bind")));
+        // A second later the binding screen comes, with its reason.
+        QVERIFY2(showsScreen(loc("bind_title")), seen());
+        QVERIFY(toasts.texts.contains(loc("error_router_no_bind_please_bind")));
+        me.untilStill();
+        shoot("bind_new_account");
+        QVERIFY(me.back());
+        QVERIFY2(showsScreen(QString()), seen());
+        letToastsFade();
+        QVERIFY2(me.sees(loc("status_router_unbound")), seen());
+        QVERIFY(!me.sees(loc("status_router_already_bind")));
+        // No router of its own: no other router's figures either.
+        QCOMPARE(devicesOnHome(), QStringLiteral("0"));
+        shoot("home_new_account");
+
+        // The gear's gate sends an unbound account to binding ...
+        me.tap(me.findImage(QStringLiteral("main_setting")));
+        QVERIFY2(showsScreen(loc("bind_title")), seen());
+        QVERIFY(me.back());
+        QVERIFY2(showsScreen(QString()), seen());
+        // ... and the side panel, a drag away, keeps the way out.
+        me.swipe(QPoint(280, 300), QPoint(40, 300));
+        QVERIFY2(me.waitFor(loc("user_account_logout")), seen());
+        shoot("panel_new_account");
+        QVERIFY(me.tap(loc("user_account_logout")));
+        QVERIFY(me.tap(loc("prompt_confirm_text")));
+        QVERIFY2(showsScreen(loc("login_title")), seen());
+        shoot("logged_out_new_account");
     }
 };
 

@@ -330,6 +330,62 @@ private slots:
         QCOMPARE(page->getRouterStatusCode(), 0);
     }
 
+    // Right after a bind the next status answer brings the bound router: the
+    // bind label says so at once, not a scene pass or two later.
+    void bindLabelAfterABind() {
+        page = h.restart(Session::Cloud);
+        QVERIFY(page);
+        env().removeItemForKey("ridIrur_bind_router_mac_address");
+        page->updateUserStatusMark();
+        QCOMPARE(page->bindLbl->text(), platform::localized("status_router_unbound"));
+        page->loadRouterStatusInfo();
+        QVERIFY(h.answered());
+        QCOMPARE(shown("ridIrur_bind_router_mac_address"), h.sim.router().mac);
+        QCOMPARE(page->bindLbl->text(), platform::localized("status_router_already_bind"));
+        QVERIFY(page->getRouterStatusCode() != 8);
+    }
+
+    // The account's other router, which the cloud cannot reach: the page
+    // drops the figures of the router it spoke for, says the router cannot be
+    // reached, and its entries say the same; the bound router stays. When the
+    // account's router is the one at home again, its figures come back.
+    void anotherBoundRouter() {
+        page = h.restart(Session::Cloud);
+        QVERIFY(page);
+        QCOMPARE(page->promptNumLbl->text(), QStringLiteral("3"));
+        const QString cottage = QStringLiteral("AA:BB:CC:00:99:88");
+        auto relate = [&](const QString& mac) {
+            {
+                std::lock_guard guard(h.sim.stateLock());
+                h.sim.cloud().accounts[HomeHarness::cloudAccount()].boundMac = mac;
+            }
+            env().updateObject(mac, "ridIrur_bind_router_mac_address");
+        };
+        relate(cottage);
+        page->updateUserStatusMark();
+        QCOMPARE(page->promptNumLbl->text(), QStringLiteral("0"));
+        QCOMPARE(page->dayLbl->text(), QStringLiteral("0"));
+        page->loadRouterStatusInfo();
+        QVERIFY(h.answered());
+        QCOMPARE(h.sim.log().withCommand("router_status").last().path,
+                 QString(VuzAvuruzApi::kRelayPath));
+        page->updateUserStatusMark();
+        QCOMPARE(page->getRouterStatusCode(), 6);
+        QCOMPARE(page->errorTextLbl->text(), platform::localized("error_router_unreachable"));
+        QCOMPARE(shown("ridIrur_bind_router_mac_address"), cottage);
+        QCOMPARE(page->bindLbl->text(), platform::localized("status_router_already_bind"));
+        page->onMainPageTerminalBntPress();
+        QCOMPARE(h.lastToast(), platform::localized("error_router_unreachable"));
+        QCOMPARE(h.depth(), 1);
+
+        relate(h.sim.router().mac);
+        page->loadRouterStatusInfo();
+        QVERIFY(h.answered());
+        QCOMPARE(page->promptNumLbl->text(), QStringLiteral("3"));
+        page->updateUserStatusMark();
+        QCOMPARE(page->getRouterStatusCode(), 0);
+    }
+
     // The nickname: asked once while none is stored, stored only from a
     // readable answer without an error code; where none came, asked again
     // when the page next comes on screen.

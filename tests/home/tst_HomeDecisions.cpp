@@ -1,6 +1,7 @@
 #include "support/TestMain.h"
 
 #include "home/KivFeatureGate.h"
+#include "home/KivHomeAnswers.h"
 #include "home/KivPollSchedule.h"
 #include "home/KivRouterPictureAction.h"
 #include "home/KivStatusScene.h"
@@ -203,10 +204,10 @@ private slots:
         QTest::newRow("portrait id of two parts") << 2 << true << "Bob"
                                                   << "P7_1700000000" << 0 << "Bob"
                                                   << "main_top_head_blue" << bound << false << "P7";
-        QTest::newRow("not bound last pass") << 2 << false << "Bob"
-                                             << "P7" << 8 << "Bob"
-                                             << "main_top_head_blue"
-                                             << "status_router_unbound" << false << "P7";
+        QTest::newRow("not bound") << 2 << false << "Bob"
+                                   << "P7" << 8 << "Bob"
+                                   << "main_top_head_blue"
+                                   << "status_router_unbound" << false << "P7";
     }
     void userMark() {
         QFETCH(int, who);
@@ -239,6 +240,31 @@ private slots:
         QTEST(m.portraitRequestId, "portraitRequest");
         // The cache knows the portrait by its whole id.
         QCOMPARE(m.portraitKey, m.portraitRequestId.isEmpty() ? QString() : portraitId);
+    }
+
+    // The figures shown belong to one router; they go when the page speaks
+    // for another one, or for none (an account without a router), not while
+    // the router at home is not found for a moment.
+    void figuresOfAnotherRouter_data() {
+        QTest::addColumn<QString>("figures");
+        QTest::addColumn<QString>("reached"); // "-": not known
+        QTest::addColumn<bool>("another");
+        QTest::newRow("same router") << "AA:01"
+                                     << "AA:01" << false;
+        QTest::newRow("another router") << "AA:01"
+                                        << "AA:02" << true;
+        QTest::newRow("no router at all") << "AA:01"
+                                          << "" << true;
+        QTest::newRow("router at home not found now") << "AA:01"
+                                                      << "-" << false;
+        QTest::newRow("no figures yet") << QString() << "AA:02" << false;
+    }
+    void figuresOfAnotherRouter() {
+        QFETCH(QString, figures);
+        QFETCH(QString, reached);
+        const std::optional<QString> router =
+            reached == "-" ? std::nullopt : std::optional<QString>(reached);
+        QTEST(KivHomeAnswers::figuresOfAnotherRouter(figures, router), "another");
     }
 
     // Ticks of the 5.0 s poll: "a" a tick after an answer or failure of the

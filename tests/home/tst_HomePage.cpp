@@ -149,12 +149,14 @@ private slots:
         QVERIFY(sameImage(page->networkImg->backgroundImage(), "main_circle_net_green"));
         QVERIFY(sameImage(page->errorImgView->image(), "main_circle_icon_sleep"));
 
-        // The bind label follows the code of the pass before.
+        // The bind label says what the same pass found, also when only the
+        // scene is asked for again.
         env().updateObject("", "ridIrur_bind_router_mac_address");
         page->updateUserStatusMark();
-        QCOMPARE(page->bindLbl->text(), platform::localized("status_router_already_bind"));
-        page->updateUserStatusMark();
         QCOMPARE(page->bindLbl->text(), platform::localized("status_router_unbound"));
+        env().updateObject(h.sim.router().mac, "ridIrur_bind_router_mac_address");
+        page->updateMainPageInfo();
+        QCOMPARE(page->bindLbl->text(), platform::localized("status_router_already_bind"));
 
         // The model's router on coming on screen.
         env().updateObject("ZT1", "model");

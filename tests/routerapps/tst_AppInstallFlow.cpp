@@ -7,6 +7,7 @@
 #include "AppStoreTestKit.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TitleBar.h"
 #include "routerapps/AppMagViewController.h"
 
 using namespace appstoretest;
@@ -282,6 +283,25 @@ private slots:
             QCOMPARE(bodiesOf(h.sent("cancel_app_download")), QList<QVariantMap>{body});
             QTRY_VERIFY(toasts.texts.contains(L("install_cancel_successfully")));
         }
+    }
+
+    // Back stays within reach of a finger during a run: the cover lies under
+    // the title bar. Leaving ends the poll; the router goes on by itself.
+    void backDuringARun() {
+        AppMagViewController* screen = openStore();
+        QVERIFY(screen);
+        platform::ViewController* below = h.app->nav()->viewControllers().value(0);
+        start(screen, false);
+        QVERIFY(screen->isInstalling());
+        auto* bar = screen->view()->findChild<platform::TitleBar*>();
+        QVERIFY(bar && bar->leftButton());
+        tapOn(h, bar->leftButton());
+        QCOMPARE(h.top(), below);
+        const int polls = h.sent("app_setup_progress").size();
+        Timing::advance(3 * AppMagViewController::kInstallPollMs);
+        QCoreApplication::processEvents();
+        QCOMPARE(h.sent("app_setup_progress").size(), polls);
+        QVERIFY(h.sent("cancel_app_download").isEmpty());
     }
 
     void noDiskNoRun() {

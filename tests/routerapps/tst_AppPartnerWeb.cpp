@@ -4,6 +4,7 @@
 // screenshots of the page. The only test program that starts the web engine.
 
 #include "AppStoreTestKit.h"
+#include "platform/ui/TitleBar.h"
 #include "platform/ui/WebView.h"
 #include "routerapps/AppDetailInfoVC.h"
 #include "routerapps/AppPartnerWebViewController.h"
@@ -127,7 +128,11 @@ private slots:
         auto* page = h.push(new AppPartnerWebViewController);
         QTRY_VERIFY_WITH_TIMEOUT(page->popViewIsShow(), kLoadMs);
         ToastRecorder toasts;
-        page->onAppPartnerWebBackClick();
+        // The overlay covers the page, not the back arrow: a finger reaches it.
+        auto* bar = page->view()->findChild<platform::TitleBar*>();
+        QVERIFY(bar && bar->leftButton());
+        QVERIFY(showsOverlay(page->view()));
+        tapOn(h, bar->leftButton());
         QCOMPARE(h.top(), below);
         QVERIFY(toasts.texts.isEmpty());
     }

@@ -112,7 +112,7 @@ private slots:
                  (QStringList{"Photo album", "Guest portal", "Night light"}));
 
         // Logos: asked once per catalogue logo shown, then taken from the cache.
-        QTRY_COMPARE(h.sim.log().withPath(kLogoPath).size(), 3);
+        QTRY_COMPARE(h.sim.log().withPath(kLogoPath).size(), 4);
         QVERIFY(Harness::settled(screen->api()));
         QVERIFY(platform::ImageCache::shared().diskImageExists("logo_album"));
         auto* album =

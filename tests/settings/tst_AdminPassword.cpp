@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "settings/SettingAdminPassRules.h"
 #include "settings/SettingAdminPassVC.h"
+#include "shell/WidgetTestKit.h"
 
 using namespace settingstest;
 
@@ -141,6 +142,8 @@ private slots:
         QFETCH(bool, english);
         SettingAdminPassVC* screen = open(english);
         QVERIFY(screen);
+        QVERIFY(widgettest::placeholderReadsWhole(screen->oldField()));
+        QVERIFY(widgettest::placeholderReadsWhole(screen->newField()));
         type(screen->oldField(), "admin123");
         screen->showOldPwdBtnPress();
         type(screen->newField(), "secret99");

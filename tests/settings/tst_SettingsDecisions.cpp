@@ -260,6 +260,16 @@ private slots:
 
     // A version file answered with an error keeps what an earlier one gave;
     // an unreadable one empties both.
+    // The optional alert: once a run per store version; a new run starts over.
+    void optionalAlertOncePerRun() {
+        QObject run;
+        QVERIFY(KivAppUpdateCheck::takeOptionalAlert("1.3.0", &run));
+        QVERIFY(!KivAppUpdateCheck::takeOptionalAlert("1.3.0", &run));
+        QVERIFY(KivAppUpdateCheck::takeOptionalAlert("1.3.1", &run));
+        QObject nextRun;
+        QVERIFY(KivAppUpdateCheck::takeOptionalAlert("1.3.0", &nextRun));
+    }
+
     void versionFileKeepsOrEmpties() {
         KivAppGradeResp grade;
         grade.level = "0";

@@ -94,8 +94,9 @@ private slots:
         }
     }
 
-    // Going to the store: the pushed menu leaves; a compulsory alert comes
-    // back and its button still works once the menu is gone.
+    // Going to the store: the pushed menu leaves; an optional alert shows once
+    // a run for its version, however many menus check; a compulsory alert
+    // comes back and its button still works once the menu is gone.
     void updateAlertButtons() {
         QVERIFY(h.homeReady(Session::Admin));
         const QUrl storePage(BuiltinSettings::appStorePageUrl());
@@ -110,13 +111,19 @@ private slots:
         h.backToHome();
 
         QVERIFY(h.pushMenu());
+        QCOMPARE(h.countPath(kVersionPath), 2);
+        QVERIFY(h.alerts().isEmpty());
+        h.backToHome();
+
+        h.storeVersion("1.3.1");
+        QVERIFY(h.pushMenu());
         QCOMPARE(h.alertTags(), QList<int>{1002});
         h.press(1);
         QCOMPARE(h.opened(), QList<QUrl>{storePage});
         QCOMPARE(h.depth(), 1);
 
         h.script([](sim::SimCloudData& d) {
-            d.versionXml = SettingsHarness::versionFile("0", "1.3.0");
+            d.versionXml = SettingsHarness::versionFile("0", "1.3.1");
         });
         QPointer<KivSettingViewController> menu = h.pushMenu();
         QVERIFY(menu);

@@ -8,7 +8,10 @@
 #include "platform/ui/TitleBar.h"
 #include "platform/ui/View.h"
 #include "settings/SettingWifiVC.h"
+#include "shell/WidgetTestKit.h"
 #include "shell/widgets/JovDeleteButton.h"
+
+Q_DECLARE_METATYPE(sim::Fault)
 
 using namespace settingstest;
 
@@ -239,6 +242,55 @@ private slots:
         QCOMPARE(screen->routerWifi(), KivWiFiRules::Info());
     }
 
+    // A load that failed keeps the fields closed, says why, and is asked again
+    // by a touch on a closed field or by the screen showing again; the next
+    // good answer opens them.
+    void aFailedLoadIsAskedAgain_data() {
+        QTest::addColumn<sim::Fault>("fault");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<bool>("byTouch");
+        QTest::newRow("no answer, touch") << sim::Fault::dropped() << "error_network_error" << true;
+        QTest::newRow("error code, shown again")
+            << sim::Fault::code("31001") << "ErrorCodes:31001" << false;
+    }
+    void aFailedLoadIsAskedAgain() {
+        QFETCH(sim::Fault, fault);
+        QFETCH(QString, toast);
+        QFETCH(bool, byTouch);
+        QVERIFY(h.homeReady(Session::Admin));
+        h.setRouter([](sim::SimRouterState& s) { s.name24g = "Home"; });
+        h.sim.faults().set("wifi_info", fault.once());
+        KivRazAvIvUIOps::pushToViewController(h.screens.makeSettingWifiVC());
+        auto* screen = qobject_cast<SettingWifiVC*>(h.top());
+        QVERIFY(screen && h.onScreen());
+        QTRY_COMPARE(screen->api()->requestCount(), 0);
+        QCOMPARE(h.lastToast(), toast.startsWith("ErrorCodes:")
+                                    ? XolUtils::errorCodeText(toast.mid(11))
+                                    : platform::localized(toast));
+        QVERIFY(screen->name24Field()->isReadOnly() && screen->passwordField()->isReadOnly());
+        QCOMPARE(h.count("wifi_info"), 1);
+
+        if (byTouch) {
+            // The finger waits for the overlay to fade away.
+            QTRY_VERIFY(screen->view()->findChildren<platform::ProgressHud*>().isEmpty());
+            QWidget* window = h.app->window();
+            platform::TextField* field = screen->name24Field();
+            widgettest::tapAt(window, field->mapTo(window, field->rect().center()));
+        } else {
+            KivRazAvIvUIOps::pushToViewController(new platform::ViewController);
+            QTRY_VERIFY(h.top() != screen);
+            h.app->nav()->popViewController(false);
+        }
+        QTRY_COMPARE(h.count("wifi_info"), 2);
+        QTRY_VERIFY(!screen->name24Field()->isReadOnly());
+        QCOMPARE(screen->name24Field()->text(), QStringLiteral("Home"));
+        QVERIFY(!screen->passwordField()->isReadOnly());
+        // Once shown, the values are not asked for again.
+        KivRazAvIvUIOps::pushToViewController(new platform::ViewController);
+        h.app->nav()->popViewController(false);
+        QCOMPARE(h.count("wifi_info"), 2);
+    }
+
     // Leaving drops the answers still on their way.
     void leavingCancels() {
         SettingWifiVC* screen = open();
@@ -279,6 +331,7 @@ private slots:
         QFETCH(bool, english);
         SettingWifiVC* screen = open(true, english);
         QVERIFY(screen);
+        QVERIFY(widgettest::placeholderReadsWhole(screen->passwordField()));
         type(screen->passwordField(), "newpass99");
         screen->passwordField()->resignFirstResponder();
         h.shoot(QStringLiteral("settings_wifi_") + (english ? "en" : "zh"));

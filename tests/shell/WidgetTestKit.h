@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/Timing.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 
 #include <QApplication>
@@ -63,6 +65,14 @@ public:
         return active;
     }
 };
+
+// The text reads whole, on one line, in the width (less a field's margins).
+inline bool readsWhole(const QString& text, const QFont& font, double width) {
+    return platform::Label::textSize(text, font).width() <= width;
+}
+inline bool placeholderReadsWhole(const platform::TextField* field) {
+    return readsWhole(field->placeholderText(), field->font(), platform::frame(field).width() - 6);
+}
 
 // Runs every animation at once (its last step now, its end at the next turn).
 inline void instantAnimations() {

@@ -126,6 +126,14 @@ private slots:
         QCOMPARE(guide.pageCtl->currentPage(), page);
         const QString key = QStringLiteral("first_guide_page%1_txt").arg(page + 1);
         QCOMPARE(guide.promptLbl->text(), localized(key));
+        // The page's text reads whole in its frame.
+        const QRectF box = frame(guide.promptLbl);
+        const double needed =
+            Label::textSize(guide.promptLbl->text(), guide.promptLbl->font(), box.width()).height();
+        QVERIFY(needed <= box.height());
+        QVERIFY(needed <= Label::textSize(guide.promptLbl->text(), guide.promptLbl->font(),
+                                          box.width(), guide.promptLbl->numberOfLines())
+                              .height());
         QCOMPARE(!guide.startBtn->isHidden(), startShown);
         QCOMPARE(!guide.beginLbl->isHidden(), startShown);
         QCOMPARE(!guide.lineImgView->isHidden(), startShown);

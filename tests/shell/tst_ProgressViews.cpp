@@ -1,6 +1,7 @@
 #include "support/TestMain.h"
 
 #include "WidgetTestKit.h"
+#include "platform/ui/Localized.h"
 #include "shell/widgets/KivCircleProgressView.h"
 #include "shell/widgets/KivTaskProgressView.h"
 
@@ -193,21 +194,56 @@ private slots:
 
     void overlayLayout_data() {
         QTest::addColumn<QSizeF>("screen");
-        QTest::newRow("320 x 568") << QSizeF(320, 568);
-        QTest::newRow("375 x 667") << QSizeF(375, 667);
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("longStatus");
+        QTest::newRow("320 x 568, en")
+            << QSizeF(320, 568) << true << "Copying 3 files to the router's disk… 40%";
+        QTest::newRow("375 x 667, en")
+            << QSizeF(375, 667) << true << "Downloading the firmware for the router… 100%";
+        QTest::newRow("320 x 568, zh")
+            << QSizeF(320, 568) << false << "正在复制 3 个文件到路由器的磁盘，请稍候……40%";
     }
+    // The bar, the ring, the status between the ring and the cancel button,
+    // and a button whose title keeps clear of its edges; a long status reads
+    // whole, its percentage included.
     void overlayLayout() {
         QFETCH(QSizeF, screen);
+        QFETCH(bool, english);
+        QFETCH(QString, longStatus);
+        platform::setLanguageEnglish(english);
         KivTaskProgressView overlay(QRectF(QPointF(0, 0), screen));
+        platform::setLanguageEnglish(true);
         const qreal w = screen.width();
         const qreal h = screen.height();
         QCOMPARE(platform::frame(overlay.blackBg()), QRectF(0, 0, w, h));
         QCOMPARE(platform::frame(overlay.barView()), QRectF(0, h - 55, w, 55));
         QCOMPARE(platform::frame(overlay.cirProgView()), QRectF(7, 13, 28, 28));
-        QCOMPARE(platform::frame(overlay.statusLbl()), QRectF(38, 19, 210, 17));
-        QCOMPARE(overlay.statusLbl()->numberOfLines(), 1); // the frame holds one line
-        QCOMPARE(platform::frame(overlay.cancelButton()), QRectF(w - 58, 12, 50, 30));
-        QCOMPARE(overlay.cancelButton()->title(), QString("Cancel"));
+
+        const QRectF button = platform::frame(overlay.cancelButton());
+        QCOMPARE(button.right(), w - 8);
+        QCOMPARE(button.top(), 12.0);
+        QCOMPARE(button.height(), 30.0);
+        const QString title = overlay.cancelButton()->title();
+        QCOMPARE(title, english ? QString("Cancel") : QString("取消"));
+        QVERIFY(button.width() >= 50);
+        QVERIFY(platform::Label::textSize(title, platform::systemFont(14)).width() + 20 <=
+                button.width());
+
+        const QRectF status = platform::frame(overlay.statusLbl());
+        QCOMPARE(status.left(), 38.0);
+        QVERIFY(status.right() <= button.left());
+        QVERIFY(status.top() >= 0 && status.bottom() <= 55);
+        overlay.setStatusText(longStatus);
+        QCOMPARE(overlay.statusLbl()->text(), longStatus);
+        const QFont font = overlay.statusLbl()->font();
+        QVERIFY(font.pixelSize() >= 10);
+        const double lines = platform::Label::textSize(longStatus, font, status.width()).height();
+        QVERIFY(lines <= platform::Label::textSize(longStatus, font, status.width(),
+                                                   overlay.statusLbl()->numberOfLines())
+                             .height());
+        QVERIFY(lines <= status.height());
+        overlay.setStatusText("Copying… 5%");
+        QCOMPARE(overlay.statusLbl()->font().pixelSize(), 12);
         QVERIFY(!overlay.isFinished());
     }
 

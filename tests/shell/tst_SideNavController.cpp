@@ -107,7 +107,8 @@ private slots:
     }
 
     // The panel is light: the status bar reads dark over it and takes the
-    // app's style again once the home page is back, or the container goes.
+    // app's style again once the home page is back, a screen covers the
+    // panel, or the container goes.
     void statusBarReadsOverThePanel() {
         platform::Application::shared().setStatusBarLight(true);
         {
@@ -117,6 +118,11 @@ private slots:
             f.side->rigthPressed();
             QVERIFY(platform::Application::shared().isStatusBarLight());
             f.side->rigthPressed();
+            QVERIFY(!platform::Application::shared().isStatusBarLight());
+            // A screen the panel opens covers it: the app's style while it shows.
+            f.nav->pushViewController(new Screen(false), false);
+            QVERIFY(platform::Application::shared().isStatusBarLight());
+            f.nav->popViewController(false);
             QVERIFY(!platform::Application::shared().isStatusBarLight());
         }
         QVERIFY(platform::Application::shared().isStatusBarLight());

@@ -269,7 +269,7 @@ private slots:
         Screen screen;
         line(&screen, QRectF(20, 100, 280, 40), "Files on the router's disk");
         auto* overlay = new KivTaskProgressView(QRectF(0, 0, 320, 568), &screen);
-        overlay->statusLbl()->setText(status);
+        overlay->setStatusText(status);
         overlay->cirProgView()->setProgress(0.4, false);
         QVERIFY(screen.showActive());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

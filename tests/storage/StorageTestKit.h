@@ -27,6 +27,7 @@
 #include "sim/Simulator.h"
 #include "storage/FileMngVC.h"
 #include "storage/KivFileMngViewController.h"
+#include "support/MainFrameStart.h"
 #include "support/SimulatorStart.h"
 #include "support/TestMain.h"
 #include "support/ToastRecorder.h"
@@ -104,10 +105,7 @@ public:
     // The main frame in a shown window, with nothing pushed yet.
     void showMainFrame() {
         app = std::make_unique<AppDelegate>(std::make_unique<BlankFeatures>());
-        platform::Application::shared().setDelegate(app.get());
-        ShellServices::registerImplementation(app.get());
-        app->showMainView();
-        app->window()->makeKeyAndVisible();
+        vuztest::showMainFrame(*app);
     }
 
     template <typename Screen> Screen* push(Screen* screen) {

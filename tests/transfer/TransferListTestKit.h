@@ -17,6 +17,7 @@
 #include "shell/KivRazAvIvUIOps.h"
 #include "shell/ScreenFactory.h"
 #include "shell/ShellFeatures.h"
+#include "support/MainFrameStart.h"
 #include "support/TestMain.h"
 #include "transfer/KivFileDownloadManager.h"
 #include "transfer/KivFileTransferVC.h"
@@ -121,10 +122,7 @@ public:
     // The screen pushed over the main frame on that page, settled.
     KivFileTransferVC* open(int page) {
         app = std::make_unique<AppDelegate>(std::make_unique<BlankFeatures>());
-        platform::Application::shared().setDelegate(app.get());
-        ShellServices::registerImplementation(app.get());
-        app->showMainView();
-        app->window()->makeKeyAndVisible();
+        vuztest::showMainFrame(*app);
         auto* screen = new KivFileTransferVC;
         screen->setCurrentPage(page);
         KivRazAvIvUIOps::pushToViewController(screen);

@@ -95,6 +95,15 @@ QFont Label::fittingFont(const QString& text, QFont font, int smallest, double w
     return font;
 }
 
+QFont Label::fittingFont(const QString& text, QFont font, int smallest, double width, int lines) {
+    auto fits = [&] {
+        return textSize(text, font, width).height() <= textSize(text, font, width, lines).height();
+    };
+    while (font.pixelSize() > smallest && !fits())
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}
+
 QSizeF Label::sizeThatFits(const QSizeF& size) const {
     const double width = m_lines == 1 ? 0.0 : size.width();
     QSizeF s = textSize(m_text, font(), width, m_lines);

@@ -37,6 +37,9 @@ public:
     // font at the largest whole pixel size, from its own down to smallest, at
     // which text fits width on one line (smallest when none does).
     static QFont fittingFont(const QString& text, QFont font, int smallest, double width);
+    // The same for text wrapped on at most lines lines of width.
+    static QFont fittingFont(const QString& text, QFont font, int smallest, double width,
+                             int lines);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -16,9 +16,10 @@ public:
 };
 
 // The overlay a screen lays over its whole view while the router carries out a
-// long task: the screen dims, and a white bar at the bottom shows the ring, one
-// status line and a cancel button. The owner feeds the ring and the line and
-// removes the overlay; a cancel removes it and tells the delegate.
+// long task: the screen dims, and a white bar at the bottom shows the ring, the
+// status (two lines for a long one) and a cancel button. The owner feeds the
+// ring and the status and removes the overlay; a cancel removes it and tells
+// the delegate.
 class KivTaskProgressView : public QWidget, public KivCircleProgressView::AnimationDelegate {
     Q_OBJECT
 public:
@@ -32,6 +33,8 @@ public:
     void setIsFinished(bool finished) { m_isFinished = finished; }
     KivCircleProgressView* cirProgView() const { return m_cirProgView; }
     platform::Label* statusLbl() const { return m_statusLbl; }
+    // Puts the status on its line at the size at which it reads whole.
+    void setStatusText(const QString& text);
     KivTaskProgressViewDelegate* delegate() const { return m_delegate.get(); }
     void setDelegate(KivTaskProgressViewDelegate* delegate) { m_delegate = delegate; }
     platform::Button* cancelButton() const { return m_cancelButton; }
