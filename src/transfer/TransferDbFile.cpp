@@ -108,13 +108,20 @@ Check prepare(TransferDbQueue& db, const QString& previous) {
     if (integrity != u"ok")
         return {Verdict::Damaged, integrity};
     const bool drop = dropsTables(ownVersion, previous);
-    // Extra columns do no harm; a missing one fails every statement that names it.
+    const QList<TransferRows::AddedColumn> added = TransferRows::addedColumns();
+    auto isAdded = [&added](const QString& table, const QString& column) {
+        return std::any_of(added.begin(), added.end(), [&](const TransferRows::AddedColumn& a) {
+            return table == QLatin1String(a.table) && column == QLatin1String(a.name);
+        });
+    };
+    // Extra columns do no harm; a missing one fails every statement that
+    // names it, unless it is one added since, which is added below.
     for (const Table& table : tables()) {
         const auto found = columns.constFind(table.name);
         if (drop || found == columns.cend())
             continue;
         for (const QString& column : table.columns) {
-            if (!found->contains(column))
+            if (!found->contains(column) && !isAdded(table.name, column))
                 return {Verdict::Damaged, table.name + QStringLiteral(" has no column ") + column};
         }
     }
@@ -148,6 +155,14 @@ Check prepare(TransferDbQueue& db, const QString& previous) {
             if (error.isValid())
                 return failure(error);
         }
+    }
+    for (const TransferRows::AddedColumn& column : added) {
+        if (columns.value(QLatin1String(column.table)).contains(QLatin1String(column.name)))
+            continue;
+        error =
+            db.inTransaction([&](Connection& c) { return c.run(TransferRows::addColumn(column)); });
+        if (error.isValid())
+            return failure(error);
     }
     if (ownVersion < currentVersion()) {
         error = db.inTransaction([&](Connection& c) {

@@ -246,6 +246,59 @@ private slots:
         QCOMPARE(file->pathInRouter(), QString("/mnt/up/f"));
     }
 
+    // A file made before the upload rows kept what a resumed upload must
+    // know of the router: its rows stay, the columns are added, and what the
+    // store writes into them comes back, for a file and for a folder.
+    void filesFromBeforeTheAddedColumnsKeepTheirRows() {
+        const QString path = Env::sharedEnv().DbPath();
+        {
+            RawDb db(path);
+            for (const QString& create : TransferRows::schema().split(';'))
+                db.exec(create);
+            db.exec("PRAGMA user_version=10");
+            db.exec(
+                "insert into UploadRecord (resid,name,uploadUrl,dirName,fileSize,uploadedSize,"
+                "fileStatus,isDir,isRemoteMode,mac) values "
+                "('FILE','/alice/download/f','/mnt/up/f','/mnt/up/.p1-f',600000,262144,2,0,0,?)",
+                {kMac});
+            db.exec("insert into UploadRecord (resid,name,uploadUrl,fileSize,fileStatus,isDir,"
+                    "isRemoteMode,mac,subFilesOffsetDictionary) values "
+                    "('DIR','/alice/download/d','/mnt/up/d',9,2,1,0,?,'k1:10+S1')",
+                    {kMac});
+        }
+        const QString key = KivFileUploadRecord::md5("/alice/download/d/x.bin");
+        {
+            auto store = KivFileDb::open();
+            QVERIFY(store);
+            const auto file = store->getUploadingRecordFromArray("FILE");
+            const auto folder = store->getUploadingRecordFromArray("DIR");
+            QVERIFY(file && folder);
+            QCOMPARE(file->uploadedSize(), 262144u);
+            QVERIFY(!file->blockInDoubt());
+            QVERIFY(folder->openSubFiles().isEmpty());
+            QCOMPARE(folder->subFilesDic().value(),
+                     KivFileUploadRecord::SubFileMap({{"k1", "10+S1"}}));
+
+            file->setBlockInDoubt(true);
+            store->updateUploadFileRecord(file);
+            KivFileUploadRecord sub;
+            sub.setPathInPhone("/alice/download/d/x.bin");
+            sub.setFileSize(1ull << 40);
+            sub.setTempPathInRouter("/mnt/up/d/.p2-x, \"odd\": name");
+            sub.setBlockInDoubt(true);
+            folder->setOpenSubFile(sub);
+            store->updateUploadFileRecord(folder);
+        }
+        RawDb db(path);
+        QCOMPARE(db.count("UploadRecord"), 2);
+        auto store = KivFileDb::open();
+        QVERIFY(store->getUploadingRecordFromArray("FILE")->blockInDoubt());
+        const auto open = store->getUploadingRecordFromArray("DIR")->openSubFiles();
+        QCOMPARE(open.keys(), QStringList{key});
+        QCOMPARE(open.value(key), (KivFileUploadRecord::OpenSubFile{
+                                      1ull << 40, "/mnt/up/d/.p2-x, \"odd\": name", true}));
+    }
+
     void rowsOfOtherRoutersStayUnloaded() {
         const QString path = Env::sharedEnv().DbPath();
         { KivFileDb::open(); }
