@@ -149,6 +149,9 @@ private:
 
     // Applies delay, hold and drop; true when the request must not be answered.
     bool applyFaultBeforeAnswer(const std::optional<Fault>& fault, httplib::Response& res);
+    // Keeps the handler's answer back (holdAnswer); true when the simulator
+    // stopped meanwhile and the answer must not be written.
+    bool holdAnswerOf(const std::optional<Fault>& fault, httplib::Response& res);
     bool waitUnlessStopping(int ms);
     // Waits for a release; false when the simulator stops first.
     bool waitForRelease();
