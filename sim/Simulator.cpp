@@ -335,6 +335,11 @@ bool Simulator::waitForRelease() {
     return true;
 }
 
+int Simulator::heldCount() {
+    std::lock_guard lock(stopMutex_);
+    return holding_;
+}
+
 void Simulator::releaseAllHeld() {
     {
         std::lock_guard lock(stopMutex_);

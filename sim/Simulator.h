@@ -90,6 +90,8 @@ public:
     // Lets every answer held now go and leaves no release over for later ones
     // (between tests).
     void releaseAllHeld();
+    // Answers (or requests) kept back now, waiting for a release.
+    int heldCount();
 
     // Relayed commands whose answers come in the compressed, unsealed form
     // (header "X-encrypt: false"). "filelist" by default.
