@@ -45,14 +45,22 @@ std::optional<QList<Listed>> listFolder(const Session& session, const QString& f
     const auto listing = BlockFileProtocol::readListing(answered, false, session.secretKey);
     QList<Listed> entries;
     if (!listing) {
-        // A folder the router says it lacks holds nothing of ours (a first
-        // block makes it); only no word at all leaves the question open.
-        const QJsonDocument refusal = QJsonDocument::fromJson(answered.responseData);
-        if (answered.statusCode == 200 && refusal.isObject() &&
-            !BlockFileProtocol::isAccepted(refusal.object().toVariantMap()))
-            return entries;
         WELOG("RouterUploadProbe cannot list %1 status:%2", folder, answered.statusCode);
-        return std::nullopt;
+        // A refusal does not say why. A folder that is not there holds
+        // nothing of ours (a first block stored makes it), and only the
+        // listing of the folder above can tell that it is not there.
+        const QJsonDocument refusal = QJsonDocument::fromJson(answered.responseData);
+        if (answered.statusCode != 200 || !refusal.isObject() ||
+            BlockFileProtocol::isAccepted(refusal.object().toVariantMap()) || folder == u"/")
+            return std::nullopt;
+        const auto above = listFolder(session, folderOf(folder), cancellation);
+        if (!above)
+            return std::nullopt;
+        for (const Listed& entry : *above) {
+            if (entry.path == folder)
+                return std::nullopt;
+        }
+        return entries;
     }
     for (const QVariant& item : listing->value(QStringLiteral("list")).toList()) {
         if (item.metaType().id() != QMetaType::QVariantMap)

@@ -2,6 +2,7 @@
 
 #include "StoreTestKit.h"
 #include "UploadTestKit.h"
+#include "sim/SimCodes.h"
 #include "transfer/TransferState.h"
 
 #include <QJsonArray>
@@ -330,6 +331,9 @@ private slots:
                 .toJson(QJsonDocument::Compact);
         QTest::newRow("listing lost") << "filelist" << sim::Fault::dropped();
         QTest::newRow("listing refused with status 500") << "filelist" << sim::Fault::status(500);
+        // A refusal alone does not say the folder is not there.
+        QTest::newRow("listing refused with a code")
+            << "filelist" << sim::Fault::code(sim::code::kBadFileRequest);
         QTest::newRow("listing with a size that is no number")
             << "filelist" << sim::Fault::rawBody(garbled);
         QTest::newRow("block read lost") << "download" << sim::Fault::dropped();
