@@ -66,6 +66,14 @@ void KivUploadFileItem::clean() {
     m_fileRecord.reset();
 }
 
+void KivUploadFileItem::pauseIfStillHeld(const KivFileUploadRecordPtr& record) {
+    // Under the lock clean() takes: a task that a newer one for the same
+    // upload replaced has let the record go, and its state is the newer one's.
+    std::lock_guard lock(m_mutex);
+    if (m_fileRecord == record)
+        record->setFileStatus(TransferState::Paused);
+}
+
 void KivUploadFileItem::end() {
     cancelUploadOperation();
     clean();
@@ -106,7 +114,7 @@ void KivUploadFileItem::main() {
             if (!record || record->uploadedSize() >= record->fileSize())
                 break;
             if (isCancelled()) {
-                record->setFileStatus(TransferState::Paused);
+                pauseIfStillHeld(record);
                 break;
             }
             if (Env::sharedEnv().token().isEmpty())

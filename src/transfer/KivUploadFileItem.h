@@ -48,6 +48,8 @@ private:
     explicit KivUploadFileItem(const KivFileUploadRecordPtr& record);
     // Cancels the task and lets its record and callback go.
     void end();
+    // The pause a cancel means, unless the record was let go meanwhile.
+    void pauseIfStillHeld(const KivFileUploadRecordPtr& record);
     void finishDone(const KivFileUploadRecordPtr& record);
     void finishFailed(const KivFileUploadRecordPtr& record);
 
