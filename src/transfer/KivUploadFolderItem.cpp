@@ -202,8 +202,10 @@ void KivUploadFolderItem::uploadOne(const QString& source, const QString& pathIn
     }
     WELOG("%1 %2 parseAndGetUploadFilePath", pathInPhone, pathInRouter);
     bool confirmed = false;
+    bool relayTried = false;
     if (relay) {
         if (!m_failed && !isCancelled()) {
+            relayTried = true;
             if (noticeOnly)
                 remoteNoticeRouterUploadFileEnd(file);
             else
@@ -236,6 +238,9 @@ void KivUploadFolderItem::uploadOne(const QString& source, const QString& pathIn
         if (record->openSubFile(*file)) {
             file->setBlockInDoubt(!relay && routerMustBeAsked(*file));
             record->setOpenSubFile(*file);
+            record->setSubFileOffsetAndResid(*file);
+        } else if (relayTried) {
+            // Also a point the relay gave up on, dropped to start afresh.
             record->setSubFileOffsetAndResid(*file);
         }
     }

@@ -204,11 +204,14 @@ bool KivUploadUtil::settleWithRouter(const KivFileUploadRecordPtr& record,
         return false;
     }
     // Sending goes on from what the router holds, under its name for it;
-    // without one, from the start with the target's name.
+    // without one, from the start with the target's name. The next block
+    // goes from that point: it is what a restart must know now.
     m_unsureOf.clear();
     record->setTempPathInRouter(found.partName.isEmpty() ? QStringLiteral("") : found.partName);
     record->setUploadedSize(found.held);
     record->setSqNum(qint32((found.held + kBlockSize - 1) / kBlockSize));
+    record->setBlockInDoubt(true);
+    keepBlockInDoubt(record);
     return true;
 }
 
