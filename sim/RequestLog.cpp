@@ -52,6 +52,11 @@ void FaultTable::set(const QString& key, const Fault& fault) {
     faults_.insert(key, fault);
 }
 
+void FaultTable::remove(const QString& key) {
+    std::lock_guard lock(mutex_);
+    faults_.remove(key);
+}
+
 void FaultTable::clear() {
     std::lock_guard lock(mutex_);
     faults_.clear();

@@ -34,6 +34,7 @@ private:
 class FaultTable {
 public:
     void set(const QString& key, const Fault& fault);
+    void remove(const QString& key);
     void clear();
     // The fault for the first key that has one, used up by one request.
     std::optional<Fault> take(const QStringList& keys);

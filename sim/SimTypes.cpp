@@ -76,6 +76,12 @@ Fault Fault::held() {
     return f;
 }
 
+Fault Fault::heldAnswer() {
+    Fault f;
+    f.holdAnswer = true;
+    return f;
+}
+
 Fault Fault::rawBody(const QByteArray& bytes) {
     Fault f;
     f.body = bytes;

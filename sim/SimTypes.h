@@ -63,6 +63,9 @@ struct Fault {
     // Keep the answer back until the test lets it go (Simulator::releaseHeld),
     // so that it arrives after something the app does meanwhile.
     bool hold = false;
+    // Keep the answer back once the handler has acted (the router stored the
+    // block, the relay placed the file), until the test lets it go.
+    bool holdAnswer = false;
     // The router's answer is these bytes instead (non-JSON or cut texts); the
     // relay wraps them as it wraps any answer.
     std::optional<QByteArray> body;
@@ -79,6 +82,7 @@ struct Fault {
     static Fault delay(int ms);
     static Fault dropped();
     static Fault held();
+    static Fault heldAnswer();
     static Fault rawBody(const QByteArray& bytes);
     // The same fault for the next request only.
     Fault once() const;

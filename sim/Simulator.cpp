@@ -335,6 +335,11 @@ bool Simulator::waitForRelease() {
     return true;
 }
 
+int Simulator::heldCount() {
+    std::lock_guard lock(stopMutex_);
+    return holding_;
+}
+
 void Simulator::releaseAllHeld() {
     {
         std::lock_guard lock(stopMutex_);
@@ -490,6 +495,8 @@ void Simulator::handleData(const httplib::Request& req, httplib::Response& res) 
             answer = uploads_->relayBlock(r.query, r.body, live);
         }
         applyAnswerFault(fault, answer);
+        if (holdAnswerOf(fault, res))
+            return;
         waitForLink(due);
         writeAnswer(res, answer);
         return;
@@ -544,6 +551,13 @@ void Simulator::handleLookup(const httplib::Request& req, httplib::Response& res
     }
     applyAnswerFault(fault, answer);
     writeAnswer(res, answer);
+}
+
+bool Simulator::holdAnswerOf(const std::optional<Fault>& fault, httplib::Response& res) {
+    if (!fault || !fault->holdAnswer || waitForRelease())
+        return false;
+    dropConnection(res);
+    return true;
 }
 
 bool Simulator::applyFaultBeforeAnswer(const std::optional<Fault>& fault, httplib::Response& res) {
@@ -646,6 +660,8 @@ void Simulator::handleLocal(Service service, const httplib::Request& req, httpli
     }
     SimAnswer answer = router_.run(routerServiceFor(service, r.path), call);
     applyAnswerFault(fault, answer);
+    if (holdAnswerOf(fault, res))
+        return;
     waitForLink(due);
     writeAnswer(res, answer);
 }
@@ -758,6 +774,8 @@ void Simulator::handleRelay(const httplib::Request& req, httplib::Response& res)
     SimAnswer answer = service ? router_.run(*service, call)
                                : SimAnswer::error(QString::fromLatin1(code::kUnknownCommand));
     applyAnswerFault(fault, answer);
+    if (holdAnswerOf(fault, res))
+        return;
     // The router acted, and its answer never reaches the phone.
     if (answer.dropConnection) {
         dropConnection(res);

@@ -90,6 +90,8 @@ public:
     // Lets every answer held now go and leaves no release over for later ones
     // (between tests).
     void releaseAllHeld();
+    // Answers (or requests) kept back now, waiting for a release.
+    int heldCount();
 
     // Relayed commands whose answers come in the compressed, unsealed form
     // (header "X-encrypt: false"). "filelist" by default.
@@ -149,6 +151,9 @@ private:
 
     // Applies delay, hold and drop; true when the request must not be answered.
     bool applyFaultBeforeAnswer(const std::optional<Fault>& fault, httplib::Response& res);
+    // Keeps the handler's answer back (holdAnswer); true when the simulator
+    // stopped meanwhile and the answer must not be written.
+    bool holdAnswerOf(const std::optional<Fault>& fault, httplib::Response& res);
     bool waitUnlessStopping(int ms);
     // Waits for a release; false when the simulator stops first.
     bool waitForRelease();

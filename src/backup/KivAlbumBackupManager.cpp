@@ -15,6 +15,9 @@
 #include <algorithm>
 
 namespace {
+// The per-router and per-album settings key of the photos in doubt.
+const QString kBackupInDoubt = QStringLiteral("backupAlbumAreasInDoubt");
+
 std::atomic<KivAlbumBackupManager*> g_shared{nullptr};
 std::mutex g_sharedMutex;
 
@@ -154,6 +157,33 @@ void KivAlbumBackupManager::stopBackupAlbum() {
 
 // ---- results and counts ----
 
+QStringList KivAlbumBackupManager::photosInDoubt(const QString& album) {
+    const QString mac = Env::sharedEnv().getConnecteddMac();
+    if (mac.isEmpty())
+        return QStringList();
+    return Env::getArray(Env::routerKey(kBackupInDoubt, mac, album));
+}
+
+void KivAlbumBackupManager::setPhotoInDoubt(const KivFileUploadRecord& record, bool inDoubt) {
+    const QString mac = Env::sharedEnv().getConnecteddMac();
+    if (mac.isEmpty())
+        return;
+    const QString key = Env::routerKey(kBackupInDoubt, mac, record.albumFolderName());
+    const QString entry = KivBackupAlbumRules::doneEntry(record.fileShortName(), record.fileSize(),
+                                                         record.createTime());
+    std::lock_guard lock(m_progressMutex);
+    const bool listed = Env::isStringInArray(entry, key);
+    if (inDoubt && !listed)
+        Env::addStringInArray(entry, key);
+    else if (!inDoubt && listed)
+        Env::removeStringInArray(entry, key);
+}
+
+void KivAlbumBackupManager::kivFileUploadBlockInDoubt(const KivFileUploadRecordPtr& record) {
+    if (record)
+        setPhotoInDoubt(*record, true);
+}
+
 void KivAlbumBackupManager::kivFileUploadSuccess(const KivFileUploadRecordPtr& record) {
     if (!record)
         return;
@@ -164,6 +194,7 @@ void KivAlbumBackupManager::kivFileUploadSuccess(const KivFileUploadRecordPtr& r
             KivBackupAlbumRules::doneEntry(record->fileShortName(), record->fileSize(),
                                            record->createTime()));
     }
+    setPhotoInDoubt(*record, false);
     int done = m_alreadyBackupCount.load();
     int raised = 0;
     do {
@@ -172,8 +203,11 @@ void KivAlbumBackupManager::kivFileUploadSuccess(const KivFileUploadRecordPtr& r
     tellDelegate();
 }
 
-void KivAlbumBackupManager::kivFileUploadFail(const KivFileUploadRecordPtr&) {
-    // Nothing is recorded: the next pass offers the photo again.
+void KivAlbumBackupManager::kivFileUploadFail(const KivFileUploadRecordPtr& record) {
+    // Not done: the next pass offers the photo again, the router asked
+    // first while a block of it may be there.
+    if (record)
+        setPhotoInDoubt(*record, record->blockInDoubt());
 }
 
 void KivAlbumBackupManager::refreshBackupCount() {

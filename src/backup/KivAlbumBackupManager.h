@@ -29,6 +29,12 @@ public:
 // launch and by the backup screen; they run on Wi-Fi only, with a known router
 // model other than ZT3 and backup switched on for the router. The engine also
 // counts the chosen photos and those backed up, for the backup screen.
+//
+// Backup uploads have no row in the transfer database; a photo one of whose
+// blocks went to the router without its answer (a stop, a lost link, the app
+// killed) is kept per router and album in the settings until its upload
+// ends, and the next pass has the router asked about it before it is sent
+// again, so that a photo already there is not copied twice.
 class KivAlbumBackupManager : public QObject,
                               public AlbumBackupService,
                               public KivUploadFileDelegate {
@@ -56,6 +62,10 @@ public:
     // Upload results, on the upload's worker thread.
     void kivFileUploadSuccess(const KivFileUploadRecordPtr& record) override;
     void kivFileUploadFail(const KivFileUploadRecordPtr& record) override;
+    void kivFileUploadBlockInDoubt(const KivFileUploadRecordPtr& record) override;
+    // The done-list entries of the album's photos that may be at the router
+    // unanswered, for the router connected now.
+    static QStringList photosInDoubt(const QString& album);
 
     bool isBackuping() const { return m_isBackuping.load(); }
     void setIsBackuping(bool on) { m_isBackuping.store(on); }
@@ -89,6 +99,8 @@ private:
     void performAfterDelay(int nominalMs, std::function<void()> fn);
     void cancelPreviousPerformRequests();
     void tellDelegate();
+    // Keeps or forgets the record's photo among those in doubt.
+    void setPhotoInDoubt(const KivFileUploadRecord& record, bool inDoubt);
 
     std::unique_ptr<platform::OperationQueue> m_operationQueue;
     // What the upload items hold as their callback; it does not own the engine.
@@ -99,7 +111,8 @@ private:
     std::atomic<int> m_totalBackupCount{0};
     mutable std::recursive_mutex m_delegateMutex;
     KivAlbumBackupManagerDelegate* m_delegate = nullptr;
-    // Done lists are read, extended and written back one change at a time.
+    // Done lists and the photos in doubt are read, changed and written back
+    // one change at a time.
     std::mutex m_progressMutex;
     QTimer* m_timer = nullptr;
     QList<QPointer<QObject>> m_delayedCalls;

@@ -101,6 +101,10 @@ void KivAlbumBackupOperation::queueUploadsOf(const platform::AssetsGroupPtr& gro
         const QStringList list = env.getBackupAreaProgress(album);
         return QSet<QString>(list.begin(), list.end());
     }();
+    const QSet<QString> inDoubt = [&] {
+        const QStringList list = KivAlbumBackupManager::photosInDoubt(album);
+        return QSet<QString>(list.begin(), list.end());
+    }();
     group->setAssetsFilter(platform::AssetsFilter::AllPhotos);
     QList<platform::AssetPtr> photos;
     group->enumerateAssets(
@@ -128,6 +132,8 @@ void KivAlbumBackupOperation::queueUploadsOf(const platform::AssetsGroupPtr& gro
         record->setAlbumFolderName(album);
         // With the size the upload reads, it names the photo in the done list.
         record->setCreateTime(KivBackupAlbumRules::photoDate(*asset));
+        // An earlier upload of it may have reached the router unanswered.
+        record->setBlockInDoubt(inDoubt.contains(KivBackupAlbumRules::doneEntryOf(*asset)));
         const KivUploadFileItemPtr item = KivUploadFileItem::initWithUploadRecord(record);
         if (!item)
             continue;

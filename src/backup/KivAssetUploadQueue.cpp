@@ -37,12 +37,18 @@ void KivAssetUploadQueue::startInBackground(const QList<Upload>& uploads) {
     });
 }
 
-void KivAssetUploadQueue::startThenLeave(const QList<KivAssetEntityPtr>& entries,
+bool KivAssetUploadQueue::startThenLeave(const QList<KivAssetEntityPtr>& entries,
                                          const QString& uploadTargetPath,
                                          platform::DelegateRef<FileMngVCDelegate> browser,
                                          const std::function<void()>& leave) {
-    startInBackground(uploadsFor(entries, uploadTargetPath));
+    const QList<Upload> uploads = uploadsFor(entries, uploadTargetPath);
+    if (uploads.isEmpty()) {
+        KivUploadTargetPath::tellNamesRefused();
+        return false;
+    }
+    startInBackground(uploads);
     leave();
     if (FileMngVCDelegate* target = browser.get())
         target->onFileUploadAnimation();
+    return true;
 }

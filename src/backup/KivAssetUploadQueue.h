@@ -32,8 +32,10 @@ public:
 
     // A picker's confirmed upload: the marked entries queued, then the picker
     // leaves, then the browser is told once. The browser may pop itself in
-    // turn, so nothing of the picker is used after leave.
-    static void startThenLeave(const QList<KivAssetEntityPtr>& entries,
+    // turn, so nothing of the picker is used after leave. When none of the
+    // marked entries can be uploaded, the user is told so and the picker
+    // stays. True when something was queued.
+    static bool startThenLeave(const QList<KivAssetEntityPtr>& entries,
                                const QString& uploadTargetPath,
                                platform::DelegateRef<FileMngVCDelegate> browser,
                                const std::function<void()>& leave);

@@ -133,13 +133,16 @@ void KivUploadAlbumSelectVC::confirmDialogButtonTouchUpInside(ConfirmDialogView*
         if (!pathInRouter.isNull())
             uploads.append({name, pathInRouter, entry->group});
     }
-    if (!uploads.isEmpty()) {
-        platform::runInBackground([uploads] {
-            for (const Upload& upload : uploads)
-                KivFileUploadManager::shared().startUploadAlbum(upload.name, upload.pathInRouter,
-                                                                upload.group);
-        });
+    if (uploads.isEmpty()) {
+        // Every album chosen has a name the router cannot take: nothing goes.
+        KivUploadTargetPath::tellNamesRefused();
+        return;
     }
+    platform::runInBackground([uploads] {
+        for (const Upload& upload : uploads)
+            KivFileUploadManager::shared().startUploadAlbum(upload.name, upload.pathInRouter,
+                                                            upload.group);
+    });
     leaveAndReport();
 }
 

@@ -281,6 +281,7 @@ void KivUploadFileSelectVC::fileCellPress(FileListCell* cell) {
 
 void KivUploadFileSelectVC::onUploadButtonPress() {
     bool marked = false;
+    bool queued = false;
     for (const KivLocalFilePtr& entry : m_fileListArray) {
         if (!entry->isSelect)
             continue;
@@ -290,6 +291,7 @@ void KivUploadFileSelectVC::onUploadButtonPress() {
             KivUploadTargetPath::join(m_uploadTargetPath, KivFileUtils::getFileName(full));
         if (routerPath.isNull())
             continue;
+        queued = true;
         if (QFileInfo(full).isDir())
             KivFileUploadManager::shared().startUploadFolder(entry->filePhonePath, routerPath);
         else
@@ -297,6 +299,10 @@ void KivUploadFileSelectVC::onUploadButtonPress() {
     }
     if (!marked)
         return;
+    if (!queued) {
+        KivUploadTargetPath::tellNamesRefused();
+        return;
+    }
     const platform::DelegateRef<FileMngVCDelegate> delegate = m_delegate;
     if (platform::NavigationController* nav = navigationController())
         nav->popViewController(true);

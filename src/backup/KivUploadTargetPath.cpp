@@ -1,6 +1,8 @@
 #include "backup/KivUploadTargetPath.h"
 
 #include "core/WeLog.h"
+#include "platform/ui/Localized.h"
+#include "shell/KivRazAvIvUIOps.h"
 
 bool KivUploadTargetPath::isSafeName(const QString& name) {
     return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
@@ -15,4 +17,9 @@ QString KivUploadTargetPath::join(const QString& target, const QString& name) {
     if (target.endsWith(u'/'))
         return target + name;
     return target + u'/' + name;
+}
+
+void KivUploadTargetPath::tellNamesRefused() {
+    KivRazAvIvUIOps::showToastMessage(
+        platform::localized(QStringLiteral("file_upload_names_refused")));
 }

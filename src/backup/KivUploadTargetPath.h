@@ -14,4 +14,7 @@ public:
     // target + "/" + name (no doubled "/"); null, with a log line, for a name
     // that is not safe.
     static QString join(const QString& target, const QString& name);
+    // Tells the user that none of the names chosen for an upload could be
+    // used, so that nothing was queued (a picker that stays where it is).
+    static void tellNamesRefused();
 };

@@ -4,6 +4,7 @@
 #include "transfer/KivFileDb.h"
 #include "transfer/KivUploadFileItem.h"
 #include "transfer/KivUploadFolderItem.h"
+#include "transfer/TransferState.h"
 
 namespace {
 
@@ -97,10 +98,14 @@ bool KivFileUploadManager::addIfNotInQueue(const KivFileUploadRecordPtr& given, 
             if (!samePaths(queued, given))
                 continue;
             isSaveToDb = false;
+            const int state = queued->fileStatus();
             cancelUploadFile(given);
             // The replaced task lets the record go at once, so that nothing
             // it still finishes touches the record's state under the new task.
             file->clean();
+            // The pause it may have taken the cancel for is not the user's.
+            if (queued->fileStatus() == TransferState::Paused && state != TransferState::Paused)
+                queued->setFileStatus(state);
             record = queued;
             break;
         }

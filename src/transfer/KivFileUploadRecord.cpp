@@ -6,6 +6,27 @@
 #include "transfer/TransferPaths.h"
 
 #include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+// The keys of an open sub-file's entry in its text form.
+const QString kOpenSize = QStringLiteral("size");
+const QString kOpenPart = QStringLiteral("part");
+const QString kOpenDoubt = QStringLiteral("doubt");
+
+bool isDigestKey(const QString& key) {
+    if (key.size() != 32)
+        return false;
+    for (const QChar c : key) {
+        if (!(c.isDigit() || (c >= u'a' && c <= u'f')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 void KivFileUploadRecord::updateValues(const KivFileUploadRecord& other) {
     if (&other == this)
@@ -17,6 +38,7 @@ void KivFileUploadRecord::updateValues(const KivFileUploadRecord& other) {
         next.group = current.group;
     });
     setSubFilesDic(other.subFilesDic());
+    setOpenSubFiles(other.openSubFiles());
 }
 
 std::shared_ptr<KivFileUploadRecord> KivFileUploadRecord::copy() const {
@@ -38,6 +60,70 @@ std::optional<KivFileUploadRecord::SubFileMap> KivFileUploadRecord::subFilesDic(
 void KivFileUploadRecord::setSubFilesDic(std::optional<SubFileMap> map) {
     std::lock_guard lock(m_mapLock);
     m_subFilesDic = std::move(map);
+}
+
+void KivFileUploadRecord::setOpenSubFiles(OpenSubFileMap map) {
+    std::lock_guard lock(m_mapLock);
+    m_openSubFiles = std::move(map);
+}
+
+KivFileUploadRecord::OpenSubFileMap KivFileUploadRecord::openSubFiles() const {
+    std::lock_guard lock(m_mapLock);
+    return m_openSubFiles;
+}
+
+QString KivFileUploadRecord::getOpenSubFilesStr() const {
+    const OpenSubFileMap open = openSubFiles();
+    if (open.isEmpty())
+        return QStringLiteral("");
+    QJsonObject text;
+    for (auto it = open.cbegin(); it != open.cend(); ++it) {
+        text.insert(it.key(), QJsonObject{{kOpenSize, QString::number(it->fileSize)},
+                                          {kOpenPart, it->part},
+                                          {kOpenDoubt, it->blockInDoubt ? QStringLiteral("1")
+                                                                        : QStringLiteral("0")}});
+    }
+    return QString::fromUtf8(QJsonDocument(text).toJson(QJsonDocument::Compact));
+}
+
+void KivFileUploadRecord::setOpenSubFilesStr(const QString& text) {
+    OpenSubFileMap open;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    const QJsonObject entries = doc.object();
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
+        const QJsonObject entry = it.value().toObject();
+        bool sized = false;
+        const quint64 size = entry.value(kOpenSize).toString().toULongLong(&sized);
+        const QJsonValue part = entry.value(kOpenPart);
+        if (!isDigestKey(it.key()) || !sized || !part.isString())
+            continue;
+        // Anything but a plain "no" keeps the router to be asked.
+        open.insert(it.key(), {size, part.toString(), entry.value(kOpenDoubt).toString() != u"0"});
+    }
+    setOpenSubFiles(std::move(open));
+}
+
+std::optional<KivFileUploadRecord::OpenSubFile>
+KivFileUploadRecord::openSubFile(const KivFileUploadRecord& subFile) const {
+    const QString key = md5(subFile.pathInPhone());
+    std::lock_guard lock(m_mapLock);
+    const auto it = m_openSubFiles.constFind(key);
+    if (it == m_openSubFiles.cend())
+        return std::nullopt;
+    return *it;
+}
+
+void KivFileUploadRecord::setOpenSubFile(const KivFileUploadRecord& subFile) {
+    const QString key = md5(subFile.pathInPhone());
+    const OpenSubFile entry{subFile.fileSize(), subFile.tempPathInRouter(), subFile.blockInDoubt()};
+    std::lock_guard lock(m_mapLock);
+    m_openSubFiles.insert(key, entry);
+}
+
+void KivFileUploadRecord::closeSubFile(const KivFileUploadRecord& subFile) {
+    const QString key = md5(subFile.pathInPhone());
+    std::lock_guard lock(m_mapLock);
+    m_openSubFiles.remove(key);
 }
 
 QString KivFileUploadRecord::getSubFilesDicStr() const {

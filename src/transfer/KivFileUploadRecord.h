@@ -19,8 +19,11 @@
 //
 // A folder or album upload also keeps, per sub-file, how far the file has gone:
 // the sub-file map, key the lower-case MD5 of the sub-file's phone path, value
-// "<bytes accepted>+<the sub-file's resid>". It has its own lock, held only
-// while the map's entries are touched and never with another lock.
+// "<bytes accepted>+<the sub-file's resid>". Beside it, the sub-files begun
+// and not yet confirmed by the router (open sub-files): the size each was
+// begun with, the router's name for its partial file and whether a block of
+// it may be at the router unanswered. Both maps have one lock of their own,
+// held only while their entries are touched and never with another lock.
 class KivFileUploadRecord {
 public:
     struct Fields {
@@ -48,17 +51,27 @@ public:
         qint32 totalUploadNum = 0;
         QString macAddress = QStringLiteral("");
         QString upload_ip; // none until the relay's data server is known
+        // A local block beyond uploadedSize may have reached the router
+        // without its answer: the router is asked before anything is sent.
+        bool blockInDoubt = false;
         bool isSelect = false;
         bool isAlbum = false;
         platform::AssetsGroupPtr group; // never stored
     };
     using SubFileMap = QMap<QString, QString>;
+    struct OpenSubFile {
+        quint64 fileSize = 0; // the size its blocks were sent for
+        QString part;         // the router's name for its partial file; "" when none is known
+        bool blockInDoubt = false;
+        bool operator==(const OpenSubFile&) const = default;
+    };
+    using OpenSubFileMap = QMap<QString, OpenSubFile>;
 
     KivFileUploadRecord() = default;
     KivFileUploadRecord(const KivFileUploadRecord&) = delete;
     KivFileUploadRecord& operator=(const KivFileUploadRecord&) = delete;
 
-    // Takes the other's values and a copy of its sub-file map; keeps this
+    // Takes the other's values and a copy of its sub-file maps; keeps this
     // record's tempPathInRouter, isSelect, isAlbum and group.
     void updateValues(const KivFileUploadRecord& other);
     // A new record with the values updateValues() takes and a map of its own.
@@ -80,6 +93,20 @@ public:
     void getSubFileOffsetAndResid(KivFileUploadRecord& subFile) const;
     // Null when no map was made yet.
     std::optional<SubFileMap> subFilesDic() const;
+
+    // The open sub-files as text, a JSON object keyed like the sub-file map
+    // (sizes as decimal texts); empty without entries.
+    QString getOpenSubFilesStr() const;
+    // Replaces the open sub-files by those of a text form; entries that do
+    // not read whole are skipped.
+    void setOpenSubFilesStr(const QString& text);
+    // The sub-file's open entry, if it was begun and not confirmed.
+    std::optional<OpenSubFile> openSubFile(const KivFileUploadRecord& subFile) const;
+    // Records the sub-file as begun: its fileSize, tempPathInRouter and blockInDoubt.
+    void setOpenSubFile(const KivFileUploadRecord& subFile);
+    // The router confirmed the sub-file whole.
+    void closeSubFile(const KivFileUploadRecord& subFile);
+    OpenSubFileMap openSubFiles() const;
 
     // Lower-case hexadecimal MD5 of the UTF-8 text; an absent text digests as "null".
     static QString md5(const QString& text);
@@ -112,17 +139,20 @@ public:
     VUZ_RECORD_FIELD(qint32, totalUploadNum, setTotalUploadNum)
     VUZ_RECORD_FIELD(QString, macAddress, setMacAddress)
     VUZ_RECORD_FIELD(QString, upload_ip, setUpload_ip)
+    VUZ_RECORD_FIELD(bool, blockInDoubt, setBlockInDoubt)
     VUZ_RECORD_FIELD(bool, isSelect, setIsSelect)
     VUZ_RECORD_FIELD(bool, isAlbum, setIsAlbum)
     VUZ_RECORD_FIELD(platform::AssetsGroupPtr, group, setGroup)
 
 private:
     void setSubFilesDic(std::optional<SubFileMap> map);
+    void setOpenSubFiles(OpenSubFileMap map);
 
     RecordFields<Fields> m_fields;
     mutable std::recursive_mutex m_monitor;
     mutable std::mutex m_mapLock;
     std::optional<SubFileMap> m_subFilesDic;
+    OpenSubFileMap m_openSubFiles;
 };
 
 using KivFileUploadRecordPtr = std::shared_ptr<KivFileUploadRecord>;

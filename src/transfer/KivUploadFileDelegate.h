@@ -9,5 +9,12 @@ class KivUploadFileDelegate {
 public:
     virtual ~KivUploadFileDelegate() = default;
     virtual void kivFileUploadSuccess(const KivFileUploadRecordPtr& record) = 0;
+    // The record's blockInDoubt says whether the router must still be asked
+    // what it holds before the file is sent again.
     virtual void kivFileUploadFail(const KivFileUploadRecordPtr& record) = 0;
+    // A block is about to go whose answer may never come (blockInDoubt is
+    // set): a receiver that keeps the record where the transfer database
+    // does not keeps that now. Heard before the block goes, inside the
+    // record's monitor.
+    virtual void kivFileUploadBlockInDoubt(const KivFileUploadRecordPtr& record) { (void)record; }
 };

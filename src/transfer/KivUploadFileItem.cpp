@@ -18,14 +18,18 @@ KivUploadFileItem::initWithUploadRecord(const KivFileUploadRecordPtr& record) {
         return nullptr;
     }
     const quint64 size = KivFileUtils::getFileSize(source);
-    if (size < record->uploadedSize()) {
-        // The router holds more than the source now has: those bytes belong
-        // to another file, so the upload starts over.
-        WELOG("initWithUploadRecord %1 shrank to %2 below %3: starting over", record->pathInPhone(),
-              size, record->uploadedSize());
+    if (record->fileStatus() != TransferState::Finished && record->uploadedSize() > 0 &&
+        size != record->fileSize()) {
+        // What the router holds was sent for a file of another length (a
+        // partial file of that size, or every block but the notice): those
+        // bytes belong to another file, so the upload starts over. A file cut
+        // to exactly what was sent is no finished one.
+        WELOG("initWithUploadRecord %1 changed from %2 to %3 after %4: starting over",
+              record->pathInPhone(), record->fileSize(), size, record->uploadedSize());
         record->setUploadedSize(0);
         record->setSqNum(0);
         record->setTempPathInRouter(QStringLiteral(""));
+        record->setBlockInDoubt(false);
     }
     record->setFileSize(size);
     return std::shared_ptr<KivUploadFileItem>(new KivUploadFileItem(record));
@@ -62,6 +66,14 @@ void KivUploadFileItem::clean() {
     m_fileRecord.reset();
 }
 
+void KivUploadFileItem::pauseIfStillHeld(const KivFileUploadRecordPtr& record) {
+    // Under the lock clean() takes: a task that a newer one for the same
+    // upload replaced has let the record go, and its state is the newer one's.
+    std::lock_guard lock(m_mutex);
+    if (m_fileRecord == record)
+        record->setFileStatus(TransferState::Paused);
+}
+
 void KivUploadFileItem::end() {
     cancelUploadOperation();
     clean();
@@ -87,9 +99,8 @@ void KivUploadFileItem::main() {
             QString::fromUtf8("远程上传文件 %1 %2/%3 %4/%5")
                 .arg(record->pathInPhone(),
                      KivFileUtils::handTransferFileSizeValue(record->uploadedSize()),
-                     KivFileUtils::handTransferFileSizeValue(record->fileSize()))
-                .arg(record->sqNum())
-                .arg(record->sqMax()));
+                     KivFileUtils::handTransferFileSizeValue(record->fileSize()),
+                     QString::number(record->sqNum()), QString::number(record->sqMax())));
         // A file whose bytes are all counted only needs the notice; without
         // a data server to name (an empty file never announced) it takes
         // the whole run.
@@ -103,7 +114,7 @@ void KivUploadFileItem::main() {
             if (!record || record->uploadedSize() >= record->fileSize())
                 break;
             if (isCancelled()) {
-                record->setFileStatus(TransferState::Paused);
+                pauseIfStillHeld(record);
                 break;
             }
             if (Env::sharedEnv().token().isEmpty())
@@ -121,13 +132,25 @@ void KivUploadFileItem::main() {
                                                   : record->uploadedSize() >= record->fileSize();
     if (done)
         record->setFileStatus(TransferState::Finished);
+    record->setBlockInDoubt(!done && routerMustBeAsked(*record));
     record->setEndDate(KivFileUtils::currDatatime());
     KivFileDb::saveRecord(record);
     end();
 }
 
+void KivUploadFileItem::keepBlockInDoubt(const KivFileUploadRecordPtr&) {
+    const KivFileUploadRecordPtr record = fileRecord();
+    if (!record)
+        return;
+    KivFileDb::saveRecord(record);
+    // A record without a row (the album backup's) is kept by its owner.
+    if (const auto receiver = callback().lock())
+        receiver->kivFileUploadBlockInDoubt(record);
+}
+
 void KivUploadFileItem::finishDone(const KivFileUploadRecordPtr& record) {
     record->setUploadedSize(record->fileSize());
+    record->setBlockInDoubt(false);
     record->setFileStatus(TransferState::Finished);
     record->setEndDate(KivFileUtils::currDatatime());
     KivFileDb::saveRecord(record);
@@ -143,6 +166,8 @@ void KivUploadFileItem::finishDone(const KivFileUploadRecordPtr& record) {
 }
 
 void KivUploadFileItem::finishFailed(const KivFileUploadRecordPtr& record) {
+    // A failure whose last block went unanswered leaves the router to be asked.
+    record->setBlockInDoubt(routerMustBeAsked(*record));
     record->setFileStatus(TransferState::Failed);
     record->setEndDate(KivFileUtils::currDatatime());
     KivFileDb::saveRecord(record);
@@ -172,9 +197,8 @@ void KivUploadFileItem::uploadBlockSuccess(const KivFileUploadRecordPtr&) {
             QStringLiteral("uploadBlockSuccess %1,  %2/%3 %4/%5")
                 .arg(record->pathInPhone(),
                      KivFileUtils::handTransferFileSizeValue(record->uploadedSize()),
-                     KivFileUtils::handTransferFileSizeValue(record->fileSize()))
-                .arg(record->sqNum())
-                .arg(record->sqMax()));
+                     KivFileUtils::handTransferFileSizeValue(record->fileSize()),
+                     QString::number(record->sqNum()), QString::number(record->sqMax())));
     }
     if (isCancelled())
         clean();

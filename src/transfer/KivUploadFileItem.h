@@ -19,8 +19,9 @@ public:
     static constexpr int kLocalFailureLimit = 6;
 
     // Null for a null record and for a source that is gone (the record is
-    // then marked failed and saved). The source's size is taken afresh; a
-    // source now smaller than what was already sent starts again from 0.
+    // then marked failed and saved). The source's size is taken afresh; an
+    // unfinished upload whose source changed its size since bytes were sent
+    // starts again from 0.
     static std::shared_ptr<KivUploadFileItem>
     initWithUploadRecord(const KivFileUploadRecordPtr& record);
     ~KivUploadFileItem() override;
@@ -41,11 +42,14 @@ public:
 
 protected:
     void main() override;
+    void keepBlockInDoubt(const KivFileUploadRecordPtr& record) override;
 
 private:
     explicit KivUploadFileItem(const KivFileUploadRecordPtr& record);
     // Cancels the task and lets its record and callback go.
     void end();
+    // The pause a cancel means, unless the record was let go meanwhile.
+    void pauseIfStillHeld(const KivFileUploadRecordPtr& record);
     void finishDone(const KivFileUploadRecordPtr& record);
     void finishFailed(const KivFileUploadRecordPtr& record);
 

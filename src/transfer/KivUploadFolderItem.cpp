@@ -164,25 +164,52 @@ void KivUploadFolderItem::uploadOne(const QString& source, const QString& pathIn
     file->setFileSize(KivFileUtils::getFileSize(source));
     record->getSubFileOffsetAndResid(*file);
     const bool relay = file->isRemoteMode() != 0;
-    // What the router holds belongs to a longer file than the one here now.
-    if (file->uploadedSize() > file->fileSize())
+    // A file begun and not yet confirmed: the router's name for its partial
+    // file and whether a block of it may be there unanswered.
+    const auto open = record->openSubFile(*file);
+    file->setTempPathInRouter(open ? open->part : QStringLiteral(""));
+    file->setBlockInDoubt(open && open->blockInDoubt);
+    if (open && open->fileSize != file->fileSize()) {
+        // Sent for a file of another length (also one cut to exactly what
+        // was sent): what the router holds belongs to other bytes.
+        WELOG("%1 changed from %2 to %3: sent again from its start", pathInPhone, open->fileSize,
+              file->fileSize());
         file->setUploadedSize(0);
-    // The router names a local partial file only in its answers, which are
-    // not kept per file: a local file begun by an earlier run starts over.
-    if (!relay && file->uploadedSize() > 0 && file->uploadedSize() < file->fileSize())
-        file->setUploadedSize(0);
-    file->setTempPathInRouter(QStringLiteral(""));
+        file->setTempPathInRouter(QStringLiteral(""));
+        file->setBlockInDoubt(false);
+    } else if (!open) {
+        // What the router holds belongs to a longer file than the one here now.
+        if (file->uploadedSize() > file->fileSize())
+            file->setUploadedSize(0);
+        // Rows from before the router's name for a partial file was kept: a
+        // local file begun by an earlier run starts over.
+        if (!relay && file->uploadedSize() > 0 && file->uploadedSize() < file->fileSize())
+            file->setUploadedSize(0);
+    }
     file->setSqNum(file->uploadedSize() > 0 ? qint32(file->uploadedSize() / kBlockSize) + 1 : 0);
 
-    if (file->uploadedSize() >= file->fileSize()) {
+    // Passed over only when the router confirmed it (or holds nothing to send:
+    // an empty file); a relayed file whose every block went waits for its notice.
+    const bool noticeOnly = open && relay && file->uploadedSize() >= file->fileSize() &&
+                            file->fileSize() > 0 && !file->upload_ip().isEmpty();
+    if (file->uploadedSize() >= file->fileSize() && !noticeOnly) {
+        if (open) {
+            record->closeSubFile(*file);
+            KivFileDb::saveRecord(record);
+        }
         m_uploadFilesTotalSize += file->fileSize();
         return;
     }
     WELOG("%1 %2 parseAndGetUploadFilePath", pathInPhone, pathInRouter);
     bool confirmed = false;
+    bool relayTried = false;
     if (relay) {
-        if (!m_failed) {
-            remoteUploadFile(file);
+        if (!m_failed && !isCancelled()) {
+            relayTried = true;
+            if (noticeOnly)
+                remoteNoticeRouterUploadFileEnd(file);
+            else
+                remoteUploadFile(file);
             confirmed = wholeFileConfirmed();
         }
     } else {
@@ -201,25 +228,39 @@ void KivUploadFolderItem::uploadOne(const QString& source, const QString& pathIn
         }
         confirmed = file->uploadedSize() >= file->fileSize();
     }
-    if (!confirmed)
+    if (confirmed) {
+        record->closeSubFile(*file);
+    } else {
         m_unconfirmed = true;
-    const bool sessionLive = !Env::sharedEnv().token().isEmpty();
-    if (!isCancelled() && sessionLive && file->uploadedSize() < file->fileSize())
-        m_failed = true;
+        // What the next run must know of a file begun: its point to go on
+        // from, the router's name for it and whether the router must be
+        // asked first. A file this run never began stays as it was.
+        if (record->openSubFile(*file)) {
+            file->setBlockInDoubt(!relay && routerMustBeAsked(*file));
+            record->setOpenSubFile(*file);
+            record->setSubFileOffsetAndResid(*file);
+        } else if (relayTried) {
+            // Also a point the relay gave up on, dropped to start afresh.
+            record->setSubFileOffsetAndResid(*file);
+        }
+    }
     m_uploadFilesTotalSize += std::min(file->uploadedSize(), file->fileSize());
     record->setUploadedSize(m_uploadFilesTotalSize.load());
+    KivFileDb::saveRecord(record);
+}
+
+void KivUploadFolderItem::keepBlockInDoubt(const KivFileUploadRecordPtr& file) {
+    const KivFileUploadRecordPtr record = fileRecord();
+    if (!record || !file)
+        return;
+    record->setSubFileOffsetAndResid(*file);
+    record->setOpenSubFile(*file);
     KivFileDb::saveRecord(record);
 }
 
 void KivUploadFolderItem::uploadBlockSuccess(const KivFileUploadRecordPtr& file) {
     const KivFileUploadRecordPtr record = fileRecord();
     if (!record || !file)
-        return;
-    // A relayed file's last block is kept as its point to go on from until
-    // the notice is answered: a file saved as complete would be passed over
-    // by the next run, on the router or not.
-    if (file->isRemoteMode() != 0 && file->uploadedSize() >= file->fileSize() &&
-        !wholeFileConfirmed())
         return;
     const quint64 total = m_uploadFilesTotalSize.load();
     WeLog::writeSystemLog(QStringLiteral("uploadBlockSuccess +%1+ %2 %3/%4 Total:%5/%6")
@@ -230,6 +271,13 @@ void KivUploadFolderItem::uploadBlockSuccess(const KivFileUploadRecordPtr& file)
                                    KivFileUtils::handTransferFileSizeValue(record->uploadedSize()),
                                    KivFileUtils::handTransferFileSizeValue(record->fileSize())));
     record->setSubFileOffsetAndResid(*file);
+    // A file stays open until the router took it whole: its final local
+    // block answered, or its relayed notice. A relayed file whose every
+    // block went is then sent its notice alone, never passed over.
+    if (wholeFileConfirmed())
+        record->closeSubFile(*file);
+    else
+        record->setOpenSubFile(*file);
     // The data server of a relayed file is kept with the folder, so that a
     // later task can continue the file there.
     if (!file->upload_ip().isEmpty())
@@ -250,12 +298,8 @@ void KivUploadFolderItem::uploadBlockFail(const KivFileUploadRecordPtr& file) {
                  KivFileUtils::handTransferFileSizeValue(file->fileSize()),
                  KivFileUtils::handTransferFileSizeValue(record->uploadedSize()),
                  KivFileUtils::handTransferFileSizeValue(record->fileSize())));
-    // The relay reports a failure only once it has given up on the file. A
-    // point to go on from that failed was cleared and is kept so; a file
-    // whose notice failed keeps its last block as that point.
-    if (file->isRemoteMode() != 0) {
+    // The relay reports a failure only once it has given up on the file; the
+    // end of the file's run keeps the point to go on from.
+    if (file->isRemoteMode() != 0)
         m_failed = true;
-        if (file->uploadedSize() < file->fileSize())
-            record->setSubFileOffsetAndResid(*file);
-    }
 }

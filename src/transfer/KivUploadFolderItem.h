@@ -20,7 +20,14 @@
 // path with the same relative paths; an album's photos land flat in it.
 //
 // The folder ends finished only when every file is known to be on the
-// router: its last local block answered, or its relayed notice taken.
+// router: its last local block answered, or its relayed notice taken. A file
+// begun stays open in the folder record until then, with the size it was
+// sent for, the router's name for its partial file and whether a block of it
+// may be at the router unanswered, so that a later task (after a pause or a
+// restart) asks the router before it sends again, and a file that changed
+// since goes again from its start. A relayed file refused its announcement or
+// its data server keeps the folder unfinished, not failed: a later run asks
+// again, as a single file's does.
 //
 // The run holds the folder record's monitor throughout, so a second task for
 // the same record waits until the first has ended. Cancelling does not end
@@ -55,6 +62,7 @@ public:
 
 protected:
     void main() override;
+    void keepBlockInDoubt(const KivFileUploadRecordPtr& file) override;
 
 private:
     KivUploadFolderItem(const KivFileUploadRecordPtr& record, platform::AssetsGroupPtr album);

@@ -33,6 +33,14 @@ KivUploadUtil::~KivUploadUtil() = default;
 
 void KivUploadUtil::uploadBlockSuccess(const KivFileUploadRecordPtr&) {}
 void KivUploadUtil::uploadBlockFail(const KivFileUploadRecordPtr&) {}
+void KivUploadUtil::keepBlockInDoubt(const KivFileUploadRecordPtr&) {}
+
+bool KivUploadUtil::routerMustBeAsked(const KivFileUploadRecord& record) const {
+    const QString target = record.pathInRouter();
+    if (target != m_lastTarget)
+        return record.blockInDoubt();
+    return m_unsureOf == target;
+}
 
 void KivUploadUtil::cancelUploadOperation() {
     if (!isCancelled())
@@ -90,9 +98,11 @@ void KivUploadUtil::uploadFileBlock(const KivFileUploadRecordPtr& record) {
     m_confirmed = false;
     if (record->pathInRouter() != m_lastTarget) {
         m_lastTarget = record->pathInRouter();
-        // An earlier run may have ended while a block of this file was on
-        // its way: what the router did with it is not in the row.
-        if (!record->tempPathInRouter().isEmpty())
+        m_unsureOf.clear();
+        // An earlier run ended while a block of this file was on its way,
+        // or (a row from before that was kept) it had begun the file: what
+        // the router did with the block is not in the row.
+        if (record->blockInDoubt() || !record->tempPathInRouter().isEmpty())
             m_unsureOf = m_lastTarget;
     }
     if (!m_unsureOf.isEmpty() && m_unsureOf == m_lastTarget && !settleWithRouter(record, session))
@@ -127,16 +137,22 @@ void KivUploadUtil::uploadFileBlock(const KivFileUploadRecordPtr& record) {
     readAhead(source, next, blockLengthAt(next, f.fileSize), true);
     if (isCancelled())
         return;
+    if (!record->blockInDoubt()) {
+        record->setBlockInDoubt(true);
+        keepBlockInDoubt(record);
+    }
     const platform::HttpRequest answered = BlockFileProtocol::send(request, cancellation());
-    if (answered.cancelled)
+    if (answered.cancelled) {
+        // The block may be at the router, stored or even finishing the file.
+        m_unsureOf = f.pathInRouter;
         return;
+    }
     WeLog::writeSystemLog(QStringLiteral("uploadFileBlock responseStr:%1 %2/%3 %4 con_len:%5 %6")
                               .arg(WeLog::maskAnswer(answered.responseString(), 300),
                                    KivFileUtils::handTransferFileSizeValue(next),
                                    KivFileUtils::handTransferFileSizeValue(f.fileSize),
-                                   KivFileUtils::handTransferFileSizeValue(quint64(length)))
-                              .arg(metaLength)
-                              .arg(block.md5));
+                                   KivFileUtils::handTransferFileSizeValue(quint64(length)),
+                                   QString::number(metaLength), block.md5));
     const auto answer = BlockFileProtocol::readUploadMetaAnswer(answered);
     if (!answer.filename.isNull())
         record->setTempPathInRouter(answer.filename);
@@ -156,6 +172,9 @@ void KivUploadUtil::localBlockTaken(const KivFileUploadRecordPtr& record, quint6
     m_failedCount = 0;
     m_unsureOf.clear();
     m_confirmed = next >= fileSize;
+    // Kept set while another block follows at once, so that the save of
+    // this one also keeps that one's doubt; the end of a run clears it.
+    record->setBlockInDoubt(!m_confirmed && !isCancelled());
     uploadBlockSuccess(record);
     record->setSqNum(record->sqNum() + 1);
     if (next >= fileSize)
@@ -185,11 +204,14 @@ bool KivUploadUtil::settleWithRouter(const KivFileUploadRecordPtr& record,
         return false;
     }
     // Sending goes on from what the router holds, under its name for it;
-    // without one, from the start with the target's name.
+    // without one, from the start with the target's name. The next block
+    // goes from that point: it is what a restart must know now.
     m_unsureOf.clear();
     record->setTempPathInRouter(found.partName.isEmpty() ? QStringLiteral("") : found.partName);
     record->setUploadedSize(found.held);
     record->setSqNum(qint32((found.held + kBlockSize - 1) / kBlockSize));
+    record->setBlockInDoubt(true);
+    keepBlockInDoubt(record);
     return true;
 }
 
@@ -222,10 +244,9 @@ void KivUploadUtil::remoteUploadFile(const KivFileUploadRecordPtr& record) {
     record->setSqMax(BlockFileProtocol::blockCount(fileSize, kBlockSize));
     WeLog::writeSystemLog(
         QStringLiteral("remoteUploadFile start %1 sq:%2/%3, offset:%4")
-            .arg(record->pathInPhone())
-            .arg(record->sqNum())
-            .arg(record->sqMax())
-            .arg(KivFileUtils::handTransferFileSizeValue(record->uploadedSize())));
+            .arg(record->pathInPhone(), QString::number(record->sqNum()),
+                 QString::number(record->sqMax()),
+                 KivFileUtils::handTransferFileSizeValue(record->uploadedSize())));
     if (record->sqNum() <= 1 || record->upload_ip().isEmpty()) {
         // A new announcement starts the relay's copy over, so nothing sent
         // before may stay counted.
@@ -254,9 +275,8 @@ void KivUploadUtil::remoteRequestUploadFile(const KivFileUploadRecordPtr& record
     const platform::HttpRequest answered =
         isCancelled() ? platform::HttpRequest() : BlockFileProtocol::send(request, cancellation());
     WeLog::writeSystemLog(QStringLiteral("remoteRequestUploadFile %1 try:%2/%3")
-                              .arg(record->pathInPhone())
-                              .arg(m_failedCount)
-                              .arg(kFailureLimit));
+                              .arg(record->pathInPhone(), QString::number(m_failedCount),
+                                   QString::number(kFailureLimit)));
     if (answered.statusCode == 200) {
         const auto routerAnswer =
             BlockFileProtocol::readRelayAnswer(answered, session.secretKey, true);
@@ -308,9 +328,8 @@ void KivUploadUtil::remoteDoUploadFile(const KivFileUploadRecordPtr& record) {
     if (!record)
         return;
     WeLog::writeSystemLog(QStringLiteral("remoteDoUploadFile %1 sq:%2/%3")
-                              .arg(record->pathInPhone())
-                              .arg(record->sqNum())
-                              .arg(record->sqMax()));
+                              .arg(record->pathInPhone(), QString::number(record->sqNum()),
+                                   QString::number(record->sqMax())));
     std::lock_guard hold(record->monitor());
     while (record->sqNum() <= record->sqMax()) {
         if (isCancelled() || m_failedCount > kFailureLimit + 1 ||
@@ -342,9 +361,8 @@ void KivUploadUtil::remoteUploadFileBlockFromCloudByResid(const KivFileUploadRec
     WeLog::writeSystemLog(QStringLiteral("seekToFileOffset %1 %2/%3 sq:%4/%5")
                               .arg(record->pathInRouter(),
                                    KivFileUtils::handTransferFileSizeValue(offset),
-                                   KivFileUtils::handTransferFileSizeValue(fileSize))
-                              .arg(sq)
-                              .arg(sqMax));
+                                   KivFileUtils::handTransferFileSizeValue(fileSize),
+                                   QString::number(sq), QString::number(sqMax)));
     const QString source = record->fullPathInPhone();
     const Block block = takeBlock(source, offset, length, false);
     const bool complete = block.bytes.size() == length;
@@ -375,15 +393,14 @@ void KivUploadUtil::remoteUploadFileBlockFromCloudByResid(const KivFileUploadRec
             QStringLiteral("remoteUploadFileBlockFromCloudByResid %1 %2 %3/%4 sq:%5/%6")
                 .arg(record->pathInPhone(), answered.responseString().left(200),
                      KivFileUtils::handTransferFileSizeValue(record->uploadedSize()),
-                     KivFileUtils::handTransferFileSizeValue(fileSize))
-                .arg(record->sqNum())
-                .arg(sqMax));
+                     KivFileUtils::handTransferFileSizeValue(fileSize),
+                     QString::number(record->sqNum()), QString::number(sqMax)));
         return;
     }
-    WeLog::writeSystemLog(
-        QStringLiteral("remoteUploadFileBlockFromCloudByResid %1 %2 %3")
-            .arg(answered.statusCode)
-            .arg(WeLog::maskAnswer(answered.responseString(), 200), answered.url.toString()));
+    WeLog::writeSystemLog(QStringLiteral("remoteUploadFileBlockFromCloudByResid %1 %2 %3")
+                              .arg(QString::number(answered.statusCode),
+                                   WeLog::maskAnswer(answered.responseString(), 200),
+                                   answered.url.toString()));
     if (!relayStepFailed(record))
         platform::Timing::pauseWorker(kRelayBlockPauseMs, [this] { return isCancelled(); });
 }
@@ -417,6 +434,10 @@ void KivUploadUtil::remoteNoticeRouterUploadFileEnd(const KivFileUploadRecordPtr
             postFinished(record);
             return;
         }
+        // A notice that got no readable word back may have put the file in
+        // place: announcing the upload afresh could make a second copy.
+        if (!routerAnswer || !routerAnswer->contains(QStringLiteral("error_code")))
+            m_relayKnowsUpload = true;
         if (relayStepFailed(record))
             return;
         platform::Timing::pauseWorker(kRelayNoticePauseMs, [this] { return isCancelled(); });

@@ -71,6 +71,20 @@ public:
     // Only then is an upload complete; bytes counted before it are progress.
     bool wholeFileConfirmed() const { return m_confirmed; }
 
+    // Whether the router must be asked what it holds of the record's local
+    // upload before anything more is sent: a block went and neither its
+    // answer nor a question since has settled what became of it. For a
+    // record this task has not sent for, the record's own blockInDoubt.
+    // What the record keeps of it at the end of a run.
+    bool routerMustBeAsked(const KivFileUploadRecord& record) const;
+
+protected:
+    // A local block is about to go whose answer may never come (a pause, a
+    // lost link, the app killed): the record now has blockInDoubt set, and
+    // what a restart must know of it is to be kept before it goes. Runs on
+    // the worker inside the record's monitor; empty here.
+    virtual void keepBlockInDoubt(const KivFileUploadRecordPtr& record);
+
 private:
     struct Block {
         QString path;
@@ -98,11 +112,12 @@ private:
     qint32 m_failedCount = 0;
     std::optional<std::future<Block>> m_ahead;
     bool m_confirmed = false;
-    // The relay took something of this run's file (its announcement or a
-    // block): it knows the upload, whatever fails next.
+    // The relay took something of this run's file (its announcement, a
+    // block, or perhaps a notice whose answer never came): it knows the
+    // upload, whatever fails next.
     bool m_relayKnowsUpload = false;
-    // The router path whose local upload this task last sent for, and the
-    // one whose last try left open what the router holds.
+    // The router path whose local upload this task last looked at, and the
+    // one whose router must be asked what it holds before the next block.
     QString m_lastTarget;
     QString m_unsureOf;
 };

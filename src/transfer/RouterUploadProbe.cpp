@@ -31,6 +31,13 @@ QString nameOf(const QString& path) {
 
 using CancellationPtr = std::shared_ptr<platform::Cancellation>;
 
+// A listed size that is not a plain count of bytes reads as none (-1).
+qint64 sizeOf(const QString& text) {
+    bool ok = false;
+    const qint64 size = text.trimmed().toLongLong(&ok);
+    return ok && size >= 0 ? size : -1;
+}
+
 std::optional<QList<Listed>> listFolder(const Session& session, const QString& folder,
                                         const CancellationPtr& cancellation) {
     const platform::HttpRequest answered = BlockFileProtocol::send(
@@ -38,21 +45,28 @@ std::optional<QList<Listed>> listFolder(const Session& session, const QString& f
     const auto listing = BlockFileProtocol::readListing(answered, false, session.secretKey);
     QList<Listed> entries;
     if (!listing) {
-        // A folder the router says it lacks holds nothing of ours (a first
-        // block makes it); only no word at all leaves the question open.
-        const QJsonDocument refusal = QJsonDocument::fromJson(answered.responseData);
-        if (answered.statusCode == 200 && refusal.isObject() &&
-            !BlockFileProtocol::isAccepted(refusal.object().toVariantMap()))
-            return entries;
         WELOG("RouterUploadProbe cannot list %1 status:%2", folder, answered.statusCode);
-        return std::nullopt;
+        // A refusal does not say why. A folder that is not there holds
+        // nothing of ours (a first block stored makes it), and only the
+        // listing of the folder above can tell that it is not there.
+        const QJsonDocument refusal = QJsonDocument::fromJson(answered.responseData);
+        if (answered.statusCode != 200 || !refusal.isObject() ||
+            BlockFileProtocol::isAccepted(refusal.object().toVariantMap()) || folder == u"/")
+            return std::nullopt;
+        const auto above = listFolder(session, folderOf(folder), cancellation);
+        if (!above)
+            return std::nullopt;
+        for (const Listed& entry : *above) {
+            if (entry.path == folder)
+                return std::nullopt;
+        }
+        return entries;
     }
     for (const QVariant& item : listing->value(QStringLiteral("list")).toList()) {
         if (item.metaType().id() != QMetaType::QVariantMap)
             continue;
         const KivFileListResp entry(item.toMap());
-        entries.append({entry.path, records::leadingInt64(entry.size),
-                        records::leadingInt64(entry.isdir) == 1});
+        entries.append({entry.path, sizeOf(entry.size), records::leadingInt64(entry.isdir) == 1});
     }
     return entries;
 }
@@ -69,23 +83,30 @@ bool namedLikeTarget(const QString& name, const QString& target) {
     return name.size() > target.size() && name.startsWith(stem) && name.endsWith(extension);
 }
 
-bool sameBytesAt(const Session& session, const QString& path, quint64 offset,
-                 const QByteArray& bytes, const CancellationPtr& cancellation) {
+enum class Match { Same, Different, Unknown };
+
+// A read that failed, was lost or was cut short says nothing about the copy:
+// only bytes read and compared decide.
+Match bytesAt(const Session& session, const QString& path, quint64 offset, const QByteArray& bytes,
+              const CancellationPtr& cancellation) {
     qsizetype done = 0;
     for (int reads = 0; done < bytes.size() && reads < RouterUploadProbe::kMaxReads; ++reads) {
         const platform::HttpRequest answered = BlockFileProtocol::send(
             BlockFileProtocol::downloadRequest(session, path, offset + quint64(done)),
             cancellation);
         const auto frame = BlockFileProtocol::readDownloadFrame(answered.responseData);
-        if (answered.statusCode != 200 || !frame.ok())
-            return false;
+        if (answered.statusCode != 200 || !frame.ok()) {
+            WELOG("RouterUploadProbe cannot read %1 at %2 status:%3", path, offset + quint64(done),
+                  answered.statusCode);
+            return Match::Unknown;
+        }
         const qsizetype take = std::min(frame.payloadLength, bytes.size() - done);
         if (QByteArrayView(answered.responseData).sliced(frame.payloadOffset, take) !=
             QByteArrayView(bytes).sliced(done, take))
-            return false;
+            return Match::Different;
         done += take;
     }
-    return done == bytes.size();
+    return done == bytes.size() ? Match::Same : Match::Unknown;
 }
 
 Finding partial(quint64 held, const QString& name) {
@@ -107,8 +128,11 @@ RouterUploadProbe::Finding RouterUploadProbe::inspect(const Session& session,
         for (const Listed& entry : *listed) {
             if (entry.path != part || entry.folder)
                 continue;
+            // Listed without a size it holds something, nobody knows what.
+            if (entry.size < 0)
+                return {};
             // Still being written under its name: it holds what it holds.
-            if (entry.size >= 0 && quint64(entry.size) < record.fileSize)
+            if (quint64(entry.size) < record.fileSize)
                 return partial(quint64(entry.size), part);
             break;
         }
@@ -125,17 +149,28 @@ RouterUploadProbe::Finding RouterUploadProbe::inspect(const Session& session,
             return {};
         const QString target = nameOf(record.pathInRouter);
         int candidates = 0;
+        bool unsure = false;
         for (const Listed& entry : *inTarget) {
-            if (entry.folder || entry.path == part || entry.size != qint64(record.fileSize) ||
-                !namedLikeTarget(nameOf(entry.path), target))
+            if (entry.folder || entry.path == part || !namedLikeTarget(nameOf(entry.path), target))
+                continue;
+            // A copy of ours listed without a size is not ruled out.
+            if (entry.size < 0)
+                unsure = true;
+            if (entry.size != qint64(record.fileSize))
                 continue;
             if (++candidates > kMaxCandidates)
                 break;
-            if (sameBytesAt(session, entry.path, record.uploadedSize, block, cancellation)) {
+            const Match match =
+                bytesAt(session, entry.path, record.uploadedSize, block, cancellation);
+            if (match == Match::Same) {
                 WELOG("RouterUploadProbe %1 holds %2 whole", entry.path, record.pathInPhone);
                 return {Finding::Kind::Whole, record.fileSize, QString()};
             }
+            if (match == Match::Unknown)
+                unsure = true;
         }
+        if (unsure)
+            return {};
     }
     return partial(0, QString());
 }

@@ -26,7 +26,7 @@ public:
 
     struct Finding {
         enum class Kind {
-            Unknown, // the router could not be asked
+            Unknown, // not settled: a question failed, was lost or cut, or a size was unreadable
             Partial, // it holds `held` bytes under `partName`; none and no name: nothing
             Whole    // it holds the whole file, the block in doubt included
         };

@@ -129,13 +129,20 @@ Check prepare(TransferDbQueue& db, const QString& previous) {
             return {Verdict::Damaged, table.name + QStringLiteral(" is a ") + kind};
     }
     const bool drop = dropsTables(ownVersion, previous);
-    // Extra columns do no harm; a missing one fails every statement that names it.
+    const QList<TransferRows::AddedColumn> added = TransferRows::addedColumns();
+    auto isAdded = [&added](const QString& table, const QString& column) {
+        return std::any_of(added.begin(), added.end(), [&](const TransferRows::AddedColumn& a) {
+            return table == QLatin1String(a.table) && column == QLatin1String(a.name);
+        });
+    };
+    // Extra columns do no harm; a missing one fails every statement that
+    // names it, unless it is one added since, which is added below.
     for (const Table& table : tables()) {
         const auto found = columns.constFind(table.name.toLower());
         if (drop || found == columns.cend())
             continue;
         for (const QString& column : table.columns) {
-            if (!found->contains(column, Qt::CaseInsensitive))
+            if (!found->contains(column, Qt::CaseInsensitive) && !isAdded(table.name, column))
                 return {Verdict::Damaged, table.name + QStringLiteral(" has no column ") + column};
         }
     }
@@ -176,6 +183,15 @@ Check prepare(TransferDbQueue& db, const QString& previous) {
             if (error.isValid())
                 return unreadyFor(error);
         }
+    }
+    for (const TransferRows::AddedColumn& column : added) {
+        if (columns.value(QString::fromLatin1(column.table).toLower())
+                .contains(QLatin1String(column.name), Qt::CaseInsensitive))
+            continue;
+        error =
+            db.inTransaction([&](Connection& c) { return c.run(TransferRows::addColumn(column)); });
+        if (error.isValid())
+            return unreadyFor(error);
     }
     if (ownVersion < currentVersion()) {
         error = db.inTransaction([&](Connection& c) {
@@ -238,8 +254,25 @@ void copyRows(TransferDbQueue& into, const QString& from) {
         return;
     }
     for (const Table& table : tables()) {
-        const QString columns = table.columns.join(u',');
         error = into.inTransaction([&](Connection& c) {
+            // A file made before a column was added lacks it: its rows come
+            // without it, as the store reads such rows anyway.
+            QSqlQuery& info =
+                c.prepared(QStringLiteral("SELECT name FROM pragma_table_info(?, 'kept')"));
+            if (!c.run(info, {table.name}))
+                return false;
+            QStringList kept;
+            while (info.next())
+                kept << info.value(0).toString();
+            if (!c.rowsEnded(info))
+                return false;
+            info.finish();
+            QStringList shared;
+            for (const QString& column : table.columns) {
+                if (kept.contains(column, Qt::CaseInsensitive))
+                    shared << column;
+            }
+            const QString columns = shared.join(u',');
             return c.run(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM kept.%1")
                              .arg(table.name, columns));
         });

@@ -8,7 +8,8 @@ class TransferDbQueue;
 
 // Opening an account's transfer database so that the store can rely on it.
 // The file is checked first: it must be a database with whole pages, and the
-// tables it has must hold every column the statements name. Its tables are
+// tables it has must hold every column the statements name (but those added
+// since a table's CREATE statement, which it gets). Its tables are
 // dropped only when the database's own schema version is older than the
 // current one, made when missing, and the current version is written into it,
 // which shows that it takes writes.

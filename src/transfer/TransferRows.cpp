@@ -22,6 +22,17 @@ QString schema() {
         "downloadingFile TEXT, downloadingFileOffset INTEGER,server_ip TEXT)");
 }
 
+QList<AddedColumn> addedColumns() {
+    // What a resumed upload must know of a block whose answer never came,
+    // and, for a folder, of the files begun but not yet confirmed.
+    return {{"UploadRecord", "blockInDoubt", "INTEGER"}, {"UploadRecord", "openSubFiles", "TEXT"}};
+}
+
+QString addColumn(const AddedColumn& column) {
+    return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+        .arg(QLatin1String(column.table), QLatin1String(column.name), QLatin1String(column.type));
+}
+
 QString selectDownloads() {
     return QStringLiteral("SELECT * FROM DownloadRecord WHERE mac=? AND isRemoteMode=? ORDER BY "
                           "endDate DESC, beginDate DESC");
@@ -59,7 +70,7 @@ QString updateUpload() {
     return QStringLiteral(
         "update UploadRecord set name=?, uploadUrl=?, dirName=?, fileSize=?, uploadedSize=?, "
         "beginDate=?, endDate=?, fileStatus=?, format=?, createTime=?, isDir=?, sqNum=?, sqMax=?, "
-        "subFilesOffsetDictionary=?, server_ip =? where resid=?");
+        "subFilesOffsetDictionary=?, server_ip =?, blockInDoubt=?, openSubFiles=? where resid=?");
 }
 
 QString deleteDownload() {
@@ -170,6 +181,8 @@ QVariantList uploadUpdateValues(const KivFileUploadRecord& record) {
             number32(f.sqMax),
             record.getSubFilesDicStr(),
             f.upload_ip,
+            number32(f.blockInDoubt ? 1 : 0),
+            record.getOpenSubFilesStr(),
             f.resid};
 }
 
@@ -285,6 +298,8 @@ enum UploadColumn {
     uMac,
     uSubFilesOffsetDictionary,
     uServerIp,
+    uBlockInDoubt,
+    uOpenSubFiles,
     kUploadColumns
 };
 const char* const kUploadColumnNames[kUploadColumns] = {"dirName",
@@ -304,7 +319,9 @@ const char* const kUploadColumnNames[kUploadColumns] = {"dirName",
                                                         "isRemoteMode",
                                                         "mac",
                                                         "subFilesOffsetDictionary",
-                                                        "server_ip"};
+                                                        "server_ip",
+                                                        "blockInDoubt",
+                                                        "openSubFiles"};
 
 // Reads the number columns of one row and remembers whether each was a number.
 class Numbers {
@@ -378,13 +395,16 @@ template <typename Value> KivFileUploadRecordPtr decodeUpload(const Value& value
     f.isRemoteMode = n.int32(value(uIsRemoteMode));
     f.macAddress = textOf(value(uMac));
     f.upload_ip = textOf(value(uServerIp));
+    f.blockInDoubt = n.int32(value(uBlockInDoubt)) != 0;
     if (!n.allNumbers() || !sizesInRange(f.isDir, f.uploadedSize, f.fileSize))
         return nullptr;
     auto record = std::make_shared<KivFileUploadRecord>();
     const bool folder = f.isDir == 1;
     record->setValues(std::move(f));
-    if (folder)
+    if (folder) {
         record->setSubFilesDicStr(textOf(value(uSubFilesOffsetDictionary)));
+        record->setOpenSubFilesStr(textOf(value(uOpenSubFiles)));
+    }
     return record;
 }
 

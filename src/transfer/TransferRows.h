@@ -22,6 +22,15 @@ namespace TransferRows {
 inline constexpr const char* kSchemaVersion = "10";
 // Both CREATE statements, separated by ";".
 QString schema();
+// Columns added to a table after its CREATE statement was fixed; a file
+// without them gets them added, its rows kept.
+struct AddedColumn {
+    const char* table;
+    const char* name;
+    const char* type;
+};
+QList<AddedColumn> addedColumns();
+QString addColumn(const AddedColumn& column);
 
 QString selectDownloads();
 QString selectUploads();
@@ -49,7 +58,7 @@ QStringList downloadColumns();
 QStringList uploadColumns();
 
 // A record from a row of "SELECT *"; it has isSaveToDb set (downloads) and the
-// sub-file map only when the row's isDir is 1 (uploads). A column the row
+// sub-file maps only when the row's isDir is 1 (uploads). A column the row
 // lacks reads as NULL. Null for a damaged row: a value that is not a number in
 // a number column (read as 0, its sizes would make it finished), or a file's
 // moved size outside 0..fileSize.

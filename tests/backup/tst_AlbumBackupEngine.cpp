@@ -285,6 +285,33 @@ private slots:
         QCOMPARE(routerFiles().size(), 6);
     }
 
+    // Stopped while a photo's only block is stored at the router and its
+    // answer is still away (as a kill would leave it): the photo is not done,
+    // but kept as in doubt, and the next pass has the router asked, finds it
+    // whole and records it without a second copy.
+    void aPhotoStoredWhileTheBackupStops() {
+        Env::sharedEnv().setBackupArea(QStringLiteral("Pets"), true);
+        phone.sim.faults().set("upload_meta", sim::Fault::heldAnswer().once());
+        engine().startBackupAlbum();
+        platform::Timing::advance(KivAlbumBackupManager::kPassDelayMs);
+        platform::waitForBackgroundJobs();
+        QTRY_VERIFY_WITH_TIMEOUT(phone.sim.heldCount() > 0, kWait);
+        engine().stopBackupAlbum();
+        platform::waitForBackgroundJobs();
+        QTRY_COMPARE_WITH_TIMEOUT(engine().operationQueue().operationCount(), 0, kWait);
+        phone.sim.releaseAllHeld();
+        QCOMPARE(routerFiles(), QStringList{"Pets/cat.jpg"});
+        QVERIFY(Env::sharedEnv().getBackupAreaProgress("Pets").isEmpty());
+        QCOMPARE(KivAlbumBackupManager::photosInDoubt("Pets").size(), 1);
+
+        phone.sim.log().clear();
+        runPass();
+        QCOMPARE(phone.sent("upload_meta").size(), 0);
+        QCOMPARE(routerFiles(), QStringList{"Pets/cat.jpg"});
+        QCOMPARE(Env::sharedEnv().getBackupAreaProgress("Pets").size(), 1);
+        QVERIFY(KivAlbumBackupManager::photosInDoubt("Pets").isEmpty());
+    }
+
     // Counts: photos only, done from the done lists, a missing album ignored;
     // a success raises done up to the total and tells the delegate.
     void backupCounts_data() {

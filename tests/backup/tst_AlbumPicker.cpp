@@ -8,6 +8,7 @@
 #include "backup/KivUploadPhotoSelectVC.h"
 #include "backup/KivUploadPickerBar.h"
 #include "platform/Timing.h"
+#include "support/ToastRecorder.h"
 
 using namespace pickertest;
 
@@ -262,6 +263,32 @@ private slots:
         folders.sort();
         expected.sort();
         QCOMPARE(folders, expected);
+    }
+
+    // Only an album whose name cannot be one folder name is marked: nothing
+    // is queued, the picker says so in the language shown and stays.
+    void everyNameRefused_data() {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("en") << true;
+        QTest::newRow("zh-Hans") << false;
+    }
+    void everyNameRefused() {
+        QFETCH(bool, english);
+        platform::setLanguageEnglish(english);
+        photos->addPicture(QStringLiteral("Back\\slash/p.jpg"));
+        auto* picker = open(5);
+        QVERIFY(picker);
+        const int odd = int(albumNames(picker).indexOf(QStringLiteral("Back\\slash")));
+        QVERIFY(odd >= 0);
+        toggle(cellAt(picker, odd));
+        picker->onAlbumSelectViewUploadButtonPress();
+        vuztest::ToastRecorder toasts;
+        press(shownDialog(picker->view()), 1);
+        QCOMPARE(toasts.texts, QStringList{platform::localized("file_upload_names_refused")});
+        QCOMPARE(h.top(), picker);
+        QCOMPARE(browser->told, 0);
+        PickerHarness::settleUploads();
+        QVERIFY(h.routerFolder(kTarget).isEmpty());
     }
 
     void accessDenied() {

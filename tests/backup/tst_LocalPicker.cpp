@@ -8,6 +8,7 @@
 #include "core/KivFileUtils.h"
 #include "platform/DeviceInfo.h"
 #include "storage/FilePathBar.h"
+#include "support/ToastRecorder.h"
 #include "transfer/KivFileDb.h"
 
 using namespace pickertest;
@@ -327,6 +328,31 @@ private slots:
         QCOMPARE(h.routerBytes(kTarget + "/trip/inner/two.txt"), QByteArray("second"));
         QCOMPARE(h.routerBytes(kTarget + "/song.mp3"), QByteArray(70000, 'm'));
         QCOMPARE(browser->told, 1);
+    }
+
+    // Marked entries whose names the router cannot take queue nothing: the
+    // picker says so in the language shown and stays, the browser not told.
+    void everyNameRefused_data() {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("en") << true;
+        QTest::newRow("zh-Hans") << false;
+    }
+    void everyNameRefused() {
+        QFETCH(bool, english);
+        platform::setLanguageEnglish(english);
+        putFile("back\\slash.txt", "odd");
+        putFile("plain.txt", "fine");
+        const QStringList before = h.routerFolder(kTarget);
+        auto* picker = open();
+        mark(picker, QStringLiteral("back\\slash.txt"));
+        vuztest::ToastRecorder toasts;
+        picker->onUploadButtonPress();
+        QCOMPARE(toasts.texts, QStringList{platform::localized("file_upload_names_refused")});
+        QVERIFY(toasts.texts.first() != QStringLiteral("file_upload_names_refused"));
+        QCOMPARE(h.top(), picker);
+        QCOMPARE(browser->told, 0);
+        PickerHarness::settleUploads();
+        QCOMPARE(h.routerFolder(kTarget), before);
     }
 
     // Deleting removes the marked entries and the transfer list's finished

@@ -9,6 +9,7 @@
 #include "core/KivFileUtils.h"
 #include "platform/ui/AssetThumbnails.h"
 #include "support/CameraPictures.h"
+#include "support/ToastRecorder.h"
 
 using namespace pickertest;
 
@@ -60,6 +61,7 @@ private slots:
     }
     void cleanup() {
         PickerHarness::settleUploads();
+        platform::setLanguageEnglish(true);
         h.finish();
         photos.reset();
     }
@@ -239,6 +241,31 @@ private slots:
         QCOMPARE(uploads.size(), 1);
         QCOMPARE(uploads.first().pathInRouter, kTarget + QStringLiteral("/plain.jpg"));
         QVERIFY(uploads.first().pathInPhone.startsWith(QStringLiteral("assets-library://")));
+    }
+
+    // Only photos whose names the router cannot take are marked: nothing is
+    // queued, the picker says so in the language shown and stays.
+    void everyNameRefused_data() {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("en") << true;
+        QTest::newRow("zh-Hans") << false;
+    }
+    void everyNameRefused() {
+        QFETCH(bool, english);
+        platform::setLanguageEnglish(english);
+        photos->addPicture(QStringLiteral("Odd/back\\slash.jpg"));
+        const QStringList before = h.routerFolder(kTarget);
+        auto* picker = open(QStringLiteral("Odd"));
+        QVERIFY(picker);
+        picker->onPhotoSelectViewAllSelectPress();
+        picker->onUploadButtonPress();
+        vuztest::ToastRecorder toasts;
+        press(shownDialog(picker->view()), 1);
+        QCOMPARE(toasts.texts, QStringList{platform::localized("file_upload_names_refused")});
+        QCOMPARE(h.top(), picker);
+        QCOMPARE(browser->told, 0);
+        PickerHarness::settleUploads();
+        QCOMPARE(h.routerFolder(kTarget), before);
     }
 
     void reappearanceClearsMarks() {

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <atomic>
 #include <httplib.h>
+#include <thread>
 
 namespace {
 
@@ -145,6 +147,29 @@ private slots:
         QCOMPARE(log[1].command, QStringLiteral("update_router_name"));
         QCOMPARE(log[1].header("access_token").toStdString(), token);
         QCOMPARE(log[1].json().value("router_name").toString(), QStringLiteral("Den"));
+    }
+
+    // A held answer waits after the handler acted: the change is there while
+    // the caller still has no word of it.
+    void aHeldAnswerComesAfterTheHandlerActed() {
+        const std::string token = sim_.router().newAdminToken().toStdString();
+        sim_.faults().set("update_router_name", sim::Fault::heldAnswer().once());
+        std::atomic<int> status{0};
+        std::thread caller([&] {
+            int answered = 0;
+            command("router", "update_router_name", token, R"({"router_name":"Held"})", &answered);
+            status = answered;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                std::lock_guard guard(sim_.stateLock());
+                return sim_.router().routerName == QStringLiteral("Held");
+            }(),
+            10000);
+        QCOMPARE(status.load(), 0);
+        sim_.releaseHeld();
+        caller.join();
+        QCOMPARE(status.load(), 200);
     }
 
     // Every handler refuses what the real peer refuses, with the peer's answer.

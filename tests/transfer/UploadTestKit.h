@@ -5,11 +5,13 @@
 // store, the router's copy read back from its disk.
 
 #include "DownloadTestKit.h"
+#include "StoreTestKit.h"
 #include "platform/NotificationCenter.h"
 #include "transfer/KivFileUploadManager.h"
 #include "transfer/KivUploadFileItem.h"
 #include "transfer/KivUploadFolderItem.h"
 #include "transfer/TransferRows.h"
+#include "transfer/TransferState.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -134,6 +136,68 @@ inline KivUploadFileItemPtr runUpload(const KivFileUploadRecordPtr& record,
         item->setCallback(recorder);
     runTask(item);
     return item;
+}
+
+// The upload's row as the database holds it now, and that row put back: a
+// run killed at some moment leaves its row as it was then, whatever the
+// task would have saved afterwards.
+inline QVariantMap uploadRow(const QString& resid) {
+    storetest::RawDb raw(KivFileDb::shared()->dbPath());
+    return raw.row(QStringLiteral("UploadRecord"), resid);
+}
+inline void putUploadRowBack(const QString& resid, const QVariantMap& row) {
+    QStringList sets;
+    QVariantList values;
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        sets.append(it.key() + QStringLiteral("=?"));
+        values.append(it.value());
+    }
+    values.append(resid);
+    storetest::RawDb raw(KivFileDb::shared()->dbPath());
+    raw.exec(QStringLiteral("UPDATE UploadRecord SET ") + sets.join(u',') +
+                 QStringLiteral(" WHERE resid=?"),
+             values);
+}
+
+// How a run is ended while one of its requests is at the peer: the
+// transfer list's pause (cancel, state 5, save), or the app killed (nothing
+// the task does afterwards reaches the database).
+enum class Stop { Pause, Kill };
+
+// Runs the task until its request number `at` (from 0) of `key` (a command
+// or a path) is at the peer, which by then has acted on it or not (stored:
+// it did, only the answer is kept back; otherwise the request never reaches
+// it), and ends the run there. False when the task ended before that request.
+inline bool stopWhileAtThePeer(Phone& phone, const platform::OperationPtr& task,
+                               const KivFileUploadRecordPtr& record, const QString& key, int at,
+                               bool stored, Stop stop) {
+    const int before = phone.sent(key).size();
+    sim::Fault held = stored ? sim::Fault::heldAnswer() : sim::Fault::held();
+    held.drop = !stored;
+    phone.sim.faults().set(key, held.after(at).once());
+    platform::OperationQueue queue(1);
+    queue.addOperation(task);
+    // The request has arrived and is kept back (a stored one after the peer acted).
+    const auto reached = [&] {
+        return phone.sent(key).size() > before + at && phone.sim.heldCount() > 0;
+    };
+    (void)QTest::qWaitFor([&] { return queue.operationCount() == 0 || reached(); }, 20000);
+    const bool stopped = queue.operationCount() > 0 && reached();
+    QVariantMap row;
+    if (stopped) {
+        row = uploadRow(record->resid());
+        task->cancel();
+        if (stop == Stop::Pause) {
+            record->setFileStatus(TransferState::Paused);
+            KivFileDb::shared()->updateUploadFileRecord(record);
+        }
+    }
+    phone.sim.faults().remove(key);
+    phone.sim.releaseAllHeld();
+    queue.waitUntilAllOperationsAreFinished();
+    if (stopped && stop == Stop::Kill)
+        putUploadRowBack(record->resid(), row);
+    return stopped;
 }
 
 // A router path in a folder of its own for each run, so that the copies of

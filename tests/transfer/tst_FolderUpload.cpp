@@ -143,7 +143,8 @@ private slots:
 
     // Paused in the third file: its accepted blocks stay in the map, nothing
     // more is sent, the record stays paused with the accepted bytes only.
-    // The next task passes over the finished files and completes the rest.
+    // The next task passes over the finished files, goes on with the third
+    // at its saved offset under the router's name for it, and completes the rest.
     void pauseAndRestart() {
         QList<QPair<QString, QByteArray>> files;
         for (int i = 1; i <= 5; ++i)
@@ -155,7 +156,10 @@ private slots:
         const QByteArray large = patterned(3 * 262144, 66);
         putPhoneFile("Paused/" + order.at(2), large);
         const auto record = storedRecord(folder, target, true);
-        phone.sim.faults().set("upload_meta", sim::Fault::held().after(3));
+        // The held block never reaches the router.
+        auto cut = sim::Fault::held().after(3);
+        cut.drop = true;
+        phone.sim.faults().set("upload_meta", cut);
         auto item = KivUploadFolderItem::initWithUploadRecord(record);
         QVERIFY(item);
         platform::OperationQueue queue(1);
@@ -177,16 +181,155 @@ private slots:
         const QString key = KivFileUploadRecord::md5(folder + "/" + order.at(2));
         QVERIFY(record->subFilesDic()->value(key).startsWith(QString::number(262144) + "+"));
 
+        const auto open = record->openSubFiles().value(key);
+        QVERIFY(open.part.startsWith(target + "/."));
+        QVERIFY(open.blockInDoubt);
+
         record->setFileStatus(TransferState::Waiting);
         phone.sim.log().clear();
         runFolder(record);
         QCOMPARE(record->fileStatus(), TransferState::Finished);
-        QCOMPARE(targetsSent(), (QStringList{target + "/" + order.at(2), target + "/" + order.at(3),
-                                             target + "/" + order.at(4)}));
+        QCOMPARE(targetsSent(),
+                 (QStringList{target + "/" + order.at(3), target + "/" + order.at(4)}));
+        const auto resumed = phone.sent("upload_meta").first().body;
+        const QVariantMap meta =
+            QJsonDocument::fromJson(resumed.mid(4, qFromBigEndian<quint32>(resumed.constData())))
+                .object()
+                .toVariantMap();
+        QCOMPARE(meta.value("path").toString(), open.part);
+        QCOMPARE(meta.value("offset").toString(), QString::number(262144));
+        QVERIFY(record->openSubFiles().isEmpty());
         for (const QString& name : order)
             QCOMPARE(sha256(routerBytes(phone, target + "/" + name)),
                      sha256(fileBytes(fullPhonePath(folder + "/" + name))));
         QCOMPARE(record->uploadedSize(), record->fileSize());
+    }
+
+    // A folder run ended (paused, or the app killed) while its second file's
+    // last block is at the router, stored there or not: the next task, made
+    // from the row alone, asks the router and leaves one copy of each file.
+    void stoppedWithAFilesLastBlockAtTheRouter_data() {
+        QTest::addColumn<qint64>("size"); // of the second file
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<int>("stop");
+        for (const auto& [stop, name] :
+             {std::pair{Stop::Pause, "paused"}, std::pair{Stop::Kill, "killed"}}) {
+            QTest::addRow("one block, stored, %s", name) << qint64(1000) << true << int(stop);
+            QTest::addRow("one block, not stored, %s", name) << qint64(1000) << false << int(stop);
+            QTest::addRow("two blocks, stored, %s", name)
+                << qint64(262144 + 7) << true << int(stop);
+        }
+    }
+    void stoppedWithAFilesLastBlockAtTheRouter() {
+        QFETCH(qint64, size);
+        QFETCH(bool, stored);
+        QFETCH(int, stop);
+        static int runs = 0;
+        const QString name = QStringLiteral("Stopped%1").arg(++runs);
+        const QString folder =
+            putFolder(name, {{"a.bin", patterned(size, 93)}, {"b.bin", patterned(size, 94)}});
+        const QStringList walk = *KivFileUtils::getDirSubFiles(fullPhonePath(folder));
+        const QString target = kShare + "/" + name;
+        const auto record = storedRecord(folder, target, true);
+        // Requests from 0: the first file's blocks, then the second's.
+        const int blocks = int((size + 262143) / 262144);
+        auto item = KivUploadFolderItem::initWithUploadRecord(record);
+        QVERIFY(item);
+        QVERIFY(stopWhileAtThePeer(phone, item, record, "upload_meta", 2 * blocks - 1, stored,
+                                   Stop(stop)));
+
+        const auto reopened = reopenedStore();
+        const auto again = reopened->getUploadingRecordFromArray(record->resid());
+        QVERIFY(again);
+        again->setFileStatus(TransferState::Waiting);
+        phone.sim.log().clear();
+        runFolder(again);
+        QCOMPARE(again->fileStatus(), TransferState::Finished);
+        QCOMPARE(targetsSent(),
+                 stored || blocks > 1 ? QStringList() : QStringList{target + "/" + walk.at(1)});
+        for (const QString& file : walk) {
+            const QByteArray data = fileBytes(fullPhonePath(folder + "/" + file));
+            QCOMPARE(copiesIn(phone, target, data), 1);
+            QCOMPARE(routerBytes(phone, target + "/" + file), data);
+        }
+        QVERIFY(again->openSubFiles().isEmpty());
+    }
+
+    // A file begun and then cut on the phone to exactly the bytes already
+    // sent is not a finished file: it goes again from its start, over either
+    // road, and the folder finishes only with it on the router.
+    void fileCutToWhatWasSent_data() {
+        QTest::addColumn<bool>("relay");
+        QTest::newRow("local") << false;
+        QTest::newRow("relay") << true;
+    }
+    void fileCutToWhatWasSent() {
+        QFETCH(bool, relay);
+        if (relay)
+            phone.signInRemote();
+        const QString name = relay ? "CutRelay" : "CutLocal";
+        const QByteArray whole = patterned(3 * 262144 + 11, 95);
+        const QString folder = putFolder(name, {{"c.bin", whole}});
+        const QString target = kShare + "/" + name;
+        const auto record = storedRecord(folder, target, true);
+        // Two blocks go, the third is refused until the run gives up.
+        auto refused = sim::UploadFault::of(Kind::Status, -1);
+        refused.routerPath = target + "/c.bin";
+        {
+            std::lock_guard guard(phone.sim.stateLock());
+            if (relay)
+                phone.sim.uploads().setRelayFault(3, refused);
+            else
+                phone.sim.uploads().setLocalFault(3, refused);
+        }
+        runFolder(record);
+        QVERIFY(record->fileStatus() != TransferState::Finished);
+        QVERIFY(record->subFilesDic()
+                    ->value(KivFileUploadRecord::md5(folder + "/c.bin"))
+                    .startsWith(QString::number(2 * 262144) + "+"));
+
+        resetUploads(phone);
+        const QByteArray cut = whole.left(2 * 262144);
+        putPhoneFile(name + "/c.bin", cut);
+        record->setFileStatus(TransferState::Waiting);
+        runFolder(record);
+        QCOMPARE(record->fileStatus(), TransferState::Finished);
+        QCOMPARE(routerBytes(phone, target + "/c.bin"), cut);
+        QCOMPARE(copiesIn(phone, target, cut), 1);
+    }
+
+    // One refused announcement or data-server lookup of a relayed file is
+    // one failed try, not a failed folder: the run goes on with the other
+    // files and ends unfinished, and the next run sends the file.
+    void relayStartRefusedOnce_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("kind"); // 0: a refusal, 1: no answer
+        QTest::newRow("announcement refused") << "upload_file_info" << 0;
+        QTest::newRow("announcement unanswered") << "upload_file_info" << 1;
+        QTest::newRow("lookup refused") << QString(sim::BlockPaths::kLookup) << 0;
+        QTest::newRow("lookup unanswered") << QString(sim::BlockPaths::kLookup) << 1;
+    }
+    void relayStartRefusedOnce() {
+        QFETCH(QString, key);
+        QFETCH(int, kind);
+        phone.signInRemote();
+        const QString name = QStringLiteral("Start%1").arg(QTest::currentDataTag()).remove(' ');
+        const QString folder =
+            putFolder(name, {{"1.bin", patterned(100, 96)}, {"2.bin", patterned(300, 97)}});
+        const QString target = kShare + "/" + name;
+        const auto record = storedRecord(folder, target, true);
+        phone.sim.faults().set(
+            key, (kind == 0 ? sim::Fault::code("31106") : sim::Fault::dropped()).once());
+        runFolder(record);
+        QCOMPARE(record->fileStatus(), TransferState::Running);
+        QCOMPARE(phone.sent("upload_file_end").size(), 1);
+
+        runFolder(record);
+        QCOMPARE(record->fileStatus(), TransferState::Finished);
+        for (const QString& file : {QString("1.bin"), QString("2.bin")}) {
+            const QByteArray data = fileBytes(fullPhonePath(folder + "/" + file));
+            QCOMPARE(copiesIn(phone, target, data), 1);
+        }
     }
 
     // A relayed folder resumed by a new task continues its interrupted file
@@ -244,9 +387,8 @@ private slots:
     }
 
     // A relayed file whose notice the router never took keeps the folder
-    // from finishing, and keeps its last block as the point to go on from:
-    // the next run sends that block and the notice instead of passing the
-    // file over.
+    // from finishing, and stays open with every block sent: the next run
+    // sends the notice alone instead of passing the file over.
     void unconfirmedFileKeepsTheFolderOpen() {
         phone.signInRemote();
         const QByteArray small = patterned(100, 91);
@@ -265,18 +407,20 @@ private slots:
         QCOMPARE(copiesIn(phone, target, large), 0);
         const QString saved =
             record->subFilesDic()->value(KivFileUploadRecord::md5(folder + "/b.bin"));
-        QVERIFY2(saved.startsWith(QString::number(2 * 262144) + "+"), qPrintable(saved));
+        QVERIFY2(saved.startsWith(QString::number(large.size()) + "+"), qPrintable(saved));
+        QCOMPARE(record->openSubFiles().value(KivFileUploadRecord::md5(folder + "/b.bin")).fileSize,
+                 quint64(large.size()));
 
         record->setFileStatus(TransferState::Waiting);
         phone.sim.log().clear();
         runFolder(record);
         QCOMPARE(record->fileStatus(), TransferState::Finished);
-        QStringList sent;
-        for (const auto& r : phone.sim.log().withPath(sim::BlockPaths::kDataUpload)) {
-            if (r.queryValue("resid") == saved.section('+', 1))
-                sent.append(r.queryValue("sq"));
-        }
-        QCOMPARE(sent, QStringList{"3"});
+        QCOMPARE(phone.sim.log().withPath(sim::BlockPaths::kDataUpload).size(), 0);
+        QCOMPARE(phone.sent("upload_file_info").size(), 0);
+        const auto notices = phone.sent("upload_file_end");
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().json().value("message").toMap().value("resid").toString(),
+                 saved.section('+', 1));
         QCOMPARE(copiesIn(phone, target, large), 1);
         QCOMPARE(copiesIn(phone, target, small), 1);
     }

@@ -2,13 +2,17 @@
 
 #include "StoreTestKit.h"
 #include "UploadTestKit.h"
+#include "sim/SimCodes.h"
 #include "transfer/TransferState.h"
 
+#include <QJsonArray>
 #include <QRegularExpression>
 #include <QtEndian>
 
 using namespace uptest;
 using Kind = sim::UploadFault::Kind;
+
+Q_DECLARE_METATYPE(sim::Fault)
 
 // File uploads over the router's block file service: the framing of each
 // "upload_meta" block, the router's name for the file, the task's failure
@@ -252,6 +256,113 @@ private slots:
         QCOMPARE(first->record->fileStatus(), TransferState::Finished);
         QCOMPARE(copiesIn(phone, routerFolderOf(target), data), 1);
         QCOMPARE(recorder->successes, QStringList{target});
+    }
+
+    // A run ended (paused, or the app killed) while one of its blocks is at
+    // the router, stored there or not: the next task, made from the row
+    // alone, asks the router first and neither sends a stored block again nor
+    // makes a second copy of a file that block finished.
+    void stoppedWithABlockAtTheRouter_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<int>("block"); // the request at the router, from 0
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<int>("stop");
+        QTest::addColumn<int>("sendsAfter");
+        const qint64 three = 3 * 262144 - 5;
+        for (const auto& [stop, name] :
+             {std::pair{Stop::Pause, "paused"}, std::pair{Stop::Kill, "killed"}}) {
+            QTest::addRow("one block, stored, %s", name)
+                << qint64(1000) << 0 << true << int(stop) << 0;
+            QTest::addRow("one block, not stored, %s", name)
+                << qint64(1000) << 0 << false << int(stop) << 1;
+            QTest::addRow("last of three, stored, %s", name)
+                << three << 2 << true << int(stop) << 0;
+            QTest::addRow("middle of three, stored, %s", name)
+                << three << 1 << true << int(stop) << 1;
+        }
+        // No answer named the router's partial file yet: the file goes again
+        // from its start, beside a partial file that is no copy.
+        QTest::newRow("first of three, stored, killed")
+            << three << 0 << true << int(Stop::Kill) << 3;
+    }
+    void stoppedWithABlockAtTheRouter() {
+        QFETCH(qint64, size);
+        QFETCH(int, block);
+        QFETCH(bool, stored);
+        QFETCH(int, stop);
+        QFETCH(int, sendsAfter);
+        const QByteArray data = patterned(size, 21);
+        const QString target = freshFolderTarget("stopped");
+        const auto record = storedRecord(putPhoneFile("stopped.bin", data), target);
+        auto first = KivUploadFileItem::initWithUploadRecord(record);
+        QVERIFY(first);
+        QVERIFY(stopWhileAtThePeer(phone, first, record, "upload_meta", block, stored, Stop(stop)));
+        QCOMPARE(copiesIn(phone, routerFolderOf(target), data), stored && sendsAfter == 0 ? 1 : 0);
+        QCOMPARE(uploadRow(record->resid()).value("blockInDoubt").toInt(), 1);
+
+        const auto reopened = reopenedStore();
+        const auto again = reopened->getUploadingRecordFromArray(record->resid());
+        QVERIFY(again);
+        again->setFileStatus(TransferState::Waiting);
+        phone.sim.log().clear();
+        auto recorder = std::make_shared<UploadRecorder>();
+        QVERIFY(runUpload(again, recorder));
+        QCOMPARE(blocks().size(), sendsAfter);
+        QCOMPARE(again->fileStatus(), TransferState::Finished);
+        QCOMPARE(copiesIn(phone, routerFolderOf(target), data), 1);
+        QCOMPARE(routerBytes(phone, target), data);
+        QCOMPARE(recorder->successes, QStringList{target});
+        QCOMPARE(uploadRow(record->resid()).value("blockInDoubt").toInt(), 0);
+    }
+
+    // The router finished the file, but its answer was lost and the
+    // questions that would tell it go unanswered too: nothing is sent again,
+    // the upload is not called finished, and the row keeps the question
+    // open. Asked again once the router answers, the file is found whole.
+    void questionsTheRouterLeftUnanswered_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<sim::Fault>("fault");
+        const QString target = kShare + "/asked/asked.bin";
+        const QByteArray garbled =
+            QJsonDocument(
+                QJsonObject{{"error_code", 0},
+                            {"list", QJsonArray{QJsonObject{
+                                         {"path", target}, {"size", "12 kB"}, {"isdir", "0"}}}}})
+                .toJson(QJsonDocument::Compact);
+        QTest::newRow("listing lost") << "filelist" << sim::Fault::dropped();
+        QTest::newRow("listing refused with status 500") << "filelist" << sim::Fault::status(500);
+        // A refusal alone does not say the folder is not there.
+        QTest::newRow("listing refused with a code")
+            << "filelist" << sim::Fault::code(sim::code::kBadFileRequest);
+        QTest::newRow("listing with a size that is no number")
+            << "filelist" << sim::Fault::rawBody(garbled);
+        QTest::newRow("block read lost") << "download" << sim::Fault::dropped();
+        QTest::newRow("block read refused") << "download" << sim::Fault::status(500);
+    }
+    void questionsTheRouterLeftUnanswered() {
+        QFETCH(QString, key);
+        QFETCH(sim::Fault, fault);
+        const QByteArray data = patterned(1000, 22);
+        const QString target = kShare + "/asked/asked.bin";
+        QDir(phone.hostPath(routerFolderOf(target))).removeRecursively();
+        const auto record = storedRecord(putPhoneFile("asked.bin", data), target);
+        localFault(1, Kind::Lost, 1);
+        phone.sim.faults().set(key, fault);
+        auto recorder = std::make_shared<UploadRecorder>();
+        QVERIFY(runUpload(record, recorder));
+        QCOMPARE(blocks().size(), 1);
+        QVERIFY(record->fileStatus() != TransferState::Finished);
+        QVERIFY(recorder->successes.isEmpty());
+        QCOMPARE(uploadRow(record->resid()).value("blockInDoubt").toInt(), 1);
+        QCOMPARE(copiesIn(phone, routerFolderOf(target), data), 1);
+
+        phone.sim.faults().clear();
+        phone.sim.log().clear();
+        record->setFileStatus(TransferState::Waiting);
+        QVERIFY(runUpload(record, recorder));
+        QCOMPARE(blocks().size(), 0);
+        QCOMPARE(record->fileStatus(), TransferState::Finished);
+        QCOMPARE(copiesIn(phone, routerFolderOf(target), data), 1);
     }
 
     // The first block's failed answer already names the partial file: the

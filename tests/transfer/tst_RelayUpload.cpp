@@ -119,6 +119,7 @@ private slots:
         const QByteArray data = patterned(10 * 262144 - 100, 22);
         const QString target = freshTarget("resume");
         const auto record = storedRecord(putPhoneFile("resume.bin", data), target);
+        record->setFileSize(quint64(data.size()));
         record->setSqNum(5);
         record->setSqMax(10);
         record->setUploadedSize(4 * 262144);
@@ -356,6 +357,47 @@ private slots:
         QCOMPARE(copiesIn(phone, routerFolderOf(target), data), 1);
     }
 
+    // A run with only the notice left whose notices got no word back: the
+    // first one placed the file and lost its answer, the others never
+    // arrived. The point is kept (the relay may have the file), so the next
+    // start sends the notice again instead of announcing a second copy.
+    void unansweredNoticesKeepThePoint() {
+        const QByteArray data = patterned(2 * 262144, 31);
+        const QString target = freshFolderTarget("unanswered");
+        const auto record = storedRecord(putPhoneFile("unanswered.bin", data), target);
+        // As a run that sent every block left it.
+        record->setFileSize(quint64(data.size()));
+        record->setSqMax(2);
+        record->setSqNum(3);
+        record->setUploadedSize(quint64(data.size()));
+        record->setUpload_ip(phone.sim.host());
+        plantRelayUpload(record, data, 2);
+        {
+            std::lock_guard guard(phone.sim.stateLock());
+            phone.sim.uploads().setNoticeFault(sim::UploadFault::of(Kind::Lost, 1));
+        }
+        sim::Fault unanswered = sim::Fault::dropped().after(1);
+        phone.sim.faults().set("upload_file_end", unanswered);
+        auto recorder = std::make_shared<UploadRecorder>();
+        QVERIFY(runUpload(record, recorder));
+        QCOMPARE(notices().size(), 7);
+        QVERIFY(record->fileStatus() != TransferState::Finished);
+        QCOMPARE(copiesIn(phone, routerFolderOf(target), data), 1);
+        const QVariantMap row = uploadRow(record->resid());
+        QCOMPARE(row.value("uploadedSize").toLongLong(), qint64(data.size()));
+        QCOMPARE(row.value("server_ip").toString(), phone.sim.host());
+
+        phone.sim.faults().clear();
+        phone.sim.log().clear();
+        record->setFileStatus(TransferState::Waiting);
+        QVERIFY(runUpload(record, recorder));
+        QCOMPARE(infos().size(), 0);
+        QCOMPARE(posts().size(), 0);
+        QCOMPARE(notices().size(), 1);
+        QCOMPARE(record->fileStatus(), TransferState::Finished);
+        QCOMPARE(copiesIn(phone, routerFolderOf(target), data), 1);
+    }
+
     // A resume point the relay no longer knows (its blocks or its notice
     // refused seven times) is dropped when the resumed run gives up: the row
     // keeps no data server and no block, and the next start announces the
@@ -370,6 +412,7 @@ private slots:
         const QByteArray data = patterned(4 * 262144, 29);
         const QString target = freshFolderTarget("forgotten");
         const auto record = storedRecord(putPhoneFile("forgotten.bin", data), target);
+        record->setFileSize(quint64(data.size()));
         record->setSqMax(4);
         record->setSqNum(sq > 0 ? sq : 5);
         record->setUploadedSize(sq > 0 ? quint64(sq - 1) * 262144 : quint64(data.size()));

@@ -9,6 +9,7 @@
 
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QSqlError>
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <linux/fs.h>
@@ -268,6 +269,59 @@ private slots:
         QCOMPARE(file->pathInRouter(), QString("/mnt/up/f"));
     }
 
+    // A file made before the upload rows kept what a resumed upload must
+    // know of the router: its rows stay, the columns are added, and what the
+    // store writes into them comes back, for a file and for a folder.
+    void filesFromBeforeTheAddedColumnsKeepTheirRows() {
+        const QString path = Env::sharedEnv().DbPath();
+        {
+            RawDb db(path);
+            for (const QString& create : TransferRows::schema().split(';'))
+                db.exec(create);
+            db.exec("PRAGMA user_version=10");
+            db.exec(
+                "insert into UploadRecord (resid,name,uploadUrl,dirName,fileSize,uploadedSize,"
+                "fileStatus,isDir,isRemoteMode,mac) values "
+                "('FILE','/alice/download/f','/mnt/up/f','/mnt/up/.p1-f',600000,262144,2,0,0,?)",
+                {kMac});
+            db.exec("insert into UploadRecord (resid,name,uploadUrl,fileSize,fileStatus,isDir,"
+                    "isRemoteMode,mac,subFilesOffsetDictionary) values "
+                    "('DIR','/alice/download/d','/mnt/up/d',9,2,1,0,?,'k1:10+S1')",
+                    {kMac});
+        }
+        const QString key = KivFileUploadRecord::md5("/alice/download/d/x.bin");
+        {
+            auto store = KivFileDb::open();
+            QVERIFY(store);
+            const auto file = store->getUploadingRecordFromArray("FILE");
+            const auto folder = store->getUploadingRecordFromArray("DIR");
+            QVERIFY(file && folder);
+            QCOMPARE(file->uploadedSize(), 262144u);
+            QVERIFY(!file->blockInDoubt());
+            QVERIFY(folder->openSubFiles().isEmpty());
+            QCOMPARE(folder->subFilesDic().value(),
+                     KivFileUploadRecord::SubFileMap({{"k1", "10+S1"}}));
+
+            file->setBlockInDoubt(true);
+            store->updateUploadFileRecord(file);
+            KivFileUploadRecord sub;
+            sub.setPathInPhone("/alice/download/d/x.bin");
+            sub.setFileSize(1ull << 40);
+            sub.setTempPathInRouter("/mnt/up/d/.p2-x, \"odd\": name");
+            sub.setBlockInDoubt(true);
+            folder->setOpenSubFile(sub);
+            store->updateUploadFileRecord(folder);
+        }
+        RawDb db(path);
+        QCOMPARE(db.count("UploadRecord"), 2);
+        auto store = KivFileDb::open();
+        QVERIFY(store->getUploadingRecordFromArray("FILE")->blockInDoubt());
+        const auto open = store->getUploadingRecordFromArray("DIR")->openSubFiles();
+        QCOMPARE(open.keys(), QStringList{key});
+        QCOMPARE(open.value(key), (KivFileUploadRecord::OpenSubFile{
+                                      1ull << 40, "/mnt/up/d/.p2-x, \"odd\": name", true}));
+    }
+
     void rowsOfOtherRoutersStayUnloaded() {
         const QString path = Env::sharedEnv().DbPath();
         { KivFileDb::open(); }
@@ -495,12 +549,17 @@ private slots:
     void aFileThatCannotBeWrittenIsStillRead_data() {
         QTest::addColumn<bool>("immutable");
         QTest::addColumn<bool>("keptAfterRestart");
-        QTest::newRow("immutable file") << true << false;
-        QTest::newRow("another user's read-only file") << false << true;
+        // Made before the upload table's added columns, which it cannot take.
+        QTest::addColumn<bool>("older");
+        QTest::newRow("immutable file") << true << false << false;
+        QTest::newRow("another user's read-only file") << false << true << false;
+        QTest::newRow("older immutable file") << true << false << true;
+        QTest::newRow("another user's older read-only file") << false << true << true;
     }
     void aFileThatCannotBeWrittenIsStillRead() {
         QFETCH(bool, immutable);
         QFETCH(bool, keptAfterRestart);
+        QFETCH(bool, older);
         if (geteuid() != 0)
             QSKIP("only root can make a file immutable or give it to another user");
         const QString path = Env::sharedEnv().DbPath();
@@ -512,6 +571,14 @@ private slots:
             const auto record = store->makeUploadFile("/alice/download/u.txt", false, "/mnt/u");
             store->addUploadFileRecord(record);
             upload = record->resid();
+        }
+        if (older) {
+            RawDb db(path);
+            for (const auto& column : TransferRows::addedColumns())
+                QVERIFY(!db.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")
+                                     .arg(QLatin1String(column.table), QLatin1String(column.name)))
+                             .lastError()
+                             .isValid());
         }
         if (immutable) {
             if (!setImmutable(path, true))

@@ -218,6 +218,50 @@ private slots:
         QCOMPARE(again.resid(), file.resid());
     }
 
+    // The open sub-files' text is stored data: only entries that read whole
+    // are taken, and a doubt that does not plainly read "no" stays a doubt.
+    void openSubFileTexts_data() {
+        const QString k = KivFileUploadRecord::md5("/a/download/dir/f.txt");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<bool>("doubt");
+        QTest::newRow("whole") << "{\"" + k + "\":{\"size\":\"5\",\"part\":\"/p\",\"doubt\":\"0\"}}"
+                               << 1 << false;
+        QTest::newRow("doubt unreadable")
+            << "{\"" + k + "\":{\"size\":\"5\",\"part\":\"\",\"doubt\":7}}" << 1 << true;
+        QTest::newRow("size a number, not a text")
+            << "{\"" + k + "\":{\"size\":5,\"part\":\"\"}}" << 0 << false;
+        QTest::newRow("negative size")
+            << "{\"" + k + "\":{\"size\":\"-5\",\"part\":\"\"}}" << 0 << false;
+        QTest::newRow("no part") << "{\"" + k + "\":{\"size\":\"5\"}}" << 0 << false;
+        QTest::newRow("key not a digest")
+            << "{\"F.TXT\":{\"size\":\"5\",\"part\":\"\"}}" << 0 << false;
+        QTest::newRow("not JSON") << "k:1+R" << 0 << false;
+        QTest::newRow("an array") << "[1,2]" << 0 << false;
+    }
+    void openSubFileTexts() {
+        QFETCH(QString, text);
+        QFETCH(int, entries);
+        QFETCH(bool, doubt);
+        KivFileUploadRecord folder;
+        folder.setOpenSubFilesStr(text);
+        QCOMPARE(folder.openSubFiles().size(), entries);
+        KivFileUploadRecord file;
+        file.setPathInPhone("/a/download/dir/f.txt");
+        const auto open = folder.openSubFile(file);
+        QCOMPARE(open.has_value(), entries == 1);
+        if (open) {
+            QCOMPARE(open->fileSize, 5u);
+            QCOMPARE(open->blockInDoubt, doubt);
+            // Written and read again, it is the same entry.
+            KivFileUploadRecord reread;
+            reread.setOpenSubFilesStr(folder.getOpenSubFilesStr());
+            QCOMPARE(reread.openSubFiles(), folder.openSubFiles());
+            folder.closeSubFile(file);
+            QCOMPARE(folder.getOpenSubFilesStr(), QString(""));
+        }
+    }
+
     void keysAreLowerCaseDigests() {
         QCOMPARE(KivFileUploadRecord::md5(""), QString("d41d8cd98f00b204e9800998ecf8427e"));
         QCOMPARE(KivFileUploadRecord::md5(QString()), QString("37a6259cc0c1dae299a7866489dff0bd"));

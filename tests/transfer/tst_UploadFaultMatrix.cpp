@@ -1,48 +1,143 @@
 #include "support/TestMain.h"
+#include "support/TestSeed.h"
 
 #include "StoreTestKit.h"
 #include "UploadTestKit.h"
+#include "core/KivFileUtils.h"
 #include "transfer/TransferState.h"
+
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <cstdio>
 
 using namespace uptest;
 using Kind = sim::UploadFault::Kind;
 
-// Uploads of files and folders, on the local network and through the relay,
-// against seeded faults of the router and the relay (refused, cut, lost and
-// wordless answers, notices not taken), some paused mid-block, each taken up
-// again from a store read afresh as after a restart until it ends. Whatever
-// happened, no file is ever on the router twice, and an upload that ends
-// finished has every file on the router byte for byte; one the peers never
-// take ends unfinished.
+namespace {
+
+// A fault spoiling requests of one block of one file.
+struct BlockFaultPlan {
+    int block = 1;
+    Kind kind = Kind::Refuse;
+    int times = 1;
+};
+struct FilePlan {
+    qint64 size = 0;
+    quint32 bytes = 0; // the seed of its content
+    QList<BlockFaultPlan> faults;
+    // The relay's completion notice of the file, spoilt (times 0: not).
+    Kind noticeKind = Kind::Refuse;
+    int noticeTimes = 0;
+};
+// How one round ends: run to its end (0), or a pause (1) or a kill (2)
+// while request `at` of a block (or, relayed, of the notice) is at the
+// peer, which has stored it or not.
+struct RoundPlan {
+    int ending = 0;
+    bool stored = false;
+    bool atTheNotice = false;
+    int at = 0;
+};
+struct QuestionPlan {
+    QString key;
+    int kind = 0; // lost, status 500, refused with a code
+    int skip = 0;
+    int times = 1;
+};
+struct Plan {
+    // A fault that never ends: the upload can never be finished.
+    bool permanent = false;
+    QList<FilePlan> files;
+    QList<QuestionPlan> questions;
+    QList<RoundPlan> rounds;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Plan)
+
+// Uploads of files, folders and photo albums, on the local network and
+// through the relay, against seeded faults of the router and the relay
+// (refused, cut, lost and wordless answers, notices not taken, announcements
+// and lookups refused, the router's answers to what the app asks about a
+// block in doubt lost or refused), some runs ended while a block or the
+// notice is at the peer (stored there or not) by a pause or by the app being
+// killed, each taken up again from a store read afresh as after a restart
+// until it ends. Whatever happened, no file is ever on the router twice, an
+// upload that ends finished has every file on the router byte for byte, and
+// one the peers never take ends unfinished, its failure told.
+//
+// Every draw comes from the run's one seeded generator, in a fixed order,
+// while the cases are planned (before any runs), so that a case selected
+// alone is the same case: VUZ_TEST_SEED replays a run or one of its cases;
+// VUZ_UPLOAD_MATRIX_CASES sets the cases of each road (scripts/upload-matrix
+// runs many).
 class TestUploadFaultMatrix : public QObject {
     Q_OBJECT
 
+    enum class Road { LocalFile, LocalFolder, LocalAlbum, RelayFile, RelayFolder, RelayAlbum };
+    static constexpr Road kRoads[] = {Road::LocalFile, Road::LocalFolder, Road::LocalAlbum,
+                                      Road::RelayFile, Road::RelayFolder, Road::RelayAlbum};
+    static const char* nameOf(Road road) {
+        switch (road) {
+        case Road::LocalFile:
+            return "local file";
+        case Road::LocalFolder:
+            return "local folder";
+        case Road::LocalAlbum:
+            return "local album";
+        case Road::RelayFile:
+            return "relay file";
+        case Road::RelayFolder:
+            return "relay folder";
+        case Road::RelayAlbum:
+            return "relay album";
+        }
+        return "";
+    }
+    static bool relayed(Road road) { return road >= Road::RelayFile; }
+    static bool many(Road road) { return road != Road::LocalFile && road != Road::RelayFile; }
+    static bool album(Road road) { return road == Road::LocalAlbum || road == Road::RelayAlbum; }
+
     Phone phone;
-    static constexpr int kCases = 24;
-    // Every fault but the permanent ones is used up by then; a few rounds
-    // show that a permanent one keeps its upload unfinished.
-    static constexpr int kRounds = 8;
-    static constexpr int kPermanentRounds = 3;
-    static constexpr int kWait = 20000;
+    vuztest::TestSeed seed{"tst_UploadFaultMatrix"};
+    QTemporaryDir library;
+    static constexpr int kDefaultCases = 4;
+    // Every fault but the permanent ones is used up by then; fewer rounds
+    // show that a permanent one keeps its upload unfinished (a relayed file
+    // meets one refused announcement per run, as a run on its own would).
+    static constexpr int kRounds = 12;
+    static constexpr int kPermanentRounds = 8;
 
     struct File {
         QString name;
         QByteArray data;
         QString routerPath;
     };
-
     struct Case {
-        bool relay = false;
-        bool folder = false;
-        // A fault that never ends: the upload can never be finished.
+        Road road = Road::LocalFile;
         bool permanent = false;
         QList<File> files;
         QString target;
         QString phonePath;
     };
+    struct Tally {
+        int cases = 0;
+        int finished = 0;
+        int unfinished = 0;
+        int wrong = 0;
+    };
+    QMap<Road, Tally> tallies;
 
-    static qint64 sizeOf(QRandomGenerator& rng) {
-        switch (rng.bounded(4)) {
+    static int casesPerRoad() {
+        bool ok = false;
+        const int n = qEnvironmentVariableIntValue("VUZ_UPLOAD_MATRIX_CASES", &ok);
+        return ok && n > 0 ? n : kDefaultCases;
+    }
+
+    static qint64 sizeOf(vuztest::TestSeed& rng) {
+        const int shape = rng.bounded(4);
+        switch (shape) {
         case 0:
             return rng.bounded(1, 262144);
         case 1:
@@ -56,7 +151,78 @@ class TestUploadFaultMatrix : public QObject {
 
     static constexpr Kind kKinds[] = {Kind::Refuse, Kind::Cut, Kind::Status, Kind::NotJson,
                                       Kind::Lost};
+    static constexpr Kind kNoticeKinds[] = {Kind::Refuse, Kind::Cut, Kind::Lost};
     static constexpr int kTimes[] = {1, 7, 2, 3};
+
+    static int blocksOf(qint64 size) { return int((size + 262143) / 262144); }
+
+    // Every draw of one case, in one fixed order.
+    static Plan plan(Road road, vuztest::TestSeed& rng) {
+        Plan p;
+        const bool relay = relayed(road);
+        p.permanent = rng.bounded(5) == 0;
+        const int count = many(road) ? rng.bounded(1, 4) : 1;
+        int blocks = 0;
+        for (int j = 0; j < count; ++j) {
+            FilePlan f;
+            f.size = sizeOf(rng);
+            f.bytes = rng.random().generate();
+            const int fileBlocks = blocksOf(f.size);
+            blocks += fileBlocks;
+            // Often at the last block, where a lost answer matters most.
+            const bool atTheEnd = rng.bounded(2) == 0;
+            BlockFaultPlan first;
+            first.block = atTheEnd ? fileBlocks : rng.bounded(1, fileBlocks + 1);
+            first.kind = kKinds[rng.bounded(5)];
+            first.times = kTimes[rng.bounded(4)];
+            f.faults.append(first);
+            for (int n = rng.bounded(3); n > 0; --n) {
+                BlockFaultPlan more;
+                more.block = rng.bounded(1, fileBlocks + 1);
+                more.kind = kKinds[rng.bounded(5)];
+                more.times = kTimes[rng.bounded(4)];
+                f.faults.append(more);
+            }
+            if (relay && rng.bounded(2) == 0) {
+                f.noticeKind = kNoticeKinds[rng.bounded(3)];
+                f.noticeTimes = rng.bounded(4) == 0 ? 7 : 1;
+            }
+            p.files.append(f);
+        }
+        // The questions about a block in doubt (local), the announcement and
+        // the lookup (relay).
+        const QStringList questions =
+            relay ? QStringList{QStringLiteral("upload_file_info"), sim::BlockPaths::kLookup}
+                  : QStringList{QStringLiteral("filelist"), QStringLiteral("download")};
+        for (const QString& key : questions) {
+            if (rng.bounded(2) != 0)
+                continue;
+            QuestionPlan q;
+            q.key = key;
+            q.kind = rng.bounded(3);
+            q.skip = rng.bounded(3);
+            q.times = rng.bounded(1, 4);
+            p.questions.append(q);
+        }
+        for (int round = 0; round < kRounds; ++round) {
+            RoundPlan r;
+            r.ending = rng.bounded(3);
+            r.stored = rng.bounded(2) == 0;
+            r.atTheNotice = relay && rng.bounded(3) == 0;
+            r.at = r.atTheNotice ? rng.bounded(count) : rng.bounded(blocks);
+            p.rounds.append(r);
+        }
+        return p;
+    }
+
+    static sim::Fault questionFault(const QuestionPlan& q) {
+        sim::Fault fault = q.kind == 0   ? sim::Fault::dropped()
+                           : q.kind == 1 ? sim::Fault::status(500)
+                                         : sim::Fault::code(QStringLiteral("31106"));
+        fault.skip = q.skip;
+        fault.times = q.times;
+        return fault;
+    }
 
     static sim::UploadFault faultOf(Kind kind, int times, const QString& routerPath) {
         auto fault = sim::UploadFault::of(kind, times);
@@ -64,61 +230,61 @@ class TestUploadFaultMatrix : public QObject {
         return fault;
     }
 
-    Case makeCase(int seed) {
-        QRandomGenerator rng(quint32(seed) * 7919u + 1u);
+    // The case's files on the phone (or in the photo library) and its faults
+    // at the peers, as planned.
+    Case makeCase(Road road, const Plan& p, const QString& name) {
         Case c;
-        c.relay = seed % 2 == 1;
-        c.folder = (seed / 2) % 2 == 1;
-        c.permanent = seed % 5 == 4; // one of each road and shape
-        const QString name = QStringLiteral("Matrix%1").arg(seed);
+        c.road = road;
+        c.permanent = p.permanent;
         c.target = kShare + "/" + name;
-        const int count = c.folder ? int(rng.bounded(1, 4)) : 1;
-        for (int j = 0; j < count; ++j) {
+        for (int j = 0; j < p.files.size(); ++j) {
             File f;
-            f.name = c.folder ? (j == 2 ? QStringLiteral("sub/f%1.bin").arg(j)
-                                        : QStringLiteral("f%1.bin").arg(j))
-                              : QStringLiteral("f.bin");
-            f.data = patterned(sizeOf(rng), quint32(seed * 10 + j));
+            f.name = !many(road)   ? QStringLiteral("f.bin")
+                     : album(road) ? QStringLiteral("p%1.jpg").arg(j)
+                     : j == 2      ? QStringLiteral("sub/f%1.bin").arg(j)
+                                   : QStringLiteral("f%1.bin").arg(j);
+            f.data = patterned(p.files.at(j).size, p.files.at(j).bytes);
             f.routerPath = c.target + "/" + f.name;
-            const QString phone = putPhoneFile(name + "/" + f.name, f.data);
-            if (!c.folder)
-                c.phonePath = phone;
+            if (album(road)) {
+                const QString path = library.path() + "/" + name + "/" + f.name;
+                QDir().mkpath(QFileInfo(path).absolutePath());
+                QFile file(path);
+                if (!file.open(QIODevice::WriteOnly) || file.write(f.data) != f.data.size())
+                    return {};
+            } else {
+                const QString phone = putPhoneFile(name + "/" + f.name, f.data);
+                if (!many(road))
+                    c.phonePath = phone;
+            }
             c.files.append(f);
         }
-        if (c.folder)
+        if (album(road))
+            c.phonePath = name;
+        else if (many(road))
             c.phonePath = Env::sharedEnv().getUserDownloadFolderComponent() + "/" + name;
 
-        // Each file meets every kind of fault in turn over the cases (seeds
-        // of one road and shape differ by 4), often at its last block, where
-        // a lost answer or an untaken notice matters most; and some more.
         std::lock_guard guard(phone.sim.stateLock());
         auto& uploads = phone.sim.uploads();
-        const int turn = seed / 4;
+        const bool relay = relayed(road);
         for (int j = 0; j < c.files.size(); ++j) {
-            const File& f = c.files.at(j);
-            const int blocks = int((f.data.size() + 262143) / 262144);
-            auto put = [&](int block, const sim::UploadFault& fault) {
-                if (c.relay)
-                    uploads.setRelayFault(block, fault);
+            const QString& routerPath = c.files.at(j).routerPath;
+            const FilePlan& f = p.files.at(j);
+            for (const BlockFaultPlan& b : f.faults) {
+                if (relay)
+                    uploads.setRelayFault(b.block, faultOf(b.kind, b.times, routerPath));
                 else
-                    uploads.setLocalFault(block, fault);
-            };
-            put(rng.bounded(2) == 0 ? blocks : int(rng.bounded(1, blocks + 1)),
-                faultOf(kKinds[(turn + j) % 5], kTimes[(turn + j) % 4], f.routerPath));
-            for (int n = int(rng.bounded(3)); n > 0; --n)
-                put(int(rng.bounded(1, blocks + 1)),
-                    faultOf(kKinds[rng.bounded(5)], kTimes[rng.bounded(4)], f.routerPath));
-            if (c.relay && (turn + j) % 2 == 0) {
-                static const Kind notices[] = {Kind::Refuse, Kind::Cut, Kind::Lost};
-                uploads.setNoticeFault(faultOf(notices[(turn / 2 + j) % 3],
-                                               (turn + j) % 4 == 0 ? 7 : 1, f.routerPath));
+                    uploads.setLocalFault(b.block, faultOf(b.kind, b.times, routerPath));
             }
+            if (f.noticeTimes > 0)
+                uploads.setNoticeFault(faultOf(f.noticeKind, f.noticeTimes, routerPath));
         }
+        for (const QuestionPlan& q : p.questions)
+            phone.sim.faults().set(q.key, questionFault(q));
         if (c.permanent) {
             // The relay's notice, or the router's first block, of the first file.
             auto never = sim::UploadFault::of(Kind::Refuse, -1);
             never.routerPath = c.files.first().routerPath;
-            if (c.relay)
+            if (relay)
                 uploads.setNoticeFault(never);
             else
                 uploads.setLocalFault(1, never);
@@ -126,9 +292,23 @@ class TestUploadFaultMatrix : public QObject {
         return c;
     }
 
+    KivFileUploadRecordPtr firstRecord(const Case& c) {
+        if (!album(c.road))
+            return storedRecord(c.phonePath, many(c.road) ? c.target : c.files.first().routerPath,
+                                many(c.road));
+        KivFileDb* store = KivFileDb::shared();
+        const auto record = store ? store->makeUploadFile(c.phonePath, true, c.target) : nullptr;
+        if (!record)
+            return nullptr;
+        record->setIsAlbum(true);
+        record->setGroup(KivFileUtils::findAlbum(c.phonePath));
+        store->addUploadFileRecord(record);
+        return record;
+    }
+
     static platform::OperationPtr makeTask(const Case& c, const KivFileUploadRecordPtr& record,
                                            const std::shared_ptr<UploadRecorder>& recorder) {
-        if (c.folder)
+        if (many(c.road))
             return KivUploadFolderItem::initWithUploadRecord(record);
         auto item = KivUploadFileItem::initWithUploadRecord(record);
         if (item)
@@ -136,58 +316,86 @@ class TestUploadFaultMatrix : public QObject {
         return item;
     }
 
-    // Runs the task, paused (as the transfer list pauses) while its block
-    // request number `at` (from 0) is at the peer, when it gets that far.
-    void runPausedAt(const Case& c, const platform::OperationPtr& task,
-                     const KivFileUploadRecordPtr& record, int at) {
-        const QString key = c.relay ? QString(sim::BlockPaths::kDataUpload) : "upload_meta";
-        const int before = phone.sent(key).size();
-        phone.sim.faults().set(key, sim::Fault::held().after(at).once());
-        platform::OperationQueue queue(1);
-        queue.addOperation(task);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            queue.operationCount() == 0 || phone.sent(key).size() > before + at, kWait);
-        if (queue.operationCount() > 0) {
-            task->cancel();
-            record->setFileStatus(TransferState::Paused);
-            KivFileDb::shared()->updateUploadFileRecord(record);
-        }
-        phone.sim.faults().clear();
-        phone.sim.releaseAllHeld();
-        queue.waitUntilAllOperationsAreFinished();
+    static int storedState(const QString& resid) {
+        return uploadRow(resid).value("fileStatus").toInt();
     }
 
-    static int storedState(const QString& resid) {
-        storetest::RawDb raw(KivFileDb::shared()->dbPath());
-        return raw.row("UploadRecord", resid).value("fileStatus").toInt();
-    }
+    // Prints how to replay the case when it failed.
+    struct ReplayNote {
+        const TestUploadFaultMatrix& test;
+        ~ReplayNote() {
+            if (!QTest::currentTestFailed())
+                return;
+            std::fprintf(stderr,
+                         "tst_UploadFaultMatrix: case \"%s\" of seed %u failed; replay with "
+                         "VUZ_TEST_SEED=%u VUZ_UPLOAD_MATRIX_CASES=%d transfer_UploadFaultMatrix "
+                         "\"uploadsEndWhole:%s\"\n",
+                         QTest::currentDataTag(), test.seed.seed(), test.seed.seed(),
+                         casesPerRoad(), QTest::currentDataTag());
+        }
+    };
 
 private slots:
-    void initTestCase() { QVERIFY(phone.start()); }
+    void initTestCase() {
+        QVERIFY(phone.start());
+        QVERIFY(library.isValid());
+        platform::PhotoLibrary::setRootPath(library.path());
+    }
+    void cleanupTestCase() {
+        platform::PhotoLibrary::setRootPath(QString());
+        for (Road road : kRoads) {
+            const Tally t = tallies.value(road);
+            if (t.cases == 0)
+                continue;
+            std::fprintf(stderr,
+                         "MATRIX\t%s\t%d cases\t%d finished whole\t%d unfinished, told\t%d wrong\n",
+                         nameOf(road), t.cases, t.finished, t.unfinished, t.wrong);
+        }
+    }
+    void cleanup() {
+        phone.sim.faults().clear();
+        phone.sim.releaseAllHeld();
+    }
 
     void uploadsEndWhole_data() {
-        QTest::addColumn<int>("seed");
-        for (int seed = 0; seed < kCases; ++seed)
-            QTest::addRow("case %d", seed) << seed;
+        QTest::addColumn<int>("road");
+        QTest::addColumn<Plan>("plan");
+        const int cases = casesPerRoad();
+        for (int i = 0; i < cases; ++i) {
+            for (Road road : kRoads) {
+                const Plan p = plan(road, seed);
+                QTest::addRow("%s %d", nameOf(road), i) << int(road) << p;
+            }
+        }
     }
     void uploadsEndWhole() {
-        QFETCH(int, seed);
+        QFETCH(int, road);
+        QFETCH(Plan, plan);
+        const ReplayNote note{*this};
+        static int runs = 0;
+        const QString name = QStringLiteral("Matrix%1").arg(++runs);
+        Tally& tally = tallies[Road(road)];
+        ++tally.cases;
+        bool judged = false;
+        // A case that fails before its end is counted wrong.
+        const auto count = qScopeGuard([&] {
+            if (!judged)
+                ++tally.wrong;
+        });
+
         phone.reset();
         resetUploads(phone);
-        if (seed % 2 == 1)
+        if (relayed(Road(road)))
             phone.signInRemote();
         else
             phone.signInLocal();
-        const Case c = makeCase(seed);
-        QRandomGenerator rng(quint32(seed) + 104729u);
+        const Case c = makeCase(Road(road), plan, name);
+        QVERIFY(!c.files.isEmpty());
         auto recorder = std::make_shared<UploadRecorder>();
-        KivFileUploadRecordPtr record =
-            storedRecord(c.phonePath, c.folder ? c.target : c.files.first().routerPath, c.folder);
+        KivFileUploadRecordPtr record = firstRecord(c);
         QVERIFY(record);
         const QString resid = record->resid();
-        int blocks = 0;
-        for (const File& f : c.files)
-            blocks += int((f.data.size() + 262143) / 262144);
+        const bool relay = relayed(c.road);
 
         bool finished = false;
         const int rounds = c.permanent ? kPermanentRounds : kRounds;
@@ -208,10 +416,18 @@ private slots:
             }
             const auto task = makeTask(c, record, recorder);
             QVERIFY(task);
-            if (rng.bounded(3) == 0)
-                runPausedAt(c, task, record, int(rng.bounded(blocks)));
-            else
+            const RoundPlan& ends = plan.rounds.at(round);
+            // The last round of an upload that can never finish runs to its
+            // end: its failure must be told.
+            if (ends.ending == 0 || round == rounds - 1) {
                 runTask(task);
+            } else {
+                const QString key = ends.atTheNotice ? QStringLiteral("upload_file_end")
+                                    : relay          ? QString(sim::BlockPaths::kDataUpload)
+                                                     : QStringLiteral("upload_meta");
+                stopWhileAtThePeer(phone, task, record, key, ends.at, ends.stored,
+                                   ends.ending == 1 ? Stop::Pause : Stop::Kill);
+            }
             finished = storedState(resid) == TransferState::Finished;
         }
 
@@ -222,10 +438,17 @@ private slots:
                 QVERIFY2(copies == 1, qPrintable(f.routerPath + " is finished but not there"));
         }
         QCOMPARE(finished, !c.permanent);
-        if (!c.folder) {
+        if (!many(c.road)) {
             QCOMPARE(recorder->successes.size(), finished ? 1 : 0);
-            QVERIFY(finished || !recorder->failures.isEmpty());
+            QVERIFY2(finished || !recorder->failures.isEmpty(), "a failure nobody was told of");
+        } else if (!finished) {
+            QVERIFY(storedState(resid) != TransferState::Finished);
         }
+        judged = true;
+        if (finished)
+            ++tally.finished;
+        else
+            ++tally.unfinished;
     }
 };
 
