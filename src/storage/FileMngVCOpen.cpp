@@ -12,6 +12,7 @@
 #include "platform/MediaPlayer.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/ImageLoader.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/TableView.h"
 #include "shell/Dialog.h"
@@ -72,8 +73,9 @@ void FileMngVC::thumbnailListAnswer(const platform::HttpRequest& request) {
     platform::ImageCache& cache = platform::ImageCache::shared();
     for (const ThumbnailListAnswer::Record& record : reading.records) {
         WELOG("the uid: %1", record.index);
-        QImage image;
-        if (!image.loadFromData(record.data))
+        // A router's picture is decoded within the cap on every peer picture.
+        const QImage image = platform::ImageLoader::decode(record.data);
+        if (image.isNull())
             continue;
         const QString key = asked.at(record.index) + FileListCell::kThumbSuffix;
         if (!hasCachedImage(cache, key))
