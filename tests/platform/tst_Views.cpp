@@ -11,6 +11,7 @@
 #include "platform/ui/Window.h"
 
 #include <QVariantAnimation>
+#include <QWheelEvent>
 
 using namespace platform;
 
@@ -128,6 +129,41 @@ private slots:
         picker->grab();
         QVERIFY(!wheel.asked.isEmpty());
         QVERIFY(!wheel.asked.contains(3001));
+    }
+
+    // The mouse wheel turns a wheel as a drag does: a notch a row, up to the
+    // row before and down to the row after, reported as the user's choice;
+    // notches of a smooth wheel add up.
+    void aWheelNotchTurnsOneRow() {
+        Wheel wheel;
+        auto* picker = new PickerView(m_window.get());
+        picker->setDataSource(&wheel);
+        picker->setDelegate(&wheel);
+        picker->reloadAllComponents();
+        picker->selectRow(10, 0, false);
+        picker->show();
+        QWidget* column = picker->findChildren<QWidget*>().first();
+        auto turn = [column](int angle) {
+            const QPointF at(column->width() / 2.0, column->height() / 2.0);
+            QWheelEvent event(at, column->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(column, &event);
+            return event.isAccepted();
+        };
+        QVERIFY(turn(-120));
+        QCOMPARE(picker->selectedRow(0), 11);
+        QVERIFY(turn(240));
+        QCOMPARE(picker->selectedRow(0), 9);
+        turn(-60);
+        QCOMPARE(picker->selectedRow(0), 9);
+        turn(-60);
+        QCOMPARE(picker->selectedRow(0), 10);
+        QCOMPARE(wheel.chosen, (QList<int>{11, 9, 10}));
+        // At the first row a notch up stays there and reports nothing.
+        picker->selectRow(0, 0, false);
+        turn(120);
+        QCOMPARE(picker->selectedRow(0), 0);
+        QCOMPARE(wheel.chosen.size(), 3);
     }
 
     void zoomKeepsTheMiddleInPlace() {

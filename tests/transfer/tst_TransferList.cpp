@@ -3,7 +3,9 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QWheelEvent>
 #include <QtEndian>
+#include <QtTest/qtestspontaneevent.h>
 #include <atomic>
 #include <thread>
 
@@ -103,6 +105,38 @@ private slots:
         // A table's own vertical scrolling leaves the page alone.
         screen->scrollViewDidEndDecelerating(screen->uploadTableView());
         QCOMPARE(screen->currentPage(), 0);
+    }
+
+    // The mouse wheel over a page's list: a notch up at the list's top keeps
+    // the page, and a sideways notch turns the page as a swipe does, its tab
+    // lit with it.
+    void theWheelTurnsPagesAsASwipe() {
+        download("/mnt/ridirur/Share/a.bin", 100, TransferState::Paused, 10);
+        KivFileTransferVC* screen = s.open(1);
+        QWidget* window = s.app->window();
+        platform::TableView* table = screen->downloadTableView();
+        const QPoint over = table->mapTo(window, table->rect().center());
+        auto turn = [&](QPoint angle) {
+            QWidget* under = window->childAt(over);
+            QVERIFY(under);
+            const QPointF at = under->mapFrom(window, over);
+            QWheelEvent event(at, under->mapToGlobal(at), QPoint(), angle, Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            // As the system delivers it: spontaneous, so that it passes up
+            // to the parents that want it.
+            QSpontaneKeyEvent::setSpontaneous(&event);
+            qApp->notify(under, &event);
+        };
+        turn(QPoint(0, 120));
+        Screen::settle();
+        QCOMPARE(screen->nibScrollView()->contentOffset().x(), 320.0);
+        QCOMPARE(screen->currentPage(), 1);
+
+        turn(QPoint(120, 0));
+        QTRY_COMPARE(screen->nibScrollView()->contentOffset().x(), 0.0);
+        QTRY_COMPARE(screen->currentPage(), 0);
+        QCOMPARE(screen->uploadTabImage(), QString("transport_list_up_on.png"));
+        QCOMPARE(screen->downloadTabImage(), QString("transport_list_down_off.png"));
     }
 
     // Titles carry the counts whether or not the section is open; a closed

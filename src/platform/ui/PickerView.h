@@ -8,9 +8,10 @@
 // A wheel picker: one spinning column per component. Only the rows in view
 // are asked for their titles (titleForRow), each once while it stays in view
 // (a reload asks again), so a component may have thousands of rows and a
-// title request means the wheel has turned. Dragging spins a wheel and it settles on a row; a tap above or below
-// the middle moves to that row. didSelectRow is called when the user brings a
-// new row to rest (selectRow in code does not call it).
+// title request means the wheel has turned. Dragging spins a wheel and it settles on a row; a tap
+// above or below the middle moves to that row, and a notch of the mouse wheel moves one row.
+// didSelectRow is called when the user brings a new row to rest (selectRow in code does not call
+// it).
 
 namespace platform {
 
