@@ -68,6 +68,32 @@ private slots:
         emptyStore();
     }
 
+    // A folder download that finishes while the list shows takes its place
+    // among the finished rows, newest first, above those finished before.
+    void aFinishedFolderTakesItsPlaceAtOnce() {
+        for (int i = 0; i < 10; ++i)
+            download(QString("/mnt/ridirur/Share/f%1.bin").arg(i), 100, TransferState::Finished,
+                     100);
+        const QString root = kShare + "/Album";
+        s.phone.putFile(root + "/a.bin", 3000, 1);
+        s.phone.putFile(root + "/b.bin", 3 * kTestBlockSize, 2);
+        s.phone.holdLocalBlock(root + "/b.bin", 1);
+        KivFileDownloadManager::shared().startDownloadFileWithTarget(
+            Phone::entry(root, "-1", true));
+        KivFileTransferVC* screen = s.open(1);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->downloadTableView()->numberOfRows(0), 1, kWait);
+        s.phone.sim.releaseAllHeld();
+        QTRY_VERIFY_WITH_TIMEOUT(store().downloadingArray().isEmpty(), kWait);
+        const auto firstFinished = [&] {
+            auto* row = rowCell<FileTransferFinishCell>(screen->downloadTableView(), 1, 0);
+            return row && !row->isHidden() ? row->fileNameLbl()->text() : QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(firstFinished(), QString("Album"), kWait);
+        QCOMPARE(headerText(screen->downloadHeadView2()), QString("Download finished (11)"));
+        QCOMPARE(screen->downloadTableView()->numberOfRows(0), 0);
+        s.screenshot("folder_finished_en");
+    }
+
     void opensOnTheAskedPage_data() {
         QTest::addColumn<int>("asked");
         QTest::addColumn<int>("page");
