@@ -76,6 +76,8 @@ public:
     void userLogOut() override;
     void showToastMessage(const QString& text) override;
     void pushToLogInView() override;
+    // Tells the user once in the delegate's life.
+    void secretNotStored() override;
 
     // ---- ConnectionDelegate ----
     void connectionSucessed(const platform::HttpRequest& request) override;
@@ -119,4 +121,5 @@ private:
     QPointer<platform::Window> m_window;
     QPointer<platform::ViewController> m_mainView;
     bool m_registered = false;
+    bool m_toldSecretNotStored = false;
 };
