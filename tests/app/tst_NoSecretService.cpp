@@ -6,8 +6,11 @@
 
 #include "AppTestKit.h"
 #include "accounts/KivLoginViewController.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Localized.h"
+#include "platform/ui/ProgressHud.h"
+#include "platform/ui/Screenshot.h"
 #include "platform/ui/TextField.h"
 #include "shell/KivNavigationController.h"
 #include "support/ToastRecorder.h"
@@ -64,6 +67,16 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!Env::sharedEnv().token().isEmpty(), 10000);
         QTRY_COMPARE(toasts.texts.count(message), 1);
         QVERIFY(Harness::stored("current_login_password").isNull());
+        // The toast as it reads at rest, its zoom in done.
+        QTRY_VERIFY([&] {
+            for (auto* hud : h.app->window()->findChildren<platform::ProgressHud*>())
+                if (hud->labelText() == message && hud->isShowing() && !platform::isAnimating(hud))
+                    return true;
+            return false;
+        }());
+        QVERIFY(platform::Screenshot::save(h.app->window(), vuztest::screenshotDir() +
+                                                                "/app_secret_not_kept_" +
+                                                                (english ? "en" : "zh") + ".png"));
 
         // Later refusals in the same run say nothing more.
         Harness::saveAccount(Harness::cloudAccount(), Harness::cloudPassword());

@@ -185,6 +185,9 @@ void ProgressHud::show(bool animated) {
     layoutBox();
     const double fromScale = m_animation == Animation::Zoom ? 1.5 : 1.0;
     const double fromFade = m_fade;
+    // The first frame drawn is the zoom's first step, text and box alike.
+    if (animated)
+        applyStep(fromScale, fromFade);
     animate(this, QStringLiteral("hud"), animated ? kFadeSeconds : 0.0,
             [this, fromScale, fromFade](double t) {
                 applyStep(fromScale + (1.0 - fromScale) * t, fromFade + (1.0 - fromFade) * t);
