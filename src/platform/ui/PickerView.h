@@ -8,10 +8,10 @@
 // A wheel picker: one spinning column per component. Only the rows in view
 // are asked for their titles (titleForRow), each once while it stays in view
 // (a reload asks again), so a component may have thousands of rows and a
-// title request means the wheel has turned. Dragging spins a wheel and it settles on a row; a tap
-// above or below the middle moves to that row, and a notch of the mouse wheel moves one row.
-// didSelectRow is called when the user brings a new row to rest (selectRow in code does not call
-// it).
+// title request means the wheel has turned. Dragging spins a wheel and it
+// settles on a row; a tap above or below the middle moves to that row.
+// didSelectRow is called when the user brings a new row to rest (selectRow in
+// code does not call it).
 
 namespace platform {
 
@@ -33,6 +33,7 @@ public:
     virtual void didSelectRow(PickerView*, int row, int component) { (void)row, (void)component; }
 };
 
+// A notch of the mouse wheel over a wheel turns it one row, as a short drag does.
 class PickerView : public View {
     Q_OBJECT
 public:
