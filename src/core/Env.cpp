@@ -11,6 +11,7 @@
 #include "platform/NetworkMonitor.h"
 #include "platform/PhotoLibrary.h"
 #include "platform/SecureStore.h"
+#include "platform/Timing.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Localized.h"
@@ -244,9 +245,19 @@ bool Env::updateObject(const QVariant& value, const QString& key) {
             m_issuedAt.insert(key, nowMs());
         return true;
     }
-    if (isSecureKey(key))
-        return SecureStore::setValue(key, encodeSecure(key, value));
+    if (isSecureKey(key)) {
+        const bool stored = SecureStore::setValue(key, encodeSecure(key, value));
+        if (!stored)
+            tellSecretNotStored(key);
+        return stored;
+    }
     return UserDefaults::standard().setValue(key, value);
+}
+
+void Env::tellSecretNotStored(const QString& key) {
+    // Forgotten in silence, the login would simply be gone at the next start.
+    WELOG("%1 could not be kept in the credential store", key);
+    platform::runOnMain([] { ShellServices::current().secretNotStored(); });
 }
 
 bool Env::updateBool(bool value, const QString& key) {

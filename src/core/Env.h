@@ -257,6 +257,8 @@ private:
             return e.path;
     }
     QString accountDir() const;
+    // Tells the shell that a value of the credential store was not kept.
+    static void tellSecretNotStored(const QString& key);
     // The localised name of the camera roll: the album chosen for backup by
     // default and the name of the photo library's saved-photos group.
     static QString cameraRollName();

@@ -22,6 +22,9 @@ public:
     virtual void showToastMessage(const QString& text) { (void)text; }
     // Pushes a new login screen on the navigation stack.
     virtual void pushToLogInView() {}
+    // A password or a remembered account could not be kept in the
+    // credential store: the next start will not know it.
+    virtual void secretNotStored() {}
 
     // The registered implementation, or a do-nothing one. Main thread only.
     static ShellServices& current();

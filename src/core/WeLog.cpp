@@ -221,7 +221,10 @@ public:
             const QChar c = t_[i];
             if (c == u'"')
                 i = quoted(i);
-            else if (startsName(c) && (i == 0 || !(isWordChar(t_[i - 1]) || t_[i - 1] == u'"')))
+            // A word right after a quote is a name too: one quote too many in
+            // a peer's text pairs every later quote with the wrong one, and
+            // leaves the names outside the strings read.
+            else if (startsName(c) && (i == 0 || !isWordChar(t_[i - 1])))
                 i = bareName(i);
             else {
                 out_ += c;
@@ -280,14 +283,63 @@ private:
         return t_.size();
     }
 
+    // Where a run of backslashes at i ends in a quote: the quote's index; -1
+    // when no quote follows.
+    qsizetype quoteAfterEscapes(qsizetype i) const {
+        while (i < t_.size() && t_[i] == u'\\')
+            ++i;
+        return i < t_.size() && (t_[i] == u'"' || t_[i] == u'\'') ? i : -1;
+    }
+
+    // Just past the end of a quoted value whose opening mark (a quote with
+    // the backslashes before it) is `mark` and whose text starts at i: the
+    // first such mark where a value can end (before a separator, a bracket,
+    // a blank or the text's end). A quote inside the value, as a peer that
+    // writes its JSON by hand leaves it, does not end it; without such an
+    // end the value runs to the text's end.
+    qsizetype quotedValueEnd(qsizetype i, QStringView mark) const {
+        const qsizetype escapes = mark.size() - 1;
+        const QChar quote = mark.back();
+        static const QString ends = QStringLiteral(",}];&");
+        while (i < t_.size()) {
+            qsizetype q = i;
+            while (q < t_.size() && t_[q] == u'\\')
+                ++q;
+            if (q >= t_.size())
+                break;
+            // At the mark's own level of escaping, a quote that closes is
+            // preceded by as many backslashes as the mark, plus escaped
+            // backslashes (two per level) of the value's end.
+            if (t_[q] != quote || (q - i) % (2 * escapes + 2) != escapes) {
+                i = q + 1;
+                continue;
+            }
+            const qsizetype after = q + 1;
+            if (after >= t_.size() || t_[after].isSpace() || ends.contains(t_[after]) ||
+                (escapes > 0 && t_[after] == u'\\'))
+                return after;
+            i = after;
+        }
+        return t_.size();
+    }
+
     // The value starting at i stands under a secret name: written masked.
     qsizetype maskValueAt(qsizetype i, bool bare) {
         if (i >= t_.size())
             return i;
         const QChar c = t_[i];
-        if (c == u'"' || c == u'{' || c == u'[') {
+        if (c == u'{' || c == u'[') {
             out_ += u'"' + WeLog::maskedValue() + u'"';
-            return c == u'"' ? stringEnd(i) : blockEnd(i);
+            return blockEnd(i);
+        }
+        // Quoted, also with escaped quotes (a JSON text carried in a string,
+        // read outside it once its quotes were paired wrongly).
+        if (const qsizetype quote = quoteAfterEscapes(i); quote >= 0) {
+            const QStringView mark = t_.mid(i, quote + 1 - i);
+            out_ += mark;
+            out_ += WeLog::maskedValue();
+            out_ += mark;
+            return quotedValueEnd(quote + 1, mark);
         }
         qsizetype end = i;
         if (bare) {
@@ -362,7 +414,10 @@ private:
         qsizetype end = i + 1;
         while (end < t_.size() && isNameChar(t_[end]))
             ++end;
-        const qsizetype sep = skipBlanks(end);
+        // A name whose quotes were paired with others keeps its closing
+        // quote (also escaped) before the separator.
+        const qsizetype quote = quoteAfterEscapes(end);
+        const qsizetype sep = skipBlanks(quote >= 0 ? quote + 1 : end);
         if (sep < t_.size() && (t_[sep] == u'=' || t_[sep] == u':') &&
             WeLog::isSecretName(t_.mid(i, end - i).toString())) {
             const qsizetype value = skipBlanks(sep + 1);

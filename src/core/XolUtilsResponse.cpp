@@ -151,6 +151,19 @@ Decoded openSealed(const platform::HttpRequest& request) {
     return out;
 }
 
+// A screen reads an answer's code and then its text, each through the
+// decoding: the answer is logged at its first reading only. Requests the
+// client never started carry no serial and are logged each time.
+bool firstReading(const platform::HttpRequest& request) {
+    thread_local quint64 lastLogged = 0;
+    if (request.serial == 0)
+        return true;
+    if (request.serial == lastLogged)
+        return false;
+    lastLogged = request.serial;
+    return true;
+}
+
 Decoded decode(const platform::HttpRequest& request) {
     if (isPlainTag(request.tag)) {
         Decoded out;
@@ -159,14 +172,16 @@ Decoded decode(const platform::HttpRequest& request) {
         // encoding stands for it.
         if (request.responseData.isValidUtf8())
             out.utf8 = request.responseData;
-        WELOG("handleResponseString requestHeaders:%1 local responseString:%2",
-              maskedRequestHeaders(request), WeLog::maskAnswer(out.text));
+        if (firstReading(request))
+            WELOG("handleResponseString requestHeaders:%1 local responseString:%2",
+                  maskedRequestHeaders(request), WeLog::maskAnswer(out.text));
         return out;
     }
     const Decoded out = request.responseHeader("X-encrypt") == "false" ? openCompressed(request)
                                                                        : openSealed(request);
-    WELOG("handleResponseString requestHeaders:%1 remote responseString:%2",
-          maskedRequestHeaders(request), WeLog::maskAnswer(out.text));
+    if (firstReading(request))
+        WELOG("handleResponseString requestHeaders:%1 remote responseString:%2",
+              maskedRequestHeaders(request), WeLog::maskAnswer(out.text));
     return out;
 }
 

@@ -67,10 +67,10 @@ DocumentPreview::~DocumentPreview() = default;
 
 DocumentPreview::Kind DocumentPreview::kindOf(const QString& filePath) {
     const QFileInfo info(filePath);
-    if (!info.isFile())
-        return Kind::Unsupported;
     QFile file(filePath);
-    if (file.open(QIODevice::ReadOnly) && file.peek(5) == "%PDF-")
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return Kind::Unreadable;
+    if (file.peek(5) == "%PDF-")
         return Kind::Pdf;
     if (!QImageReader::imageFormat(filePath).isEmpty())
         return Kind::Picture;
@@ -101,12 +101,19 @@ void DocumentPreview::build() {
         buildText();
         break;
     case Kind::Unsupported:
-        buildUnsupported();
+        buildNote(QStringLiteral("preview_not_supported"));
+        break;
+    case Kind::Unreadable:
+        buildNote(QStringLiteral("preview_cannot_open"));
         break;
     }
+    // A PDF that does not open, or opens without a page, is a damaged one:
+    // the kind is known, the file is not readable.
     if (m_kind == Kind::Pdf && m_pages.isEmpty() && !m_missing) {
-        m_kind = Kind::Unsupported;
-        buildUnsupported();
+        m_kind = Kind::Unreadable;
+        delete m_scroll;
+        m_pdf.reset();
+        buildNote(QStringLiteral("preview_cannot_open"));
     }
     layoutContent();
 }
@@ -139,8 +146,8 @@ void DocumentPreview::buildPicture() {
     reader.setAutoTransform(true);
     const QImage image = reader.read();
     if (image.isNull()) {
-        m_kind = Kind::Unsupported;
-        buildUnsupported();
+        m_kind = Kind::Unreadable;
+        buildNote(QStringLiteral("preview_cannot_open"));
         return;
     }
     m_scroll = new ScrollView(this);
@@ -154,9 +161,12 @@ void DocumentPreview::buildPicture() {
 
 void DocumentPreview::buildText() {
     QFile file(m_filePath);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_kind = Kind::Unreadable;
+        buildNote(QStringLiteral("preview_cannot_open"));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString content = utf8.decode(bytes);
     if (utf8.hasError())
@@ -171,7 +181,7 @@ void DocumentPreview::buildText() {
     m_textView = view;
 }
 
-void DocumentPreview::buildUnsupported() {
+void DocumentPreview::buildNote(const QString& noteKey) {
     auto* holder = new View(this);
     holder->setBackgroundColor(Qt::white);
     auto* icon = new ImageView(imageNamed(QStringLiteral("file_icon_default")), holder);
@@ -181,7 +191,7 @@ void DocumentPreview::buildUnsupported() {
     name->setFont(boldSystemFont(15));
     name->setTextAlignment(Qt::AlignCenter);
     name->setNumberOfLines(2);
-    auto* note = new Label(localized(QStringLiteral("preview_not_supported")), holder);
+    auto* note = new Label(localized(noteKey), holder);
     note->setObjectName(QStringLiteral("note"));
     note->setFont(systemFont(14));
     note->setTextColor(QColor(120, 120, 120));
@@ -206,7 +216,7 @@ void DocumentPreview::layoutContent() {
         setFrame(m_textView, QRectF(0, 0, w, h));
         return;
     }
-    if (m_kind == Kind::Unsupported && m_textView) {
+    if ((m_kind == Kind::Unsupported || m_kind == Kind::Unreadable) && m_textView) {
         setFrame(m_textView, QRectF(0, 0, w, h));
         const double top = std::max(0.0, h / 2 - 90);
         if (auto* icon = m_textView->findChild<QWidget*>(QStringLiteral("icon")))

@@ -14,13 +14,15 @@ class ScrollView;
 
 // Shows one file of the phone read-only, filling the view: PDF pages one
 // under the other, a picture upright and fitted to the width, text as plain
-// text, and for anything else a page that says it cannot be previewed. PDF
+// text, and for anything else a page that says it cannot be previewed. A file
+// of a kind it shows that does not read (a damaged PDF or picture, a file
+// gone or closed to the app) shows a page that says it cannot be opened. PDF
 // pages are drawn by their own plugin, loaded with the first PDF shown;
 // without it a PDF shows a page that says the part is missing.
 class DocumentPreview : public View {
     Q_OBJECT
 public:
-    enum class Kind { Pdf, Picture, Text, Unsupported };
+    enum class Kind { Pdf, Picture, Text, Unsupported, Unreadable };
 
     static constexpr const char* kModuleName = "vuz_pdf";
 
@@ -30,7 +32,7 @@ public:
     ~DocumentPreview() override;
 
     // What the file will be shown as: by its content for PDF and pictures, by
-    // its extension for text.
+    // its extension for text; Unreadable when there is no file to read.
     static Kind kindOf(const QString& filePath);
 
     QString filePath() const { return m_filePath; }
@@ -50,7 +52,8 @@ private:
     void buildPdf();
     void buildPicture();
     void buildText();
-    void buildUnsupported();
+    // The page that names the file and says, in the given text, why it shows nothing.
+    void buildNote(const QString& noteKey);
     void layoutContent();
 
     QString m_filePath;

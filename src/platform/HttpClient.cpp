@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 namespace platform {
@@ -373,8 +374,11 @@ HttpTask* HttpClient::start(const HttpRequest& request, HttpTask::Handler onAnsw
     QNetworkRequest net;
     if (!buildNetworkRequest(request, net))
         return nullptr;
+    static std::atomic<quint64> lastSerial{0};
+    HttpRequest started = request;
+    started.serial = ++lastSerial;
     QNetworkAccessManager* manager = mainManager();
-    auto* task = new HttpTask(request, manager);
+    auto* task = new HttpTask(std::move(started), manager);
     task->selfDeleting_ = true;
     task->setHandlers(std::move(onAnswer), std::move(onFailure));
     task->attach(send(*manager, request, net));

@@ -57,6 +57,10 @@ struct HttpRequest {
     // once with no answer and `cancelled` set. Null: nothing cancels it.
     std::shared_ptr<Cancellation> cancellation;
 
+    // Told apart from every other request the client started in this
+    // process (copies keep it); 0 for a request it never started.
+    quint64 serial = 0;
+
     // ---- what came back ----
     // The HTTP status of an answer; 0 when no answer arrived.
     int statusCode = 0;

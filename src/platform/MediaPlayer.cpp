@@ -175,6 +175,19 @@ void MediaPlayer::playbackPositionChanged(qint64 positionMs) {
 void MediaPlayer::updateControls() {
     if (!isViewLoaded())
         return;
+    // A file that cannot be played says so where its picture would be, as a
+    // phone's player does, rather than standing at 0:00 as if paused.
+    if (m_playback && !m_playback->errorString().isEmpty() && !m_failureLabel) {
+        m_failureLabel = new Label(localized(QStringLiteral("player_cannot_play")), view());
+        m_failureLabel->setTextColor(Qt::white);
+        m_failureLabel->setFont(boldSystemFont(15));
+        m_failureLabel->setTextAlignment(Qt::AlignCenter);
+        m_failureLabel->setNumberOfLines(0);
+        const QRectF area = frame(m_surface);
+        setFrame(m_failureLabel, QRectF(20, area.center().y() - 40, area.width() - 40, 80));
+        m_failureLabel->show();
+        m_playButton->setEnabled(false);
+    }
     m_playButton->setSelected(isPlaying());
     if (!m_sliderHeld) {
         m_slider->setRange(0, int(std::min<qint64>(duration(), INT_MAX)));

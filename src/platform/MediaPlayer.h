@@ -20,7 +20,8 @@ namespace platform {
 // times at the bottom. Given an http(s) address or a local file and the
 // opener's parameters, which it keeps (the decoder here buffers and
 // deinterlaces by itself, so they are recorded rather than applied). It
-// starts playing when it comes on screen; done dismisses it. The playback
+// starts playing when it comes on screen; done dismisses it. An address that
+// does not play says so in the picture area. The playback
 // comes from its own plugin, loaded with the first player; without it the
 // picture area says so and errorString gives the reason.
 class MediaPlayer : public ViewController, private MediaPlaybackHost {
@@ -56,6 +57,9 @@ public:
     Button* playButton() const { return m_playButton; }
     // The page shown over the picture area when the plugin is missing.
     MissingModuleView* missingModuleView() const { return m_missing; }
+    // What the picture area says once the address turned out not to play;
+    // null until then.
+    Label* failureLabel() const { return m_failureLabel; }
 
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
@@ -84,6 +88,7 @@ private:
     QPointer<Button> m_playButton;
     QPointer<QSlider> m_slider;
     QPointer<Label> m_timeLabel;
+    QPointer<Label> m_failureLabel;
     bool m_sliderHeld = false;
 };
 

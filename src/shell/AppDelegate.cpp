@@ -10,6 +10,7 @@
 #include "platform/NetworkMonitor.h"
 #include "platform/Timing.h"
 #include "platform/UserDefaults.h"
+#include "platform/ui/Localized.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "shell/KivDiscoveryAnswer.h"
@@ -275,6 +276,13 @@ void AppDelegate::doAutoLogin() {
 
 void AppDelegate::showToastMessage(const QString& text) {
     KivRazAvIvUIOps::showToastMessage(text);
+}
+
+void AppDelegate::secretNotStored() {
+    if (m_toldSecretNotStored)
+        return;
+    m_toldSecretNotStored = true;
+    KivRazAvIvUIOps::showToastMessage(platform::localized(QStringLiteral("secret_not_kept")));
 }
 
 void AppDelegate::pushToLogInView() {

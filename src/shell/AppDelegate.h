@@ -78,6 +78,8 @@ public:
     void userLogOut() override;
     void showToastMessage(const QString& text) override;
     void pushToLogInView() override;
+    // Tells the user once in the delegate's life.
+    void secretNotStored() override;
 
     // ---- ConnectionDelegate ----
     void connectionSucessed(const platform::HttpRequest& request) override;
@@ -121,4 +123,5 @@ private:
     QPointer<platform::Window> m_window;
     QPointer<platform::ViewController> m_mainView;
     bool m_registered = false;
+    bool m_toldSecretNotStored = false;
 };

@@ -12,6 +12,7 @@
 #include "platform/MediaPlayer.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/ImageLoader.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/TableView.h"
 #include "shell/Dialog.h"
@@ -72,8 +73,9 @@ void FileMngVC::thumbnailListAnswer(const platform::HttpRequest& request) {
     platform::ImageCache& cache = platform::ImageCache::shared();
     for (const ThumbnailListAnswer::Record& record : reading.records) {
         WELOG("the uid: %1", record.index);
-        QImage image;
-        if (!image.loadFromData(record.data))
+        // A router's picture is decoded within the cap on every peer picture.
+        const QImage image = platform::ImageLoader::decode(record.data);
+        if (image.isNull())
             continue;
         const QString key = asked.at(record.index) + FileListCell::kThumbSuffix;
         if (!hasCachedImage(cache, key))
@@ -104,12 +106,17 @@ void FileMngVC::openEntry(const KivFileListResp& entry) {
     case FileOpenRules::Kind::Stream:
         if (m_api->getStreamUrlWithPath(entry.path))
             m_popView->showProgress(this);
+        else
+            KivRazAvIvUIOps::showToastMessage(platform::localized("error_network_error"), this);
         break;
     case FileOpenRules::Kind::Picture:
         openPicture(entry);
         break;
     case FileOpenRules::Kind::Document:
         openDocument(entry);
+        break;
+    case FileOpenRules::Kind::AtHomeOnly:
+        KivRazAvIvUIOps::showToastMessage(platform::localized("file_open_at_home_only"), this);
         break;
     case FileOpenRules::Kind::Nothing:
         break;
@@ -139,8 +146,9 @@ void FileMngVC::openDocument(const KivFileListResp& entry) {
         store ? store->makeDownlodFile(entry, false, false) : nullptr;
     KivDownloadFileItemPtr item = KivDownloadFileItem::initWithDownloadRecord(record);
     if (!item) {
-        // Nothing will report: the overlay must not stay.
-        m_popView->hideProgress();
+        // Nothing will report: the overlay must not stay, and the tap must
+        // not seem to have gone unheard.
+        fileDidFail(entry.path);
         return;
     }
     if (record->fileSize() == 0) {
@@ -174,11 +182,19 @@ void FileMngVC::fileDidFinish(const QString& localPath) {
 
 void FileMngVC::fileDidFail(const QString&) {
     m_popView->hideProgress();
+    KivRazAvIvUIOps::showToastMessage(platform::localized("file_fetch_failed"), this);
 }
 
 void FileMngVC::streamUrlAnswer(const platform::HttpRequest& request) {
-    if (request.statusCode != 200)
+    // An answer that names no address the player may be given ends in the
+    // same words the player has for a file it cannot play.
+    const auto cannotPlay = [this] {
+        KivRazAvIvUIOps::showToastMessage(platform::localized("player_cannot_play"), this);
+    };
+    if (request.statusCode != 200) {
+        cannotPlay();
         return;
+    }
     const QJsonObject answer = QJsonDocument::fromJson(request.responseData).object();
     const QString url = XolUtils::urlDecodedString(answer.value(QStringLiteral("url")).toString());
     WELOG("the stream url: %1", WeLog::maskAnswer(url));
@@ -187,6 +203,7 @@ void FileMngVC::streamUrlAnswer(const platform::HttpRequest& request) {
     const QString fileHost = QUrl(VuzAvuruzApi::urlNotRemoteFile()).host();
     if (!FileOpenRules::isPlayableStream(url, fileHost)) {
         WELOG("stream url refused");
+        cannotPlay();
         return;
     }
     const platform::MediaPlayerOptions options =

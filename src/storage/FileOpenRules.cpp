@@ -9,15 +9,14 @@
 FileOpenRules::Kind FileOpenRules::openByKind(const KivFileListResp& entry, bool remote) {
     if (FileListAnswer::isFolder(entry))
         return Kind::Folder;
-    if (remote)
-        return Kind::Nothing;
+    Kind kind = Kind::Nothing;
     if (Env::isAudioFile(entry) || Env::isVideoFile(entry))
-        return Kind::Stream;
-    if (Env::isPictureFile(entry))
-        return Kind::Picture;
-    if (Env::isDocumentFile(entry))
-        return Kind::Document;
-    return Kind::Nothing;
+        kind = Kind::Stream;
+    else if (Env::isPictureFile(entry))
+        kind = Kind::Picture;
+    else if (Env::isDocumentFile(entry))
+        kind = Kind::Document;
+    return remote && kind != Kind::Nothing ? Kind::AtHomeOnly : kind;
 }
 
 qint32 FileOpenRules::documentSize(const QString& sizeText) {

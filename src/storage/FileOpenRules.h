@@ -12,7 +12,9 @@ class FileOpenRules {
 public:
     FileOpenRules() = delete;
 
-    enum class Kind { Folder, Stream, Picture, Document, Nothing };
+    // AtHomeOnly: a file that would open on the local network, tapped from
+    // afar, where files do not open.
+    enum class Kind { Folder, Stream, Picture, Document, AtHomeOnly, Nothing };
 
     // A document of this many bytes or more is not fetched for viewing.
     static constexpr qint32 kDocumentLimitBytes = 10485760;

@@ -5,6 +5,7 @@
 #include "core/WeLog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/ImageLoader.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Localized.h"
@@ -185,8 +186,8 @@ void FilePhotoBrowserVC::placeThumbnails(const QByteArray& body) {
     const QList<QWidget*> cells = m_scroller ? m_scroller->viewArrays() : QList<QWidget*>();
     const int side = int(m_thumbWidth);
     for (const ThumbnailListAnswer::Record& record : reading.records) {
-        QImage picture;
-        picture.loadFromData(record.data);
+        // A router's picture is decoded within the cap on every peer picture.
+        const QImage picture = platform::ImageLoader::decode(record.data);
         WELOG("thumb img %1 size: %2x%3 pixel", record.position, picture.width(), picture.height());
         if (picture.isNull())
             continue;

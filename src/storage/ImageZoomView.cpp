@@ -168,8 +168,15 @@ void ImageZoomView::imageDidFinish(const QString& localPath) {
     const QImage picture = reader.read();
     WELOG("%1 imageDidFinish size: %2x%3 pixel", localPath.mid(localPath.lastIndexOf(u'/')),
           picture.width(), picture.height());
-    if (picture.isNull())
+    if (picture.isNull()) {
+        // Fetched whole, yet no picture: a damaged file says so, as a failed
+        // fetch does.
+        auto* alert =
+            new platform::AlertView(QString(), platform::localized("preview_cannot_open"), nullptr,
+                                    platform::localized("picture_download_failed_ok"));
+        alert->show();
         return;
+    }
     const QSizeF fit = ImageZoomFit::fitSize(picture.size(), platform::bounds(this).size());
     const QSize pixels = fit.toSize();
     if (pixels.isEmpty())

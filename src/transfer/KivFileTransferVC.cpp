@@ -392,19 +392,33 @@ void KivFileTransferVC::refreshTable() {
         return;
     // Each flag is cleared before the lists are taken: a transfer that a
     // worker moves meanwhile sets it again and shows at the next tick, where
-    // clearing it after the reload would lose that change for good.
-    if (m_currentPage == 0 && store->isUploadRecordChanged()) {
-        store->setIsUploadRecordChanged(false);
-        takeLists();
-        if (m_uploadTableView)
-            m_uploadTableView->reloadData();
-        WELOG("refreshTable uploadTableView");
-    } else if (m_currentPage == 1 && store->isDownloadRecordChanged()) {
-        store->setIsDownloadRecordChanged(false);
-        takeLists();
-        if (m_downloadTableView)
-            m_downloadTableView->reloadData();
-        WELOG("refreshTable downloadTableView");
+    // clearing it after the reload would lose that change for good. A
+    // transfer is filed at the end of its list and sorted into place by a
+    // job that sets no flag: lists that no longer stand as shown are taken
+    // again as well, or a finished transfer would stay out of its place (out
+    // of sight below the others) until the screen is opened again.
+    if (m_currentPage == 0) {
+        const bool changed = store->isUploadRecordChanged();
+        if (changed)
+            store->setIsUploadRecordChanged(false);
+        if (changed || m_uploading != store->uploadingArray() ||
+            m_finishUpload != store->finishUploadArray()) {
+            takeLists();
+            if (m_uploadTableView)
+                m_uploadTableView->reloadData();
+            WELOG("refreshTable uploadTableView");
+        }
+    } else if (m_currentPage == 1) {
+        const bool changed = store->isDownloadRecordChanged();
+        if (changed)
+            store->setIsDownloadRecordChanged(false);
+        if (changed || m_downloading != store->downloadingArray() ||
+            m_finishDownload != store->finishDownloadArray()) {
+            takeLists();
+            if (m_downloadTableView)
+                m_downloadTableView->reloadData();
+            WELOG("refreshTable downloadTableView");
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "ApiTestSupport.h"
 #include "api/FileListAnswer.h"
 #include "api/VuzAvuruzApi.h"
+#include "core/LogCapture.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/Timing.h"
@@ -437,6 +438,35 @@ private slots:
         QCOMPARE(lines.filter("handleResponseString").size(), 2);
         QVERIFY(!all.contains("tok-secret-123"));
         QVERIFY(!all.contains("wifi-pass-9"));
+    }
+
+    // A screen reads an answer's code, then its text: the answer is logged
+    // once, and each of two answers to the same poll is logged.
+    void eachAnswerIsLoggedOnce_data() {
+        QTest::addColumn<bool>("atHome");
+        QTest::newRow("router on the local network") << true;
+        QTest::newRow("through the relay") << false;
+    }
+    void eachAnswerIsLoggedOnce() {
+        QFETCH(bool, atHome);
+        harness_.signInCloud(atHome);
+        VuzAvuruzApi api;
+        RecordingDelegate delegate;
+        api.setCallBack(&delegate);
+        QVERIFY(api.ctrlGetWithMethod("router_status", 2005, 3003));
+        QVERIFY(api.ctrlGetWithMethod("router_status", 2005, 3003));
+        QTRY_COMPARE(delegate.finished(), 2);
+        QCOMPARE(delegate.answers.size(), 2);
+        LogCapture log;
+        for (const HttpRequest& r : delegate.answers) {
+            QCOMPARE(r.tag, qint64(atHome ? 2005 : 3003));
+            QVERIFY(!XolUtils::handleResponseError(r, false));
+            QVERIFY(XolUtils::jsonObject(XolUtils::handleResponseString(r)));
+            XolUtils::getResponseError(r);
+        }
+        const QStringList lines = log.lines().filter("handleResponseString");
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.at(0).contains(atHome ? "local responseString" : "remote responseString"));
     }
 
     void relayedAnswersFromTheSimulator() {

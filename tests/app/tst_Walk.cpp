@@ -399,6 +399,55 @@ private slots:
         QVERIFY2(showsScreen(QString()), seen());
     }
 
+    // Files that do not open say so: a sound the player cannot decode, a
+    // damaged PDF. A file moved into a folder that the browser then shows
+    // is among its rows as soon as the move has ended.
+    void failuresSaySoAndAMoveShows() {
+        QVERIFY(me.tap(loc("main_entry_storage")));
+        QVERIFY2(showsScreen(loc("file_disk_title")), seen());
+        QVERIFY2(Person::waitUntil([&] { return me.sees(loc("file_public_disk")); }), seen());
+        QVERIFY(me.tap(loc("file_public_disk")));
+        QVERIFY2(showsScreen(loc("file_browser_title")), seen());
+        QVERIFY2(Person::waitUntil([&] { return rowWith(QStringLiteral("Music")); }), seen());
+        QVERIFY(tapRow(QStringLiteral("Music")));
+        QVERIFY2(Person::waitUntil([&] { return me.sees(QStringLiteral("morning.mp3")); }), seen());
+        QVERIFY(me.tap(QStringLiteral("morning.mp3")));
+        QVERIFY2(Person::waitUntil([&] { return me.sees(loc("player_cannot_play")); }), seen());
+        shoot("player_cannot_play");
+        QVERIFY(me.tap(loc("player_done")));
+        QVERIFY2(showsScreen(loc("file_browser_title")), seen());
+
+        QVERIFY(me.tap(QStringLiteral("Share")));
+        QVERIFY2(Person::waitUntil([&] { return rowWith(QStringLiteral("Documents")); }), seen());
+        QVERIFY(tapRow(QStringLiteral("Documents")));
+        QVERIFY2(Person::waitUntil([&] { return me.sees(QStringLiteral("plan.pdf")); }), seen());
+        QVERIFY(me.tap(QStringLiteral("plan.pdf")));
+        QVERIFY2(showsScreen(loc("file_preview_title")), seen());
+        QVERIFY2(Person::waitUntil([&] { return me.sees(loc("preview_cannot_open")); }), seen());
+        QVERIFY2(!me.sees(loc("preview_not_supported")), seen());
+        shoot("preview_damaged_pdf");
+        QVERIFY(me.back());
+        QVERIFY2(showsScreen(loc("file_browser_title")), seen());
+
+        // readme.txt moves into the folder beside it, opened in place.
+        QVERIFY2(Person::waitUntil([&] { return rowWith(QStringLiteral("readme.txt")); }), seen());
+        QVERIFY(mark(QStringLiteral("readme.txt")));
+        QVERIFY(me.tap(loc("file_more")));
+        QVERIFY(me.tap(loc("file_move")));
+        QVERIFY2(me.waitFor(loc("file_paste")), seen());
+        QVERIFY(tapRow(QStringLiteral("Empty")));
+        QVERIFY2(Person::waitUntil([&] { return !rowWith(QStringLiteral("plan.pdf")); }), seen());
+        QVERIFY(me.tap(loc("file_paste")));
+        QVERIFY2(Person::waitUntil([&] { return toasts.texts.contains(loc("file_move_success")); }),
+                 seen());
+        QVERIFY2(Person::waitUntil([&] { return rowWith(QStringLiteral("readme.txt")); }), seen());
+        shoot("moved_into_the_open_folder");
+        QVERIFY(me.back());
+        QVERIFY2(showsScreen(loc("file_disk_title")), seen());
+        QVERIFY(me.back());
+        QVERIFY2(showsScreen(QString()), seen());
+    }
+
     // The app store opens on the router's apps under the lit "Installed"
     // tab; "Available" lists the catalogue; one app installs to the end and
     // joins the installed page.

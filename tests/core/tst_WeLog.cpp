@@ -2,6 +2,7 @@
 
 #include "LogCapture.h"
 #include "core/WeLog.h"
+#include "support/TestSeed.h"
 
 #include <atomic>
 #include <thread>
@@ -128,6 +129,27 @@ private slots:
                                                     << R"({"secret":"***","x":1})";
         QTest::newRow("option after dashes") << "--password=pw9 --user=u"
                                              << "--password=*** --user=u";
+        // One quote too many in a peer's value (a router that writes its
+        // JSON by hand, a Wi-Fi name with a quote) pairs every later quote
+        // wrongly; the names after it are still found.
+        QTest::newRow("quote in a value before the secret")
+            << "{\"ssid\":\"Bob\"s wifi\",\"password\":\"pw9\"}"
+            << "{\"ssid\":\"Bob\"s wifi\",\"password\":\"***\"}";
+        QTest::newRow("quote in a listed value before the secret")
+            << "{\"list\":[{\"ssid\":\"a\"b\",\"pwd\":\"pw9\"}]}"
+            << "{\"list\":[{\"ssid\":\"a\"b\",\"pwd\":\"***\"}]}";
+        QTest::newRow("escaped quote before the secret") << "a\\\"b\"password\":\"pw9\""
+                                                         << "a\\\"b\"password\":\"***\"";
+        QTest::newRow("escaped quotes around the secret after a stray quote")
+            << "{\"r\":\"{\\\"ssid\\\":\\\"a\\\"b\\\",\\\"password\\\":\\\"pw9\\\"}\"}"
+            << "{\"r\":\"{\\\"ssid\\\":\\\"a\\\"b\\\",\\\"password\\\":\\\"***\\\"}\"}";
+        QTest::newRow("quote inside the secret") << "{\"password\":\"p\"w9\",\"ssid\":\"x\"}"
+                                                 << "{\"password\":\"***\",\"ssid\":\"x\"}";
+        QTest::newRow("single quotes") << "{'wifi_password': 'it's pw9', 'ssid': 'x'}"
+                                       << "{'wifi_password': '***', 'ssid': 'x'}";
+        QTest::newRow("escaped backslash ends the secret")
+            << "{\"password\":\"pw9\\\\\",\"x\":\"y\"}"
+            << "{\"password\":\"***\",\"x\":\"y\"}";
         QTest::newRow("text that only mentions a secret")
             << R"({"msg":"wrong password, try again"})"
             << R"({"msg":"wrong password, try again"})";
@@ -207,6 +229,50 @@ private slots:
             QVERIFY(logged.endsWith(QStringLiteral("(%1 characters)").arg(input.size())));
         else
             QCOMPARE(logged, WeLog::maskText(input));
+    }
+
+    // Hand-built JSON of a peer, its values holding stray quotes, backslashes
+    // and brackets, nested in a list or carried as a JSON text in a string:
+    // the secret's value never reaches the log, whatever comes before it.
+    void secretsBehindStrayQuotesStayMasked() {
+        vuztest::TestSeed seed("secretsBehindStrayQuotesStayMasked");
+        const QStringList names{"ssid", "name", "note", "mac", "list"};
+        const QStringList secretNames{"password",   "pwd",           "access_token",
+                                      "secret_key", "wifi_password", "admin_password"};
+        const QString alphabet = QStringLiteral("ab xy\"\\':,{}[]=");
+        auto value = [&] {
+            QString v;
+            for (int n = seed.bounded(0, 8); n > 0; --n)
+                v += alphabet[seed.bounded(int(alphabet.size()))];
+            return v;
+        };
+        for (int round = 0; round < 2000; ++round) {
+            const QString secret = QStringLiteral("S3CRET%1").arg(round);
+            const int fields = seed.bounded(1, 5);
+            const int secretAt = seed.bounded(fields + 1);
+            QStringList pairs;
+            for (int f = 0; f <= fields; ++f) {
+                if (f == secretAt)
+                    pairs << QStringLiteral("\"%1\":\"%2\"")
+                                 .arg(secretNames[seed.bounded(int(secretNames.size()))], secret);
+                else
+                    pairs << QStringLiteral("\"%1\":\"%2\"")
+                                 .arg(names[seed.bounded(int(names.size()))], value());
+            }
+            QString text = u'{' + pairs.join(u',') + u'}';
+            if (seed.chance(30))
+                text = QStringLiteral("{\"list\":[") + text + QStringLiteral("]}");
+            if (seed.chance(30)) {
+                // Carried as a JSON text in a string, escaped as a writer would.
+                QString escaped = text;
+                escaped.replace(u'\\', QStringLiteral("\\\\"))
+                    .replace(u'"', QStringLiteral("\\\""));
+                text = QStringLiteral("{\"response\":\"") + escaped + QStringLiteral("\"}");
+            }
+            const QString masked = WeLog::maskText(text);
+            QVERIFY2(!masked.contains(secret), qPrintable(text + QStringLiteral(" -> ") + masked));
+            QVERIFY2(!WeLog::maskAnswer(text).contains(secret), qPrintable(text));
+        }
     }
 
     void maskMapAndHeaders() {

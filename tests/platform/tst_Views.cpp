@@ -10,6 +10,9 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 
+#include <QVariantAnimation>
+#include <QWheelEvent>
+
 using namespace platform;
 
 namespace {
@@ -128,6 +131,41 @@ private slots:
         QVERIFY(!wheel.asked.contains(3001));
     }
 
+    // The mouse wheel turns a wheel as a drag does: a notch a row, up to the
+    // row before and down to the row after, reported as the user's choice;
+    // notches of a smooth wheel add up.
+    void aWheelNotchTurnsOneRow() {
+        Wheel wheel;
+        auto* picker = new PickerView(m_window.get());
+        picker->setDataSource(&wheel);
+        picker->setDelegate(&wheel);
+        picker->reloadAllComponents();
+        picker->selectRow(10, 0, false);
+        picker->show();
+        QWidget* column = picker->findChildren<QWidget*>().first();
+        auto turn = [column](int angle) {
+            const QPointF at(column->width() / 2.0, column->height() / 2.0);
+            QWheelEvent event(at, column->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(column, &event);
+            return event.isAccepted();
+        };
+        QVERIFY(turn(-120));
+        QCOMPARE(picker->selectedRow(0), 11);
+        QVERIFY(turn(240));
+        QCOMPARE(picker->selectedRow(0), 9);
+        turn(-60);
+        QCOMPARE(picker->selectedRow(0), 9);
+        turn(-60);
+        QCOMPARE(picker->selectedRow(0), 10);
+        QCOMPARE(wheel.chosen, (QList<int>{11, 9, 10}));
+        // At the first row a notch up stays there and reports nothing.
+        picker->selectRow(0, 0, false);
+        turn(120);
+        QCOMPARE(picker->selectedRow(0), 0);
+        QCOMPARE(wheel.chosen.size(), 3);
+    }
+
     void zoomKeepsTheMiddleInPlace() {
         Zoom zoom;
         auto* scroll = new ScrollView(m_window.get());
@@ -233,6 +271,76 @@ private slots:
         QCOMPARE(toast->boxRect().size(), text + QSizeF(20, 20));
         QCOMPARE(m_window->childAt(onButton), button);
         QTRY_VERIFY(toast.isNull());
+    }
+
+    // A toast zooms as a whole: its text grows and shrinks with its box and
+    // never stands outside it, at any step of showing or hiding.
+    void aToastsTextZoomsWithItsBox() {
+        Timing::setScale(1);
+        auto* screen = new View(m_window.get());
+        screen->setBackgroundColor(Qt::black);
+        setFrame(screen, QRectF(0, 0, 320, 568));
+        screen->show();
+        auto* toast = new ProgressHud(screen);
+        toast->setMode(ProgressHud::Mode::Text);
+        toast->setLabelText("Settings saved.\nThe router restarts now");
+        toast->setMargin(10);
+        toast->setYOffset(-55);
+        toast->setAnimation(ProgressHud::Animation::Zoom);
+        toast->setTakesTouches(false);
+        // The text's pixels on the black screen (the box is black as well).
+        auto textBounds = [&] {
+            const QImage shot = screen->grab().toImage();
+            QRect bounds;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (qGray(shot.pixel(x, y)) > 60)
+                        bounds |= QRect(x, y, 1, 1);
+            return bounds;
+        };
+        // The zoom stopped at a point of its 0.3 s.
+        auto zoomAt = [&](int ms) {
+            QVariantAnimation* step = nullptr;
+            for (auto* running : toast->findChildren<QVariantAnimation*>())
+                if (running->state() == QAbstractAnimation::Running)
+                    step = running;
+            QVERIFY(step);
+            step->pause();
+            step->setCurrentTime(ms);
+        };
+        toast->show(false);
+        const QRect atRest = textBounds();
+        QVERIFY(!atRest.isEmpty());
+        QVERIFY(toast->boxRect().marginsRemoved(QMarginsF(9, 9, 9, 9)).contains(atRest));
+
+        const struct {
+            bool showing;
+            int ms;
+        } steps[] = {{false, 100}, {false, 180}, {true, 120}, {true, 200}};
+        for (const auto& at : steps) {
+            if (at.showing) {
+                toast->hide(false);
+                toast->show(true);
+            } else {
+                toast->show(false);
+                toast->hide(true);
+            }
+            zoomAt(at.ms);
+            if (QTest::currentTestFailed())
+                return;
+            const QRectF box = toast->shownBoxRect();
+            const double scale = box.width() / toast->boxRect().width();
+            QVERIFY(std::abs(scale - 1.0) > 0.05);
+            const QString where = QStringLiteral("%1 at %2 ms, scale %3")
+                                      .arg(at.showing ? "showing" : "hiding")
+                                      .arg(at.ms)
+                                      .arg(scale);
+            const QRect text = textBounds();
+            QVERIFY2(!text.isEmpty(), qPrintable(where));
+            QVERIFY2(box.adjusted(-1, -1, 1, 1).contains(text), qPrintable(where));
+            QVERIFY2(std::abs(text.width() - atRest.width() * scale) <= 3, qPrintable(where));
+            finishAnimations(toast);
+        }
     }
 
 private:

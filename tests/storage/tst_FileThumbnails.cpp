@@ -5,6 +5,7 @@
 #include "StorageTestKit.h"
 
 #include "platform/ui/ImageCache.h"
+#include "support/PeerPictures.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -147,6 +148,9 @@ private slots:
             << sim::Fault::rawBody(thumbAnswer({{0, a}, {1, {}}, {2, a}})) << QStringList{"0"};
         QTest::newRow("bytes that are no picture are passed over")
             << sim::Fault::rawBody(thumbAnswer({{0, "not a picture"}, {2, a}})) << QStringList{"2"};
+        QTest::newRow("a picture decoding past its cap is passed over")
+            << sim::Fault::rawBody(thumbAnswer({{0, vuztest::gifBytes(4000, 4000, 1, 1)}, {2, a}}))
+            << QStringList{"2"};
         QTest::newRow("an index out of range is passed over")
             << sim::Fault::rawBody(thumbAnswer({{3, a}, {1, a}})) << QStringList{"1"};
         QTest::newRow("a cut record keeps those before it")

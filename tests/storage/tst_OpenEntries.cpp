@@ -90,6 +90,7 @@ private slots:
         QVERIFY(h.disk()->putFile(kLibrary + "/archive.zip", "PK"));
         QVERIFY(
             h.disk()->putFile(kLibrary + "/readme.txt", "A shared folder of the demo router.\n"));
+        QVERIFY(h.disk()->putFile(kLibrary + "/damaged.pdf", "%PDF-1.4\n%%EOF\n"));
     }
     void init() {
         h.reset();
@@ -107,6 +108,7 @@ private slots:
         QTest::newRow("PDF") << "guide.pdf" << PreviewKind::Pdf;
         QTest::newRow("text") << "readme.txt" << PreviewKind::Text;
         QTest::newRow("a kind without a drawing") << "notes.doc" << PreviewKind::Unsupported;
+        QTest::newRow("a damaged PDF") << "damaged.pdf" << PreviewKind::Unreadable;
         QTest::newRow("an empty file opens at once") << "empty.txt" << PreviewKind::Text;
     }
     void aDocumentOpensInThePreview() {
@@ -195,7 +197,20 @@ private slots:
         QCOMPARE(h.top(), browser);
     }
 
-    void aFailedFetchHidesTheOverlaySilently() {
+    // A fetch that fails says so over the browser, in the phone's language.
+    void aFailedFetchSaysSo_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("en") << true
+                            << "The file could not be fetched from the router.\nPlease check the "
+                               "network and try again.";
+        QTest::newRow("zh") << false << "无法从路由器获取文件！\n请检查网络后重试。";
+    }
+    void aFailedFetchSaysSo() {
+        QFETCH(bool, english);
+        QFETCH(QString, message);
+        platform::setLanguageEnglish(english);
+        const auto back = qScopeGuard([] { platform::setLanguageEnglish(true); });
         {
             std::lock_guard guard(h.sim.stateLock());
             h.sim.blocks().setLocalFault(1, sim::BlockFault::of(sim::BlockFault::Kind::Status, -1));
@@ -209,8 +224,8 @@ private slots:
         QVERIFY(showsOverlay(browser->view()));
         QTRY_VERIFY_WITH_TIMEOUT(!showsOverlay(browser->view()), 20000);
         QCOMPARE(h.top(), browser);
-        QVERIFY(toasts.texts.isEmpty());
-        QVERIFY(platform::AlertView::visibleAlerts().isEmpty());
+        QTRY_COMPARE(toasts.texts, QStringList{message});
+        QCOMPARE(toasts.hosts.value(0), browser->view());
         {
             std::lock_guard guard(h.sim.stateLock());
             h.sim.blocks().clearFaults();
@@ -247,10 +262,18 @@ private slots:
         QTest::newRow("another host") << "http://example.com/clip.mp4";
         QTest::newRow("no address") << "";
         QTest::newRow("another scheme") << "rtsp://127.0.0.1/clip.mp4";
+        QTest::newRow("an error status without a code") << "status 500";
     }
+    // The refusal is said, in the words of a player that cannot play.
     void aForeignStreamAddressOpensNothing() {
         QFETCH(QString, url);
-        h.sim.faults().set("get_streamurl", sim::Fault::rawBody(streamAnswer(url)).once());
+        sim::Fault answer = sim::Fault::rawBody(streamAnswer(url));
+        if (url == "status 500") {
+            answer = sim::Fault::rawBody("{}");
+            answer.httpStatus = 500;
+        }
+        h.sim.faults().set("get_streamurl", answer.once());
+        ToastRecorder toasts;
         auto* browser = openLoaded(kShare + "/Videos");
         QVERIFY(browser);
         QVERIFY(tap(browser, "clip.mp4"));
@@ -258,6 +281,37 @@ private slots:
         QVERIFY(!browser->movieVC());
         QVERIFY(!browser->presentedViewController());
         QTRY_VERIFY(!showsOverlay(browser->view()));
+        QCOMPARE(toasts.texts, QStringList{"This file cannot be played."});
+    }
+
+    // A file the player cannot decode says so where the picture would be,
+    // in the phone's language, and does not stand as if playing.
+    void anUndecodableSoundSaysItCannotPlay_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("en") << true << "This file cannot be played.";
+        QTest::newRow("zh") << false << "无法播放此文件。";
+    }
+    void anUndecodableSoundSaysItCannotPlay() {
+        QFETCH(bool, english);
+        QFETCH(QString, message);
+        platform::setLanguageEnglish(english);
+        const auto back = qScopeGuard([] { platform::setLanguageEnglish(true); });
+        auto* browser = openLoaded(kShare + "/Music");
+        QVERIFY(browser);
+        QVERIFY(tap(browser, "morning.mp3"));
+        QTRY_VERIFY_WITH_TIMEOUT(browser->movieVC(), 20000);
+        platform::MediaPlayer* player = browser->movieVC();
+        QTRY_VERIFY_WITH_TIMEOUT(player->failureLabel(), 20000);
+        QCOMPARE(player->failureLabel()->text(), message);
+        QVERIFY(player->failureLabel()->isVisible());
+        QVERIFY(!player->errorString().isEmpty());
+        QVERIFY(!player->isPlaying());
+        QVERIFY(!player->playButton()->isSelected());
+        player->play();
+        QVERIFY(!player->isPlaying());
+        h.screenshot(QStringLiteral("player_cannot_play_") + (english ? "en" : "zh"));
+        player->done();
     }
 
     void foldersOpenInPlaceAndFilesOnlyAtHome() {
@@ -270,6 +324,7 @@ private slots:
         h.finish();
 
         h.signInRemote();
+        ToastRecorder toasts;
         browser = openLoaded(kShare + "/Videos");
         QVERIFY(browser);
         QVERIFY(tap(browser, "clip.mp4"));
@@ -277,6 +332,9 @@ private slots:
         QVERIFY(h.sent("get_streamurl").isEmpty());
         QVERIFY(!browser->presentedViewController());
         QCOMPARE(h.top(), browser);
+        // Said, rather than a tap that seems unheard.
+        QCOMPARE(toasts.texts,
+                 QStringList{"Files open only while the phone is on the router's own network."});
     }
 
     void otherKindsOpenNothing() {
@@ -340,7 +398,7 @@ private slots:
         h.screenshot("viewer_turned_" + lang);
         viewer->btnAction();
 
-        for (const char* name : {"guide.pdf", "readme.txt", "notes.doc"}) {
+        for (const char* name : {"guide.pdf", "readme.txt", "notes.doc", "damaged.pdf"}) {
             browser->setFpathString(kLibrary);
             browser->loadFirstNetData();
             QVERIFY(Harness::settled(browser->api()));
@@ -348,9 +406,16 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(topAs<KivFilePreViewController>(), 20000);
             auto* preview = topAs<KivFilePreViewController>();
             QTRY_VERIFY(preview->previewer());
-            h.screenshot(
-                QStringLiteral("preview_%1_").arg(QString::fromLatin1(name).section(u'.', -1)) +
-                lang);
+            const QString shot = QByteArray(name) == "damaged.pdf"
+                                     ? QStringLiteral("damaged_pdf")
+                                     : QString::fromLatin1(name).section(u'.', -1);
+            h.screenshot(QStringLiteral("preview_%1_").arg(shot) + lang);
+            if (QByteArray(name) == "damaged.pdf") {
+                auto* note = preview->previewer()->findChild<platform::Label*>("note");
+                QVERIFY(note);
+                QCOMPARE(note->text(), platform::localized("preview_cannot_open"));
+                QVERIFY(note->text() != platform::localized("preview_not_supported"));
+            }
             preview->onFilePreViewBackPress();
             QCoreApplication::processEvents();
         }

@@ -62,10 +62,12 @@ private slots:
                                                  << "0" << false << Kind::Document;
         QTest::newRow("archive.zip opens nothing") << "/mnt/a/archive.zip"
                                                    << "0" << false << Kind::Nothing;
-        QTest::newRow("remote file opens nothing") << "/mnt/a/notes.txt"
-                                                   << "0" << true << Kind::Nothing;
-        QTest::newRow("remote song opens nothing") << "/mnt/a/song.mp3"
-                                                   << "0" << true << Kind::Nothing;
+        QTest::newRow("remote file opens only at home") << "/mnt/a/notes.txt"
+                                                        << "0" << true << Kind::AtHomeOnly;
+        QTest::newRow("remote song opens only at home") << "/mnt/a/song.mp3"
+                                                        << "0" << true << Kind::AtHomeOnly;
+        QTest::newRow("remote archive opens nothing") << "/mnt/a/archive.zip"
+                                                      << "0" << true << Kind::Nothing;
         QTest::newRow("folder, local") << "/mnt/a/Music.mp3"
                                        << "1" << false << Kind::Folder;
         QTest::newRow("folder, remote") << "/mnt/a/Docs"

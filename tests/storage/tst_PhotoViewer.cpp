@@ -268,19 +268,27 @@ private slots:
         QTRY_VERIFY(!showsOverlay(viewer->view()));
     }
 
-    // A picture that cannot be fetched says so in the phone's language.
+    // A picture that cannot be fetched, or that comes whole but is no
+    // picture, says so in the phone's language.
     void aFailedPictureSaysSo_data() {
         QTest::addColumn<bool>("english");
+        QTest::addColumn<bool>("damaged");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("button");
-        QTest::newRow("en") << true
-                            << "Picture download failed!\nPlease check the network and try again."
-                            << "OK";
-        QTest::newRow("zh") << false << "图片下载失败!\n请检查网络后重试"
-                            << "好";
+        QTest::newRow("fetch fails, en")
+            << true << false << "Picture download failed!\nPlease check the network and try again."
+            << "OK";
+        QTest::newRow("fetch fails, zh") << false << false << "图片下载失败!\n请检查网络后重试"
+                                         << "好";
+        QTest::newRow("damaged, en")
+            << true << true << "This file is damaged or cannot be read, so it cannot be opened."
+            << "OK";
+        QTest::newRow("damaged, zh") << false << true << "此文件已损坏或无法读取，无法打开。"
+                                     << "好";
     }
     void aFailedPictureSaysSo() {
         QFETCH(bool, english);
+        QFETCH(bool, damaged);
         QFETCH(QString, message);
         QFETCH(QString, button);
         platform::setLanguageEnglish(english);
@@ -288,8 +296,19 @@ private slots:
         // A copy fetched by an earlier case would be shown without asking.
         Env::sharedEnv().clearCache();
         Env::sharedEnv().createUserFileDirectory();
-        h.sim.faults().set("download", sim::Fault::status(500));
-        const QList<KivFileListResp> list = pictures();
+        QList<KivFileListResp> list = pictures();
+        if (damaged) {
+            KivFileListResp broken;
+            broken.path = QString::fromLatin1(sim::SimDisk::kPublicArea) + "/Broken/damaged.jpg";
+            broken.isdir = QStringLiteral("0");
+            const QByteArray bytes("no picture in here");
+            broken.size = QString::number(bytes.size());
+            std::lock_guard guard(h.sim.stateLock());
+            QVERIFY(h.disk()->putFile(broken.path, bytes));
+            list = {broken};
+        } else {
+            h.sim.faults().set("download", sim::Fault::status(500));
+        }
         open(list, list.at(0));
         QTRY_VERIFY_WITH_TIMEOUT(!platform::AlertView::visibleAlerts().isEmpty(), 20000);
         platform::AlertView* alert = platform::AlertView::visibleAlerts().first();

@@ -3,7 +3,9 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QWheelEvent>
 #include <QtEndian>
+#include <QtTest/qtestspontaneevent.h>
 #include <atomic>
 #include <thread>
 
@@ -66,6 +68,32 @@ private slots:
         emptyStore();
     }
 
+    // A folder download that finishes while the list shows takes its place
+    // among the finished rows, newest first, above those finished before.
+    void aFinishedFolderTakesItsPlaceAtOnce() {
+        for (int i = 0; i < 10; ++i)
+            download(QString("/mnt/ridirur/Share/f%1.bin").arg(i), 100, TransferState::Finished,
+                     100);
+        const QString root = kShare + "/Album";
+        s.phone.putFile(root + "/a.bin", 3000, 1);
+        s.phone.putFile(root + "/b.bin", 3 * kTestBlockSize, 2);
+        s.phone.holdLocalBlock(root + "/b.bin", 1);
+        KivFileDownloadManager::shared().startDownloadFileWithTarget(
+            Phone::entry(root, "-1", true));
+        KivFileTransferVC* screen = s.open(1);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->downloadTableView()->numberOfRows(0), 1, kWait);
+        s.phone.sim.releaseAllHeld();
+        QTRY_VERIFY_WITH_TIMEOUT(store().downloadingArray().isEmpty(), kWait);
+        const auto firstFinished = [&] {
+            auto* row = rowCell<FileTransferFinishCell>(screen->downloadTableView(), 1, 0);
+            return row && !row->isHidden() ? row->fileNameLbl()->text() : QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(firstFinished(), QString("Album"), kWait);
+        QCOMPARE(headerText(screen->downloadHeadView2()), QString("Download finished (11)"));
+        QCOMPARE(screen->downloadTableView()->numberOfRows(0), 0);
+        s.screenshot("folder_finished_en");
+    }
+
     void opensOnTheAskedPage_data() {
         QTest::addColumn<int>("asked");
         QTest::addColumn<int>("page");
@@ -103,6 +131,38 @@ private slots:
         // A table's own vertical scrolling leaves the page alone.
         screen->scrollViewDidEndDecelerating(screen->uploadTableView());
         QCOMPARE(screen->currentPage(), 0);
+    }
+
+    // The mouse wheel over a page's list: a notch up at the list's top keeps
+    // the page, and a sideways notch turns the page as a swipe does, its tab
+    // lit with it.
+    void theWheelTurnsPagesAsASwipe() {
+        download("/mnt/ridirur/Share/a.bin", 100, TransferState::Paused, 10);
+        KivFileTransferVC* screen = s.open(1);
+        QWidget* window = s.app->window();
+        platform::TableView* table = screen->downloadTableView();
+        const QPoint over = table->mapTo(window, table->rect().center());
+        auto turn = [&](QPoint angle) {
+            QWidget* under = window->childAt(over);
+            QVERIFY(under);
+            const QPointF at = under->mapFrom(window, over);
+            QWheelEvent event(at, under->mapToGlobal(at), QPoint(), angle, Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            // As the system delivers it: spontaneous, so that it passes up
+            // to the parents that want it.
+            QSpontaneKeyEvent::setSpontaneous(&event);
+            qApp->notify(under, &event);
+        };
+        turn(QPoint(0, 120));
+        Screen::settle();
+        QCOMPARE(screen->nibScrollView()->contentOffset().x(), 320.0);
+        QCOMPARE(screen->currentPage(), 1);
+
+        turn(QPoint(120, 0));
+        QTRY_COMPARE(screen->nibScrollView()->contentOffset().x(), 0.0);
+        QTRY_COMPARE(screen->currentPage(), 0);
+        QCOMPARE(screen->uploadTabImage(), QString("transport_list_up_on.png"));
+        QCOMPARE(screen->downloadTabImage(), QString("transport_list_down_off.png"));
     }
 
     // Titles carry the counts whether or not the section is open; a closed

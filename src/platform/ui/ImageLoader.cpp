@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QList>
 #include <QPointer>
+#include <optional>
 
 namespace platform {
 
@@ -25,6 +26,19 @@ struct Waiting {
 QHash<QString, Waiting>& waiting() {
     static QHash<QString, Waiting> table;
     return table;
+}
+
+// The deepest pixels a decoder makes of a peer's picture (16 bits a
+// channel), and the unit of the reader's allocation limit.
+constexpr qint64 kMaxBytesPerPixel = 8;
+constexpr qint64 kMegabyte = 1024 * 1024;
+
+// The logical screen of a GIF, from its header; none for other data.
+std::optional<QSize> gifScreenSize(const QByteArray& data) {
+    if (data.size() < 10 || !(data.startsWith("GIF87a") || data.startsWith("GIF89a")))
+        return std::nullopt;
+    const auto byte = [&data](int i) { return int(quint8(data[i])); };
+    return QSize(byte(6) | byte(7) << 8, byte(8) | byte(9) << 8);
 }
 
 bool isFetchable(const QUrl& url) {
@@ -50,16 +64,28 @@ void arrived(const QString& key, const HttpRequest& request, const ImageLoader::
 } // namespace
 
 QImage ImageLoader::decode(const QByteArray& data, const Limits& limits) {
-    if (data.isEmpty() || data.size() > limits.maxBytes)
+    if (data.isEmpty() || data.size() > limits.maxBytes || limits.maxSide <= 0)
+        return {};
+    auto withinCap = [&limits](const QSize& size) {
+        return size.isValid() && size.width() <= limits.maxSide && size.height() <= limits.maxSide;
+    };
+    // A GIF is decoded to its whole screen, whatever size its first frame
+    // (the size the reader announces) has.
+    const std::optional<QSize> screen = gifScreenSize(data);
+    if (screen && !withinCap(*screen))
         return {};
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > limits.maxSide || size.height() > limits.maxSide)
+    // Any other header that says less than the decoder makes still leaves the
+    // decoder no more room than a picture of the cap takes at its deepest.
+    const qint64 capBytes = qint64(limits.maxSide) * limits.maxSide * kMaxBytesPerPixel;
+    reader.setAllocationLimit(int((capBytes + kMegabyte - 1) / kMegabyte));
+    if (!withinCap(reader.size()))
         return {};
-    return reader.read();
+    const QImage image = reader.read();
+    return withinCap(image.size()) ? image : QImage();
 }
 
 QImage ImageLoader::decode(const QByteArray& data) {

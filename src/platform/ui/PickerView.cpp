@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QPainter>
+#include <QWheelEvent>
 #include <cmath>
 
 namespace platform {
@@ -53,6 +54,23 @@ public:
     }
 
 protected:
+    // A notch of the mouse wheel turns the wheel one row, as a short drag
+    // would: up to the row before, down to the row after.
+    void wheelEvent(QWheelEvent* event) override {
+        const int angle = event->angleDelta().y();
+        if (angle == 0) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+        m_wheelAngle += angle;
+        const int notches = m_wheelAngle / kWheelNotch;
+        if (notches == 0)
+            return;
+        m_wheelAngle -= notches * kWheelNotch;
+        settleAt(m_selected - notches, true);
+    }
+
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -123,11 +141,16 @@ private:
         select(row, true, notify && changed);
     }
 
+    // The angle of one notch of a mouse wheel, in eighths of a degree.
+    static constexpr int kWheelNotch = 120;
+
     PickerView* m_picker;
     int m_component;
     int m_selected = 0;
     double m_position = 0;
     double m_start = 0;
+    // Wheel turning short of a whole notch (smooth wheels send less).
+    int m_wheelAngle = 0;
     // Titles of the rows in view, asked once while they stay in view.
     QHash<int, QString> m_titles;
 };

@@ -33,6 +33,7 @@ public:
     virtual void didSelectRow(PickerView*, int row, int component) { (void)row, (void)component; }
 };
 
+// A notch of the mouse wheel over a wheel turns it one row, as a short drag does.
 class PickerView : public View {
     Q_OBJECT
 public:

@@ -7,15 +7,47 @@
 #include "platform/ui/View.h"
 
 #include <QEvent>
+#include <QGraphicsEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 namespace platform {
 
 namespace {
 constexpr double kMaxTextWidth = 260.0;
 constexpr double kSpinnerGap = 8.0;
+
+// Draws the HUD, its box and everything in the box, at a scale about the
+// box's centre: the zoom of a toast takes its text along.
+class ZoomEffect : public QGraphicsEffect {
+public:
+    explicit ZoomEffect(QObject* parent)
+        : QGraphicsEffect(parent) {}
+    void setZoom(double scale, const QPointF& centre) {
+        m_scale = scale;
+        m_centre = centre;
+        update();
+    }
+
+protected:
+    void draw(QPainter* painter) override {
+        QPoint offset;
+        const QPixmap source = sourcePixmap(Qt::LogicalCoordinates, &offset, NoPad);
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->translate(m_centre);
+        painter->scale(m_scale, m_scale);
+        painter->translate(-m_centre);
+        painter->drawPixmap(offset, source);
+        painter->restore();
+    }
+
+private:
+    double m_scale = 1.0;
+    QPointF m_centre;
+};
 } // namespace
 
 ProgressHud::ProgressHud(QWidget* target)
@@ -123,9 +155,6 @@ void ProgressHud::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = boxRect();
-    p.translate(box.center());
-    p.scale(m_scale, m_scale);
-    p.translate(-box.center());
     QPainterPath path;
     path.addRoundedRect(box, m_radius, m_radius);
     QColor fill = m_boxColor.isValid() ? m_boxColor : QColor(0, 0, 0);
@@ -156,13 +185,12 @@ void ProgressHud::show(bool animated) {
     layoutBox();
     const double fromScale = m_animation == Animation::Zoom ? 1.5 : 1.0;
     const double fromFade = m_fade;
+    // The first frame drawn is the zoom's first step, text and box alike.
+    if (animated)
+        applyStep(fromScale, fromFade);
     animate(this, QStringLiteral("hud"), animated ? kFadeSeconds : 0.0,
             [this, fromScale, fromFade](double t) {
-                m_fade = fromFade + (1.0 - fromFade) * t;
-                m_scale = fromScale + (1.0 - fromScale) * t;
-                setAlpha(m_label, m_fade);
-                setAlpha(m_spinner, m_fade);
-                update();
+                applyStep(fromScale + (1.0 - fromScale) * t, fromFade + (1.0 - fromFade) * t);
             });
 }
 
@@ -176,11 +204,7 @@ void ProgressHud::hide(bool animated) {
     animate(
         this, QStringLiteral("hud"), animated ? kFadeSeconds : 0.0,
         [this, toScale, fromFade](double t) {
-            m_fade = fromFade * (1.0 - t);
-            m_scale = 1.0 + (toScale - 1.0) * t;
-            setAlpha(m_label, m_fade);
-            setAlpha(m_spinner, m_fade);
-            update();
+            applyStep(1.0 + (toScale - 1.0) * t, fromFade * (1.0 - t));
         },
         [this, guard](bool finished) {
             if (guard && finished)
@@ -195,6 +219,33 @@ void ProgressHud::hide(bool animated, double afterSeconds) {
         if (generation == m_hideGeneration)
             hide(animated);
     });
+}
+
+void ProgressHud::applyStep(double scale, double fade) {
+    m_scale = scale;
+    m_fade = fade;
+    setAlpha(m_label, m_fade);
+    setAlpha(m_spinner, m_fade);
+    // Only while it zooms: an overlay at rest draws itself as it is.
+    auto* zoom = dynamic_cast<ZoomEffect*>(graphicsEffect());
+    if (std::abs(m_scale - 1.0) < 1e-9) {
+        if (zoom)
+            setGraphicsEffect(nullptr);
+    } else {
+        if (!zoom) {
+            zoom = new ZoomEffect(this);
+            setGraphicsEffect(zoom);
+        }
+        zoom->setZoom(m_scale, boxRect().center());
+    }
+    update();
+}
+
+QRectF ProgressHud::shownBoxRect() const {
+    const QRectF box = boxRect();
+    QRectF shown(QPointF(0, 0), box.size() * m_scale);
+    shown.moveCenter(box.center());
+    return shown;
 }
 
 void ProgressHud::finishHide() {

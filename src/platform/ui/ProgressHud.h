@@ -53,6 +53,8 @@ public:
     bool isShowing() const { return m_showing; }
     // The box in the HUD's coordinates (tests, layout checks).
     QRectF boxRect() const;
+    // The box as drawn now: boxRect() at the scale of the zoom under way.
+    QRectF shownBoxRect() const;
 
 signals:
     void wasHidden();
@@ -65,6 +67,8 @@ protected:
 
 private:
     void layoutBox();
+    // One step of showing or hiding: the zoom (box and content alike) and the fade.
+    void applyStep(double scale, double fade);
     void finishHide();
 
     QPointer<QWidget> m_target;

@@ -322,8 +322,10 @@ void ScrollView::wheelEvent(QWheelEvent* event) {
         event->ignore();
         return;
     }
-    // A vertical wheel turns a sideways-only view sideways.
-    if (!canScrollV() && canScrollH() && delta.x() == 0)
+    // A vertical wheel turns a sideways-only view sideways, unless it was
+    // meant for a list inside it that could not go further.
+    if (!canScrollV() && canScrollH() && delta.x() == 0 &&
+        !overInnerScroller(event->position().toPoint()))
         delta = QPointF(delta.y(), 0);
     QPointF target = m_offset - delta;
     if (!canScrollH())
@@ -347,11 +349,23 @@ void ScrollView::wheelEvent(QWheelEvent* event) {
         return;
     }
     event->accept();
-    if (m_paging)
-        setContentOffset(target, true);
-    else
+    if (m_paging) {
+        // A page turned by the wheel comes to rest as one turned by a swipe,
+        // and tells the delegate so.
+        removeAnimations(this);
+        animateOffsetTo(target, kAnimationSeconds, true);
+    } else {
         applyOffset(target);
+    }
     flashIndicators();
+}
+
+bool ScrollView::overInnerScroller(const QPoint& position) const {
+    for (QWidget* w = childAt(position); w && w != this; w = w->parentWidget()) {
+        if (qobject_cast<ScrollView*>(w))
+            return true;
+    }
+    return false;
 }
 
 void ScrollView::flashIndicators() {

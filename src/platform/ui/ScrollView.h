@@ -109,6 +109,8 @@ private:
     void animateOffsetTo(const QPointF& target, double seconds, bool deceleration);
     QPointF clamp(const QPointF& offset) const;
     bool canScrollH() const;
+    // Whether the point lies over another scroll view inside this one.
+    bool overInnerScroller(const QPoint& position) const;
     bool canScrollV() const;
     void flashIndicators();
     void applyZoom(double scale, const QPointF& anchorInView);

@@ -41,6 +41,22 @@ public:
                          [host] { host->playbackStateChanged(); });
         QObject::connect(m_player, &QMediaPlayer::playbackStateChanged, m_player,
                          [host] { host->playbackStateChanged(); });
+        // A file the decoder cannot read reports an error that the next play()
+        // clears, and then "plays" nothing at all: the failure is kept, and a
+        // medium with neither sound nor picture counts as one.
+        QObject::connect(
+            m_player, &QMediaPlayer::errorOccurred, m_player,
+            [this, host](QMediaPlayer::Error, const QString& text) { fail(text, host); });
+        QObject::connect(m_player, &QMediaPlayer::mediaStatusChanged, m_player,
+                         [this, host](QMediaPlayer::MediaStatus status) {
+                             const bool loaded = status == QMediaPlayer::LoadedMedia ||
+                                                 status == QMediaPlayer::BufferedMedia;
+                             if (status == QMediaPlayer::InvalidMedia)
+                                 fail(QStringLiteral("the medium cannot be read"), host);
+                             else if (loaded && !m_player->hasAudio() && !m_player->hasVideo())
+                                 fail(QStringLiteral("the medium holds no sound and no picture"),
+                                      host);
+                         });
         m_player->setSource(url);
     }
 
@@ -49,21 +65,32 @@ public:
         delete m_player;
     }
 
-    void play() override { m_player->play(); }
+    void play() override {
+        if (m_error.isEmpty())
+            m_player->play();
+    }
     void pause() override { m_player->pause(); }
     void stop() override { m_player->stop(); }
     void setPosition(qint64 positionMs) override { m_player->setPosition(positionMs); }
     bool isPlaying() const override {
-        return m_player->playbackState() == QMediaPlayer::PlayingState;
+        return m_error.isEmpty() && m_player->playbackState() == QMediaPlayer::PlayingState;
     }
     qint64 position() const override { return m_player->position(); }
     qint64 duration() const override { return m_player->duration(); }
-    QString errorString() const override {
-        return m_player->error() == QMediaPlayer::NoError ? QString() : m_player->errorString();
-    }
+    QString errorString() const override { return m_error; }
 
 private:
+    void fail(const QString& text, MediaPlaybackHost* host) {
+        if (!m_error.isEmpty())
+            return;
+        m_error = text.isEmpty() ? QStringLiteral("the medium cannot be played") : text;
+        qWarning("media player: %s", qPrintable(m_error));
+        m_player->stop();
+        host->playbackStateChanged();
+    }
+
     QMediaPlayer* m_player = nullptr;
+    QString m_error;
 };
 
 } // namespace
