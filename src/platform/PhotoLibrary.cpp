@@ -21,6 +21,10 @@
 #include <limits>
 #include <mutex>
 
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -292,6 +296,12 @@ QImage readThumbnail(const QString& path, int side) {
             sameShape(small.size(), stored))
             return centreSquare(ExifThumbnail::transformed(small, exif.transformation), side);
     }
+    // The decoder reads the whole file in small steps from here on: asked of
+    // the disk at once, a picture not in memory arrives while its start is
+    // decoded instead of piece by piece between the steps.
+#if defined(Q_OS_UNIX) && defined(POSIX_FADV_WILLNEED)
+    ::posix_fadvise(file.handle(), 0, 0, POSIX_FADV_WILLNEED);
+#endif
     if (stored.isValid())
         reader.setScaledSize(stored.scaled(side, side, Qt::KeepAspectRatioByExpanding));
     const QImage image = reader.read();
