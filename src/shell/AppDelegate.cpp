@@ -101,6 +101,20 @@ bool AppDelegate::willFinishLaunching() {
     makeKeyRoot(launch);
 
     setCanSkipMainView(true);
+    // The launch screen is drawn before the rest of the launch (the stored
+    // router state, discovery, the backup timer, the sign-in, the launch's
+    // time limit), as a phone shows it before the app has done anything; the
+    // steps keep their order.
+    m_launchWorkPending = true;
+    m_window->afterFirstFrame(this, [this] { runLaunchWork(); });
+    return true;
+}
+
+void AppDelegate::runLaunchWork() {
+    if (!m_launchWorkPending)
+        return;
+    m_launchWorkPending = false;
+    Env& env = Env::sharedEnv();
     env.updateRouterBaseStatus(QVariantMap());
     loadNetData();
 
@@ -115,14 +129,25 @@ bool AppDelegate::willFinishLaunching() {
 
     connect(&platform::NetworkMonitor::instance(), &platform::NetworkMonitor::typeChanged, this,
             [this](int) { networkChanged(); });
-    return true;
+    if (m_statisticsPending)
+        startStatistics();
 }
 
 bool AppDelegate::didFinishLaunching() {
+    // The first frame already shows the status bar as it stays.
     platform::Application::shared().setStatusBarLight(true);
+    // The statistics start after the launch's own work, as they always have.
+    if (m_launchWorkPending)
+        m_statisticsPending = true;
+    else
+        startStatistics();
+    return true;
+}
+
+void AppDelegate::startStatistics() {
+    m_statisticsPending = false;
     UsageStatistics::startWithAppkey(BuiltinSettings::statisticsKey(), kStatisticsReportPolicy,
                                      kStatisticsChannel);
-    return true;
 }
 
 void AppDelegate::willEnterForeground() {
@@ -164,6 +189,10 @@ HomeServices* AppDelegate::homePage() {
 // ---- window ----
 
 void AppDelegate::setWindow(platform::Window* window) {
+    // The launch's own work waits for the launch window's first frame; a
+    // window replaced before it was drawn does not take that work with it.
+    if (m_window && m_window != window)
+        runLaunchWork();
     platform::Window* old = m_window;
     m_window = window;
     if (old && old != window) {

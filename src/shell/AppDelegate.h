@@ -95,6 +95,10 @@ public:
     ShellFeatures* features() const { return m_features.get(); }
     VuzAvuruzApi* api() const { return m_api; }
 
+    // The launch's own work (discovery, the sign-in) waits for the launch
+    // screen's first frame.
+    bool isLaunchWorkPending() const { return m_launchWorkPending; }
+
     // The application's version as the first-run test reads it.
     static QString appVersion();
 
@@ -105,6 +109,11 @@ private:
     void makeKeyRoot(platform::ViewController* controller);
     VuzAvuruzApi* ensureApi();
     bool isFirstRunGuideDue();
+    // The launch's work after its first frame: stored router state,
+    // discovery, the backup timer, the sign-in, the launch's time limit and
+    // the network-change callback; then the statistics when they wait for it.
+    void runLaunchWork();
+    void startStatistics();
 
     void discoveryAnswer(const platform::HttpRequest& request);
     void cloudLoginAnswer(const platform::HttpRequest& request);
@@ -119,4 +128,6 @@ private:
     QPointer<platform::Window> m_window;
     QPointer<platform::ViewController> m_mainView;
     bool m_registered = false;
+    bool m_launchWorkPending = false;
+    bool m_statisticsPending = false;
 };
