@@ -41,6 +41,7 @@ struct Settings {
     std::mutex mutex;
     QString rootOverride;
     QString savedPhotosName = QStringLiteral("Camera Roll");
+    std::function<QString()> savedPhotosNameSource;
 };
 
 Settings& settings() {
@@ -502,12 +503,26 @@ void PhotoLibrary::setSavedPhotosGroupName(const QString& name) {
     Settings& s = settings();
     std::lock_guard lock(s.mutex);
     s.savedPhotosName = name;
+    s.savedPhotosNameSource = nullptr;
+}
+
+void PhotoLibrary::setSavedPhotosGroupName(std::function<QString()> name) {
+    Settings& s = settings();
+    std::lock_guard lock(s.mutex);
+    s.savedPhotosNameSource = std::move(name);
 }
 
 QString PhotoLibrary::savedPhotosGroupName() {
     Settings& s = settings();
-    std::lock_guard lock(s.mutex);
-    return s.savedPhotosName;
+    std::function<QString()> source;
+    {
+        std::lock_guard lock(s.mutex);
+        if (!s.savedPhotosNameSource)
+            return s.savedPhotosName;
+        source = s.savedPhotosNameSource;
+    }
+    // Outside the lock: the source may take locks of its own.
+    return source();
 }
 
 bool PhotoLibrary::isLibraryThread() {
