@@ -238,6 +238,11 @@ QVariant Env::getValueForKey(const QString& key) const {
     return UserDefaults::standard().value(key);
 }
 
+void Env::readAheadForKey(const QString& key) const {
+    if (isSecureKey(key))
+        SecureStore::readAhead(key);
+}
+
 QString Env::getTextForKey(const QString& key) const {
     return valueText(getValueForKey(key));
 }
