@@ -679,6 +679,7 @@ void KivMainViewController::parseRespResult(const QVariantMap& answer) {
         downXingNumLbl->setText(t.downNumber);
         downXingKBSLbl->setText(t.downUnit);
         layoutSpeeds();
+        m_statusShown = true;
     }
     const QString mac = KivHomeAnswers::newBoundRouter(answer);
     if (!mac.isNull()) {
