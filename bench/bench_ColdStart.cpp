@@ -16,23 +16,21 @@
 // use; on both the app should take at most 1.2 times the bare window.
 
 #include "BenchSummary.h"
+#include "StartKit.h"
 #include "core/BuiltinSettings.h"
 #include "sim/Simulator.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 
 namespace {
 
+using startkit::median;
+using startkit::Start;
+using startkit::startOnce;
+
 constexpr int kRuns = 11;
-constexpr int kTimeoutMs = 30000;
 constexpr double kTargetMs = 60;
 constexpr double kTargetMiB = 45;
 constexpr double kTargetRatio = 1.2;
@@ -41,99 +39,11 @@ const char* const kMemoryFigure = "resident memory at the first frame";
 const char* const kDisplayRatioFigure = "cold start / bare Qt window, X display";
 const char* const kOffscreenRatioFigure = "cold start / bare Qt window, offscreen";
 
-struct Start {
-    double ms = -1;
-    long rssKb = 0;
-};
-
-qint64 nowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-Start startOnce(const QString& program, const QProcessEnvironment& base) {
-    QTemporaryDir home;
-    QProcessEnvironment env = base;
-    env.insert(QStringLiteral("VUZ_HOME"), home.path());
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    const qint64 started = nowNs();
-    process.start(program, {});
-    if (!process.waitForFinished(kTimeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    static const QRegularExpression line(
-        QStringLiteral("first-frame realtime-ns=(\\d+) rss-kb=(\\d+)"));
-    const auto match = line.match(QString::fromUtf8(process.readAllStandardOutput()));
-    if (!match.hasMatch())
-        return {};
-    Start s;
-    s.ms = double(match.captured(1).toLongLong() - started) / 1e6;
-    s.rssKb = match.captured(2).toLong();
-    return s;
-}
-
-// The virtual X server scripts/run starts (through xvfb-run) on a machine
-// without a display; it picks a free display number and says which.
-class VirtualDisplay {
-public:
-    ~VirtualDisplay() {
-        if (m_server.state() != QProcess::NotRunning) {
-            m_server.terminate();
-            if (!m_server.waitForFinished(3000))
-                m_server.kill();
-            m_server.waitForFinished();
-        }
-    }
-    // ":N", or empty with the reason in error.
-    QString start(QString* error) {
-        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                QStringLiteral("-screen"), QStringLiteral("0"),
-                                                QStringLiteral("1024x768x24"),
-                                                QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                                // Each start meets a ready server, as the app does
-                                                // the one scripts/run starts for it; a server that
-                                                // resets once its last client has gone would hold
-                                                // every later start until it is back.
-                                                QStringLiteral("-noreset")});
-        if (!m_server.waitForStarted(5000)) {
-            *error = QStringLiteral("Xvfb did not start: ") + m_server.errorString();
-            return {};
-        }
-        QByteArray number;
-        while (!number.contains('\n') && m_server.waitForReadyRead(10000))
-            number += m_server.readAllStandardOutput();
-        number = number.trimmed();
-        if (number.isEmpty()) {
-            *error = QStringLiteral("Xvfb named no display");
-            return {};
-        }
-        return QStringLiteral(":") + QString::fromLatin1(number);
-    }
-
-private:
-    QProcess m_server;
-};
-
-bool hasDisplay(const QProcessEnvironment& env) {
-    return !env.value(QStringLiteral("DISPLAY")).isEmpty() ||
-           !env.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
-}
-
 void failAll(const char* why) {
     for (const char* figure :
          {kStartFigure, kMemoryFigure, kDisplayRatioFigure, kOffscreenRatioFigure})
         benchsummary::failed(figure, why);
     std::fprintf(stderr, "bench_ColdStart: %s\n", why);
-}
-
-template <typename T> T median(QList<T> values) {
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
 }
 
 // The app and the bare window started turn about on one display.
@@ -200,14 +110,14 @@ void ratioFigure(const char* name, const Pair& pair) {
 
 int main(int argc, char** argv) {
     QCoreApplication qapp(argc, argv);
-    const QDir here(QCoreApplication::applicationDirPath());
-    const QString app = here.absoluteFilePath(QStringLiteral("../src/app/vuzavuruz"));
-    const QString bare = here.absoluteFilePath(QStringLiteral("bare_first_frame"));
-    for (const QString& program : {app, bare}) {
-        if (!QFileInfo(program).isExecutable()) {
-            failAll(qPrintable(QStringLiteral("no program at ") + program));
-            return 1;
-        }
+    QString error;
+    const QString app =
+        startkit::StartEnvironment::program(QStringLiteral("../src/app/vuzavuruz"), &error);
+    const QString bare =
+        startkit::StartEnvironment::program(QStringLiteral("bare_first_frame"), &error);
+    if (app.isEmpty() || bare.isEmpty()) {
+        failAll(qPrintable(error));
+        return 1;
     }
 
     sim::Simulator simulator;
@@ -218,32 +128,12 @@ int main(int argc, char** argv) {
         failAll(qPrintable(simulator.error()));
         return 1;
     }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const auto& [name, value] : simulator.environment())
-        env.insert(name, value);
-    env.insert(QStringLiteral("VUZ_FIRST_FRAME_REPORT"), QStringLiteral("1"));
-    // scripts/run picks no platform: the app runs on the display.
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    VirtualDisplay virtualDisplay;
-    if (!hasDisplay(env)) {
-        QString error;
-        const QString display = virtualDisplay.start(&error);
-        if (display.isEmpty()) {
-            failAll(qPrintable(error));
-            return 1;
-        }
-        env.insert(QStringLiteral("DISPLAY"), display);
+    startkit::StartEnvironment start;
+    if (!start.make(simulator, QStringLiteral("1"), &error)) {
+        failAll(qPrintable(error));
+        return 1;
     }
-    if (env.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")).isEmpty())
-        std::fprintf(stderr, "bench_ColdStart: no session bus, so no keychain as under "
-                             "scripts/run (bench/run gives one)\n");
-    const QString resources = here.absoluteFilePath(QStringLiteral("../../../resources"));
-    if (QFileInfo(resources).isDir())
-        env.insert(QStringLiteral("VUZ_RESOURCES"), resources);
-    // scripts/run draws sample pictures for the library, which is not read
-    // before the first frame: an empty one stands in.
-    QTemporaryDir photos;
-    env.insert(QStringLiteral("VUZ_PHOTOS"), photos.path());
+    const QProcessEnvironment& env = start.env;
 
     // First as scripts/run starts it, then on the offscreen platform.
     const Pair onDisplay = startTurnAbout(app, bare, env);
