@@ -11,132 +11,113 @@
 // Beside it, in the same run and turn about, the bare library starts a window
 // of the same size drawing a gradient and a line of text (bare_first_frame):
 // what any Qt program pays on this machine and display before its first
-// frame, so that the app's own share reads apart from the machine's.
+// frame, so that the app's own share reads apart from the machine's. The pair
+// is taken on that display and again on the offscreen platform the tests
+// use; on both the app should take at most 1.2 times the bare window.
 
 #include "BenchSummary.h"
+#include "StartKit.h"
 #include "core/BuiltinSettings.h"
 #include "sim/Simulator.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 
 namespace {
 
-constexpr int kRuns = 7;
-constexpr int kTimeoutMs = 30000;
+using startkit::median;
+using startkit::Start;
+using startkit::startOnce;
+
+constexpr int kRuns = 11;
 constexpr double kTargetMs = 60;
 constexpr double kTargetMiB = 45;
+constexpr double kTargetRatio = 1.2;
 const char* const kStartFigure = "cold start to first painted frame (median)";
 const char* const kMemoryFigure = "resident memory at the first frame";
+const char* const kDisplayRatioFigure = "cold start / bare Qt window, X display";
+const char* const kOffscreenRatioFigure = "cold start / bare Qt window, offscreen";
 
-struct Start {
-    double ms = -1;
-    long rssKb = 0;
-};
-
-qint64 nowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-Start startOnce(const QString& program, const QProcessEnvironment& base) {
-    QTemporaryDir home;
-    QProcessEnvironment env = base;
-    env.insert(QStringLiteral("VUZ_HOME"), home.path());
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    const qint64 started = nowNs();
-    process.start(program, {});
-    if (!process.waitForFinished(kTimeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    static const QRegularExpression line(
-        QStringLiteral("first-frame realtime-ns=(\\d+) rss-kb=(\\d+)"));
-    const auto match = line.match(QString::fromUtf8(process.readAllStandardOutput()));
-    if (!match.hasMatch())
-        return {};
-    Start s;
-    s.ms = double(match.captured(1).toLongLong() - started) / 1e6;
-    s.rssKb = match.captured(2).toLong();
-    return s;
-}
-
-// The virtual X server scripts/run starts (through xvfb-run) on a machine
-// without a display; it picks a free display number and says which.
-class VirtualDisplay {
-public:
-    ~VirtualDisplay() {
-        if (m_server.state() != QProcess::NotRunning) {
-            m_server.terminate();
-            if (!m_server.waitForFinished(3000))
-                m_server.kill();
-            m_server.waitForFinished();
-        }
-    }
-    // ":N", or empty with the reason in error.
-    QString start(QString* error) {
-        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                QStringLiteral("-screen"), QStringLiteral("0"),
-                                                QStringLiteral("1024x768x24"),
-                                                QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                                // Each start meets a ready server, as the app does
-                                                // the one scripts/run starts for it; a server that
-                                                // resets once its last client has gone would hold
-                                                // every later start until it is back.
-                                                QStringLiteral("-noreset")});
-        if (!m_server.waitForStarted(5000)) {
-            *error = QStringLiteral("Xvfb did not start: ") + m_server.errorString();
-            return {};
-        }
-        QByteArray number;
-        while (!number.contains('\n') && m_server.waitForReadyRead(10000))
-            number += m_server.readAllStandardOutput();
-        number = number.trimmed();
-        if (number.isEmpty()) {
-            *error = QStringLiteral("Xvfb named no display");
-            return {};
-        }
-        return QStringLiteral(":") + QString::fromLatin1(number);
-    }
-
-private:
-    QProcess m_server;
-};
-
-bool hasDisplay(const QProcessEnvironment& env) {
-    return !env.value(QStringLiteral("DISPLAY")).isEmpty() ||
-           !env.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
-}
-
-void failBoth(const char* why) {
-    benchsummary::failed(kStartFigure, why);
-    benchsummary::failed(kMemoryFigure, why);
+void failAll(const char* why) {
+    for (const char* figure :
+         {kStartFigure, kMemoryFigure, kDisplayRatioFigure, kOffscreenRatioFigure})
+        benchsummary::failed(figure, why);
     std::fprintf(stderr, "bench_ColdStart: %s\n", why);
+}
+
+// The app and the bare window started turn about on one display.
+struct Pair {
+    QList<double> app;
+    QList<double> bare;
+    QList<long> rssKb;
+    QString error;
+    double first = -1;
+    // Each turn's app / bare window: their median holds up better than a
+    // ratio of medians while the machine is busy with other work.
+    double ratio() const {
+        QList<double> ratios;
+        for (qsizetype i = 0; i < app.size(); ++i)
+            ratios.append(app.at(i) / bare.at(i));
+        return median(ratios);
+    }
+};
+
+Pair startTurnAbout(const QString& app, const QString& bare, const QProcessEnvironment& env) {
+    Pair pair;
+    for (int i = 0; i < kRuns; ++i) {
+        const Start s = startOnce(app, env);
+        const Start b = startOnce(bare, env);
+        if (s.ms < 0 || b.ms < 0) {
+            pair.error =
+                QStringLiteral("start %1 of %2 gave no first frame")
+                    .arg(i + 1)
+                    .arg(s.ms < 0 ? QStringLiteral("the app") : QStringLiteral("the bare window"));
+            return pair;
+        }
+        if (i == 0)
+            pair.first = s.ms;
+        pair.app.append(s.ms);
+        pair.bare.append(b.ms);
+        pair.rssKb.append(s.rssKb);
+    }
+    return pair;
+}
+
+void printPair(const char* where, const Pair& pair) {
+    const double app = median(pair.app);
+    const double bare = median(pair.bare);
+    std::printf("%s: app to its first painted frame: first %.1f ms, median %.1f ms, best %.1f ms "
+                "(%d starts); bare Qt window of the same size: median %.1f ms, best %.1f ms; "
+                "app / bare window %.2f (median of the turns; the app's own share %.1f ms)\n",
+                where, pair.first, app, *std::min_element(pair.app.begin(), pair.app.end()), kRuns,
+                bare, *std::min_element(pair.bare.begin(), pair.bare.end()), pair.ratio(),
+                app - bare);
+}
+
+void ratioFigure(const char* name, const Pair& pair) {
+    const double ratio = pair.ratio();
+    char value[96];
+    std::snprintf(value, sizeof value, "%.2f (%.1f vs %.1f ms)", ratio, median(pair.app),
+                  median(pair.bare));
+    char target[32];
+    std::snprintf(target, sizeof target, "<= %.1f", kTargetRatio);
+    const std::string load = benchsummary::loadNote();
+    benchsummary::figure(name, value, target, ratio <= kTargetRatio, load.c_str());
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication qapp(argc, argv);
-    const QDir here(QCoreApplication::applicationDirPath());
-    const QString app = here.absoluteFilePath(QStringLiteral("../src/app/vuzavuruz"));
-    const QString bare = here.absoluteFilePath(QStringLiteral("bare_first_frame"));
-    for (const QString& program : {app, bare}) {
-        if (!QFileInfo(program).isExecutable()) {
-            failBoth(qPrintable(QStringLiteral("no program at ") + program));
-            return 1;
-        }
+    QString error;
+    const QString app =
+        startkit::StartEnvironment::program(QStringLiteral("../src/app/vuzavuruz"), &error);
+    const QString bare =
+        startkit::StartEnvironment::program(QStringLiteral("bare_first_frame"), &error);
+    if (app.isEmpty() || bare.isEmpty()) {
+        failAll(qPrintable(error));
+        return 1;
     }
 
     sim::Simulator simulator;
@@ -144,77 +125,44 @@ int main(int argc, char** argv) {
     config.cipherKeyString = BuiltinSettings::cipherKeyString();
     config.cipherIv = BuiltinSettings::cipherIv();
     if (!simulator.start(config)) {
-        failBoth(qPrintable(simulator.error()));
+        failAll(qPrintable(simulator.error()));
         return 1;
     }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const auto& [name, value] : simulator.environment())
-        env.insert(name, value);
-    env.insert(QStringLiteral("VUZ_FIRST_FRAME_REPORT"), QStringLiteral("1"));
-    // scripts/run picks no platform: the app runs on the display.
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    VirtualDisplay virtualDisplay;
-    if (!hasDisplay(env)) {
-        QString error;
-        const QString display = virtualDisplay.start(&error);
-        if (display.isEmpty()) {
-            failBoth(qPrintable(error));
-            return 1;
-        }
-        env.insert(QStringLiteral("DISPLAY"), display);
+    startkit::StartEnvironment start;
+    if (!start.make(simulator, QStringLiteral("1"), &error)) {
+        failAll(qPrintable(error));
+        return 1;
     }
-    if (env.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")).isEmpty())
-        std::fprintf(stderr, "bench_ColdStart: no session bus, so no keychain as under "
-                             "scripts/run (bench/run gives one)\n");
-    const QString resources = here.absoluteFilePath(QStringLiteral("../../../resources"));
-    if (QFileInfo(resources).isDir())
-        env.insert(QStringLiteral("VUZ_RESOURCES"), resources);
-    // scripts/run draws sample pictures for the library, which is not read
-    // before the first frame: an empty one stands in.
-    QTemporaryDir photos;
-    env.insert(QStringLiteral("VUZ_PHOTOS"), photos.path());
+    const QProcessEnvironment& env = start.env;
 
-    QList<double> times;
-    QList<double> bareTimes;
-    QList<long> rss;
-    double first = -1;
-    for (int i = 0; i < kRuns; ++i) {
-        const Start s = startOnce(app, env);
-        const Start b = startOnce(bare, env);
-        if (s.ms < 0 || b.ms < 0) {
-            failBoth(qPrintable(QStringLiteral("start %1 of %2 gave no first frame")
-                                    .arg(i + 1)
-                                    .arg(s.ms < 0 ? QStringLiteral("the app")
-                                                  : QStringLiteral("the bare window"))));
-            return 1;
-        }
-        if (i == 0)
-            first = s.ms;
-        times.append(s.ms);
-        bareTimes.append(b.ms);
-        rss.append(s.rssKb);
+    // First as scripts/run starts it, then on the offscreen platform.
+    const Pair onDisplay = startTurnAbout(app, bare, env);
+    if (!onDisplay.error.isEmpty()) {
+        failAll(qPrintable(onDisplay.error));
+        return 1;
     }
-    std::sort(times.begin(), times.end());
-    std::sort(bareTimes.begin(), bareTimes.end());
-    std::sort(rss.begin(), rss.end());
-    const double medianMs = times.at(kRuns / 2);
-    const double bareMs = bareTimes.at(kRuns / 2);
-    const double medianMiB = double(rss.at(kRuns / 2)) / 1024.0;
-    std::printf("cold start to first painted frame: first %.1f ms, median %.1f ms, best %.1f ms "
-                "(%d starts)\n",
-                first, medianMs, times.first(), kRuns);
-    std::printf("bare Qt window of the same size to its first frame: median %.1f ms, best %.1f "
-                "ms\n",
-                bareMs, bareTimes.first());
-    std::printf("app start / bare window start: %.2f (the app's own share %.1f ms)\n",
-                medianMs / bareMs, medianMs - bareMs);
+    QProcessEnvironment offscreenEnv = env;
+    offscreenEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const Pair offscreen = startTurnAbout(app, bare, offscreenEnv);
+
+    printPair("X display", onDisplay);
+    const double medianMs = median(onDisplay.app);
+    const double bareMs = median(onDisplay.bare);
+    const double medianMiB = double(median(onDisplay.rssKb)) / 1024.0;
     std::printf("resident memory at the first frame: median %.1f MiB\n", medianMiB);
     char why[160];
     std::snprintf(why, sizeof why,
                   "the bare Qt window alone takes %.1f ms here; the app %.2f times that", bareMs,
-                  medianMs / bareMs);
+                  onDisplay.ratio());
     benchsummary::msAtMost(kStartFigure, medianMs, kTargetMs, why);
     benchsummary::atMost(kMemoryFigure, medianMiB, kTargetMiB, "MiB");
+    ratioFigure(kDisplayRatioFigure, onDisplay);
+    if (offscreen.error.isEmpty()) {
+        printPair("offscreen", offscreen);
+        ratioFigure(kOffscreenRatioFigure, offscreen);
+    } else {
+        benchsummary::failed(kOffscreenRatioFigure, qPrintable(offscreen.error));
+    }
     simulator.stop();
     return 0;
 }

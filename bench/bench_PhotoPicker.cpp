@@ -1,12 +1,16 @@
 // The photo screens over a phone's pictures: 500 camera-size JPEGs (4000 x
-// 3000, each with the small thumbnail cameras store) in ten albums.
-// - the photo upload picker over all 500, from its push to its first painted
-//   frame (thumbnails follow from worker threads);
-// - a tap on a photo, from the press to the next painted frame;
+// 3000) in ten albums, each a file of its own; every other one carries the
+// small thumbnail cameras store, the rest only the picture. Before each
+// opening every file leaves the page cache, as pictures taken days ago have.
+// - the photo upload picker over all 500, from its push until every cell on
+//   screen shows its photo's thumbnail, painted (its first frame, grey
+//   squares and all, is printed beside it);
+// - a tap on a photo: a press and a release handed to the window, as a finger
+//   gives them (the window finds the cell), to the next painted frame;
 // - the backup album chooser, from its push until the frame that shows its
 //   albums (the library reads its folders on its own thread meanwhile).
-// Each beside the cost of decoding one whole picture, the work a thumbnail
-// used to cost. Targets: 150 ms, 8 ms and 150 ms.
+// Each beside the cost of decoding one whole picture. Targets: 250 ms, 8 ms
+// and 150 ms.
 
 #include "BenchSummary.h"
 #include "WidgetBenchMain.h"
@@ -22,23 +26,31 @@
 #include "support/CameraPictures.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImageReader>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
+#include <QtMath>
 #include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kAlbums = 10;
 constexpr int kPerAlbum = 50;
-constexpr int kDistinct = 4;
+// Pictures drawn; the files are copies of them, each made a file of its own
+// by a comment naming it. Even ones carry a stored thumbnail.
+constexpr int kKinds = 8;
 constexpr QSize kCameraSize(4000, 3000);
 
 struct Figures {
@@ -49,44 +61,86 @@ struct Figures {
     double pickerThumbnailsMs = -1;
     double tapMs = -1;
     double chooserFirstFrameMs = -1;
+    int visibleCells = 0;
+    double residentAfterDrop = -1;
+    double libraryMiB = 0;
 };
 Figures g_figures;
+
+// A JPEG with a comment segment right after its start marker.
+QByteArray withComment(const QByteArray& jpeg, const QByteArray& text) {
+    const int length = int(text.size()) + 2;
+    QByteArray segment("\xFF\xFE");
+    segment.append(char(length >> 8));
+    segment.append(char(length & 0xFF));
+    return jpeg.left(2) + segment + text + jpeg.mid(2);
+}
+
+// Written through to the disk, so that the page cache can let it go.
+bool writeDurably(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
+           ::fsync(file.handle()) == 0;
+}
+
+// The share of the file's pages in memory now.
+double residentShare(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    double share = -1;
+    void* map = size > 0 ? ::mmap(nullptr, size_t(size), PROT_READ, MAP_SHARED, fd, 0) : MAP_FAILED;
+    if (map != MAP_FAILED) {
+        const long page = ::sysconf(_SC_PAGESIZE);
+        const size_t pages = size_t((size + page - 1) / page);
+        std::vector<unsigned char> in(pages);
+        if (::mincore(map, size_t(size), in.data()) == 0)
+            share =
+                double(std::count_if(in.begin(), in.end(), [](unsigned char c) { return c & 1; })) /
+                double(pages);
+        ::munmap(map, size_t(size));
+    }
+    ::close(fd);
+    return share;
+}
 
 class Library {
 public:
     Library() {
         const QString pool = m_dir.filePath(QStringLiteral(".pool"));
         QDir().mkpath(pool);
-        QStringList sources;
-        for (int i = 0; i < kDistinct; ++i) {
+        QList<QByteArray> kinds;
+        for (int i = 0; i < kKinds; ++i) {
             const QImage picture = vuztest::photoLike(kCameraSize, quint32(i + 1));
+            const bool stored = i % 2 == 0;
             const QImage small =
-                picture.scaled(160, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            const QString path = pool + QStringLiteral("/%1.JPG").arg(i);
-            vuztest::writeFile(path, vuztest::cameraJpeg(picture, 1, small));
-            sources.append(path);
-            if (i == 0) {
-                // The same picture without a stored thumbnail, for the figure.
-                m_bare = pool + QStringLiteral("/bare.JPG");
-                vuztest::writeFile(m_bare, vuztest::cameraJpeg(picture));
-            }
+                stored ? picture.scaled(160, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                       : QImage();
+            kinds.append(vuztest::cameraJpeg(picture, 1, small));
         }
-        // Hard links: 500 names for four pictures' worth of disk.
+        // Outside the library's albums, for the costs of one picture.
+        m_first = pool + QStringLiteral("/stored.JPG");
+        m_bare = pool + QStringLiteral("/bare.JPG");
+        vuztest::writeFile(m_first, kinds.at(0));
+        vuztest::writeFile(m_bare, kinds.at(1));
+        qint64 bytes = 0;
         int n = 0;
         for (int a = 1; a <= kAlbums; ++a) {
             const QString album =
                 m_dir.filePath(QStringLiteral("Album %1").arg(a, 2, 10, QLatin1Char('0')));
             QDir().mkpath(album);
             for (int i = 0; i < kPerAlbum; ++i, ++n) {
-                const QString source = sources.at(n % kDistinct);
-                const QString target =
-                    album + QStringLiteral("/IMG_%1.JPG").arg(n, 4, 10, QLatin1Char('0'));
-                if (::link(QFile::encodeName(source).constData(),
-                           QFile::encodeName(target).constData()) != 0)
-                    QFile::copy(source, target);
+                const QString name = QStringLiteral("IMG_%1.JPG").arg(n, 4, 10, QLatin1Char('0'));
+                const QByteArray file = withComment(kinds.at(n % kKinds), name.toLatin1());
+                const QString path = album + QLatin1Char('/') + name;
+                if (!writeDurably(path, file))
+                    std::fprintf(stderr, "bench_PhotoPicker: cannot write %s\n", qPrintable(path));
+                m_files.append(path);
+                bytes += file.size();
             }
         }
-        m_first = sources.first();
+        g_figures.libraryMiB = double(bytes) / (1024.0 * 1024.0);
         platform::PhotoLibrary::setRootPath(m_dir.path());
         m_roll = readRoll();
     }
@@ -94,6 +148,19 @@ public:
     platform::AssetsGroupPtr roll() const { return m_roll; }
     QString firstPicture() const { return m_first; }
     QString barePicture() const { return m_bare; }
+
+    // Every picture of the library out of the page cache.
+    void leavePageCache() const {
+        for (const QString& path : m_files) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+            ::close(fd);
+        }
+        if (g_figures.residentAfterDrop < 0 && !m_files.isEmpty())
+            g_figures.residentAfterDrop = residentShare(m_files.first());
+    }
 
 private:
     static platform::AssetsGroupPtr readRoll() {
@@ -119,6 +186,7 @@ private:
     QTemporaryDir m_dir;
     QString m_first;
     QString m_bare;
+    QStringList m_files;
     platform::AssetsGroupPtr m_roll;
 };
 
@@ -218,45 +286,128 @@ void BM_ThumbnailDecodedScaled(benchmark::State& state) {
     thumbnailCost(state, library().barePicture(), g_figures.scaledThumbMs);
 }
 
-void BM_PhotoPickerFirstFrame(benchmark::State& state) {
+// Every cell on screen shows its photo's thumbnail (a square of the cell's
+// pixels), not the grey placeholder.
+bool thumbnailsShown(KivUploadPhotoSelectVC* picker) {
+    const QList<platform::CollectionViewCell*> cells =
+        picker->albumPhotoCollectionView()->visibleCells();
+    return !cells.isEmpty() && std::all_of(cells.begin(), cells.end(), [](auto* c) {
+        const platform::ImageView* view = static_cast<KivUploadPhotoViewCell*>(c)->thumbImgView();
+        const int side = qCeil(KivAlbumGridLayout::photoThumbSide(320) * view->devicePixelRatioF());
+        return view->image().size() == QSize(side, side);
+    });
+}
+
+void BM_PhotoPickerThumbnails(benchmark::State& state) {
     Screen screen;
-    double thumbnails = 0;
+    double firstFrames = 0;
     int runs = 0;
     settleThumbnails(true);
-    g_figures.pickerFirstFrameMs = timeIterations(state, [&] {
+    g_figures.pickerThumbnailsMs = timeIterations(state, [&] {
+        library().leavePageCache();
         QElapsedTimer timer;
         timer.start();
         auto* picker = screen.openPicker();
         screen.paint();
-        const double ms = msSince(timer);
-        settleThumbnails(false);
-        thumbnails += msSince(timer);
+        firstFrames += msSince(timer);
         ++runs;
+        const QDeadlineTimer deadline(30000);
+        while (!thumbnailsShown(picker) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        screen.paint();
+        const double ms = msSince(timer);
+        if (!thumbnailsShown(picker))
+            state.SkipWithError("a cell on screen never showed its thumbnail");
         if (picker->arrayAsset().size() != kAlbums * kPerAlbum)
             state.SkipWithError("the picker does not hold every photo");
+        g_figures.visibleCells = int(picker->albumPhotoCollectionView()->visibleCells().size());
         screen.close();
         settleThumbnails(true);
         return ms;
     });
-    g_figures.pickerThumbnailsMs = runs ? thumbnails / runs : -1;
-    state.counters["thumbnails_shown_ms"] = g_figures.pickerThumbnailsMs;
+    g_figures.pickerFirstFrameMs = runs ? firstFrames / runs : -1;
+    state.counters["first_frame_ms"] = g_figures.pickerFirstFrameMs;
 }
+
+// Notes the first paint of a widget of the window after a mouse release
+// reached the window.
+class FrameWatch : public QObject {
+public:
+    explicit FrameWatch(QWidget* window)
+        : m_window(window) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~FrameWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    void arm() {
+        m_released = false;
+        m_painted = false;
+    }
+    bool painted() const { return m_painted; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease && watched == m_window->windowHandle())
+            m_released = true;
+        else if (m_released && event->type() == QEvent::Paint && watched->isWidgetType() &&
+                 static_cast<QWidget*>(watched)->window() == m_window)
+            m_painted = true;
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    bool m_released = false;
+    bool m_painted = false;
+};
 
 void BM_PhotoPickerTap(benchmark::State& state) {
     Screen screen;
     auto* picker = screen.openPicker();
     screen.paint();
+    while (!thumbnailsShown(picker))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     settleThumbnails(false);
-    const QList<platform::CollectionViewCell*> cells =
-        picker->albumPhotoCollectionView()->visibleCells();
+    QWindow* window = screen.window.windowHandle();
+    platform::CollectionView* grid = picker->albumPhotoCollectionView();
+    // The middle of each cell wholly on screen, in the window's points.
+    QList<QPoint> taps;
+    for (platform::CollectionViewCell* cell : grid->visibleCells()) {
+        const QRect area(cell->mapTo(&screen.window, QPoint(0, 0)), cell->size());
+        if (QRect(grid->mapTo(&screen.window, QPoint(0, 0)), grid->size()).contains(area))
+            taps.append(area.center());
+    }
+    if (!window || taps.isEmpty()) {
+        state.SkipWithError("no cell to tap");
+        return;
+    }
+    const auto marked = [picker] {
+        return std::count_if(picker->arrayAsset().begin(), picker->arrayAsset().end(),
+                             [](const KivAssetEntityPtr& e) { return e->isSelect; });
+    };
+    FrameWatch watch(&screen.window);
     int next = 0;
+    qsizetype marks = marked();
     g_figures.tapMs = timeIterations(state, [&] {
-        auto* cell = static_cast<KivUploadPhotoViewCell*>(cells.at(next++ % cells.size()));
+        const QPoint at = taps.at(next++ % taps.size());
+        const QPointF global = window->mapToGlobal(QPointF(at));
+        watch.arm();
         QElapsedTimer timer;
         timer.start();
-        cell->onCellPress();
-        screen.paint();
-        return msSince(timer);
+        QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, at, global,
+                                                            Qt::LeftButton, Qt::LeftButton,
+                                                            Qt::NoModifier));
+        QCoreApplication::postEvent(window,
+                                    new QMouseEvent(QEvent::MouseButtonRelease, at, global,
+                                                    Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        const QDeadlineTimer deadline(5000);
+        while (!watch.painted() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        const double ms = msSince(timer);
+        const qsizetype now = marked();
+        if (!watch.painted() || now == marks)
+            state.SkipWithError("the tap changed nothing on screen");
+        marks = now;
+        return ms;
     });
     screen.close();
 }
@@ -298,13 +449,17 @@ void summarise() {
         const QByteArray goal = "<= " + QByteArray::number(target, 'f', 0) + " ms";
         benchsummary::figure(name, value.constData(), goal.constData(), ms <= target);
     };
-    line("photo picker, 500 photos: first frame", f.pickerFirstFrameMs, 150);
+    line("photo picker, 500 cold photos: thumbnails on screen", f.pickerThumbnailsMs, 250);
     line("photo picker: tap to next frame", f.tapMs, 8);
     line("album chooser, 10 albums: first frame", f.chooserFirstFrameMs, 150);
-    std::printf("one full decode (fastest of its runs) %.1f ms; a thumbnail from the stored "
-                "thumbnail %.2f ms, "
-                "decoded scaled %.1f ms; every shown thumbnail in place %.1f ms after opening\n",
-                f.fullDecodeMs, f.embeddedThumbMs, f.scaledThumbMs, f.pickerThumbnailsMs);
+    std::printf("%d files, %.0f MiB, %.0f %% of a file's pages left in memory after the drop; "
+                "one full decode (fastest of its runs) %.1f ms; a thumbnail from the stored "
+                "thumbnail %.2f ms, decoded scaled %.1f ms (both from the page cache); the "
+                "picker's first frame %.1f ms after its push, all %d cells on screen with their "
+                "thumbnails %.1f ms after\n",
+                kAlbums * kPerAlbum, f.libraryMiB, f.residentAfterDrop * 100, f.fullDecodeMs,
+                f.embeddedThumbMs, f.scaledThumbMs, f.pickerFirstFrameMs, f.visibleCells,
+                f.pickerThumbnailsMs);
 }
 
 } // namespace
@@ -318,7 +473,7 @@ BENCHMARK(BM_ThumbnailDecodedScaled)
     ->UseManualTime()
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PhotoPickerFirstFrame)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhotoPickerThumbnails)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhotoPickerTap)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AlbumChooserFirstFrame)
     ->UseManualTime()

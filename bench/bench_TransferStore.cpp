@@ -228,6 +228,7 @@ int main(int argc, char** argv) {
     }
     const double storeRatio = median(storeRatios);
     const double loadRatio = median(loadRatios);
+    const double loadCRatio = median(loadCRatios);
     std::printf("store %d download records one by one: median %.1f ms, best %.1f ms "
                 "(bare SQLite median %.1f ms, median store/bare %.2f; %d runs)\n",
                 kRecords, median(inserts), best(inserts), median(bareInserts), storeRatio, kRuns);
@@ -236,11 +237,15 @@ int main(int argc, char** argv) {
                 kRecords, median(loads), best(loads), median(bareLoads), loadRatio, kRuns);
     std::printf("  the same open and query through SQLite's C interface: median %.1f ms, "
                 "median store/C %.2f\n",
-                median(bareCLoads), median(loadCRatios));
+                median(bareCLoads), loadCRatio);
     const auto ratio = [](double value) { return QByteArray::number(value, 'f', 2); };
     benchsummary::figure("store 10,000 download records one by one / bare SQLite",
                          ratio(storeRatio).constData(), "<= 1.2", storeRatio <= kTarget);
     benchsummary::figure("open the store and load 10,000 rows / bare SQLite open and query",
                          ratio(loadRatio).constData(), "<= 1.2", loadRatio <= kTarget);
+    benchsummary::figure("open the store and load 10,000 rows / the query through SQLite's C "
+                         "interface",
+                         ratio(loadCRatio).constData(), "<= 1.2", loadCRatio <= kTarget,
+                         loadCRatio <= kTarget ? "" : benchsummary::loadNote().c_str());
     return 0;
 }

@@ -212,6 +212,11 @@ QVariant Env::getValueForKey(const QString& key) const {
     return UserDefaults::standard().value(key);
 }
 
+void Env::readAheadForKey(const QString& key) const {
+    if (isSecureKey(key))
+        SecureStore::readAhead(key);
+}
+
 QString Env::getTextForKey(const QString& key) const {
     return valueText(getValueForKey(key));
 }
@@ -553,13 +558,15 @@ bool Env::isEnglish() {
 
 void Env::setIsEnglish(bool english) {
     platform::setLanguageEnglish(english);
-    platform::PhotoLibrary::setSavedPhotosGroupName(cameraRollName());
+    // Looked up when the library names its groups: the launch screen sets
+    // the language, and its first frame needs no text table.
+    platform::PhotoLibrary::setSavedPhotosGroupName(&Env::cameraRollName);
 }
 
 platform::PhotoLibrary* Env::defaultAssetsLibrary() {
     // A function-local static is made once, even when threads race to it.
     static platform::PhotoLibrary library = [] {
-        platform::PhotoLibrary::setSavedPhotosGroupName(cameraRollName());
+        platform::PhotoLibrary::setSavedPhotosGroupName(&Env::cameraRollName);
         return platform::PhotoLibrary();
     }();
     return &library;

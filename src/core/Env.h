@@ -39,6 +39,9 @@ public:
 
     // Invalid QVariant for an empty or absent key.
     QVariant getValueForKey(const QString& key) const;
+    // Starts reading a value of the secure store in the background, for a
+    // getValueForKey of it soon after; nothing for other keys.
+    void readAheadForKey(const QString& key) const;
     // The stored value as text (valueText); no value (a null QString) when
     // none is stored.
     QString getTextForKey(const QString& key) const;

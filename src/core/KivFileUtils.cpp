@@ -14,11 +14,13 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStringBuilder>
 #include <QSysInfo>
 #include <QUrl>
 #include <QUuid>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <filesystem>
 #include <limits>
@@ -211,16 +213,45 @@ QString KivFileUtils::handFileSizeValue(float bytes) {
     return cformat("%.1f GB", double(bytes / 1073741824.0f));
 }
 
+namespace {
+
+// "%.2f" of size / 2^shift: the exact value of the single-precision number
+// rounded to two places with ties to even, as printf writes it. The size
+// texts stand in a log line per stored transfer, where printf was a good
+// share of loading the transfers.
+QString twoPlaces(float size, int shift, QLatin1StringView unit) {
+    int exponent = 0;
+    // size = mantissa * 2^(exponent - 24), the mantissa a whole number of 24 bits.
+    const auto mantissa = quint64(std::ldexp(std::frexp(size, &exponent), 24));
+    const quint64 hundredths = mantissa * 100;
+    const int right = shift - (exponent - 24);
+    quint64 q = 0;
+    if (right <= 0) {
+        q = hundredths << -right;
+    } else {
+        const quint64 half = quint64(1) << (right - 1);
+        const quint64 rest = hundredths & ((half << 1) - 1);
+        q = hundredths >> right;
+        if (rest > half || (rest == half && (q & 1)))
+            ++q;
+    }
+    const quint64 cents = q % 100;
+    return QString::number(q / 100) % u'.' % QChar(u'0' + int(cents / 10)) %
+           QChar(u'0' + int(cents % 10)) % unit;
+}
+
+} // namespace
+
 QString KivFileUtils::handTransferFileSizeValue(quint64 bytes) {
     if (bytes < 1000)
-        return cformat("%lluB", static_cast<unsigned long long>(bytes));
+        return QString::number(bytes) % u'B';
     const quint64 k = bytes / 1024;
     if (k < 1024)
-        return cformat("%lluKB", static_cast<unsigned long long>(k));
-    const float m = float(bytes) / 1048576.0f;
-    if (m < 1024.0f)
-        return cformat("%.2fMB", double(m));
-    return cformat("%.2fGB", double(float(bytes) / 1073741824.0f));
+        return QString::number(k) % u"KB";
+    const float size = float(bytes);
+    if (size / 1048576.0f < 1024.0f)
+        return twoPlaces(size, 20, QLatin1StringView("MB"));
+    return twoPlaces(size, 30, QLatin1StringView("GB"));
 }
 
 // ---- Folders ----

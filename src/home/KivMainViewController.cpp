@@ -683,6 +683,7 @@ void KivMainViewController::parseRespResult(const QVariantMap& answer) {
     if (isViewLoaded()) {
         showFigures(KivHomeAnswers::statusTexts(answer, Env::isEnglish()));
         m_figuresRouter = KivHomeAnswers::text(answer, "mac");
+        m_statusShown = true;
     }
     const QString mac = KivHomeAnswers::newBoundRouter(answer);
     if (!mac.isNull()) {

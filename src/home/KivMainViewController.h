@@ -120,6 +120,8 @@ public:
     QString routerPicture() const { return m_routerPicture; }
     // Whether the settings badge shows.
     bool settingsBadgeShown() const;
+    // Whether a status answer's devices, run time and speeds are on the page.
+    bool hasShownRouterStatus() const { return m_statusShown; }
 
     // ---- outlets ----
     QPointer<platform::View> remoteView;
@@ -204,4 +206,5 @@ private:
     // refused or unreadable): the blank kept meanwhile is dropped at the next
     // appearance, so that the profile is asked for again.
     bool m_profileWanted = false;
+    bool m_statusShown = false;
 };

@@ -21,6 +21,10 @@
 #include <limits>
 #include <mutex>
 
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -37,6 +41,7 @@ struct Settings {
     std::mutex mutex;
     QString rootOverride;
     QString savedPhotosName = QStringLiteral("Camera Roll");
+    std::function<QString()> savedPhotosNameSource;
 };
 
 Settings& settings() {
@@ -292,6 +297,12 @@ QImage readThumbnail(const QString& path, int side) {
             sameShape(small.size(), stored))
             return centreSquare(ExifThumbnail::transformed(small, exif.transformation), side);
     }
+    // The decoder reads the whole file in small steps from here on: asked of
+    // the disk at once, a picture not in memory arrives while its start is
+    // decoded instead of piece by piece between the steps.
+#if defined(Q_OS_UNIX) && defined(POSIX_FADV_WILLNEED)
+    ::posix_fadvise(file.handle(), 0, 0, POSIX_FADV_WILLNEED);
+#endif
     if (stored.isValid())
         reader.setScaledSize(stored.scaled(side, side, Qt::KeepAspectRatioByExpanding));
     const QImage image = reader.read();
@@ -492,12 +503,26 @@ void PhotoLibrary::setSavedPhotosGroupName(const QString& name) {
     Settings& s = settings();
     std::lock_guard lock(s.mutex);
     s.savedPhotosName = name;
+    s.savedPhotosNameSource = nullptr;
+}
+
+void PhotoLibrary::setSavedPhotosGroupName(std::function<QString()> name) {
+    Settings& s = settings();
+    std::lock_guard lock(s.mutex);
+    s.savedPhotosNameSource = std::move(name);
 }
 
 QString PhotoLibrary::savedPhotosGroupName() {
     Settings& s = settings();
-    std::lock_guard lock(s.mutex);
-    return s.savedPhotosName;
+    std::function<QString()> source;
+    {
+        std::lock_guard lock(s.mutex);
+        if (!s.savedPhotosNameSource)
+            return s.savedPhotosName;
+        source = s.savedPhotosNameSource;
+    }
+    // Outside the lock: the source may take locks of its own.
+    return source();
 }
 
 bool PhotoLibrary::isLibraryThread() {

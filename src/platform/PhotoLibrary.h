@@ -152,8 +152,11 @@ public:
     static void setAccessDenied(bool denied);
     static bool accessDenied();
 
-    // Name of the saved-photos group; the app gives it its localised text.
+    // Name of the saved-photos group; the app gives it its localised text, or
+    // where the text comes from, asked each time the name is read (on the
+    // library's threads too).
     static void setSavedPhotosGroupName(const QString& name);
+    static void setSavedPhotosGroupName(std::function<QString()> name);
     static QString savedPhotosGroupName();
 
     // True on a thread that delivers the library's answers.

@@ -56,6 +56,11 @@ public:
 
     // Makes a job on the keychain thread, starts it and waits for its end.
     std::shared_ptr<Outcome> run(std::function<QKeychain::Job*()> makeJob) {
+        return wait(start(std::move(makeJob)));
+    }
+
+    // Makes a job on the keychain thread and starts it; wait() takes its end.
+    std::shared_ptr<Outcome> start(std::function<QKeychain::Job*()> makeJob) {
         auto outcome = std::make_shared<Outcome>();
         QMetaObject::invokeMethod(
             m_anchor,
@@ -73,6 +78,10 @@ public:
                 job->start();
             },
             Qt::QueuedConnection);
+        return outcome;
+    }
+
+    std::shared_ptr<Outcome> wait(std::shared_ptr<Outcome> outcome) {
         if (!outcome->done.tryAcquire(1, kKeychainWaitMs)) {
             // The late answer lands in the abandoned outcome, which it keeps alive.
             qWarning("SecureStore: the keychain did not answer");
@@ -93,7 +102,40 @@ private:
     QObject* m_anchor = nullptr;
 };
 
+std::shared_ptr<KeychainThread::Outcome> readJob(const QString& key) {
+    return KeychainThread::instance().start([key] {
+        auto* job = new QKeychain::ReadPasswordJob(kService);
+        job->setKey(key);
+        return job;
+    });
+}
+
+// Reads started ahead of their value() call, by key.
+struct ReadsAhead {
+    QMutex mutex;
+    QHash<QString, std::shared_ptr<KeychainThread::Outcome>> pending;
+
+    std::shared_ptr<KeychainThread::Outcome> take(const QString& key) {
+        QMutexLocker lock(&mutex);
+        return pending.take(key);
+    }
+};
+
+ReadsAhead& readsAhead() {
+    static ReadsAhead reads;
+    return reads;
+}
+
 } // namespace
+
+void SecureStore::readAhead(const QString& key) {
+    if (g_inMemory.load())
+        return;
+    ReadsAhead& reads = readsAhead();
+    QMutexLocker lock(&reads.mutex);
+    if (!reads.pending.contains(key))
+        reads.pending.insert(key, readJob(key));
+}
 
 bool SecureStore::setValue(const QString& key, const QString& value) {
     if (g_inMemory.load()) {
@@ -101,6 +143,8 @@ bool SecureStore::setValue(const QString& key, const QString& value) {
         memory().values.insert(key, value);
         return true;
     }
+    // What was read ahead is older than this.
+    readsAhead().take(key);
     auto outcome = KeychainThread::instance().run([key, value] {
         auto* job = new QKeychain::WritePasswordJob(kService);
         job->setKey(key);
@@ -116,11 +160,8 @@ QString SecureStore::value(const QString& key) {
         const auto it = memory().values.constFind(key);
         return it == memory().values.cend() ? QString() : *it;
     }
-    auto outcome = KeychainThread::instance().run([key] {
-        auto* job = new QKeychain::ReadPasswordJob(kService);
-        job->setKey(key);
-        return job;
-    });
+    std::shared_ptr<KeychainThread::Outcome> ahead = readsAhead().take(key);
+    auto outcome = KeychainThread::instance().wait(ahead ? std::move(ahead) : readJob(key));
     if (outcome->error != QKeychain::NoError)
         return QString();
     // A stored empty text is a value, distinct from an absent one.
@@ -133,6 +174,7 @@ bool SecureStore::remove(const QString& key) {
         memory().values.remove(key);
         return true;
     }
+    readsAhead().take(key);
     auto outcome = KeychainThread::instance().run([key] {
         auto* job = new QKeychain::DeletePasswordJob(kService);
         job->setKey(key);

@@ -15,6 +15,10 @@ public:
     static QString value(const QString& key);
     // True when the key is gone afterwards (also when it never existed).
     static bool remove(const QString& key);
+    // Starts reading the key in the background for a value() call soon after,
+    // which then waits only for what is left of the read; a write or removal
+    // of the key in between drops what was read ahead. Returns at once.
+    static void readAhead(const QString& key);
 
     static void useInMemoryBackend(bool on);
     static bool usesInMemoryBackend();

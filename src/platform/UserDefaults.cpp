@@ -93,8 +93,12 @@ QByteArray UserDefaults::encodeSettings(const QVariantMap& values) {
 
 void UserDefaults::load() {
     QFile file(m_path);
-    if (!file.exists())
+    if (!file.exists()) {
+        // No file holds no settings: clearing what is not there (the start
+        // does, on a new phone) writes nothing.
+        m_onDisk = encodeSettings(QVariantMap());
         return;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         setAside(QStringLiteral("it cannot be opened"));
         return;

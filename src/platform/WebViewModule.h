@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QList>
-#include <QSslCertificate>
 #include <QString>
 #include <QUrl>
 #include <QtPlugin>
@@ -12,7 +10,8 @@ class QWidget;
 namespace platform {
 
 // What platform::WebView decides for the engine's page: which addresses it may
-// open, what its loads report and which refused certificates it takes.
+// open, what its loads report and which authority it trusts beside the
+// system's.
 class WebPageHost {
 public:
     virtual ~WebPageHost() = default;
@@ -20,8 +19,9 @@ public:
     virtual bool acceptNavigation(const QUrl& url, bool mainFrame) = 0;
     virtual void pageLoadStarted() = 0;
     virtual void pageLoadFinished(bool ok) = 0;
-    // A chain the engine refused; true takes it.
-    virtual bool acceptCertificate(const QList<QSslCertificate>& chain, const QString& host) = 0;
+    // PEM file of an extra certificate authority: a chain the engine refused is
+    // taken when it leads to that authority and names the host. Empty: none.
+    virtual QString extraCaFile() const = 0;
 };
 
 // The engine's page and its view, off the record, without pop-ups, plugins,
@@ -45,5 +45,5 @@ public:
 
 } // namespace platform
 
-#define VUZ_WEBVIEW_MODULE_IID "org.vuzavuruz.WebViewModule/1"
+#define VUZ_WEBVIEW_MODULE_IID "org.vuzavuruz.WebViewModule/2"
 Q_DECLARE_INTERFACE(platform::WebViewModule, VUZ_WEBVIEW_MODULE_IID)

@@ -91,6 +91,11 @@ bool AppDelegate::willFinishLaunching() {
                   QString::number(platform::kSystemVersion, 'f', 1), env.getNetWorkStates());
     env.clearToken();
     env.clearRouterStatus();
+    // A saved account signs in again once the launch's work has begun (the
+    // administrator once the router is found); its password, a round trip to
+    // the keychain, is asked for now, beside the first frame.
+    if (!env.getValueForKey(QStringLiteral("current_login_account")).toString().isEmpty())
+        env.readAheadForKey(QStringLiteral("current_login_password"));
     if (platform::kSystemVersion >= 7.0)
         platform::Application::shared().setStatusBarHidden(false);
 
@@ -102,6 +107,20 @@ bool AppDelegate::willFinishLaunching() {
     makeKeyRoot(launch);
 
     setCanSkipMainView(true);
+    // The launch screen is drawn before the rest of the launch (the stored
+    // router state, discovery, the backup timer, the sign-in, the launch's
+    // time limit), as a phone shows it before the app has done anything; the
+    // steps keep their order.
+    m_launchWorkPending = true;
+    m_window->afterFirstFrame(this, [this] { runLaunchWork(); });
+    return true;
+}
+
+void AppDelegate::runLaunchWork() {
+    if (!m_launchWorkPending)
+        return;
+    m_launchWorkPending = false;
+    Env& env = Env::sharedEnv();
     env.updateRouterBaseStatus(QVariantMap());
     loadNetData();
 
@@ -116,14 +135,24 @@ bool AppDelegate::willFinishLaunching() {
 
     connect(&platform::NetworkMonitor::instance(), &platform::NetworkMonitor::typeChanged, this,
             [this](int) { networkChanged(); });
-    return true;
+    if (m_statisticsPending)
+        startStatistics();
 }
 
 bool AppDelegate::didFinishLaunching() {
     applyAppStyle();
+    // The statistics start after the launch's own work, as they always have.
+    if (m_launchWorkPending)
+        m_statisticsPending = true;
+    else
+        startStatistics();
+    return true;
+}
+
+void AppDelegate::startStatistics() {
+    m_statisticsPending = false;
     UsageStatistics::startWithAppkey(BuiltinSettings::statisticsKey(), kStatisticsReportPolicy,
                                      kStatisticsChannel);
-    return true;
 }
 
 void AppDelegate::applyAppStyle() {
@@ -169,6 +198,10 @@ HomeServices* AppDelegate::homePage() {
 // ---- window ----
 
 void AppDelegate::setWindow(platform::Window* window) {
+    // The launch's own work waits for the launch window's first frame; a
+    // window replaced before it was drawn does not take that work with it.
+    if (m_window && m_window != window)
+        runLaunchWork();
     platform::Window* old = m_window;
     m_window = window;
     if (old && old != window) {

@@ -99,6 +99,10 @@ public:
     ShellFeatures* features() const { return m_features.get(); }
     VuzAvuruzApi* api() const { return m_api; }
 
+    // The launch's own work (discovery, the sign-in) waits for the launch
+    // screen's first frame.
+    bool isLaunchWorkPending() const { return m_launchWorkPending; }
+
     // The application's version as the first-run test reads it.
     static QString appVersion();
 
@@ -109,6 +113,11 @@ private:
     void makeKeyRoot(platform::ViewController* controller);
     VuzAvuruzApi* ensureApi();
     bool isFirstRunGuideDue();
+    // The launch's work after its first frame: stored router state,
+    // discovery, the backup timer, the sign-in, the launch's time limit and
+    // the network-change callback; then the statistics when they wait for it.
+    void runLaunchWork();
+    void startStatistics();
 
     void discoveryAnswer(const platform::HttpRequest& request);
     void cloudLoginAnswer(const platform::HttpRequest& request);
@@ -124,4 +133,6 @@ private:
     QPointer<platform::ViewController> m_mainView;
     bool m_registered = false;
     bool m_toldSecretNotStored = false;
+    bool m_launchWorkPending = false;
+    bool m_statisticsPending = false;
 };

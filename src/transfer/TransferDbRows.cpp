@@ -88,3 +88,16 @@ QVariant TransferDbRows::value(int column) const {
         return QVariant();
     }
 }
+
+std::optional<QString> TransferDbRows::text(int column) const {
+    if (sqlite3_column_type(m_statement, column) != SQLITE_TEXT)
+        return std::nullopt;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column));
+}
+
+std::optional<qint64> TransferDbRows::integer(int column) const {
+    if (sqlite3_column_type(m_statement, column) != SQLITE_INTEGER)
+        return std::nullopt;
+    return sqlite3_column_int64(m_statement, column);
+}

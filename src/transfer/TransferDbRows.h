@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -29,6 +30,11 @@ public:
     // A value of the current row: NULL as an invalid value, integers as
     // qlonglong, reals as double, texts as QString, blobs as QByteArray.
     QVariant value(int column) const;
+    // The two common cases without a QVariant between: a text value's text,
+    // an integer's number. Nothing for a value of another type, which value()
+    // then reads.
+    std::optional<QString> text(int column) const;
+    std::optional<qint64> integer(int column) const;
     // Invalid while nothing went wrong.
     QSqlError error() const { return m_error; }
 

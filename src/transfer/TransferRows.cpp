@@ -326,12 +326,15 @@ const char* const kUploadColumnNames[kUploadColumns] = {"dirName",
 // Reads the number columns of one row and remembers whether each was a number.
 class Numbers {
 public:
-    quint64 size(const QVariant& value) { return quint64(take(int64Of(value))); }
-    qint32 int32(const QVariant& value) { return take(int32Of(value)); }
+    quint64 size(const std::optional<qint64>& n) { return quint64(take(n)); }
+    qint32 int32(const std::optional<qint64>& n) {
+        return qint32(std::clamp<qint64>(take(n), std::numeric_limits<qint32>::min(),
+                                         std::numeric_limits<qint32>::max()));
+    }
     bool allNumbers() const { return m_all; }
 
 private:
-    template <typename T> T take(const std::optional<T>& n) {
+    qint64 take(const std::optional<qint64>& n) {
         m_all = m_all && n.has_value();
         return n.value_or(0);
     }
@@ -346,27 +349,28 @@ bool sizesInRange(qint32 isDir, quint64 moved, quint64 fileSize) {
     return isDir != 0 || moved <= fileSize;
 }
 
-// value(column) gives the row's value of that column.
-template <typename Value> KivFileDownloadRecordPtr decodeDownload(const Value& value) {
+// A row as the decoders read it: text(column) and number(column) of the
+// readers' column order, with textOf's and int64Of's meaning.
+template <typename Columns> KivFileDownloadRecordPtr decodeDownload(const Columns& c) {
     Numbers n;
     KivFileDownloadRecord::Fields f;
-    f.resid = textOf(value(dResid));
-    f.pathInRouter = textOf(value(dName));
-    f.fileSize = n.size(value(dFileSize));
-    f.downloadedSize = n.size(value(dDownloadedSize));
-    f.beginDate = textOf(value(dBeginDate));
-    f.endDate = textOf(value(dEndDate));
-    f.pathInPhone = textOf(value(dDownloadUrl));
-    f.fileStatus = n.int32(value(dFileStatus));
-    f.fileType = n.int32(value(dFileType));
-    f.fileFormat = textOf(value(dFileFormat));
-    f.isDir = n.int32(value(dIsDir));
-    f.sqNum = n.int32(value(dSqNum));
-    f.isRemote = n.int32(value(dIsRemoteMode));
-    f.macAddress = textOf(value(dMac));
-    f.downloadingFilePathInRouter = textOf(value(dDownloadingFile));
-    f.downloadingFileOffset = n.size(value(dDownloadingFileOffset));
-    f.download_ip = textOf(value(dServerIp));
+    f.resid = c.text(dResid);
+    f.pathInRouter = c.text(dName);
+    f.fileSize = n.size(c.number(dFileSize));
+    f.downloadedSize = n.size(c.number(dDownloadedSize));
+    f.beginDate = c.text(dBeginDate);
+    f.endDate = c.text(dEndDate);
+    f.pathInPhone = c.text(dDownloadUrl);
+    f.fileStatus = n.int32(c.number(dFileStatus));
+    f.fileType = n.int32(c.number(dFileType));
+    f.fileFormat = c.text(dFileFormat);
+    f.isDir = n.int32(c.number(dIsDir));
+    f.sqNum = n.int32(c.number(dSqNum));
+    f.isRemote = n.int32(c.number(dIsRemoteMode));
+    f.macAddress = c.text(dMac);
+    f.downloadingFilePathInRouter = c.text(dDownloadingFile);
+    f.downloadingFileOffset = n.size(c.number(dDownloadingFileOffset));
+    f.download_ip = c.text(dServerIp);
     f.isSaveToDb = true;
     if (!n.allNumbers() || !sizesInRange(f.isDir, f.downloadedSize, f.fileSize))
         return nullptr;
@@ -375,51 +379,78 @@ template <typename Value> KivFileDownloadRecordPtr decodeDownload(const Value& v
     return record;
 }
 
-template <typename Value> KivFileUploadRecordPtr decodeUpload(const Value& value) {
+template <typename Columns> KivFileUploadRecordPtr decodeUpload(const Columns& c) {
     Numbers n;
     KivFileUploadRecord::Fields f;
-    f.tempPathInRouter = textOf(value(uDirName));
-    f.resid = textOf(value(uResid));
-    f.pathInPhone = textOf(value(uName));
-    f.fileSize = n.size(value(uFileSize));
-    f.uploadedSize = n.size(value(uUploadedSize));
-    f.beginDate = textOf(value(uBeginDate));
-    f.endDate = textOf(value(uEndDate));
-    f.pathInRouter = textOf(value(uUploadUrl));
-    f.fileStatus = n.int32(value(uFileStatus));
-    f.format = textOf(value(uFormat));
-    f.createTime = textOf(value(uCreateTime));
-    f.isDir = n.int32(value(uIsDir));
-    f.sqNum = n.int32(value(uSqNum));
-    f.sqMax = n.int32(value(uSqMax));
-    f.isRemoteMode = n.int32(value(uIsRemoteMode));
-    f.macAddress = textOf(value(uMac));
-    f.upload_ip = textOf(value(uServerIp));
-    f.blockInDoubt = n.int32(value(uBlockInDoubt)) != 0;
+    f.tempPathInRouter = c.text(uDirName);
+    f.resid = c.text(uResid);
+    f.pathInPhone = c.text(uName);
+    f.fileSize = n.size(c.number(uFileSize));
+    f.uploadedSize = n.size(c.number(uUploadedSize));
+    f.beginDate = c.text(uBeginDate);
+    f.endDate = c.text(uEndDate);
+    f.pathInRouter = c.text(uUploadUrl);
+    f.fileStatus = n.int32(c.number(uFileStatus));
+    f.format = c.text(uFormat);
+    f.createTime = c.text(uCreateTime);
+    f.isDir = n.int32(c.number(uIsDir));
+    f.sqNum = n.int32(c.number(uSqNum));
+    f.sqMax = n.int32(c.number(uSqMax));
+    f.isRemoteMode = n.int32(c.number(uIsRemoteMode));
+    f.macAddress = c.text(uMac);
+    f.upload_ip = c.text(uServerIp);
+    f.blockInDoubt = n.int32(c.number(uBlockInDoubt)) != 0;
     if (!n.allNumbers() || !sizesInRange(f.isDir, f.uploadedSize, f.fileSize))
         return nullptr;
     auto record = std::make_shared<KivFileUploadRecord>();
     const bool folder = f.isDir == 1;
     record->setValues(std::move(f));
     if (folder) {
-        record->setSubFilesDicStr(textOf(value(uSubFilesOffsetDictionary)));
-        record->setOpenSubFilesStr(textOf(value(uOpenSubFiles)));
+        record->setSubFilesDicStr(c.text(uSubFilesOffsetDictionary));
+        record->setOpenSubFilesStr(c.text(uOpenSubFiles));
     }
     return record;
 }
 
-// Each column of the readers' order looked up once per query, not per row.
+// A record of a query object, each column by its name.
+struct RecordColumns {
+    const QSqlRecord& row;
+    const char* const* names;
+    QVariant value(int column) const { return row.value(QLatin1String(names[column])); }
+    QString text(int column) const { return textOf(value(column)); }
+    std::optional<qint64> number(int column) const { return int64Of(value(column)); }
+};
+
+// The current row of a reader, each column at the index looked up once per
+// query. Texts and integers, nearly every value, are read without a QVariant.
+template <size_t N> struct ReaderColumns {
+    TransferDbRows& rows;
+    std::array<int, N> at{};
+    QString text(int column) const {
+        if (at[column] < 0)
+            return QString();
+        if (std::optional<QString> text = rows.text(at[column]))
+            return *std::move(text);
+        return textOf(rows.value(at[column]));
+    }
+    std::optional<qint64> number(int column) const {
+        if (at[column] < 0)
+            return 0;
+        if (const std::optional<qint64> n = rows.integer(at[column]))
+            return n;
+        return int64Of(rows.value(at[column]));
+    }
+};
+
 template <typename Record, size_t N, typename Decode>
 QList<std::shared_ptr<Record>> decodeRows(TransferDbRows& rows, const char* const (&names)[N],
                                           Decode decode) {
-    std::array<int, N> at{};
+    ReaderColumns<N> columns{rows};
     for (size_t i = 0; i < N; ++i)
-        at[i] = rows.column(names[i]);
+        columns.at[i] = rows.column(names[i]);
     QList<std::shared_ptr<Record>> records;
-    while (rows.next()) {
-        records.append(decode(
-            [&](int column) { return at[column] < 0 ? QVariant() : rows.value(at[column]); }));
-    }
+    while (rows.next())
+        records.append(decode(columns));
     return records;
 }
 
@@ -441,13 +472,11 @@ QStringList uploadColumns() {
 }
 
 KivFileDownloadRecordPtr rsToDownloadRecord(const QSqlRecord& row) {
-    return decodeDownload(
-        [&](int column) { return row.value(QLatin1String(kDownloadColumnNames[column])); });
+    return decodeDownload(RecordColumns{row, kDownloadColumnNames});
 }
 
 KivFileUploadRecordPtr rsToUploadRecord(const QSqlRecord& row) {
-    return decodeUpload(
-        [&](int column) { return row.value(QLatin1String(kUploadColumnNames[column])); });
+    return decodeUpload(RecordColumns{row, kUploadColumnNames});
 }
 
 QList<KivFileDownloadRecordPtr> downloadRecords(TransferDbRows& rows) {

@@ -25,6 +25,7 @@
 #include <QDeadlineTimer>
 #include <QTest>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace apptest {
@@ -145,7 +146,9 @@ public:
     }
 
     // Makes the delegate and runs the launch as the platform would.
-    AppDelegate* launch() {
+    // beforeLaunchWork runs once the launch screen is in place, before the
+    // launch's own work (discovery, the sign-in) has begun.
+    AppDelegate* launch(const std::function<void()>& beforeLaunchWork = {}) {
         auto counting = std::make_unique<CountingFeatures>();
         features = counting.get();
         app = std::make_unique<AppDelegate>(std::move(counting));
@@ -158,6 +161,13 @@ public:
             app->willFinishLaunching();
             app->didFinishLaunching();
         }
+        if (beforeLaunchWork)
+            beforeLaunchWork();
+        // The launch's own work (discovery, the sign-in) follows the launch
+        // screen's first frame: what a test does next meets it under way.
+        QDeadlineTimer deadline(10000);
+        while (app->isLaunchWorkPending() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return app.get();
     }
 

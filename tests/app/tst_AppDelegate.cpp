@@ -25,6 +25,31 @@
 using apptest::Harness;
 using platform::NetworkMonitor;
 
+namespace {
+// Notes, at the first paint of an app window, what probe says then.
+class FirstPaintWatch : public QObject {
+public:
+    explicit FirstPaintWatch(std::function<bool()> probe)
+        : m_probe(std::move(probe)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    bool seen = false;
+    bool probeAtPaint = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!seen && event->type() == QEvent::Paint && qobject_cast<platform::Window*>(watched)) {
+            seen = true;
+            probeAtPaint = m_probe();
+        }
+        return false;
+    }
+
+private:
+    std::function<bool()> m_probe;
+};
+} // namespace
+
 class TestAppDelegate : public QObject {
     Q_OBJECT
 
@@ -45,7 +70,11 @@ private slots:
     void cleanup() { h.finish(); }
 
     void launchScreenFirst() {
+        // The launch screen is on the screen before the launch's requests begin.
+        FirstPaintWatch requestsBegun([this] { return h.app && h.app->api(); });
         h.launch();
+        QVERIFY(requestsBegun.seen);
+        QVERIFY(!requestsBegun.probeAtPaint);
         QCOMPARE(h.rootClass(), QStringLiteral("KivLaunchViewController"));
         QVERIFY(h.app->window()->isKeyWindow());
         // The home page exists, may be skipped, and has not loaded its view.
@@ -135,9 +164,13 @@ private slots:
                 fields.remove(it.key());
         }
         h.setDiscoveryAnswer(fields);
+        // The stored state the answer meets is put in after the launch has
+        // cleared its own and before the answer lands.
+        h.sim.faults().set(QStringLiteral("discovery"), sim::Fault::held().once());
         h.launch();
         for (auto it = before.cbegin(); it != before.cend(); ++it)
             Env::sharedEnv().updateObject(*it, it.key());
+        h.sim.releaseHeld();
         QVERIFY(h.settled());
         for (auto it = after.cbegin(); it != after.cend(); ++it) {
             const QString want = it->toString();

@@ -1,4 +1,5 @@
 #include "support/TestMain.h"
+#include "support/TestSeed.h"
 
 #include "LogCapture.h"
 
@@ -14,6 +15,7 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <condition_variable>
+#include <cstdio>
 #include <limits>
 #include <mutex>
 
@@ -130,6 +132,37 @@ private slots:
         else
             actual = KivFileUtils::handTransferFileSizeValue(quint64(value));
         QCOMPARE(actual, expected);
+    }
+
+    // The transfer size text is printf's "%.2f" of the size in MiB or GiB,
+    // taken as a single-precision number: ties of the exact value go to the
+    // even digit, huge sizes stay whole.
+    void transferSizeTextIsPrintfsForm() {
+        const auto printfForm = [](quint64 bytes) {
+            char text[64];
+            const float size = float(bytes);
+            if (size / 1048576.0f < 1024.0f)
+                std::snprintf(text, sizeof text, "%.2fMB", double(size / 1048576.0f));
+            else
+                std::snprintf(text, sizeof text, "%.2fGB", double(size / 1073741824.0f));
+            return QString::fromLatin1(text);
+        };
+        QList<quint64> sizes{1048576,
+                             1179648,                 // 1.125 MiB: a tie, to even
+                             1187840,                 // 1.1328125 MiB
+                             1074266112,              // 1024.5 MiB reads in GiB
+                             1073741823,              // just under 1 GiB
+                             quint64(1) << 40,        // 1 TiB
+                             ~quint64(0),             // rounds up to 2^64 as a float
+                             (quint64(1) << 24) + 1}; // past a float's whole numbers
+        vuztest::TestSeed seed("transferSizeTextIsPrintfsForm");
+        for (int i = 0; i < 2000; ++i) {
+            const int bits = seed.bounded(21, 64);
+            sizes.append((quint64(1) << bits) |
+                         (seed.random().generate64() & ((quint64(1) << bits) - 1)));
+        }
+        for (quint64 bytes : sizes)
+            QCOMPARE(KivFileUtils::handTransferFileSizeValue(bytes), printfForm(bytes));
     }
 
     void routerPathDisplayForm_data() {

@@ -108,11 +108,13 @@ public:
             saveAccount(QStringLiteral("admin"), sim.router().adminPassword);
         else if (session == Session::Cloud)
             saveAccount(cloudAccount(), cloudPassword());
-        launch();
-        features->screensOverride = &screens;
-        screens.actionTypes.clear();
-        // The launch screen has chosen the language; the main frame is built later.
-        Env::setIsEnglish(english);
+        // Before discovery and the sign-in can build the main frame.
+        launch([this, english] {
+            features->screensOverride = &screens;
+            screens.actionTypes.clear();
+            // The launch screen has chosen the language; the main frame is built later.
+            Env::setIsEnglish(english);
+        });
         if (session == Session::SignedOut)
             app->doLaunch();
         QDeadlineTimer deadline(5000);

@@ -146,6 +146,14 @@ private slots:
         QCOMPARE(groupNames,
                  QStringList({PhotoLibrary::savedPhotosGroupName(), "Empty", "Holiday", "Pets"}));
         QCOMPARE(d->groups.first()->type(), 16u);
+        // A name given by its source is read when the groups are.
+        const QString before = PhotoLibrary::savedPhotosGroupName();
+        PhotoLibrary::setSavedPhotosGroupName([] { return QStringLiteral("Roll"); });
+        auto named = enumerate(GroupType::SavedPhotos);
+        QVERIFY(named->wait());
+        PhotoLibrary::setSavedPhotosGroupName(before);
+        QCOMPARE(named->groups.value(0) ? named->groups.value(0)->name() : QString(),
+                 QStringLiteral("Roll"));
         QCOMPARE(d->groups.at(1)->type(), GroupType::Album);
 
         // Hidden files and files that are no pictures or videos stay out.

@@ -25,6 +25,20 @@ private:
         QVERIFY(SecureStore::remove(key));
         QVERIFY(SecureStore::value(key).isNull());
         QVERIFY(SecureStore::remove(key)); // already gone is fine
+
+        // A read started ahead answers the next read; a write or removal in
+        // between is not undone by it.
+        SecureStore::readAhead(key);
+        QVERIFY(SecureStore::value(key).isNull());
+        QVERIFY(SecureStore::setValue(key, QStringLiteral("ahead")));
+        SecureStore::readAhead(key);
+        QCOMPARE(SecureStore::value(key), QStringLiteral("ahead"));
+        SecureStore::readAhead(key);
+        QVERIFY(SecureStore::setValue(key, QStringLiteral("newer")));
+        QCOMPARE(SecureStore::value(key), QStringLiteral("newer"));
+        SecureStore::readAhead(key);
+        QVERIFY(SecureStore::remove(key));
+        QVERIFY(SecureStore::value(key).isNull());
     }
 
 private slots:

@@ -301,6 +301,21 @@ private slots:
         QCOMPARE(UserDefaults(path).contains("marker"), !written);
     }
 
+    // Without a file there is nothing to clear: no file appears until a
+    // value does.
+    void aStoreWithoutAFileWritesOnlyAValue() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("defaults.dat");
+        UserDefaults store(path);
+        QVERIFY(store.remove("k"));
+        QVERIFY(store.setValue("k", QVariant()));
+        QVERIFY(store.setValues({{"k", QVariant()}}));
+        QVERIFY(store.clear());
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(store.setValue("k", 1));
+        QCOMPARE(UserDefaults(path).value("k"), QVariant(1));
+    }
+
     void concurrentWritersLoseNothing() {
         QTemporaryDir dir;
         const QString path = dir.filePath("defaults.dat");

@@ -186,6 +186,33 @@ private slots:
                                    "B.didAppear"}));
     }
 
+    // Work queued behind the first frame runs once that frame is drawn, not
+    // before and not only when the wait for an undrawn window runs out; a
+    // window nobody shows still runs it, and a gone context drops it.
+    void workAfterTheFirstFrame() {
+        QStringList log;
+        auto* gone = new QObject;
+        Window window;
+        window.afterFirstFrame(this, [&log] { log << "first"; });
+        window.afterFirstFrame(gone, [&log] { log << "gone"; });
+        delete gone;
+        QCoreApplication::processEvents();
+        QCOMPARE(log, QStringList());
+        window.makeKeyAndVisible();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.repaint();
+        QCoreApplication::processEvents();
+        QCOMPARE(log, QStringList{"first"});
+        window.afterFirstFrame(this, [&log] { log << "later"; });
+        QCoreApplication::processEvents();
+        QCOMPARE(log, (QStringList{"first", "later"}));
+
+        Window hidden;
+        hidden.afterFirstFrame(this, [&log] { log << "undrawn"; });
+        QTRY_COMPARE(log.size(), 3);
+        QCOMPARE(log.last(), QStringLiteral("undrawn"));
+    }
+
     // Runs last: launching happens once per process.
     void zz_applicationLifeCycle() {
         Delegate d;

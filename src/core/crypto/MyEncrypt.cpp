@@ -1,10 +1,12 @@
 #include "core/crypto/MyEncrypt.h"
 
 #include "core/BuiltinSettings.h"
+#include "core/WeLog.h"
+#include "platform/CryptoLibrary.h"
 
 #include <QStringDecoder>
+#include <atomic>
 #include <memory>
-#include <openssl/evp.h>
 
 namespace {
 
@@ -12,30 +14,42 @@ constexpr int kKeyBytes = 24;
 constexpr int kMinKeyMaterial = 12;
 constexpr int kBlock = 8;
 
-QByteArray runCipher(const EVP_CIPHER* cipher, const QByteArray& in, const QByteArray& key,
-                     const QByteArray& iv, bool encrypt) {
-    if (key.size() != kKeyBytes || (!iv.isEmpty() && iv.size() != kBlock))
+// The crypto library's calls; null, said once in the log, when it cannot be
+// loaded: every cipher then fails.
+const platform::CryptoLibrary* crypto() {
+    QString error;
+    const platform::CryptoLibrary* library = platform::CryptoLibrary::get(&error);
+    static std::atomic<bool> told{false};
+    if (!library && !told.exchange(true))
+        WeLog::output(__FILE__, __LINE__, error);
+    return library;
+}
+
+QByteArray runCipher(const platform::CryptoLibrary& c, const EVP_CIPHER* cipher,
+                     const QByteArray& in, const QByteArray& key, const QByteArray& iv,
+                     bool encrypt) {
+    if (!cipher || key.size() != kKeyBytes || (!iv.isEmpty() && iv.size() != kBlock))
         return QByteArray();
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
-                                                                        &EVP_CIPHER_CTX_free);
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(c.cipherCtxFree)> ctx(c.cipherCtxNew(),
+                                                                   c.cipherCtxFree);
     if (!ctx)
         return QByteArray();
     const auto* k = reinterpret_cast<const unsigned char*>(key.constData());
     const auto* v = iv.isEmpty() ? nullptr : reinterpret_cast<const unsigned char*>(iv.constData());
-    if (EVP_CipherInit_ex(ctx.get(), cipher, nullptr, k, v, encrypt ? 1 : 0) != 1)
+    if (c.cipherInitEx(ctx.get(), cipher, nullptr, k, v, encrypt ? 1 : 0) != 1)
         return QByteArray();
-    EVP_CIPHER_CTX_set_padding(ctx.get(), 1);
+    c.cipherCtxSetPadding(ctx.get(), 1);
 
     // Enciphering adds up to one block; deciphering never grows.
     QByteArray out(in.size() + kBlock, '\0');
     auto* o = reinterpret_cast<unsigned char*>(out.data());
     int written = 0;
     int last = 0;
-    if (!in.isEmpty() && EVP_CipherUpdate(ctx.get(), o, &written,
-                                          reinterpret_cast<const unsigned char*>(in.constData()),
-                                          int(in.size())) != 1)
+    if (!in.isEmpty() &&
+        c.cipherUpdate(ctx.get(), o, &written,
+                       reinterpret_cast<const unsigned char*>(in.constData()), int(in.size())) != 1)
         return QByteArray();
-    if (EVP_CipherFinal_ex(ctx.get(), o + written, &last) != 1)
+    if (c.cipherFinalEx(ctx.get(), o + written, &last) != 1)
         return QByteArray();
     out.truncate(written + last);
     return out;
@@ -60,11 +74,13 @@ QByteArray MyEncrypt::tripleDesCbc(const QByteArray& in, const QByteArray& key24
                                    const QByteArray& iv8, bool encrypt) {
     if (iv8.size() != kBlock)
         return QByteArray();
-    return runCipher(EVP_des_ede3_cbc(), in, key24, iv8, encrypt);
+    const platform::CryptoLibrary* c = crypto();
+    return c ? runCipher(*c, c->desEde3Cbc(), in, key24, iv8, encrypt) : QByteArray();
 }
 
 QByteArray MyEncrypt::tripleDesEcb(const QByteArray& in, const QByteArray& key24, bool encrypt) {
-    return runCipher(EVP_des_ede3_ecb(), in, key24, QByteArray(), encrypt);
+    const platform::CryptoLibrary* c = crypto();
+    return c ? runCipher(*c, c->desEde3Ecb(), in, key24, QByteArray(), encrypt) : QByteArray();
 }
 
 QString MyEncrypt::utf8Text(const QByteArray& bytes) {

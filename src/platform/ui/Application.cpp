@@ -6,7 +6,9 @@
 #include "platform/ui/Window.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QGuiApplication>
+#include <QThreadPool>
 
 namespace platform {
 
@@ -124,6 +126,10 @@ void Application::applyStatusBar() {
 int Application::main(int argc, char** argv,
                       const std::function<std::unique_ptr<ApplicationDelegate>()>& makeDelegate) {
     QApplication qapp(argc, argv);
+    // The first text drawn waits for the system's font catalogue to be read,
+    // a good share of the time to the first frame. Read by a worker while the
+    // launch screen is built, it is there, or nearly, when that screen paints.
+    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
     QApplication::setApplicationName(QStringLiteral("VuzAvuruz"));
     const auto request = Screenshot::requestFromArguments(QApplication::arguments());
     if (!request.error.isEmpty()) {

@@ -63,7 +63,7 @@ private:
     bool acceptNavigation(const QUrl& url, bool mainFrame) override;
     void pageLoadStarted() override { reportStart(); }
     void pageLoadFinished(bool ok) override;
-    bool acceptCertificate(const QList<QSslCertificate>& chain, const QString& host) override;
+    QString extraCaFile() const override { return m_extraCaFile; }
 
     void reportStart();
     void reportFinish(bool ok, const QString& error);

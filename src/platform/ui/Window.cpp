@@ -128,6 +128,44 @@ void Window::showEvent(QShowEvent* event) {
     }
 }
 
+void Window::paintEvent(QPaintEvent* event) {
+    View::paintEvent(event);
+    if (m_firstFrameDrawn)
+        return;
+    m_firstFrameDrawn = true;
+    // Queued: the frame reaches the screen once this paint pass has ended.
+    QTimer::singleShot(0, this, &Window::runFirstFrameCalls);
+}
+
+void Window::afterFirstFrame(QObject* context, std::function<void()> fn) {
+    if (!context || !fn)
+        return;
+    m_firstFrameCalls.push_back({context, std::move(fn)});
+    if (m_firstFrameDrawn) {
+        QTimer::singleShot(0, this, &Window::runFirstFrameCalls);
+        return;
+    }
+    if (!m_firstFrameWaitStarted) {
+        m_firstFrameWaitStarted = true;
+        // A real timer, not the app's clock: the wait is for the display.
+        QTimer::singleShot(kFirstFrameWaitMs, this, [this] {
+            m_firstFrameDrawn = true;
+            runFirstFrameCalls();
+        });
+    }
+}
+
+void Window::runFirstFrameCalls() {
+    // A call may add another, or replace this window: each is taken off first.
+    QPointer<Window> self(this);
+    while (self && !m_firstFrameCalls.empty()) {
+        FirstFrameCall call = std::move(m_firstFrameCalls.front());
+        m_firstFrameCalls.erase(m_firstFrameCalls.begin());
+        if (call.context)
+            call.fn();
+    }
+}
+
 void Window::addOverlay(QWidget* view) {
     if (!view)
         return;

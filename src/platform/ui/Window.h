@@ -5,6 +5,9 @@
 
 #include <QPointer>
 
+#include <functional>
+#include <vector>
+
 // The phone-sized application window (320 x 568 points, see mainScreenSize). It shows its root
 // screen full size, modal presentations above it, then overlays (alerts,
 // toasts, sheets) and on top the 20-point status bar, which takes no touches.
@@ -32,6 +35,13 @@ public:
     void addOverlay(QWidget* view);
     void raiseOverlays();
 
+    // Runs fn once the window's first frame has been drawn, so that work the
+    // first screen does not need waits behind it; at once when it already has
+    // been. A window that is not drawn by then (no display shows it) runs it
+    // after kFirstFrameWaitMs. Dropped when context goes first.
+    void afterFirstFrame(QObject* context, std::function<void()> fn);
+    static constexpr int kFirstFrameWaitMs = 500;
+
     void setStatusBarHidden(bool hidden);
     // Light content: white status text; default: black.
     void setStatusBarLight(bool light);
@@ -39,8 +49,18 @@ public:
 protected:
     void layoutSubviews() override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    void runFirstFrameCalls();
+
+    struct FirstFrameCall {
+        QPointer<QObject> context;
+        std::function<void()> fn;
+    };
+    std::vector<FirstFrameCall> m_firstFrameCalls;
+    bool m_firstFrameDrawn = false;
+    bool m_firstFrameWaitStarted = false;
     QPointer<ViewController> m_root;
     QWidget* m_statusBar = nullptr;
     bool m_rootAppeared = false;
