@@ -188,8 +188,10 @@ private slots:
         auto* browser = openLoaded(kLibrary);
         QVERIFY(browser);
         QVERIFY(tap(browser, QString::fromLatin1(sim::SimDisk::kTooBigName)));
-        QCOMPARE(platform::AlertView::visibleAlerts().size(), 1);
-        QVERIFY(platform::AlertView::visibleAlerts().first()->message().contains("10"));
+        QStringList shown;
+        for (const platform::AlertView* alert : platform::AlertView::visibleAlerts())
+            shown.append(alert->message());
+        QVERIFY2(shown.size() == 1 && shown.first().contains("10"), qPrintable(shown.join(" | ")));
         QVERIFY(!browser->dloadItem());
         QVERIFY(!showsOverlay(browser->view()));
         QCOMPARE(h.top(), browser);
