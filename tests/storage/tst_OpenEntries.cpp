@@ -236,10 +236,13 @@ private slots:
             !h.sim.log().withCommand(QString::fromLatin1(sim::SimDisk::kStreamPath)).isEmpty() ||
             player->duration() > 0);
 
-        // A second stream dismisses the held player first.
+        // A second stream dismisses the held player first. The first is
+        // watched, not compared by address: once it is gone, the second may
+        // be made where it was.
+        const QPointer<platform::MediaPlayer> first = player;
         player->done();
         QVERIFY(tap(browser, "clip.mp4"));
-        QTRY_VERIFY_WITH_TIMEOUT(browser->movieVC() && browser->movieVC() != player, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(browser->movieVC() && browser->movieVC() != first, 20000);
         QCOMPARE(browser->movieVC()->presentingViewController(), browser);
     }
 
