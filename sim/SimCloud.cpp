@@ -3,13 +3,11 @@
 #include "sim/SimValues.h"
 #include "sim/SimWire.h"
 
-#include <QRandomGenerator>
-#include <QUuid>
-
 namespace sim {
 
-SimCloud::SimCloud(std::recursive_mutex& lock)
-    : lock_(lock) {
+SimCloud::SimCloud(std::recursive_mutex& lock, SimRandom& random)
+    : lock_(lock)
+    , random_(random) {
     addDefaultCalls();
 }
 
@@ -77,10 +75,8 @@ void SimCloud::addAccount(const QString& name, const Account& data) {
 
 QString SimCloud::openSession(const QString& name) {
     std::lock_guard guard(lock_);
-    QByteArray key(24, '\0');
-    for (auto& byte : key)
-        byte = char(QRandomGenerator::global()->bounded(256));
-    const QString token = QUuid::createUuid().toString(QUuid::Id128);
+    const QByteArray key = random_.bytes(24);
+    const QString token = random_.token();
     sessions.insert(token, Session{name, QString::fromLatin1(key.toBase64())});
     return token;
 }

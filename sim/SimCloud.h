@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sim/SimRandom.h"
 #include "sim/SimTypes.h"
 
 #include <QMap>
@@ -32,7 +33,9 @@ public:
         QString secretKey;
     };
 
-    explicit SimCloud(std::recursive_mutex& lock);
+    SimCloud(std::recursive_mutex& lock, SimRandom& random);
+    // The simulator's generator, for what a call makes up.
+    SimRandom& random() const { return random_; }
 
     // Account calls, by path below kAccountRoot ("login/login.do"). Pre-session
     // calls are sealed with the built-in key and need no token.
@@ -68,6 +71,7 @@ private:
         bool preSession = false;
     };
     std::recursive_mutex& lock_;
+    SimRandom& random_;
     QMap<QString, Call> accountCalls_;
     QMap<QString, Handler> plainCalls_;
 };

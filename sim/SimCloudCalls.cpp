@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QHash>
 #include <QImage>
-#include <QRandomGenerator>
 #include <QUrlQuery>
 #include <QXmlStreamWriter>
 
@@ -71,20 +70,19 @@ const char* const kDigits[10] = {
     "00110010001000011110100011000101110", "11111000010001000100010000100001000",
     "01110100011000101110100011000101110", "01110100011000101111000010001001100"};
 
-QImage digitsPicture(const QString& code) {
+QImage digitsPicture(const QString& code, SimRandom& random) {
     const int cell = 5 * kPictureScale + 8;
     QImage image(cell * int(code.size()) + 8, 7 * kPictureScale + 16, QImage::Format_RGB32);
     image.fill(qRgb(236, 240, 244));
-    auto* random = QRandomGenerator::global();
     for (int i = 0; i < 60; ++i)
-        image.setPixel(random->bounded(image.width()), random->bounded(image.height()),
+        image.setPixel(random.bounded(image.width()), random.bounded(image.height()),
                        qRgb(150, 160, 170));
     for (int d = 0; d < code.size(); ++d) {
         const int digit = code.at(d).digitValue();
         if (digit < 0)
             continue;
         const int x0 = 8 + d * cell;
-        const int y0 = 8 + random->bounded(3) - 1;
+        const int y0 = 8 + random.bounded(3) - 1;
         for (int row = 0; row < 7; ++row) {
             for (int col = 0; col < 5; ++col) {
                 if (kDigits[digit][row * 5 + col] != '1')
@@ -236,16 +234,17 @@ SimCloudData::SimCloudData() {
     storeEntryCn.insert(QStringLiteral("description"), QStringLiteral("口袋里的家庭路由器。"));
 }
 
-QByteArray SimCloudData::newVerificationPicture(const QString& codeId, QString* code) {
+QByteArray SimCloudData::newVerificationPicture(const QString& codeId, SimRandom& random,
+                                                QString* code) {
     QString digits;
     for (int i = 0; i < 4; ++i)
-        digits.append(QChar(u'0' + QRandomGenerator::global()->bounded(10)));
+        digits.append(QChar(u'0' + random.bounded(10)));
     if (pictureCodes.size() >= kMaxPictureCodes)
         pictureCodes.clear();
     pictureCodes.insert(codeId, digits);
     if (code)
         *code = digits;
-    return encoded(digitsPicture(digits), "PNG");
+    return encoded(digitsPicture(digits, random), "PNG");
 }
 
 std::shared_ptr<SimCloudData> SimCloudData::of(const SimCloud& cloud) {
@@ -479,9 +478,10 @@ void installCloudCalls(SimCloud& cloud, SimRouter& router) {
         });
 
     // ---- plain calls ----
-    cloud.setPlainCall(QStringLiteral("/ucloud/randImage/code.do"), [data](const SimCall& call) {
+    cloud.setPlainCall(QStringLiteral("/ucloud/randImage/code.do"), [data,
+                                                                     &cloud](const SimCall& call) {
         const QString codeId = QUrlQuery(call.query).queryItemValue(QStringLiteral("codeId"));
-        return SimAnswer::bytes(data->newVerificationPicture(codeId), "image/png");
+        return SimAnswer::bytes(data->newVerificationPicture(codeId, cloud.random()), "image/png");
     });
     cloud.setPlainCall(
         QStringLiteral("/ucloud/user/portrait/download_portrait.do"),

@@ -90,7 +90,8 @@ public:
 
     // A new verification picture (PNG) for the picture id; the code it shows
     // replaces any earlier one of that id.
-    QByteArray newVerificationPicture(const QString& codeId, QString* code = nullptr);
+    QByteArray newVerificationPicture(const QString& codeId, SimRandom& random,
+                                      QString* code = nullptr);
 
     // The data of a cloud whose calls were installed; null otherwise.
     static std::shared_ptr<SimCloudData> of(const SimCloud& cloud);

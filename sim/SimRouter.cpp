@@ -3,7 +3,6 @@
 #include "sim/SimWire.h"
 
 #include <QCryptographicHash>
-#include <QUuid>
 
 namespace sim {
 
@@ -20,8 +19,9 @@ QString md5Hex(const QString& text) {
 
 } // namespace
 
-SimRouter::SimRouter(std::recursive_mutex& lock)
-    : lock_(lock) {
+SimRouter::SimRouter(std::recursive_mutex& lock, SimRandom& random)
+    : lock_(lock)
+    , random_(random) {
     addDefaultCommands();
 }
 
@@ -62,7 +62,7 @@ bool SimRouter::isLiveToken(const QString& token) const {
 
 QString SimRouter::newAdminToken() {
     std::lock_guard guard(lock_);
-    const QString token = QUuid::createUuid().toString(QUuid::Id128);
+    const QString token = random_.token();
     adminTokens.insert(token);
     return token;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sim/SimRandom.h"
 #include "sim/SimTypes.h"
 
 #include <QMap>
@@ -17,7 +18,7 @@ class SimRouter {
 public:
     using Handler = std::function<SimAnswer(const SimCall&)>;
 
-    explicit SimRouter(std::recursive_mutex& lock);
+    SimRouter(std::recursive_mutex& lock, SimRandom& random);
 
     // Adds or replaces a command. A command of the router's wire rules
     // (SimWire) is held to them before its handler runs; any other refuses
@@ -77,6 +78,7 @@ private:
     void addDefaultCommands();
 
     std::recursive_mutex& lock_;
+    SimRandom& random_;
     int pendingUnconfigured_ = 0;
     QMap<QPair<int, QString>, Command> commands_;
 };

@@ -151,8 +151,8 @@ struct Simulator::Listener {
 };
 
 Simulator::Simulator()
-    : router_(stateLock_)
-    , cloud_(stateLock_)
+    : router_(stateLock_, random_)
+    , cloud_(stateLock_, random_)
     , compressedRelayCommands_{QStringLiteral("filelist")} {
     router_.acceptsForeignToken = [this](const QString& token) {
         return cloud_.session(token).has_value();
@@ -208,6 +208,7 @@ bool Simulator::start(const SimConfig& config) {
     stop();
     config_ = config;
     error_.clear();
+    random_.reseed(config.randomSeed.value_or(QRandomGenerator::system()->generate()));
     {
         std::lock_guard lock(stopMutex_);
         stopping_ = false;

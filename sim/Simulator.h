@@ -43,6 +43,9 @@ struct SimConfig {
     // built-in ones.
     QByteArray cipherKeyString = builtin_cipher::kKeyString;
     QByteArray cipherIv = builtin_cipher::kIv;
+    // Seeds what the simulator makes up (tokens, session keys, verification
+    // codes); none: a seed of its own at each start.
+    std::optional<quint32> randomSeed;
 };
 
 // The simulated router and cloud: real HTTP(S) servers on loopback, each on its
@@ -160,6 +163,7 @@ private:
 
     SimConfig config_;
     std::recursive_mutex stateLock_;
+    SimRandom random_;
     SimRouter router_;
     std::shared_ptr<SimRouterState> routerState_;
     SimCloud cloud_;

@@ -330,9 +330,15 @@ Exchange exchangeOnce(const QUrl& url, const QByteArray& verb, const QVariantMap
 
     if (request.timeoutMs > 0)
         curl.easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(request.timeoutMs));
-    if (deadline)
-        curl.easySetopt(easy, CURLOPT_TIMEOUT_MS,
-                        long(std::max<qint64>(1, msSince(Clock::now(), *deadline))));
+    // The library counts its limit in whole milliseconds from a moment of
+    // its own: rounded up and one more, it never ends the wait before the
+    // deadline does.
+    long overallLimitMs = 0;
+    if (deadline) {
+        overallLimitMs = long(std::max<qint64>(
+            1, std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count() + 1));
+        curl.easySetopt(easy, CURLOPT_TIMEOUT_MS, overallLimitMs);
+    }
     if (request.maxResponseBytes > 0)
         curl.easySetopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.maxResponseBytes));
 
@@ -372,7 +378,18 @@ Exchange exchangeOnce(const QUrl& url, const QByteArray& verb, const QVariantMap
         out.body = transfer.answer.takeBody();
         return out;
     }
-    const bool deadlineReached = deadline && Clock::now() >= *deadline;
+    // The library ends both its connect limit (the inactivity limit while
+    // connecting) and its overall limit (the deadline) with the same code.
+    // Which one it was follows from how far it got, not from a clock read
+    // here alone: the library's clock is not quite this one.
+    curl_off_t connectedAfterUs = 0;
+    long requestBytes = 0;
+    curl.easyGetinfo(easy, CURLINFO_CONNECT_TIME_T, &connectedAfterUs);
+    curl.easyGetinfo(easy, CURLINFO_REQUEST_SIZE, &requestBytes);
+    const bool connected = connectedAfterUs > 0 || requestBytes > 0;
+    const bool deadlineReached =
+        deadline && (Clock::now() >= *deadline || connected || request.timeoutMs <= 0 ||
+                     overallLimitMs <= request.timeoutMs);
     if (transfer.cancelled || (request.cancellation && request.cancellation->isCancelled())) {
         out.cancelled = true;
         out.error = QStringLiteral("The request was cancelled");

@@ -12,6 +12,7 @@
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/TitleBar.h"
 
+#include <QScopeGuard>
 #include <cmath>
 
 Q_DECLARE_METATYPE(sim::Fault)
@@ -237,10 +238,14 @@ private slots:
     }
 
     // Stop cancels the query on its way, so a new start runs one chain only.
+    // The router keeps the first query until the case ends: handled while the
+    // second chain ran (as after a delay on a slow machine), its start would
+    // begin the router's count anew and ask for one poll more.
     void stopThenStart() {
         Screen* s = open();
         QVERIFY(s);
-        h.sim.faults().set("check_speed", sim::Fault::delay(300).once());
+        h.sim.faults().set("check_speed", sim::Fault::held().once());
+        const auto release = qScopeGuard([this] { h.sim.releaseAllHeld(); });
         press(s->checkBtn);
         QTRY_COMPARE(queries().size(), 1);
         press(s->checkBtn);

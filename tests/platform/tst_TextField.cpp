@@ -185,7 +185,9 @@ private slots:
 
     // Begin/end editing follow the focus; the clear button asks, empties and notifies.
     void editingAndClearButton() {
-        QStringList events; // outlives the window, whose closing ends the editing
+        // Outlives the window, whose closing ends the editing; the handlers
+        // hold the field's address, not the variable, which ends first.
+        QStringList events;
         Window window;
         auto* field = new TextField(&window);
         auto* other = new TextField(&window);
@@ -196,12 +198,14 @@ private slots:
         window.makeKeyAndVisible();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         auto& hub = TextFieldNotifications::instance();
-        connect(&hub, &TextFieldNotifications::textDidBeginEditing, field,
-                [&](TextField* f) { events << (f == field ? "begin" : "begin other"); });
+        connect(
+            &hub, &TextFieldNotifications::textDidBeginEditing, field,
+            [&events, field](TextField* f) { events << (f == field ? "begin" : "begin other"); });
         connect(&hub, &TextFieldNotifications::textDidEndEditing, field,
-                [&](TextField* f) { events << (f == field ? "end" : "end other"); });
-        connect(&hub, &TextFieldNotifications::textDidChange, field,
-                [&](TextField* f) { events << (f == field ? "change" : "change other"); });
+                [&events, field](TextField* f) { events << (f == field ? "end" : "end other"); });
+        connect(
+            &hub, &TextFieldNotifications::textDidChange, field,
+            [&events, field](TextField* f) { events << (f == field ? "change" : "change other"); });
 
         QVERIFY(field->becomeFirstResponder());
         QVERIFY(field->isEditing());

@@ -93,7 +93,9 @@ private slots:
         OverlayCounter overlays;
         ToastRecorder toasts;
         AppPartnerWebViewController* page = open(pageAt(path.constData()));
-        QTRY_VERIFY_WITH_TIMEOUT(page->popViewIsShow(), kLoadMs);
+        // A quick load shows and ends its overlay between two looks: the
+        // overlay's coming is counted, not looked for.
+        QTRY_VERIFY_WITH_TIMEOUT(overlays.shown > 0, kLoadMs);
         QTRY_VERIFY_WITH_TIMEOUT(!page->popViewIsShow(), kLoadMs);
         QTRY_VERIFY(!showsOverlay(page->view()));
         QCOMPARE(h.sim.log().withPath(QString::fromLatin1(path)).isEmpty(), false);
@@ -166,8 +168,9 @@ private slots:
     void screenshots() {
         QFETCH(bool, english);
         platform::setLanguageEnglish(english);
+        OverlayCounter overlays;
         AppPartnerWebViewController* page = open(pageAt(sim::SimCloudData::kPartnerPage));
-        QTRY_VERIFY_WITH_TIMEOUT(page->popViewIsShow(), kLoadMs);
+        QTRY_VERIFY_WITH_TIMEOUT(overlays.shown > 0, kLoadMs);
         QTRY_VERIFY_WITH_TIMEOUT(!page->popViewIsShow(), kLoadMs);
         QTest::qWait(500); // the engine paints a moment after the load ends
         h.screenshot(QStringLiteral("apppartner_web_") + (english ? "en" : "zh"));

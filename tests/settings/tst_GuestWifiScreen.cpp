@@ -220,6 +220,9 @@ private slots:
         QFETCH(QString, toastKey);
         GuestWiFiViewController* screen = this->open(guest("0", "1"));
         QVERIFY(screen);
+        // A success's close waits for this clock, which cleanup runs: on real
+        // time it came (with its restart toast) in a later case.
+        platform::Timing::setManualClock(true);
         if (open)
             QTest::mouseClick(screen->openChoice(), Qt::LeftButton);
         screen->wifiSwitch()->setOn(on);

@@ -64,7 +64,6 @@ private slots:
         QTest::addColumn<int>("state");
         QTest::addColumn<QPointF>("point");
         QTest::addColumn<bool>("begins");
-        const QRectF openRoot(-280, 0, 320, 568);
         QTest::newRow("visible strip") << true << int(M::Right) << QPointF(20, 300) << true;
         QTest::newRow("on the panel") << true << int(M::Right) << QPointF(100, 300) << false;
         QTest::newRow("closed") << true << int(M::Root) << QPointF(20, 300) << false;

@@ -190,8 +190,10 @@ private slots:
         auto* browser = openLoaded(kLibrary);
         QVERIFY(browser);
         QVERIFY(tap(browser, QString::fromLatin1(sim::SimDisk::kTooBigName)));
-        QCOMPARE(platform::AlertView::visibleAlerts().size(), 1);
-        QVERIFY(platform::AlertView::visibleAlerts().first()->message().contains("10"));
+        QStringList shown;
+        for (const platform::AlertView* alert : platform::AlertView::visibleAlerts())
+            shown.append(alert->message());
+        QVERIFY2(shown.size() == 1 && shown.first().contains("10"), qPrintable(shown.join(" | ")));
         QVERIFY(!browser->dloadItem());
         QVERIFY(!showsOverlay(browser->view()));
         QCOMPARE(h.top(), browser);
@@ -249,10 +251,13 @@ private slots:
             !h.sim.log().withCommand(QString::fromLatin1(sim::SimDisk::kStreamPath)).isEmpty() ||
             player->duration() > 0);
 
-        // A second stream dismisses the held player first.
+        // A second stream dismisses the held player first. The first is
+        // watched, not compared by address: once it is gone, the second may
+        // be made where it was.
+        const QPointer<platform::MediaPlayer> first = player;
         player->done();
         QVERIFY(tap(browser, "clip.mp4"));
-        QTRY_VERIFY_WITH_TIMEOUT(browser->movieVC() && browser->movieVC() != player, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(browser->movieVC() && browser->movieVC() != first, 20000);
         QCOMPARE(browser->movieVC()->presentingViewController(), browser);
     }
 

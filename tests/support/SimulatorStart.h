@@ -6,6 +6,7 @@
 #include "platform/NetworkMonitor.h"
 #include "platform/SecureStore.h"
 #include "sim/Simulator.h"
+#include "support/TestSeed.h"
 
 #include <mutex>
 
@@ -13,10 +14,12 @@ namespace vuztest {
 
 // Starts the simulated router and cloud with the app's cipher values and points
 // the app's settings (addresses, ports, the extra CA) at it. Secrets go to the
-// in-memory store. For tests that link the simulator.
+// in-memory store. What the simulator makes up comes from a seed the test
+// prints (VUZ_TEST_SEED replays it). For tests that link the simulator.
 inline bool startSimulatorForApp(sim::Simulator& sim) {
     platform::SecureStore::useInMemoryBackend(true);
     sim::SimConfig config;
+    config.randomSeed = TestSeed("simulator").seed();
     config.cipherKeyString = BuiltinSettings::cipherKeyString();
     config.cipherIv = BuiltinSettings::cipherIv();
     if (!sim.start(config))

@@ -5,9 +5,9 @@
 #include "platform/ui/Localized.h"
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/Window.h"
+#include "support/TestSeed.h"
 #include "support/ToastRecorder.h"
 
-#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <fcntl.h>
@@ -92,6 +92,8 @@ void saveTransfers(int count) {
 // of both tables written by the store and read back by a later store.
 class TestTransferDatabase : public QObject {
     Q_OBJECT
+
+    vuztest::TestSeed m_seed{"TransferDatabase"};
 
     static void insertOldDownloadRow(RawDb& db, const QString& resid) {
         db.exec("insert into DownloadRecord (resid,name,fileSize,downloadedSize,downloadUrl,"
@@ -385,8 +387,8 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadWrite));
             if (damage == "random bytes") {
                 QByteArray noise(16384, Qt::Uninitialized);
-                QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(noise.data()),
-                                                      noise.size() / 4);
+                m_seed.random().fillRange(reinterpret_cast<quint32*>(noise.data()),
+                                          noise.size() / 4);
                 QVERIFY(file.resize(0));
                 file.write(noise);
             } else if (damage == "cut") {
