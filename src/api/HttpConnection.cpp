@@ -173,13 +173,13 @@ bool HttpConnection::post(const QString& url, const QVariantMap& body, const QVa
 
 HttpConnection::AnswerKind HttpConnection::answerKindForTag(qint64 tag) {
     switch (tag) {
-    case 1006: // verification picture
-    case 2038: // thumbnail
-    case 2039: // thumbnail list
-    case 2076: // portrait
-    case 3059: // router app logo
+    case RequestTag::kVerifyPicture:
+    case RequestTag::kThumbnail:
+    case RequestTag::kThumbnailList:
+    case RequestTag::kPortrait:
+    case RequestTag::kAppLogo:
         return AnswerKind::Picture;
-    case 3075:
+    case RequestTag::kVersionFile:
         return AnswerKind::VersionFile;
     default:
         return AnswerKind::Command;

@@ -183,7 +183,8 @@ bool VuzAvuruzApi::localPostWithUrl(const QString& url, const QString& method,
 bool VuzAvuruzApi::initRouterLocalPostWithMethod(const QString& method,
                                                  const QVariantMap& bodyDic) {
     const QVariantMap header{{kAccessToken, QStringLiteral("")}, {kMethod, method}};
-    return post(urlNotRemoteRouter(), bodyDic, header, kRouterInitTag, requestUserInfo());
+    return post(urlNotRemoteRouter(), bodyDic, header, RequestTag::kRouterInit.local,
+                requestUserInfo());
 }
 
 bool VuzAvuruzApi::relayPostMessage(const QString& method, const QVariantMap& messageKeys,
@@ -251,44 +252,44 @@ bool VuzAvuruzApi::discoveryGetWithMethod(const QString& method, int tag) {
 
 // ---- dispatchers ----
 
-bool VuzAvuruzApi::userGetWithMethod(const QString& method, int tag, int remoteTag) {
+bool VuzAvuruzApi::userGetWithMethod(const QString& method, RequestTag::Pair tags) {
     if (isRemoteCtl())
-        return remoteCtrlGetWithMethod(method, remoteTag);
-    return localGetWithUrl(urlNotRemoteUser(), method, tag);
+        return remoteCtrlGetWithMethod(method, tags.relayed);
+    return localGetWithUrl(urlNotRemoteUser(), method, tags.local);
 }
 
-bool VuzAvuruzApi::ctrlGetWithMethod(const QString& method, int tag, int remoteTag) {
+bool VuzAvuruzApi::ctrlGetWithMethod(const QString& method, RequestTag::Pair tags) {
     if (isRemoteCtl())
-        return remoteCtrlGetWithMethod(method, remoteTag);
-    return localGetWithUrl(urlNotRemoteRouter(), method, tag);
+        return remoteCtrlGetWithMethod(method, tags.relayed);
+    return localGetWithUrl(urlNotRemoteRouter(), method, tags.local);
 }
 
-bool VuzAvuruzApi::fileGetWithMethod(const QString& method, int tag, int remoteTag) {
+bool VuzAvuruzApi::fileGetWithMethod(const QString& method, RequestTag::Pair tags) {
     if (isRemoteCtl())
-        return remoteCtrlGetWithMethod(method, remoteTag);
-    return localGetWithUrl(urlNotRemoteFile(), method, tag);
+        return remoteCtrlGetWithMethod(method, tags.relayed);
+    return localGetWithUrl(urlNotRemoteFile(), method, tags.local);
 }
 
-bool VuzAvuruzApi::userPostWithMethod(const QString& method, const QVariantMap& bodyDic, int tag,
-                                      int remoteTag) {
+bool VuzAvuruzApi::userPostWithMethod(const QString& method, const QVariantMap& bodyDic,
+                                      RequestTag::Pair tags) {
     WELOG("post %1 %2", method, WeLog::maskMap(bodyDic));
     if (isRemoteCtl())
-        return remoteCtrlPostWithMethod(method, bodyDic, remoteTag);
-    return localPostWithUrl(urlNotRemoteUser(), method, bodyDic, tag);
+        return remoteCtrlPostWithMethod(method, bodyDic, tags.relayed);
+    return localPostWithUrl(urlNotRemoteUser(), method, bodyDic, tags.local);
 }
 
-bool VuzAvuruzApi::ctrlPostWithMethod(const QString& method, const QVariantMap& bodyDic, int tag,
-                                      int remoteTag) {
+bool VuzAvuruzApi::ctrlPostWithMethod(const QString& method, const QVariantMap& bodyDic,
+                                      RequestTag::Pair tags) {
     WELOG("post %1 %2", method, WeLog::maskMap(bodyDic));
     if (isRemoteCtl())
-        return remoteCtrlPostWithMethod(method, bodyDic, remoteTag);
-    return localPostWithUrl(urlNotRemoteRouter(), method, bodyDic, tag);
+        return remoteCtrlPostWithMethod(method, bodyDic, tags.relayed);
+    return localPostWithUrl(urlNotRemoteRouter(), method, bodyDic, tags.local);
 }
 
-bool VuzAvuruzApi::filePostWithMethod(const QString& method, const QVariantMap& bodyDic, int tag,
-                                      int remoteTag) {
+bool VuzAvuruzApi::filePostWithMethod(const QString& method, const QVariantMap& bodyDic,
+                                      RequestTag::Pair tags) {
     WELOG("post %1 %2", method, WeLog::maskMap(bodyDic));
     if (isRemoteCtl())
-        return remoteCtrlPostWithMethod(method, bodyDic, remoteTag);
-    return localPostWithUrl(urlNotRemoteFile(), method, bodyDic, tag);
+        return remoteCtrlPostWithMethod(method, bodyDic, tags.relayed);
+    return localPostWithUrl(urlNotRemoteFile(), method, bodyDic, tags.local);
 }

@@ -3,6 +3,7 @@
 #include "core/BuiltinSettings.h"
 #include "core/CFormat.h"
 #include "core/Env.h"
+#include "core/RequestTag.h"
 #include "core/ShellServices.h"
 #include "core/WeLog.h"
 #include "core/crypto/AESCrypt.h"
@@ -21,12 +22,12 @@ namespace {
 const QString kErrorCode = QStringLiteral("error_code");
 const QString kResponse = QStringLiteral("response");
 const QString kUnreachable = QStringLiteral("unreachable_error");
-constexpr qint64 kAdminUnbindTag = 1004;
 
 // Answers that come plain: the router's local services and the plain cloud
 // calls, and the administrator's unbinding, which the router answers itself.
 bool isPlainTag(qint64 tag) {
-    return (tag >= 2000 && tag <= 2999) || tag == kAdminUnbindTag;
+    return (tag >= RequestTag::kPlainFirst && tag <= RequestTag::kPlainLast) ||
+           tag == RequestTag::kAdminUnbind;
 }
 
 // Answers whose callers read bytes or only the HTTP status, so that a body
@@ -35,13 +36,13 @@ bool isPlainTag(qint64 tag) {
 // version file.
 bool isBytesTag(qint64 tag) {
     switch (tag) {
-    case kAdminUnbindTag:
-    case 1006:
-    case 2038:
-    case 2039:
-    case 2076:
-    case 3059:
-    case 3075:
+    case RequestTag::kAdminUnbind:
+    case RequestTag::kVerifyPicture:
+    case RequestTag::kThumbnail:
+    case RequestTag::kThumbnailList:
+    case RequestTag::kPortrait:
+    case RequestTag::kAppLogo:
+    case RequestTag::kVersionFile:
         return true;
     default:
         return false;
@@ -111,7 +112,8 @@ Decoded openSealed(const platform::HttpRequest& request) {
     const QString raw = request.responseString();
     // Answers to the account calls made before a session are sealed with the
     // built-in key, whatever key an earlier session left behind.
-    const bool preSession = request.tag >= 1000 && request.tag <= 1003;
+    const bool preSession =
+        request.tag >= RequestTag::kPreSessionFirst && request.tag <= RequestTag::kPreSessionLast;
     const QString key =
         preSession ? QString()
                    : Env::sharedEnv().getValueForKey(QStringLiteral("secret_key")).toString();
@@ -288,7 +290,7 @@ bool XolUtils::handleResponseError(const platform::HttpRequest& request, const O
     // The router answers the administrator's unbinding itself and its caller
     // reads only the HTTP status: a code in it must not act on the app's
     // session or state.
-    if (request.tag == kAdminUnbindTag)
+    if (request.tag == RequestTag::kAdminUnbind)
         return !code.isNull() && code != QLatin1String("0");
     Env& env = Env::sharedEnv();
 

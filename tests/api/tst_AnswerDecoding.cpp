@@ -299,7 +299,7 @@ private slots:
         VuzAvuruzApi api;
         RecordingDelegate delegate;
         api.setCallBack(&delegate);
-        QVERIFY(api.ctrlGetWithMethod("router_status", 2005, 3003));
+        QVERIFY(api.ctrlGetWithMethod("router_status", RequestTag::kRouterStatus));
         QTRY_COMPARE(delegate.finished(), 1);
         QCOMPARE(delegate.answers.size(), 1);
         QCOMPARE(XolUtils::getResponseError(delegate.answers[0]), QStringLiteral("31221"));
@@ -453,8 +453,8 @@ private slots:
         VuzAvuruzApi api;
         RecordingDelegate delegate;
         api.setCallBack(&delegate);
-        QVERIFY(api.ctrlGetWithMethod("router_status", 2005, 3003));
-        QVERIFY(api.ctrlGetWithMethod("router_status", 2005, 3003));
+        QVERIFY(api.ctrlGetWithMethod("router_status", RequestTag::kRouterStatus));
+        QVERIFY(api.ctrlGetWithMethod("router_status", RequestTag::kRouterStatus));
         QTRY_COMPARE(delegate.finished(), 2);
         QCOMPARE(delegate.answers.size(), 2);
         LogCapture log;
@@ -481,8 +481,8 @@ private slots:
         VuzAvuruzApi api;
         RecordingDelegate delegate;
         api.setCallBack(&delegate);
-        QVERIFY(api.ctrlGetWithMethod("router_status", 2005, 3003));
-        QVERIFY(api.filePostWithMethod("filelist", {{"path", "/data"}}, 2029, 3036));
+        QVERIFY(api.ctrlGetWithMethod("router_status", RequestTag::kRouterStatus));
+        QVERIFY(api.filePostWithMethod("filelist", {{"path", "/data"}}, RequestTag::kFileList));
         QTRY_COMPARE(delegate.finished(), 2);
         QCOMPARE(delegate.answers.size(), 2);
         for (const HttpRequest& r : delegate.answers) {
@@ -504,7 +504,7 @@ private slots:
 
         // The relay cannot reach the router.
         harness_.sim.faults().set("router_status", sim::Fault::relayCode("31028").once());
-        QVERIFY(api.ctrlGetWithMethod("router_status", 2005, 3003));
+        QVERIFY(api.ctrlGetWithMethod("router_status", RequestTag::kRouterStatus));
         QTRY_COMPARE(delegate.finished(), 3);
         QVERIFY(XolUtils::handleResponseError(delegate.answers.last(), false));
         QVERIFY(Env::sharedEnv().getBoolForKey(kUnreachable));
