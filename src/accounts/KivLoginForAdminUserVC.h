@@ -23,8 +23,6 @@ class KivLoginForAdminUserVC : public platform::ViewController,
                                public platform::TextFieldDelegate {
     Q_OBJECT
 public:
-    static constexpr qint64 kTagAdminLogin = 2000;
-
     explicit KivLoginForAdminUserVC(QObject* parent = nullptr);
     ~KivLoginForAdminUserVC() override;
 

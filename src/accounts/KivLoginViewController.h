@@ -29,7 +29,6 @@ class KivLoginViewController : public platform::ViewController,
                                public KivAutoShowAccountViewDelegate {
     Q_OBJECT
 public:
-    static constexpr qint64 kTagCloudLogin = 1003;
     // How long after leaving the binding screen follows.
     static constexpr int kBindDelayMs = 1000;
 
