@@ -24,7 +24,6 @@ class FilePhotoBrowserVC : public platform::ViewController,
                            public ConnectionDelegate {
     Q_OBJECT
 public:
-    static constexpr qint64 kTagThumbnails = 2039;
     // The strip's own cache key; the folder list keeps smaller ones under ".thumb".
     static inline const QString kThumbSuffix = QStringLiteral(".thumb@64");
 

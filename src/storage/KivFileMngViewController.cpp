@@ -2,6 +2,7 @@
 
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
+#include "core/RequestTag.h"
 #include "core/XolUtils.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -23,13 +24,11 @@
 namespace {
 
 bool isPartitionTag(qint64 tag) {
-    return tag == KivFileMngViewController::kTagInfo ||
-           tag == KivFileMngViewController::kTagInfoRemote;
+    return RequestTag::kPartitions.has(tag);
 }
 
 bool isEjectTag(qint64 tag) {
-    return tag == KivFileMngViewController::kTagEject ||
-           tag == KivFileMngViewController::kTagEjectRemote;
+    return RequestTag::kEjectDisk.has(tag);
 }
 
 std::optional<QVariantMap> jsonObject(const QString& text) {
@@ -97,7 +96,8 @@ void KivFileMngViewController::viewWillAppear(bool animated) {
 
 void KivFileMngViewController::viewWillDisappear(bool animated) {
     ViewController::viewWillDisappear(animated);
-    for (const qint64 tag : {kTagInfo, kTagInfoRemote, kTagEject, kTagEjectRemote})
+    for (const qint64 tag : {RequestTag::kPartitions.local, RequestTag::kPartitions.relayed,
+                             RequestTag::kEjectDisk.local, RequestTag::kEjectDisk.relayed})
         m_api->cancelRequestWithTag(tag);
     // A cancelled request never answers: its overlay and flag end here, so
     // that the next appearance asks again.
