@@ -31,9 +31,6 @@ public:
 class AppDetailInfoVC : public platform::ViewController, public ConnectionDelegate {
     Q_OBJECT
 public:
-    static constexpr qint64 kTagControl = 2020;
-    static constexpr qint64 kTagControlRemote = 3020;
-
     explicit AppDetailInfoVC(QObject* parent = nullptr);
     ~AppDetailInfoVC() override;
 

@@ -33,8 +33,6 @@ class HealthServiceEditSleepViewController : public platform::ViewController,
                                              public platform::PickerViewDelegate {
     Q_OBJECT
 public:
-    static constexpr qint64 kTagSleepItem = 2026;
-    static constexpr qint64 kTagSleepItemRelay = 3032;
     // The wheels in their order: start hour, start minute, end hour, end minute.
     enum Wheel { StartHour = 0, StartMinute, EndHour, EndMinute };
 
