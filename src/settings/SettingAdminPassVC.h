@@ -19,9 +19,6 @@ class SettingAdminPassVC : public platform::ViewController,
                            public platform::TextFieldDelegate {
     Q_OBJECT
 public:
-    static constexpr int kTagChange = 2002;
-    static constexpr int kRelayTagChange = 3052;
-
     explicit SettingAdminPassVC(QObject* parent = nullptr);
     ~SettingAdminPassVC() override;
 

@@ -15,9 +15,6 @@ class VuzAvuruzApi;
 class SettingLedVC : public platform::ViewController, public ConnectionDelegate {
     Q_OBJECT
 public:
-    static constexpr int kTagLamp = 2062;
-    static constexpr int kRelayTagLamp = 3055;
-
     explicit SettingLedVC(QObject* parent = nullptr);
     ~SettingLedVC() override;
 
