@@ -28,10 +28,6 @@ class KivRouterStatusViewController : public platform::ViewController,
                                       public platform::TextFieldDelegate {
     Q_OBJECT
 public:
-    static constexpr qint64 kTagBaseInfo = 2049;
-    static constexpr qint64 kTagBaseInfoRelay = 3004;
-    static constexpr qint64 kTagRename = 2060;
-    static constexpr qint64 kTagRenameRelay = 3054;
     static constexpr double kRowHeight = 40.0;
 
     explicit KivRouterStatusViewController(QObject* parent = nullptr);
