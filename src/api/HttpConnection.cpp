@@ -114,8 +114,7 @@ bool HttpConnection::refuseForNoNetwork(bool fromGet) {
         WELOG(kNoNetworkLine);
     else
         WeLog::writeSystemLog(kNoNetworkLine);
-    ConnectionDelegate* delegate = callBack();
-    if (delegate && delegate->implementsNetworkNotAvailable())
+    if (ConnectionDelegate* delegate = callBack())
         delegate->networkNotAvailable();
     return true;
 }

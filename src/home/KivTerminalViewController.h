@@ -63,7 +63,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
     QPointer<platform::TableView> terminalTable;
     QPointer<platform::Button> blackListBtn;

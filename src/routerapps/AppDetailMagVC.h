@@ -58,7 +58,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
     int numberOfRows(platform::TableView* table, int section) override;
     platform::TableViewCell* cellForRow(platform::TableView* table,

@@ -42,7 +42,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
     bool shouldChangeCharacters(platform::TextField* field, platform::TextRange range,
                                 const QString& replacement) override;

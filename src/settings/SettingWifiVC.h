@@ -67,7 +67,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
     bool textFieldShouldBeginEditing(platform::TextField* field) override;
     bool shouldChangeCharacters(platform::TextField* field, platform::TextRange range,

@@ -49,7 +49,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest&) override {}
     void networkNotAvailable() override {}
-    bool implementsNetworkNotAvailable() const override { return true; }
 
     const QList<KivFileListResp>& arr() const { return m_arr; }
     int currIndex() const { return m_currIndex; }

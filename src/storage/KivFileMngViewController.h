@@ -42,7 +42,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
     // AlertViewDelegate: the eject confirmation.
     void clickedButtonAtIndex(platform::AlertView* alertView, int index) override;
