@@ -70,9 +70,12 @@ public:
     // Null when an answer cannot be opened; a non-200 answer that carries no
     // "error_code" comes back raw.
     static QString handleResponseString(const platform::HttpRequest& request);
-    // The JSON object an answer's text holds; no value when it holds none.
+    // The JSON object an answer's text holds; no value when it holds none
+    // (an empty text, text that is no JSON, or JSON of another kind).
     static std::optional<QVariantMap> jsonObject(const QString& text);
     static std::optional<QVariantMap> jsonObject(const QByteArray& bytes);
+    // The map as compact JSON text in UTF-8: the form of every request body.
+    static QByteArray jsonText(const QVariantMap& map);
     // The answer's "error_code" as text (a JSON number as its decimal text);
     // null when the answer is no JSON object or holds no code.
     static QString getResponseError(const platform::HttpRequest& request);

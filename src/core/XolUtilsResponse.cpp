@@ -264,6 +264,10 @@ std::optional<QVariantMap> XolUtils::jsonObject(const QString& text) {
     return jsonObject(text.toUtf8());
 }
 
+QByteArray XolUtils::jsonText(const QVariantMap& map) {
+    return QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact);
+}
+
 QString XolUtils::getResponseError(const platform::HttpRequest& request) {
     const QString code = readAnswer(decode(request)).code;
     logCode(code);
