@@ -3,12 +3,10 @@
 #include "core/BuiltinSettings.h"
 #include "core/Env.h"
 #include "core/WeLog.h"
+#include "core/XolUtils.h"
 #include "platform/HttpClient.h"
 #include "platform/MainThread.h"
 #include "platform/NetworkMonitor.h"
-
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace {
 
@@ -165,9 +163,7 @@ bool HttpConnection::post(const QString& url, const QByteArray& bodyData, const 
 bool HttpConnection::post(const QString& url, const QVariantMap& body, const QVariantMap& header,
                           qint64 theTag, const QVariantMap& useInfo) {
     platform::assertMainThread("HttpConnection::post");
-    const QByteArray json =
-        QJsonDocument(QJsonObject::fromVariantMap(body)).toJson(QJsonDocument::Compact);
-    return post(url, json, header, theTag, useInfo);
+    return post(url, XolUtils::jsonText(body), header, theTag, useInfo);
 }
 
 HttpConnection::AnswerKind HttpConnection::answerKindForTag(qint64 tag) {

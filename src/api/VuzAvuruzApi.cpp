@@ -3,11 +3,10 @@
 #include "core/BuiltinSettings.h"
 #include "core/Env.h"
 #include "core/WeLog.h"
+#include "core/XolUtils.h"
 #include "core/crypto/AESCrypt.h"
 
 #include <QHostAddress>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
@@ -16,11 +15,6 @@ namespace {
 
 const QString kAccessToken = QStringLiteral("access_token");
 const QString kMethod = QStringLiteral("method");
-
-QString jsonText(const QVariantMap& map) {
-    return QString::fromUtf8(
-        QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact));
-}
 
 QString buildUrl(const QString& scheme, const QString& host, int port, const QString& path) {
     QUrl url;
@@ -198,8 +192,8 @@ bool VuzAvuruzApi::relayPostMessage(const QString& method, const QVariantMap& me
         message.insert(kMethod, method);
     for (auto it = messageKeys.cbegin(); it != messageKeys.cend(); ++it)
         message.insert(it.key(), it.value());
-    const QString sealed =
-        AESCrypt::encrypt(jsonText({{QStringLiteral("message"), message}}), secretKey());
+    const QString sealed = AESCrypt::encrypt(
+        QString::fromUtf8(XolUtils::jsonText({{QStringLiteral("message"), message}})), secretKey());
     if (sealed.isNull())
         return false;
     return post(url, sealed.toUtf8(), QVariantMap{{kAccessToken, token}}, remoteTag,
@@ -229,7 +223,8 @@ bool VuzAvuruzApi::remotePostWithUrl(const QString& url, const QVariantMap& body
     const QString token = sessionToken();
     if (token.isNull())
         return false;
-    const QString sealed = AESCrypt::encrypt(jsonText(bodyDic), secretKey());
+    const QString sealed =
+        AESCrypt::encrypt(QString::fromUtf8(XolUtils::jsonText(bodyDic)), secretKey());
     if (sealed.isNull())
         return false;
     return post(target, sealed.toUtf8(), QVariantMap{{kAccessToken, token}}, remoteTag,
@@ -240,7 +235,7 @@ bool VuzAvuruzApi::preSessionPostWithPath(const QString& path, const QVariantMap
                                           int tag) {
     const QString url =
         withIosParameter(cloudHttpsUrl(QString::fromLatin1(kAccountServiceRoot) + path));
-    const QString sealed = AESCrypt::encrypt(jsonText(bodyDic));
+    const QString sealed = AESCrypt::encrypt(QString::fromUtf8(XolUtils::jsonText(bodyDic)));
     if (sealed.isNull())
         return false;
     return post(url, sealed.toUtf8(), QVariantMap(), tag, requestUserInfo());
