@@ -18,9 +18,6 @@
 #include "storage/FileDiskCell.h"
 #include "storage/FileMngVC.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
 namespace {
 
 bool isPartitionTag(qint64 tag) {
@@ -29,13 +26,6 @@ bool isPartitionTag(qint64 tag) {
 
 bool isEjectTag(qint64 tag) {
     return RequestTag::kEjectDisk.has(tag);
-}
-
-std::optional<QVariantMap> jsonObject(const QString& text) {
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
-    if (!doc.isObject())
-        return std::nullopt;
-    return doc.object().toVariantMap();
 }
 
 } // namespace
@@ -154,7 +144,7 @@ void KivFileMngViewController::partitionAnswer(const platform::HttpRequest& requ
     const QString answer = XolUtils::handleResponseString(request);
     if (answer.isNull())
         return;
-    m_groups = PartitionGroups::parseResultDict(jsonObject(answer));
+    m_groups = PartitionGroups::parseResultDict(XolUtils::jsonObject(answer));
     m_diskInfoTable->reloadData();
     showEmptyViewWhenEmpty();
 }
