@@ -22,8 +22,6 @@
 #include "shell/KivRazAvIvUIOps.h"
 
 #include <QBuffer>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <algorithm>
 
 namespace {
@@ -442,9 +440,7 @@ void PersonalBindDeviceVC::profileAnswer(const platform::HttpRequest& request) {
         return;
     userInfo = UserInfoReq(dic, Env::sharedEnv().getTextForKey("current_login_account"));
     WELOG("user info: %1",
-          WeLog::maskAnswer(QString::fromUtf8(
-              QJsonDocument(QJsonObject::fromVariantMap(userInfo.createUserInfoDict()))
-                  .toJson(QJsonDocument::Compact))));
+          WeLog::maskAnswer(QString::fromUtf8(XolUtils::jsonText(userInfo.createUserInfoDict()))));
     setNickname(userInfo.nickname());
 }
 
