@@ -167,18 +167,11 @@ bool HttpConnection::post(const QString& url, const QVariantMap& body, const QVa
 }
 
 HttpConnection::AnswerKind HttpConnection::answerKindForTag(qint64 tag) {
-    switch (tag) {
-    case RequestTag::kVerifyPicture:
-    case RequestTag::kThumbnail:
-    case RequestTag::kThumbnailList:
-    case RequestTag::kPortrait:
-    case RequestTag::kAppLogo:
+    if (RequestTag::answersPicture(tag))
         return AnswerKind::Picture;
-    case RequestTag::kVersionFile:
+    if (tag == RequestTag::kVersionFile)
         return AnswerKind::VersionFile;
-    default:
-        return AnswerKind::Command;
-    }
+    return AnswerKind::Command;
 }
 
 qint64 HttpConnection::answerLimitForTag(qint64 tag) {

@@ -157,4 +157,11 @@ inline constexpr Pair kStreamUrl{2044, 3050};
 // The cloud file relay's completion check, in either mode.
 inline constexpr qint64 kRelayFileComplete = 2061;
 
+// The commands answered with a picture: the verification picture,
+// thumbnails, portraits and router-app logos.
+constexpr bool answersPicture(qint64 tag) {
+    return tag == kVerifyPicture || tag == kThumbnail || tag == kThumbnailList ||
+           tag == kPortrait || tag == kAppLogo;
+}
+
 } // namespace RequestTag

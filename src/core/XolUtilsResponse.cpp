@@ -31,22 +31,11 @@ bool isPlainTag(qint64 tag) {
 }
 
 // Answers whose callers read bytes or only the HTTP status, so that a body
-// that is no JSON says nothing about success: the verification picture, the
-// administrator's unbinding, thumbnails, portraits, router-app logos and the
-// version file.
+// that is no JSON says nothing about success: the pictures, the
+// administrator's unbinding and the version file.
 bool isBytesTag(qint64 tag) {
-    switch (tag) {
-    case RequestTag::kAdminUnbind:
-    case RequestTag::kVerifyPicture:
-    case RequestTag::kThumbnail:
-    case RequestTag::kThumbnailList:
-    case RequestTag::kPortrait:
-    case RequestTag::kAppLogo:
-    case RequestTag::kVersionFile:
-        return true;
-    default:
-        return false;
-    }
+    return RequestTag::answersPicture(tag) || tag == RequestTag::kAdminUnbind ||
+           tag == RequestTag::kVersionFile;
 }
 
 struct Decoded {
