@@ -31,7 +31,8 @@ inline constexpr qint64 kPlainLast = 2999;
 inline constexpr qint64 kPreSessionFirst = 1000;
 inline constexpr qint64 kPreSessionLast = 1003;
 
-// ---- the administrator's session and discovery (local only) ----
+// ---- the administrator's session and discovery ----
+// Log-in, log-out, binding and discovery go on the local network only.
 
 inline constexpr qint64 kAdminLogin = 2000;
 inline constexpr qint64 kAdminLogout = 2052;
