@@ -6,6 +6,7 @@
 
 #include "WidgetBenchMain.h"
 #include "api/VuzAvuruzApi.h"
+#include "core/RequestTag.h"
 #include "platform/HttpRequest.h"
 #include "platform/ui/Window.h"
 #include "storage/FileMngVC.h"
@@ -66,11 +67,11 @@ void firstFrame(benchmark::State& state, bool relay) {
     platform::HttpRequest answer;
     answer.statusCode = 200;
     if (relay) {
-        answer.tag = FileMngVC::kTagListRemote;
+        answer.tag = RequestTag::kFileList.relayed;
         answer.responseData = compressedRelayBody(json);
         answer.responseHeaders.append(qMakePair(QByteArray("X-encrypt"), QByteArray("false")));
     } else {
-        answer.tag = FileMngVC::kTagList;
+        answer.tag = RequestTag::kFileList.local;
         answer.responseData = json;
     }
     QImage frame(window.size(), QImage::Format_ARGB32_Premultiplied);

@@ -4,6 +4,7 @@
 #include "accounts/KivAccountForm.h"
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
+#include "core/RequestTag.h"
 #include "core/XolUtils.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -79,7 +80,7 @@ void KivLoginForAdminUserVC::viewDidLoad() {
 
 void KivLoginForAdminUserVC::viewWillDisappear(bool) {
     // No answer may reach a screen that has gone; its overlay goes with it.
-    m_api->cancelRequestWithTag(kTagAdminLogin);
+    m_api->cancelRequestWithTag(RequestTag::kAdminLogin);
     m_popView->hideProgress();
 }
 
@@ -125,7 +126,7 @@ void KivLoginForAdminUserVC::doAdminUserLogin() {
 
 void KivLoginForAdminUserVC::connectionSucessed(const platform::HttpRequest& request) {
     m_popView->hideProgress();
-    if (request.tag != kTagAdminLogin)
+    if (request.tag != RequestTag::kAdminLogin)
         return;
     const QVariantMap answer =
         XolUtils::jsonObject(request.responseString()).value_or(QVariantMap());
@@ -149,7 +150,7 @@ void KivLoginForAdminUserVC::connectionSucessed(const platform::HttpRequest& req
 }
 
 void KivLoginForAdminUserVC::connectionFailed(const platform::HttpRequest& request) {
-    if (request.tag != kTagAdminLogin)
+    if (request.tag != RequestTag::kAdminLogin)
         return;
     m_popView->hideProgress();
     KivRazAvIvUIOps::showToastForKey("error_network_error");

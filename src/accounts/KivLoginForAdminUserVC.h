@@ -23,8 +23,6 @@ class KivLoginForAdminUserVC : public platform::ViewController,
                                public platform::TextFieldDelegate {
     Q_OBJECT
 public:
-    static constexpr qint64 kTagAdminLogin = 2000;
-
     explicit KivLoginForAdminUserVC(QObject* parent = nullptr);
     ~KivLoginForAdminUserVC() override;
 
@@ -51,7 +49,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
     void viewDidLoad() override;
     void viewWillDisappear(bool animated) override;

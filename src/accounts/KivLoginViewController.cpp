@@ -8,6 +8,7 @@
 #include "accounts/KivUserBindVC.h"
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
+#include "core/RequestTag.h"
 #include "core/XolUtils.h"
 #include "platform/Timing.h"
 #include "platform/ui/Button.h"
@@ -185,7 +186,7 @@ void KivLoginViewController::viewDidAppear(bool) {
 
 void KivLoginViewController::viewWillDisappear(bool) {
     // No login answer may reach a screen that has gone; its overlay goes with it.
-    m_api->cancelRequestWithTag(kTagCloudLogin);
+    m_api->cancelRequestWithTag(RequestTag::kCloudLogin);
     m_popView->hideProgress();
 }
 
@@ -270,7 +271,7 @@ void KivLoginViewController::doRidIrurLogin() {
 
 void KivLoginViewController::connectionSucessed(const platform::HttpRequest& request) {
     m_popView->hideProgress();
-    if (request.tag != kTagCloudLogin)
+    if (request.tag != RequestTag::kCloudLogin)
         return;
     const QVariantMap answer = KivLoginSession::openCloudAnswer(request.responseString());
     if (request.statusCode != 200) {
@@ -319,7 +320,7 @@ void KivLoginViewController::bindAccount() {
 }
 
 void KivLoginViewController::connectionFailed(const platform::HttpRequest& request) {
-    if (request.tag != kTagCloudLogin)
+    if (request.tag != RequestTag::kCloudLogin)
         return;
     m_popView->hideProgress();
     KivRazAvIvUIOps::showToastForKey("error_network_error");

@@ -29,7 +29,6 @@ class KivLoginViewController : public platform::ViewController,
                                public KivAutoShowAccountViewDelegate {
     Q_OBJECT
 public:
-    static constexpr qint64 kTagCloudLogin = 1003;
     // How long after leaving the binding screen follows.
     static constexpr int kBindDelayMs = 1000;
 
@@ -82,7 +81,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

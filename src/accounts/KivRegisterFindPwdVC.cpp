@@ -5,6 +5,7 @@
 #include "accounts/KivLoginViewController.h"
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
+#include "core/RequestTag.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/ui/Button.h"
@@ -173,7 +174,8 @@ void KivRegisterFindPwdVC::viewDidAppear(bool) {
 void KivRegisterFindPwdVC::viewWillDisappear(bool) {
     // No answer may reach a screen that has gone; its overlay goes with it.
     // A picture on its way may still land: it changes nothing that matters.
-    for (const qint64 tag : {kTagVerifyCode, kTagFindPassword, kTagRegister})
+    for (const qint64 tag :
+         {RequestTag::kSmsCode, RequestTag::kFindPassword, RequestTag::kRegister})
         m_api->cancelRequestWithTag(tag);
     m_popView->hideProgress();
     phoneInputField->setText(QString());
@@ -272,10 +274,11 @@ void KivRegisterFindPwdVC::connectionSucessed(const platform::HttpRequest& reque
     m_popView->hideProgress();
     // A picture's bytes are no text worth a log line.
     WELOG("code .....%1 %2", request.statusCode,
-          request.tag == kTagPicture ? QStringLiteral("%1 bytes").arg(request.responseData.size())
-                                     : WeLog::maskAnswer(request.responseString()));
+          request.tag == RequestTag::kVerifyPicture
+              ? QStringLiteral("%1 bytes").arg(request.responseData.size())
+              : WeLog::maskAnswer(request.responseString()));
     switch (request.tag) {
-    case kTagPicture: {
+    case RequestTag::kVerifyPicture: {
         // The cloud's bytes are decoded only within the cap on peers' pictures.
         const QImage picture = request.statusCode == 200
                                    ? platform::ImageLoader::decode(request.responseData)
@@ -284,11 +287,11 @@ void KivRegisterFindPwdVC::connectionSucessed(const platform::HttpRequest& reque
             picture.isNull() ? platform::imageNamed(QStringLiteral("code_default.png")) : picture);
         break;
     }
-    case kTagVerifyCode:
+    case RequestTag::kSmsCode:
         codeAnswered(request);
         break;
-    case kTagFindPassword:
-    case kTagRegister:
+    case RequestTag::kFindPassword:
+    case RequestTag::kRegister:
         doneAnswered(request);
         break;
     default:
@@ -335,7 +338,7 @@ void KivRegisterFindPwdVC::doneAnswered(const platform::HttpRequest& request) {
             KivRazAvIvUIOps::showToastMessage(XolUtils::errorCodeText(code));
         return;
     }
-    if (request.tag == kTagFindPassword) {
+    if (request.tag == RequestTag::kFindPassword) {
         KivRazAvIvUIOps::showToastForKey("response_find_password_success");
     } else {
         if (XolUtils::handleResponseString(request).isNull())
@@ -355,7 +358,7 @@ void KivRegisterFindPwdVC::succeeded() {
 
 void KivRegisterFindPwdVC::connectionFailed(const platform::HttpRequest& request) {
     m_popView->hideProgress();
-    if (request.tag != kTagPicture)
+    if (request.tag != RequestTag::kVerifyPicture)
         KivRazAvIvUIOps::showToastForKey("error_network_error");
 }
 

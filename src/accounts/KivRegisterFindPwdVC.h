@@ -28,11 +28,6 @@ class KivRegisterFindPwdVC : public platform::ViewController,
                              public platform::TextFieldDelegate {
     Q_OBJECT
 public:
-    static constexpr qint64 kTagVerifyCode = 1000;
-    static constexpr qint64 kTagFindPassword = 1001;
-    static constexpr qint64 kTagRegister = 1002;
-    static constexpr qint64 kTagPicture = 1006;
-
     explicit KivRegisterFindPwdVC(QObject* parent = nullptr);
     ~KivRegisterFindPwdVC() override;
 
@@ -86,7 +81,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;

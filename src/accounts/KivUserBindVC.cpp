@@ -4,6 +4,7 @@
 #include "accounts/KivAccountForm.h"
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
+#include "core/RequestTag.h"
 #include "core/XolUtils.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
@@ -125,7 +126,7 @@ void KivUserBindVC::viewDidAppear(bool) {
 
 void KivUserBindVC::viewWillDisappear(bool) {
     // No answer may reach a screen that has gone; its overlay goes with it.
-    m_api->cancelRequestWithTag(kTagBind);
+    m_api->cancelRequestWithTag(RequestTag::kAdminBind);
     m_popView->hideProgress();
 }
 
@@ -161,7 +162,7 @@ void KivUserBindVC::doBindRidIrur() {
 
 void KivUserBindVC::connectionSucessed(const platform::HttpRequest& request) {
     m_popView->hideProgress();
-    if (request.tag != kTagBind || XolUtils::handleResponseError(request, true))
+    if (request.tag != RequestTag::kAdminBind || XolUtils::handleResponseError(request, true))
         return;
     if (request.statusCode != 200)
         return;
@@ -171,7 +172,7 @@ void KivUserBindVC::connectionSucessed(const platform::HttpRequest& request) {
 }
 
 void KivUserBindVC::connectionFailed(const platform::HttpRequest& request) {
-    if (request.tag != kTagBind)
+    if (request.tag != RequestTag::kAdminBind)
         return;
     m_popView->hideProgress();
     KivRazAvIvUIOps::showToastForKey("error_network_error");

@@ -25,7 +25,6 @@ class KivUserBindVC : public platform::ViewController,
                       public platform::TextFieldDelegate {
     Q_OBJECT
 public:
-    static constexpr qint64 kTagBind = 2001;
     // Vertical positions: the input area below the title bar (raised while
     // the password is edited on a small screen), and the info label below
     // the account row (for the administrator, who has no password row).
@@ -71,7 +70,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

@@ -5,6 +5,7 @@
 #include "accounts/KivUserBindVC.h"
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
+#include "core/RequestTag.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/ui/Button.h"
@@ -21,8 +22,6 @@
 #include "shell/KivRazAvIvUIOps.h"
 
 #include <QBuffer>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <algorithm>
 
 namespace {
@@ -226,8 +225,8 @@ void PersonalBindDeviceVC::viewWillAppear(bool) {
 }
 
 void PersonalBindDeviceVC::viewWillDisappear(bool) {
-    m_api->cancelRequestWithTag(kTagUserInfo);
-    m_api->cancelRequestWithTag(kTagUpdateUserInfo);
+    m_api->cancelRequestWithTag(RequestTag::kUserInfo);
+    m_api->cancelRequestWithTag(RequestTag::kUserInfoUpdate);
     // A covered page must not come back under an overlay that no answer will lift.
     m_popView->hideProgress();
 }
@@ -412,19 +411,19 @@ void PersonalBindDeviceVC::imagePickerDidCancel(platform::ImagePicker*) {
 void PersonalBindDeviceVC::connectionSucessed(const platform::HttpRequest& request) {
     m_popView->hideProgress();
     switch (request.tag) {
-    case kTagUserInfo:
+    case RequestTag::kUserInfo:
         profileAnswer(request);
         break;
-    case kTagUpdateUserInfo:
+    case RequestTag::kUserInfoUpdate:
         modifyAnswer(request);
         break;
-    case kTagRouterList:
+    case RequestTag::kRouterList:
         routerListAnswer(request);
         break;
-    case kTagRelate:
+    case RequestTag::kRelateRouter:
         relateAnswer(request);
         break;
-    case kTagUpload:
+    case RequestTag::kPortraitUpload:
         uploadAnswer(request);
         break;
     default:
@@ -441,9 +440,7 @@ void PersonalBindDeviceVC::profileAnswer(const platform::HttpRequest& request) {
         return;
     userInfo = UserInfoReq(dic, Env::sharedEnv().getTextForKey("current_login_account"));
     WELOG("user info: %1",
-          WeLog::maskAnswer(QString::fromUtf8(
-              QJsonDocument(QJsonObject::fromVariantMap(userInfo.createUserInfoDict()))
-                  .toJson(QJsonDocument::Compact))));
+          WeLog::maskAnswer(QString::fromUtf8(XolUtils::jsonText(userInfo.createUserInfoDict()))));
     setNickname(userInfo.nickname());
 }
 

@@ -32,11 +32,6 @@ class PersonalBindDeviceVC : public platform::ViewController,
                              public KivUploadUserIconViewDelegate {
     Q_OBJECT
 public:
-    static constexpr qint64 kTagUserInfo = 3056;
-    static constexpr qint64 kTagUpdateUserInfo = 3057;
-    static constexpr qint64 kTagRouterList = 3063;
-    static constexpr qint64 kTagRelate = 3064;
-    static constexpr qint64 kTagUpload = 2077;
     static constexpr double kFoundRowHeight = 49.0;
     // The portrait's side per point of screen width.
     static constexpr double kPortraitScale = 0.155;
@@ -99,7 +94,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

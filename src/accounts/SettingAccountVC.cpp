@@ -4,6 +4,7 @@
 #include "accounts/KivUserBindVC.h"
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
+#include "core/RequestTag.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/Timing.h"
@@ -81,7 +82,8 @@ void SettingAccountVC::viewWillAppear(bool) {
 }
 
 void SettingAccountVC::viewWillDisappear(bool) {
-    for (qint64 tag : {kTagAdminList, kTagAdminUnbind, kTagCloudList, kTagCloudUnbind})
+    for (qint64 tag : {RequestTag::kAdminBoundUsers, RequestTag::kAdminUnbind,
+                       RequestTag::kCloudBoundUsers, RequestTag::kCloudUnbind})
         m_api->cancelRequestWithTag(tag);
     // A covered screen must not come back under an overlay that no answer will lift.
     m_popView->hideProgress();
@@ -184,11 +186,12 @@ void SettingAccountVC::clickedButtonAtIndex(platform::AlertView* alert, int inde
 
 void SettingAccountVC::connectionSucessed(const platform::HttpRequest& request) {
     m_popView->hideProgress();
-    if (request.tag == kTagPortrait) {
+    if (request.tag == RequestTag::kPortrait) {
         portraitAnswer(request);
         return;
     }
-    if (request.tag == kTagAdminList || request.tag == kTagCloudList) {
+    if (request.tag == RequestTag::kAdminBoundUsers ||
+        request.tag == RequestTag::kCloudBoundUsers) {
         const QString code = XolUtils::getResponseError(request);
         if (!code.isEmpty() && code != QLatin1String("0")) {
             KivRazAvIvUIOps::showToastMessage(XolUtils::errorCodeText(code));
@@ -200,22 +203,22 @@ void SettingAccountVC::connectionSucessed(const platform::HttpRequest& request) 
     if (XolUtils::handleResponseError(request, true)) {
         // The shared handling leaves the router's own answer to unbinding
         // unspoken: a refusal must not pass for success.
-        if (request.tag == kTagAdminUnbind)
+        if (request.tag == RequestTag::kAdminUnbind)
             KivRazAvIvUIOps::showToastMessage(
                 XolUtils::errorCodeText(XolUtils::getResponseError(request)));
         return;
     }
     switch (request.tag) {
-    case kTagAdminUnbind:
+    case RequestTag::kAdminUnbind:
         if (request.statusCode != 200)
             return;
         KivRazAvIvUIOps::showToastForKey("response_account_unbind_success");
         platform::runAfter(kReloadDelayMs, this, [this] { updateUserList(); });
         return;
-    case kTagCloudUnbind:
+    case RequestTag::kCloudUnbind:
         cloudUnbindAnswer(request);
         return;
-    case kTagRouterList:
+    case RequestTag::kRouterList:
         routerListAnswer(request);
         return;
     default:
@@ -274,7 +277,7 @@ void SettingAccountVC::routerListAnswer(const platform::HttpRequest& request) {
 
 void SettingAccountVC::connectionFailed(const platform::HttpRequest& request) {
     m_popView->hideProgress();
-    networkError(request.tag == kTagPortrait);
+    networkError(request.tag == RequestTag::kPortrait);
 }
 
 void SettingAccountVC::networkNotAvailable() {

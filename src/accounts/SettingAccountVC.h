@@ -27,12 +27,6 @@ class SettingAccountVC : public platform::ViewController,
                          public BindUserTableCellDelegate {
     Q_OBJECT
 public:
-    static constexpr qint64 kTagAdminList = 2004;
-    static constexpr qint64 kTagCloudList = 3002;
-    static constexpr qint64 kTagAdminUnbind = 1004;
-    static constexpr qint64 kTagCloudUnbind = 3027;
-    static constexpr qint64 kTagRouterList = 3063;
-    static constexpr qint64 kTagPortrait = 2076;
     static constexpr int kReloadDelayMs = 1000;
 
     explicit SettingAccountVC(QObject* parent = nullptr);
@@ -67,7 +61,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

@@ -13,9 +13,7 @@ public:
     virtual void connectionSucessed(const platform::HttpRequest& request) { (void)request; }
     // No answer arrived: time-out, no connection, connection broken.
     virtual void connectionFailed(const platform::HttpRequest& request) { (void)request; }
-    // A request was refused because the phone has no network. Sent, within the
-    // refused call, only to a delegate whose implementsNetworkNotAvailable()
-    // answers true; an implementer overrides both.
+    // A request was refused because the phone has no network. Sent within the
+    // refused call.
     virtual void networkNotAvailable() {}
-    virtual bool implementsNetworkNotAvailable() const { return false; }
 };

@@ -3,12 +3,10 @@
 #include "core/BuiltinSettings.h"
 #include "core/Env.h"
 #include "core/WeLog.h"
+#include "core/XolUtils.h"
 #include "platform/HttpClient.h"
 #include "platform/MainThread.h"
 #include "platform/NetworkMonitor.h"
-
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace {
 
@@ -114,8 +112,7 @@ bool HttpConnection::refuseForNoNetwork(bool fromGet) {
         WELOG(kNoNetworkLine);
     else
         WeLog::writeSystemLog(kNoNetworkLine);
-    ConnectionDelegate* delegate = callBack();
-    if (delegate && delegate->implementsNetworkNotAvailable())
+    if (ConnectionDelegate* delegate = callBack())
         delegate->networkNotAvailable();
     return true;
 }
@@ -166,24 +163,15 @@ bool HttpConnection::post(const QString& url, const QByteArray& bodyData, const 
 bool HttpConnection::post(const QString& url, const QVariantMap& body, const QVariantMap& header,
                           qint64 theTag, const QVariantMap& useInfo) {
     platform::assertMainThread("HttpConnection::post");
-    const QByteArray json =
-        QJsonDocument(QJsonObject::fromVariantMap(body)).toJson(QJsonDocument::Compact);
-    return post(url, json, header, theTag, useInfo);
+    return post(url, XolUtils::jsonText(body), header, theTag, useInfo);
 }
 
 HttpConnection::AnswerKind HttpConnection::answerKindForTag(qint64 tag) {
-    switch (tag) {
-    case 1006: // verification picture
-    case 2038: // thumbnail
-    case 2039: // thumbnail list
-    case 2076: // portrait
-    case 3059: // router app logo
+    if (RequestTag::answersPicture(tag))
         return AnswerKind::Picture;
-    case 3075:
+    if (tag == RequestTag::kVersionFile)
         return AnswerKind::VersionFile;
-    default:
-        return AnswerKind::Command;
-    }
+    return AnswerKind::Command;
 }
 
 qint64 HttpConnection::answerLimitForTag(qint64 tag) {

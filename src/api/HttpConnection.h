@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/ConnectionDelegate.h"
+#include "core/RequestTag.h"
 #include "platform/HttpRequest.h"
 
 #include <QList>
@@ -21,7 +22,8 @@ class HttpConnection : public QObject {
     Q_OBJECT
 public:
     // Polls that a GET prunes when they pile up, in this order.
-    static constexpr qint64 kPrunedTags[] = {2003, 2005, 3003};
+    static constexpr qint64 kPrunedTags[] = {
+        RequestTag::kDiscovery, RequestTag::kRouterStatus.local, RequestTag::kRouterStatus.relayed};
     // A GET prunes while more than this many requests are in flight...
     static constexpr int kPruneAboveInFlight = 6;
     // ...cancelling a tag only when at least this many of its requests are pending.

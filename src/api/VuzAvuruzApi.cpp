@@ -3,11 +3,10 @@
 #include "core/BuiltinSettings.h"
 #include "core/Env.h"
 #include "core/WeLog.h"
+#include "core/XolUtils.h"
 #include "core/crypto/AESCrypt.h"
 
 #include <QHostAddress>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
@@ -16,11 +15,6 @@ namespace {
 
 const QString kAccessToken = QStringLiteral("access_token");
 const QString kMethod = QStringLiteral("method");
-
-QString jsonText(const QVariantMap& map) {
-    return QString::fromUtf8(
-        QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact));
-}
 
 QString buildUrl(const QString& scheme, const QString& host, int port, const QString& path) {
     QUrl url;
@@ -183,7 +177,8 @@ bool VuzAvuruzApi::localPostWithUrl(const QString& url, const QString& method,
 bool VuzAvuruzApi::initRouterLocalPostWithMethod(const QString& method,
                                                  const QVariantMap& bodyDic) {
     const QVariantMap header{{kAccessToken, QStringLiteral("")}, {kMethod, method}};
-    return post(urlNotRemoteRouter(), bodyDic, header, kRouterInitTag, requestUserInfo());
+    return post(urlNotRemoteRouter(), bodyDic, header, RequestTag::kRouterInit.local,
+                requestUserInfo());
 }
 
 bool VuzAvuruzApi::relayPostMessage(const QString& method, const QVariantMap& messageKeys,
@@ -197,8 +192,8 @@ bool VuzAvuruzApi::relayPostMessage(const QString& method, const QVariantMap& me
         message.insert(kMethod, method);
     for (auto it = messageKeys.cbegin(); it != messageKeys.cend(); ++it)
         message.insert(it.key(), it.value());
-    const QString sealed =
-        AESCrypt::encrypt(jsonText({{QStringLiteral("message"), message}}), secretKey());
+    const QString sealed = AESCrypt::encrypt(
+        QString::fromUtf8(XolUtils::jsonText({{QStringLiteral("message"), message}})), secretKey());
     if (sealed.isNull())
         return false;
     return post(url, sealed.toUtf8(), QVariantMap{{kAccessToken, token}}, remoteTag,
@@ -228,7 +223,8 @@ bool VuzAvuruzApi::remotePostWithUrl(const QString& url, const QVariantMap& body
     const QString token = sessionToken();
     if (token.isNull())
         return false;
-    const QString sealed = AESCrypt::encrypt(jsonText(bodyDic), secretKey());
+    const QString sealed =
+        AESCrypt::encrypt(QString::fromUtf8(XolUtils::jsonText(bodyDic)), secretKey());
     if (sealed.isNull())
         return false;
     return post(target, sealed.toUtf8(), QVariantMap{{kAccessToken, token}}, remoteTag,
@@ -239,7 +235,7 @@ bool VuzAvuruzApi::preSessionPostWithPath(const QString& path, const QVariantMap
                                           int tag) {
     const QString url =
         withIosParameter(cloudHttpsUrl(QString::fromLatin1(kAccountServiceRoot) + path));
-    const QString sealed = AESCrypt::encrypt(jsonText(bodyDic));
+    const QString sealed = AESCrypt::encrypt(QString::fromUtf8(XolUtils::jsonText(bodyDic)));
     if (sealed.isNull())
         return false;
     return post(url, sealed.toUtf8(), QVariantMap(), tag, requestUserInfo());
@@ -251,44 +247,44 @@ bool VuzAvuruzApi::discoveryGetWithMethod(const QString& method, int tag) {
 
 // ---- dispatchers ----
 
-bool VuzAvuruzApi::userGetWithMethod(const QString& method, int tag, int remoteTag) {
+bool VuzAvuruzApi::userGetWithMethod(const QString& method, RequestTag::Pair tags) {
     if (isRemoteCtl())
-        return remoteCtrlGetWithMethod(method, remoteTag);
-    return localGetWithUrl(urlNotRemoteUser(), method, tag);
+        return remoteCtrlGetWithMethod(method, tags.relayed);
+    return localGetWithUrl(urlNotRemoteUser(), method, tags.local);
 }
 
-bool VuzAvuruzApi::ctrlGetWithMethod(const QString& method, int tag, int remoteTag) {
+bool VuzAvuruzApi::ctrlGetWithMethod(const QString& method, RequestTag::Pair tags) {
     if (isRemoteCtl())
-        return remoteCtrlGetWithMethod(method, remoteTag);
-    return localGetWithUrl(urlNotRemoteRouter(), method, tag);
+        return remoteCtrlGetWithMethod(method, tags.relayed);
+    return localGetWithUrl(urlNotRemoteRouter(), method, tags.local);
 }
 
-bool VuzAvuruzApi::fileGetWithMethod(const QString& method, int tag, int remoteTag) {
+bool VuzAvuruzApi::fileGetWithMethod(const QString& method, RequestTag::Pair tags) {
     if (isRemoteCtl())
-        return remoteCtrlGetWithMethod(method, remoteTag);
-    return localGetWithUrl(urlNotRemoteFile(), method, tag);
+        return remoteCtrlGetWithMethod(method, tags.relayed);
+    return localGetWithUrl(urlNotRemoteFile(), method, tags.local);
 }
 
-bool VuzAvuruzApi::userPostWithMethod(const QString& method, const QVariantMap& bodyDic, int tag,
-                                      int remoteTag) {
+bool VuzAvuruzApi::userPostWithMethod(const QString& method, const QVariantMap& bodyDic,
+                                      RequestTag::Pair tags) {
     WELOG("post %1 %2", method, WeLog::maskMap(bodyDic));
     if (isRemoteCtl())
-        return remoteCtrlPostWithMethod(method, bodyDic, remoteTag);
-    return localPostWithUrl(urlNotRemoteUser(), method, bodyDic, tag);
+        return remoteCtrlPostWithMethod(method, bodyDic, tags.relayed);
+    return localPostWithUrl(urlNotRemoteUser(), method, bodyDic, tags.local);
 }
 
-bool VuzAvuruzApi::ctrlPostWithMethod(const QString& method, const QVariantMap& bodyDic, int tag,
-                                      int remoteTag) {
+bool VuzAvuruzApi::ctrlPostWithMethod(const QString& method, const QVariantMap& bodyDic,
+                                      RequestTag::Pair tags) {
     WELOG("post %1 %2", method, WeLog::maskMap(bodyDic));
     if (isRemoteCtl())
-        return remoteCtrlPostWithMethod(method, bodyDic, remoteTag);
-    return localPostWithUrl(urlNotRemoteRouter(), method, bodyDic, tag);
+        return remoteCtrlPostWithMethod(method, bodyDic, tags.relayed);
+    return localPostWithUrl(urlNotRemoteRouter(), method, bodyDic, tags.local);
 }
 
-bool VuzAvuruzApi::filePostWithMethod(const QString& method, const QVariantMap& bodyDic, int tag,
-                                      int remoteTag) {
+bool VuzAvuruzApi::filePostWithMethod(const QString& method, const QVariantMap& bodyDic,
+                                      RequestTag::Pair tags) {
     WELOG("post %1 %2", method, WeLog::maskMap(bodyDic));
     if (isRemoteCtl())
-        return remoteCtrlPostWithMethod(method, bodyDic, remoteTag);
-    return localPostWithUrl(urlNotRemoteFile(), method, bodyDic, tag);
+        return remoteCtrlPostWithMethod(method, bodyDic, tags.relayed);
+    return localPostWithUrl(urlNotRemoteFile(), method, bodyDic, tags.local);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/HttpConnection.h"
+#include "core/RequestTag.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -33,8 +34,6 @@ public:
     static constexpr const char* kDiscoveryPath = "/fcloud/1.0/router";
     static constexpr const char* kRelayPath = "/remotectrl/rctrl/user/client_rctrl_request.do";
     static constexpr const char* kAccountServiceRoot = "/ucloud/https/encrypt/";
-    // The first-time setup's local tag.
-    static constexpr int kRouterInitTag = 2021;
 
     explicit VuzAvuruzApi(QObject* parent = nullptr);
 
@@ -71,7 +70,8 @@ public:
     bool localGetWithUrl(const QString& url, const QString& method, int tag);
     bool localPostWithUrl(const QString& url, const QString& method, const QVariantMap& bodyDic,
                           int tag);
-    // First-time setup: always local, "access_token" empty, tag kRouterInitTag.
+    // First-time setup: always local, "access_token" empty, tag
+    // RequestTag::kRouterInit.local.
     bool initRouterLocalPostWithMethod(const QString& method, const QVariantMap& bodyDic);
     // Relay: a sealed message {"message": {"access_token", "method", body keys}}.
     bool remoteCtrlGetWithMethod(const QString& method, int remoteTag);
@@ -89,15 +89,17 @@ public:
 
     // ---- dispatchers: relay in remote mode, the local service otherwise ----
 
-    bool userGetWithMethod(const QString& method, int tag, int remoteTag);
-    bool ctrlGetWithMethod(const QString& method, int tag, int remoteTag);
-    bool fileGetWithMethod(const QString& method, int tag, int remoteTag);
-    bool userPostWithMethod(const QString& method, const QVariantMap& bodyDic, int tag,
-                            int remoteTag);
-    bool ctrlPostWithMethod(const QString& method, const QVariantMap& bodyDic, int tag,
-                            int remoteTag);
-    bool filePostWithMethod(const QString& method, const QVariantMap& bodyDic, int tag,
-                            int remoteTag);
+    // The request goes with the pair's relayed tag through the relay, with its
+    // local one otherwise.
+    bool userGetWithMethod(const QString& method, RequestTag::Pair tags);
+    bool ctrlGetWithMethod(const QString& method, RequestTag::Pair tags);
+    bool fileGetWithMethod(const QString& method, RequestTag::Pair tags);
+    bool userPostWithMethod(const QString& method, const QVariantMap& bodyDic,
+                            RequestTag::Pair tags);
+    bool ctrlPostWithMethod(const QString& method, const QVariantMap& bodyDic,
+                            RequestTag::Pair tags);
+    bool filePostWithMethod(const QString& method, const QVariantMap& bodyDic,
+                            RequestTag::Pair tags);
 
     // ---- router commands ----
     // Each returns true when its request was handed to the transport. The
@@ -176,10 +178,11 @@ public:
 
     // ---- cloud account ----
     // Calls of the cloud's account service and picture service. Before a
-    // session (tags 1000-1003) the body is sealed with the built-in key and no
-    // token goes; afterwards the token goes in a header and bodies are sealed
-    // with the session key. Unbinding, log-out and the bound users take the
-    // administrator's road to the router when "admin" is signed in.
+    // session (RequestTag::kPreSessionFirst to kPreSessionLast) the body is
+    // sealed with the built-in key and no token goes; afterwards the token
+    // goes in a header and bodies are sealed with the session key. Unbinding,
+    // log-out and the bound users take the administrator's road to the router
+    // when "admin" is signed in.
 
     // The verification picture for a code id (HTTP GET, no token).
     bool getVCodePic(const QString& codeId);

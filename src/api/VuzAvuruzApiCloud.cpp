@@ -106,7 +106,7 @@ private:
 bool VuzAvuruzApi::getVCodePic(const QString& codeId) {
     const QString url = withQueryItem(plainUrl(kPicturePath), QStringLiteral("codeId"), codeId);
     WELOG("getVCodePic url: %1", url);
-    return get(url, QVariantMap(), 1006, requestUserInfo());
+    return get(url, QVariantMap(), RequestTag::kVerifyPicture, requestUserInfo());
 }
 
 bool VuzAvuruzApi::getSMSCodeWithPhone(const QString& phone, const QString& vcode,
@@ -117,45 +117,49 @@ bool VuzAvuruzApi::getSMSCodeWithPhone(const QString& phone, const QString& vcod
         {"vcode", vcode},
         {"codeId", codeId},
         {"phone_language", phoneLanguage()}};
-    return preSessionPostWithPath(QString::fromLatin1(kVerifyCodePath), body, 1000);
+    return preSessionPostWithPath(QString::fromLatin1(kVerifyCodePath), body, RequestTag::kSmsCode);
 }
 
 bool VuzAvuruzApi::findPwdWithPhone(const QString& phone, const QString& code,
                                     const QString& newPwd) {
     const QVariantMap body{{"phone", phone}, {"code", code}, {"password", newPwd}};
-    return preSessionPostWithPath(QString::fromLatin1(kFindPasswordPath), body, 1001);
+    return preSessionPostWithPath(QString::fromLatin1(kFindPasswordPath), body,
+                                  RequestTag::kFindPassword);
 }
 
 bool VuzAvuruzApi::registerWithAccount(const QString& account, const QString& pwd,
                                        const QString& deviceId, const QString& code) {
     const QVariantMap body{
         {"account", account}, {"password", pwd}, {"deviceid", deviceId}, {"code", code}};
-    return preSessionPostWithPath(QString::fromLatin1(kRegisterPath), body, 1002);
+    return preSessionPostWithPath(QString::fromLatin1(kRegisterPath), body, RequestTag::kRegister);
 }
 
 bool VuzAvuruzApi::loginWith(const KivLoginRequest& req) {
     return preSessionPostWithPath(QString::fromLatin1(kLoginPath),
-                                  KivLoginRequest::createLoginReqDict(req), 1003);
+                                  KivLoginRequest::createLoginReqDict(req),
+                                  RequestTag::kCloudLogin);
 }
 
 bool VuzAvuruzApi::unBindWithAccount(const QString& account) {
     const QVariantMap body{{"account", account}};
     if (adminSignedIn())
-        return localPostWithUrl(urlNotRemoteUser(), QStringLiteral("unbind"), body, 1004);
+        return localPostWithUrl(urlNotRemoteUser(), QStringLiteral("unbind"), body,
+                                RequestTag::kAdminUnbind);
     const ScopedUserInfo info(*this, body);
-    return remotePostWithUrl(accountUrl(kUnbindPath), body, 3027);
+    return remotePostWithUrl(accountUrl(kUnbindPath), body, RequestTag::kCloudUnbind);
 }
 
 bool VuzAvuruzApi::getRouterList() {
-    return remoteGetWithUrl(accountUrl(kRouterListPath), 3063);
+    return remoteGetWithUrl(accountUrl(kRouterListPath), RequestTag::kRouterList);
 }
 
 bool VuzAvuruzApi::relateRouter(const QString& deviceId) {
-    return remotePostWithUrl(accountUrl(kRelatePath), {{"device_id", deviceId}}, 3064);
+    return remotePostWithUrl(accountUrl(kRelatePath), {{"device_id", deviceId}},
+                             RequestTag::kRelateRouter);
 }
 
 bool VuzAvuruzApi::logOut() {
-    return remoteGetWithUrl(accountUrl(kLogoutPath), 1005);
+    return remoteGetWithUrl(accountUrl(kLogoutPath), RequestTag::kCloudLogout);
 }
 
 bool VuzAvuruzApi::userLogOut() {
@@ -166,16 +170,17 @@ bool VuzAvuruzApi::userLogOut() {
 
 bool VuzAvuruzApi::getBindUserList() {
     if (!adminSignedIn())
-        return remoteGetWithUrl(accountUrl(kBoundUsersPath), 3002);
-    return localGetWithUrl(urlNotRemoteRouter(), QStringLiteral("listuser"), 2004);
+        return remoteGetWithUrl(accountUrl(kBoundUsersPath), RequestTag::kCloudBoundUsers);
+    return localGetWithUrl(urlNotRemoteRouter(), QStringLiteral("listuser"),
+                           RequestTag::kAdminBoundUsers);
 }
 
 bool VuzAvuruzApi::getUserInfo() {
-    return remoteGetWithUrl(accountUrl(kGetUserInfoPath), 3056);
+    return remoteGetWithUrl(accountUrl(kGetUserInfoPath), RequestTag::kUserInfo);
 }
 
 bool VuzAvuruzApi::updateUserInfo(const QVariantMap& dic) {
-    return remotePostWithUrl(accountUrl(kUpdateUserInfoPath), dic, 3057);
+    return remotePostWithUrl(accountUrl(kUpdateUserInfoPath), dic, RequestTag::kUserInfoUpdate);
 }
 
 bool VuzAvuruzApi::getUserPortrait(const QString& portraitId) {
@@ -184,15 +189,16 @@ bool VuzAvuruzApi::getUserPortrait(const QString& portraitId) {
     if (t.isNull())
         return false;
     return post(plainUrl(kPortraitDownloadPath), QVariantMap{{"portrait_id", portraitId}},
-                QVariantMap{{kAccessToken, t}}, 2076, QVariantMap{{"portrait_id", portraitId}});
+                QVariantMap{{kAccessToken, t}}, RequestTag::kPortrait,
+                QVariantMap{{"portrait_id", portraitId}});
 }
 
 bool VuzAvuruzApi::uploadUserPortrait(const QByteArray& imgData) {
     const QString t = token();
     if (t.isNull())
         return false;
-    return post(plainUrl(kPortraitUploadPath), imgData, QVariantMap{{kAccessToken, t}}, 2077,
-                requestUserInfo());
+    return post(plainUrl(kPortraitUploadPath), imgData, QVariantMap{{kAccessToken, t}},
+                RequestTag::kPortraitUpload, requestUserInfo());
 }
 
 // ---- catalogue, feedback, store, version ----
@@ -200,7 +206,7 @@ bool VuzAvuruzApi::uploadUserPortrait(const QByteArray& imgData) {
 bool VuzAvuruzApi::getAppListFromCloud() {
     if (adminSignedIn())
         return localPostWithUrl(urlNotRemoteUser(), QStringLiteral("cloud_app_list"),
-                                {{"phone_language", phoneLanguage()}}, 2067);
+                                {{"phone_language", phoneLanguage()}}, RequestTag::kAdminCatalogue);
     const QString t = token();
     if (t.isNull())
         return false;
@@ -210,13 +216,13 @@ bool VuzAvuruzApi::getAppListFromCloud() {
         {"platform_language", storedTextOr("platform_language", kDefaultPlatformLanguage)},
         {"platform", storedTextOr("model", kDefaultPlatform)}};
     return post(cloudHttpsUrl(QString::fromLatin1(kCatalogPath)), body,
-                QVariantMap{{kAccessToken, t}}, 2068, requestUserInfo());
+                QVariantMap{{kAccessToken, t}}, RequestTag::kCloudCatalogue, requestUserInfo());
 }
 
 bool VuzAvuruzApi::getAppIconFromCloud(const QString& logoUid) {
     WELOG("getAppIconFromCloud: %1", logoUid);
     const QString url = withQueryItem(plainUrl(kLogoPath), QStringLiteral("logo_uid"), logoUid);
-    return post(url, QVariantMap{{"logo_uid", logoUid}}, QVariantMap(), 3059,
+    return post(url, QVariantMap{{"logo_uid", logoUid}}, QVariantMap(), RequestTag::kAppLogo,
                 QVariantMap{{"logo_uid", logoUid}});
 }
 
@@ -236,7 +242,8 @@ bool VuzAvuruzApi::submitFeedBackByProblemClass(const QString& problemClass,
             return false;
         header.insert(kAccessToken, t);
     }
-    return post(plainUrl(kSubmitFeedbackPath), body, header, 2053, requestUserInfo());
+    return post(plainUrl(kSubmitFeedbackPath), body, header, RequestTag::kFeedbackSubmit,
+                requestUserInfo());
 }
 
 bool VuzAvuruzApi::queryNoReadFeedBack() {
@@ -253,8 +260,8 @@ bool VuzAvuruzApi::queryNoReadFeedBack() {
         header.insert(kAccessToken, t);
         routerId = QStringLiteral("");
     }
-    return post(plainUrl(kUnreadFeedbackPath), QVariantMap{{"router_id", routerId}}, header, 2054,
-                requestUserInfo());
+    return post(plainUrl(kUnreadFeedbackPath), QVariantMap{{"router_id", routerId}}, header,
+                RequestTag::kFeedbackUnread, requestUserInfo());
 }
 
 bool VuzAvuruzApi::querySelfFeedBackWith(int pos, int cnt) {
@@ -270,18 +277,19 @@ bool VuzAvuruzApi::querySelfFeedBackWith(int pos, int cnt) {
             return false;
         header.insert(kAccessToken, t);
     }
-    return post(plainUrl(kFeedbackPath), body, header, 2055, requestUserInfo());
+    return post(plainUrl(kFeedbackPath), body, header, RequestTag::kFeedbackHistory,
+                requestUserInfo());
 }
 
 bool VuzAvuruzApi::routerAppNewVersionCheck() {
     const QString lookup = Env::isEnglish() ? BuiltinSettings::storeLookupUrlEnglish()
                                             : BuiltinSettings::storeLookupUrlChinese();
     const QString url = withQueryItem(lookup, QStringLiteral("id"), BuiltinSettings::appStoreId());
-    return get(url, QVariantMap(), 2056, requestUserInfo());
+    return get(url, QVariantMap(), RequestTag::kStoreLookup, requestUserInfo());
 }
 
 bool VuzAvuruzApi::getAppUpdateInfo() {
     const QString url =
         withQueryItem(plainUrl(kVersionFilePath), QStringLiteral("osName"), QStringLiteral("IOS"));
-    return get(url, QVariantMap(), 3075, requestUserInfo());
+    return get(url, QVariantMap(), RequestTag::kVersionFile, requestUserInfo());
 }

@@ -47,12 +47,12 @@ bool VuzAvuruzApi::adminUserLoginWithPwd(const QString& pwd, const QString& devi
     const QVariantMap body{{QStringLiteral("mac"), text(mac)},
                            {QStringLiteral("password"), text(pwd)},
                            {QStringLiteral("deviceid"), text(deviceId)}};
-    return post(urlNotRemoteUser(), body, QVariantMap{{kMethod, QStringLiteral("login_p")}}, 2000,
-                requestUserInfo());
+    return post(urlNotRemoteUser(), body, QVariantMap{{kMethod, QStringLiteral("login_p")}},
+                RequestTag::kAdminLogin, requestUserInfo());
 }
 
 bool VuzAvuruzApi::adminUserLogout() {
-    return localGetWithUrl(urlNotRemoteUser(), QStringLiteral("logout"), 2052);
+    return localGetWithUrl(urlNotRemoteUser(), QStringLiteral("logout"), RequestTag::kAdminLogout);
 }
 
 bool VuzAvuruzApi::adminUserToBindWithAccount(const QString& account, const QString& adminPwd) {
@@ -60,84 +60,90 @@ bool VuzAvuruzApi::adminUserToBindWithAccount(const QString& account, const QStr
     const QVariantMap body = account.isNull()
                                  ? QVariantMap()
                                  : bodyOf({{"account", account}, {"admin_password", adminPwd}});
-    return localPostWithUrl(urlNotRemoteUser(), QStringLiteral("bind"), body, 2001);
+    return localPostWithUrl(urlNotRemoteUser(), QStringLiteral("bind"), body,
+                            RequestTag::kAdminBind);
 }
 
 bool VuzAvuruzApi::AdminUserchangePwdWithOldPwd(const QString& oldPwd, const QString& newPwd) {
     const QVariantMap body = bodyOf({{"old_password", XolUtils::calcMD5forString(oldPwd)},
                                      {"new_password", XolUtils::calcMD5forString(newPwd)}});
-    return userPostWithMethod(QStringLiteral("admin_passwd_change"), body, 2002, 3052);
+    return userPostWithMethod(QStringLiteral("admin_passwd_change"), body,
+                              RequestTag::kAdminPassword);
 }
 
 bool VuzAvuruzApi::discoveryRouter() {
-    return discoveryGetWithMethod(QStringLiteral("discovery"), 2003);
+    return discoveryGetWithMethod(QStringLiteral("discovery"), RequestTag::kDiscovery);
 }
 
 // ---- status, system actions, speed test, firmware, name and lamp ----
 
 bool VuzAvuruzApi::getRouterState() {
-    return ctrlGetWithMethod(QStringLiteral("router_status"), 2005, 3003);
+    return ctrlGetWithMethod(QStringLiteral("router_status"), RequestTag::kRouterStatus);
 }
 
 bool VuzAvuruzApi::getRouterBaseInfo() {
-    return ctrlGetWithMethod(QStringLiteral("router_base_info"), 2049, 3004);
+    return ctrlGetWithMethod(QStringLiteral("router_base_info"), RequestTag::kRouterBaseInfo);
 }
 
 bool VuzAvuruzApi::formatRouterDisk() {
-    return ctrlGetWithMethod(QStringLiteral("format_router_disk"), 2050, 3005);
+    return ctrlGetWithMethod(QStringLiteral("format_router_disk"), RequestTag::kFormatDisk);
 }
 
 bool VuzAvuruzApi::restartRouter() {
-    return ctrlGetWithMethod(QStringLiteral("restart"), 2006, 3006);
+    return ctrlGetWithMethod(QStringLiteral("restart"), RequestTag::kRestart);
 }
 
 bool VuzAvuruzApi::shutdownRouter() {
-    return ctrlGetWithMethod(QStringLiteral("shutdown"), 2008, 3008);
+    return ctrlGetWithMethod(QStringLiteral("shutdown"), RequestTag::kShutdown);
 }
 
 bool VuzAvuruzApi::restoreRouter() {
-    return ctrlGetWithMethod(QStringLiteral("restore"), 2010, 3010);
+    return ctrlGetWithMethod(QStringLiteral("restore"), RequestTag::kFactoryReset);
 }
 
 bool VuzAvuruzApi::routerWakeUp() {
-    return ctrlGetWithMethod(QStringLiteral("router_wake"), 2045, 3022);
+    return ctrlGetWithMethod(QStringLiteral("router_wake"), RequestTag::kWake);
 }
 
 bool VuzAvuruzApi::routerSleep() {
-    return ctrlGetWithMethod(QStringLiteral("router_sleep"), 2046, 3023);
+    return ctrlGetWithMethod(QStringLiteral("router_sleep"), RequestTag::kSleep);
 }
 
 bool VuzAvuruzApi::checkRouterSpeed(const QString& startNewCheck) {
     return ctrlPostWithMethod(QStringLiteral("check_speed"),
-                              bodyOf({{"start_new_check", startNewCheck}}), 2007, 3007);
+                              bodyOf({{"start_new_check", startNewCheck}}),
+                              RequestTag::kSpeedCheck);
 }
 
 bool VuzAvuruzApi::getUpgradeInfo() {
     return ctrlPostWithMethod(QStringLiteral("get_firmware_info"),
-                              bodyOf({{"phone_language", phoneLanguage()}}), 2059, 3053);
+                              bodyOf({{"phone_language", phoneLanguage()}}),
+                              RequestTag::kFirmwareInfo);
 }
 
 bool VuzAvuruzApi::romDownload() {
-    return ctrlGetWithMethod(QStringLiteral("fw_download"), 2071, 3067);
+    return ctrlGetWithMethod(QStringLiteral("fw_download"), RequestTag::kFirmwareDownload);
 }
 
 bool VuzAvuruzApi::romDownloadCancel() {
-    return ctrlGetWithMethod(QStringLiteral("cancel_fw_download"), 2072, 3068);
+    return ctrlGetWithMethod(QStringLiteral("cancel_fw_download"),
+                             RequestTag::kFirmwareDownloadCancel);
 }
 
 bool VuzAvuruzApi::romDownloadProgress(const QString& version) {
     return ctrlPostWithMethod(QStringLiteral("fw_download_progress"),
-                              bodyOf({{"version", version}}), 2073, 3069);
+                              bodyOf({{"version", version}}),
+                              RequestTag::kFirmwareDownloadProgress);
 }
 
 bool VuzAvuruzApi::upgradeRouterWithVer(const QString& version) {
-    return ctrlPostWithMethod(QStringLiteral("upgrade"), bodyOf({{"new_version", version}}), 2009,
-                              3009);
+    return ctrlPostWithMethod(QStringLiteral("upgrade"), bodyOf({{"new_version", version}}),
+                              RequestTag::kUpgrade);
 }
 
 bool VuzAvuruzApi::modifyRouterName(const QString& routerName) {
     return ctrlPostWithMethod(QStringLiteral("update_router_name"),
-                              bodyOf({{"router_name", routerName}}), 2060, 3054);
+                              bodyOf({{"router_name", routerName}}), RequestTag::kRouterName);
 }
 
 bool VuzAvuruzApi::indicatingLampControl(const QString& closeLed) {
@@ -145,22 +151,23 @@ bool VuzAvuruzApi::indicatingLampControl(const QString& closeLed) {
     // its message.
     userInfoDic().insert(QStringLiteral("close_led"), closeLed);
     return ctrlPostWithMethod(QStringLiteral("led_control"), bodyOf({{"close_led", closeLed}}),
-                              2062, 3055);
+                              RequestTag::kLamp);
 }
 
 // ---- Wi-Fi, WAN, first-time setup and guest Wi-Fi ----
 
 bool VuzAvuruzApi::getWiFiInfo() {
-    return ctrlGetWithMethod(QStringLiteral("wifi_info"), 2011, 3011);
+    return ctrlGetWithMethod(QStringLiteral("wifi_info"), RequestTag::kWiFiInfo);
 }
 
 bool VuzAvuruzApi::wifiConfigWith(const KivWiFiSettingReq& req) {
     return ctrlPostWithMethod(QStringLiteral("wifi_config"),
-                              KivWiFiSettingReq::createWiFiSettingDict(req), 2012, 3012);
+                              KivWiFiSettingReq::createWiFiSettingDict(req),
+                              RequestTag::kWiFiConfig);
 }
 
 bool VuzAvuruzApi::getNetWorkInfo() {
-    return ctrlGetWithMethod(QStringLiteral("network_info"), 2013, 3013);
+    return ctrlGetWithMethod(QStringLiteral("network_info"), RequestTag::kNetworkInfo);
 }
 
 bool VuzAvuruzApi::dialConfigWith(const QString& account, const QString& pwd, const QString& dns,
@@ -170,123 +177,129 @@ bool VuzAvuruzApi::dialConfigWith(const QString& account, const QString& pwd, co
                                      {"dns", dns},
                                      {"dns_b", dns_b},
                                      {"is_defined_dns", isDefinedDns}});
-    return ctrlPostWithMethod(QStringLiteral("dial_config"), body, 2014, 3014);
+    return ctrlPostWithMethod(QStringLiteral("dial_config"), body, RequestTag::kDialConfig);
 }
 
 bool VuzAvuruzApi::staticipConfigWith(const KivStaticipSetReq& req) {
     return ctrlPostWithMethod(QStringLiteral("staticip_config"),
-                              KivStaticipSetReq::createStaticipSetReqDict(req), 2015, 3015);
+                              KivStaticipSetReq::createStaticipSetReqDict(req),
+                              RequestTag::kStaticIpConfig);
 }
 
 bool VuzAvuruzApi::dynamicipConfig(const QString& dns, const QString& dns_b,
                                    const QString& isDefinedDns) {
     const QVariantMap body =
         bodyOf({{"dns", dns}, {"dns_b", dns_b}, {"is_defined_dns", isDefinedDns}});
-    return ctrlPostWithMethod(QStringLiteral("dynamicip_config"), body, 2016, 3016);
+    return ctrlPostWithMethod(QStringLiteral("dynamicip_config"), body,
+                              RequestTag::kDynamicIpConfig);
 }
 
 bool VuzAvuruzApi::getNetTypeDetect() {
     const QString method = QStringLiteral("nettype_detect");
     if (isRemoteCtl())
-        return remoteCtrlGetWithMethod(method, 3072);
-    return discoveryGetWithMethod(method, 2078);
+        return remoteCtrlGetWithMethod(method, RequestTag::kNetTypeDetect.relayed);
+    return discoveryGetWithMethod(method, RequestTag::kNetTypeDetect.local);
 }
 
 bool VuzAvuruzApi::routerInitConfigWith(const KivRouterInitSetReq& req) {
     const QString method = QStringLiteral("router_init_config");
     const QVariantMap body = KivRouterInitSetReq::createRouterInitSetReqDict(req);
     if (isRemoteCtl())
-        return remoteCtrlPostWithMethod(method, body, 3021);
+        return remoteCtrlPostWithMethod(method, body, RequestTag::kRouterInit.relayed);
     return initRouterLocalPostWithMethod(method, body);
 }
 
 bool VuzAvuruzApi::getGuestWiFiInfo() {
-    return ctrlGetWithMethod(QStringLiteral("get_guest_wifi"), 2074, 3070);
+    return ctrlGetWithMethod(QStringLiteral("get_guest_wifi"), RequestTag::kGuestWiFiInfo);
 }
 
 bool VuzAvuruzApi::setGuestWiFi(const QVariantMap& dic) {
-    return ctrlPostWithMethod(QStringLiteral("set_guest_wifi"), dic, 2075, 3071);
+    return ctrlPostWithMethod(QStringLiteral("set_guest_wifi"), dic, RequestTag::kGuestWiFiSet);
 }
 
 // ---- Wi-Fi health, connected devices and router apps ----
 
 bool VuzAvuruzApi::getHealthInfo() {
-    return ctrlGetWithMethod(QStringLiteral("get_health_mode"), 2023, 3029);
+    return ctrlGetWithMethod(QStringLiteral("get_health_mode"), RequestTag::kHealthInfo);
 }
 
 bool VuzAvuruzApi::setHealthMode(const QVariantMap& dic) {
-    return ctrlPostWithMethod(QStringLiteral("health_mode_set"), dic, 2024, 3030);
+    return ctrlPostWithMethod(QStringLiteral("health_mode_set"), dic, RequestTag::kHealthMode);
 }
 
 bool VuzAvuruzApi::setHealthLed(const QVariantMap& dic) {
-    return ctrlPostWithMethod(QStringLiteral("health_mode_set"), dic, 2025, 3031);
+    return ctrlPostWithMethod(QStringLiteral("health_mode_set"), dic, RequestTag::kHealthLed);
 }
 
 bool VuzAvuruzApi::healthSleepItemAdd(const QVariantMap& dic) {
-    return ctrlPostWithMethod(QStringLiteral("add_sleep_item"), dic, 2026, 3032);
+    return ctrlPostWithMethod(QStringLiteral("add_sleep_item"), dic, RequestTag::kSleepItem);
 }
 
 bool VuzAvuruzApi::healthSleepItemModify(const QVariantMap& dic) {
-    return ctrlPostWithMethod(QStringLiteral("modify_sleep_item"), dic, 2026, 3032);
+    return ctrlPostWithMethod(QStringLiteral("modify_sleep_item"), dic, RequestTag::kSleepItem);
 }
 
 bool VuzAvuruzApi::healthSleepItemDelete(const QVariantMap& dic) {
-    return ctrlPostWithMethod(QStringLiteral("delete_sleep_item"), dic, 2026, 3032);
+    return ctrlPostWithMethod(QStringLiteral("delete_sleep_item"), dic, RequestTag::kSleepItem);
 }
 
 bool VuzAvuruzApi::queryTerminalInfo() {
-    return ctrlGetWithMethod(QStringLiteral("terminal_status"), 2017, 3017);
+    return ctrlGetWithMethod(QStringLiteral("terminal_status"), RequestTag::kTerminals);
 }
 
 bool VuzAvuruzApi::terminalConfigWith(const KivTerminalSetReq& req) {
     return ctrlPostWithMethod(QStringLiteral("privilege"),
-                              KivTerminalSetReq::createTerminalSetReqDict(req), 2018, 3018);
+                              KivTerminalSetReq::createTerminalSetReqDict(req),
+                              RequestTag::kTerminalPrivilege);
 }
 
 bool VuzAvuruzApi::getTerminalBlackList() {
-    return ctrlGetWithMethod(QStringLiteral("get_blacklist"), 2079, 3073);
+    return ctrlGetWithMethod(QStringLiteral("get_blacklist"), RequestTag::kBlockList);
 }
 
 bool VuzAvuruzApi::setTerminalBlack(const QString& mac, const QString& enable) {
     return ctrlPostWithMethod(QStringLiteral("set_blacklist"),
-                              bodyOf({{"mac", mac}, {"enable", enable}}), 2080, 3074);
+                              bodyOf({{"mac", mac}, {"enable", enable}}),
+                              RequestTag::kBlockListSet);
 }
 
 bool VuzAvuruzApi::getAppListInfo() {
     return ctrlPostWithMethod(QStringLiteral("app_info"),
-                              bodyOf({{"phone_language", phoneLanguage()}}), 2019, 3019);
+                              bodyOf({{"phone_language", phoneLanguage()}}), RequestTag::kAppList);
 }
 
 bool VuzAvuruzApi::appControl(const KivAppControlReq& req) {
     return ctrlPostWithMethod(QStringLiteral("app_control"),
-                              KivAppControlReq::createKivAppControlReqDict(req), 2020, 3020);
+                              KivAppControlReq::createKivAppControlReqDict(req),
+                              RequestTag::kAppControl);
 }
 
 bool VuzAvuruzApi::appSetup(const KivAppListResp& app) {
     return ctrlPostWithMethod(QStringLiteral("app_setup"),
-                              KivAppListResp::createCloudAppSetupReqDict(app), 2064, 3060);
+                              KivAppListResp::createCloudAppSetupReqDict(app),
+                              RequestTag::kAppSetup);
 }
 
 bool VuzAvuruzApi::cloudAppDownload(const KivAppListResp& app, bool isFastSetup) {
     return ctrlPostWithMethod(QStringLiteral("app_download"),
-                              KivAppListResp::createKivAppSetupReqDict(app, isFastSetup), 2070,
-                              3066);
+                              KivAppListResp::createKivAppSetupReqDict(app, isFastSetup),
+                              RequestTag::kAppDownload);
 }
 
 bool VuzAvuruzApi::AppCancelDownload(const KivAppListResp& app, bool isFastSetup) {
     return ctrlPostWithMethod(QStringLiteral("cancel_app_download"),
                               KivAppListResp::createKivAppCancelSetupReqDict(app, isFastSetup),
-                              2069, 3065);
+                              RequestTag::kAppDownloadCancel);
 }
 
 bool VuzAvuruzApi::appCancelSetup(const KivAppListResp& app) {
     return ctrlPostWithMethod(QStringLiteral("cancel_app_setup"),
-                              KivAppListResp::createKivAppCancelSetupReqDict(app, false), 2065,
-                              3061);
+                              KivAppListResp::createKivAppCancelSetupReqDict(app, false),
+                              RequestTag::kAppSetupCancel);
 }
 
 bool VuzAvuruzApi::appSetupProgress(const KivAppListResp& app, bool isFastSetup) {
     return ctrlPostWithMethod(QStringLiteral("app_setup_progress"),
                               KivAppListResp::createKivAppSetupProgressReqDict(app, isFastSetup),
-                              2066, 3062);
+                              RequestTag::kAppSetupProgress);
 }

@@ -5,6 +5,7 @@
 #include "backup/KivAlbumFolderVC.h"
 #include "core/Env.h"
 #include "core/KivFileUtils.h"
+#include "core/RequestTag.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/HttpRequest.h"
@@ -172,8 +173,8 @@ void KivAlbumBackUpVC::viewDidDisappear(bool animated) {
         m_myTimer->deleteLater();
         m_myTimer = nullptr;
     }
-    m_api->cancelRequestWithTag(kTagAlbumPathRemote);
-    m_api->cancelRequestWithTag(kTagAlbumPath);
+    m_api->cancelRequestWithTag(RequestTag::kAlbumPath.relayed);
+    m_api->cancelRequestWithTag(RequestTag::kAlbumPath.local);
     // A cancelled request never answers, so its overlay ends here.
     m_popView->hideProgress();
 }
@@ -253,7 +254,7 @@ void KivAlbumBackUpVC::connectionSucessed(const platform::HttpRequest& request) 
         return;
     WeLog::output(__FILE__, __LINE__, QStringLiteral("responese:%1"),
                   WeLog::maskAnswer(request.responseString()));
-    if (request.tag == kTagAlbumPath || request.tag == kTagAlbumPathRemote)
+    if (RequestTag::kAlbumPath.has(request.tag))
         albumPathAnswer(request);
 }
 

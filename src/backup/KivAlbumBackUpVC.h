@@ -26,8 +26,6 @@ class KivAlbumBackUpVC : public platform::ViewController,
                          public KivAlbumBackupManagerDelegate {
     Q_OBJECT
 public:
-    static constexpr qint64 kTagAlbumPath = 2063;
-    static constexpr qint64 kTagAlbumPathRemote = 3058;
     static constexpr double kRowHeight = 48.0;
     static inline const QString kCellIdentifier = QStringLiteral("albumBackupCell");
 
@@ -56,7 +54,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
     // Table
     int numberOfRows(platform::TableView*, int section) override;

@@ -61,17 +61,21 @@ public:
 
     // ---- Answer decoding and error-code reactions (XolUtilsResponse.cpp) ----
 
-    // The answer's text. Local commands and plain cloud calls (tags 2000-2999,
-    // and the administrator's unbinding 1004, which the router sends plain) come
-    // as they are; every other answer is opened with the session key (the
-    // built-in key without one) and a relay's "response" is unwrapped. The
-    // relay's compressed form (answer header "X-encrypt: false") is inflated.
+    // The answer's text. Local commands and plain cloud calls (the tags from
+    // RequestTag::kPlainFirst to kPlainLast, and the administrator's
+    // unbinding, which the router sends plain) come as they are; every other
+    // answer is opened with the session key (the built-in key without one)
+    // and a relay's "response" is unwrapped. The relay's compressed form
+    // (answer header "X-encrypt: false") is inflated.
     // Null when an answer cannot be opened; a non-200 answer that carries no
     // "error_code" comes back raw.
     static QString handleResponseString(const platform::HttpRequest& request);
-    // The JSON object an answer's text holds; no value when it holds none.
+    // The JSON object an answer's text holds; no value when it holds none
+    // (an empty text, text that is no JSON, or JSON of another kind).
     static std::optional<QVariantMap> jsonObject(const QString& text);
     static std::optional<QVariantMap> jsonObject(const QByteArray& bytes);
+    // The map as compact JSON text in UTF-8: the form of every request body.
+    static QByteArray jsonText(const QVariantMap& map);
     // The answer's "error_code" as text (a JSON number as its decimal text);
     // null when the answer is no JSON object or holds no code.
     static QString getResponseError(const platform::HttpRequest& request);
@@ -79,8 +83,9 @@ public:
     // should be JSON and could not be opened or read. Runs the app-wide
     // reactions to a code and shows its "ErrorCodes" text where they say so (or
     // when showError is set). A success clears the router-unreachable flag.
-    // An answer to the administrator's unbinding (1004) only reports whether
-    // it carries a code: no reaction, no text, no change to the app's state.
+    // An answer to the administrator's unbinding (RequestTag::kAdminUnbind)
+    // only reports whether it carries a code: no reaction, no text, no change
+    // to the app's state.
     // Main thread only.
     static bool handleResponseError(const platform::HttpRequest& request, bool showError);
     // An answer opened and read once, without any reaction: what

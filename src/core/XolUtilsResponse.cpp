@@ -3,6 +3,7 @@
 #include "core/BuiltinSettings.h"
 #include "core/CFormat.h"
 #include "core/Env.h"
+#include "core/RequestTag.h"
 #include "core/ShellServices.h"
 #include "core/WeLog.h"
 #include "core/crypto/AESCrypt.h"
@@ -21,31 +22,20 @@ namespace {
 const QString kErrorCode = QStringLiteral("error_code");
 const QString kResponse = QStringLiteral("response");
 const QString kUnreachable = QStringLiteral("unreachable_error");
-constexpr qint64 kAdminUnbindTag = 1004;
 
 // Answers that come plain: the router's local services and the plain cloud
 // calls, and the administrator's unbinding, which the router answers itself.
 bool isPlainTag(qint64 tag) {
-    return (tag >= 2000 && tag <= 2999) || tag == kAdminUnbindTag;
+    return (tag >= RequestTag::kPlainFirst && tag <= RequestTag::kPlainLast) ||
+           tag == RequestTag::kAdminUnbind;
 }
 
 // Answers whose callers read bytes or only the HTTP status, so that a body
-// that is no JSON says nothing about success: the verification picture, the
-// administrator's unbinding, thumbnails, portraits, router-app logos and the
-// version file.
+// that is no JSON says nothing about success: the pictures, the
+// administrator's unbinding and the version file.
 bool isBytesTag(qint64 tag) {
-    switch (tag) {
-    case kAdminUnbindTag:
-    case 1006:
-    case 2038:
-    case 2039:
-    case 2076:
-    case 3059:
-    case 3075:
-        return true;
-    default:
-        return false;
-    }
+    return RequestTag::answersPicture(tag) || tag == RequestTag::kAdminUnbind ||
+           tag == RequestTag::kVersionFile;
 }
 
 struct Decoded {
@@ -111,7 +101,8 @@ Decoded openSealed(const platform::HttpRequest& request) {
     const QString raw = request.responseString();
     // Answers to the account calls made before a session are sealed with the
     // built-in key, whatever key an earlier session left behind.
-    const bool preSession = request.tag >= 1000 && request.tag <= 1003;
+    const bool preSession =
+        request.tag >= RequestTag::kPreSessionFirst && request.tag <= RequestTag::kPreSessionLast;
     const QString key =
         preSession ? QString()
                    : Env::sharedEnv().getValueForKey(QStringLiteral("secret_key")).toString();
@@ -262,6 +253,10 @@ std::optional<QVariantMap> XolUtils::jsonObject(const QString& text) {
     return jsonObject(text.toUtf8());
 }
 
+QByteArray XolUtils::jsonText(const QVariantMap& map) {
+    return QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact);
+}
+
 QString XolUtils::getResponseError(const platform::HttpRequest& request) {
     const QString code = readAnswer(decode(request)).code;
     logCode(code);
@@ -288,7 +283,7 @@ bool XolUtils::handleResponseError(const platform::HttpRequest& request, const O
     // The router answers the administrator's unbinding itself and its caller
     // reads only the HTTP status: a code in it must not act on the app's
     // session or state.
-    if (request.tag == kAdminUnbindTag)
+    if (request.tag == RequestTag::kAdminUnbind)
         return !code.isNull() && code != QLatin1String("0");
     Env& env = Env::sharedEnv();
 

@@ -2,6 +2,7 @@
 
 #include "api/VuzAvuruzApi.h"
 #include "api/records/RecordValue.h"
+#include "core/RequestTag.h"
 #include "core/XolUtils.h"
 #include "home/KivHomeAnswers.h"
 #include "home/KivSpeedDial.h"
@@ -171,8 +172,8 @@ void KivCheckSpeedViewController::viewWillDisappear(bool animated) {
 }
 
 void KivCheckSpeedViewController::cancelQuery() {
-    m_api->cancelRequestWithTag(kTagSpeed);
-    m_api->cancelRequestWithTag(kTagSpeedRelay);
+    m_api->cancelRequestWithTag(RequestTag::kSpeedCheck.local);
+    m_api->cancelRequestWithTag(RequestTag::kSpeedCheck.relayed);
 }
 
 // ---- looks ----
@@ -275,7 +276,8 @@ void KivCheckSpeedViewController::connectionSucessed(const platform::HttpRequest
         bIsShowError = true;
         return;
     }
-    if (request.tag != kTagSpeed && request.tag != kTagSpeedRelay)
+    if (request.tag != RequestTag::kSpeedCheck.local &&
+        request.tag != RequestTag::kSpeedCheck.relayed)
         return;
     const QString code = XolUtils::getResponseError(request);
     if (code.isNull() || records::leadingInt(code) == 0) {

@@ -23,8 +23,6 @@ class Label;
 class KivCheckSpeedViewController : public platform::ViewController, public ConnectionDelegate {
     Q_OBJECT
 public:
-    static constexpr qint64 kTagSpeed = 2007;
-    static constexpr qint64 kTagSpeedRelay = 3007;
     // The spinning ring turns once a second, this many times.
     static constexpr double kTurnSeconds = 1.0;
     static constexpr int kTurns = 400;
@@ -76,7 +74,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
     // ---- life cycle ----
     void viewDidLoad() override;

@@ -3,6 +3,7 @@
 #include "api/VuzAvuruzApi.h"
 #include "api/records/UserInfoReq.h"
 #include "core/Env.h"
+#include "core/RequestTag.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "home/KivEntryTile.h"
@@ -313,11 +314,11 @@ void KivMainViewController::viewWillDisappear(bool animated) {
     ViewController::viewWillDisappear(animated);
     m_poll.isLoading = false;
     if (m_api) {
-        m_api->cancelRequestWithTag(kTagStatus);
-        m_api->cancelRequestWithTag(kTagStatusRelay);
-        if (m_api->requestCountWithTag(kTagPortrait) > 0)
+        m_api->cancelRequestWithTag(RequestTag::kRouterStatus.local);
+        m_api->cancelRequestWithTag(RequestTag::kRouterStatus.relayed);
+        if (m_api->requestCountWithTag(RequestTag::kPortrait) > 0)
             m_portraitRetry.withdrawn();
-        m_api->cancelRequestWithTag(kTagPortrait);
+        m_api->cancelRequestWithTag(RequestTag::kPortrait);
     }
 }
 
@@ -629,13 +630,13 @@ void KivMainViewController::onMainPageTerminalBntPress() {
 void KivMainViewController::connectionSucessed(const platform::HttpRequest& request) {
     m_poll.isLoading = false;
     switch (request.tag) {
-    case kTagDiscovery:
+    case RequestTag::kDiscovery:
         discoveryAnswer(request);
         return;
-    case kTagPortrait:
+    case RequestTag::kPortrait:
         portraitAnswer(request);
         return;
-    case kTagProfile:
+    case RequestTag::kUserInfo:
         profileAnswer(request);
         return;
     default:
@@ -644,16 +645,16 @@ void KivMainViewController::connectionSucessed(const platform::HttpRequest& requ
     if (XolUtils::handleResponseError(request, false))
         return;
     switch (request.tag) {
-    case kTagStatus:
-    case kTagStatusRelay: {
+    case RequestTag::kRouterStatus.local:
+    case RequestTag::kRouterStatus.relayed: {
         if (request.statusCode != 200)
             break;
         if (const auto answer = XolUtils::jsonObject(XolUtils::handleResponseString(request)))
             parseRespResult(*answer);
         break;
     }
-    case kTagBaseInfo:
-    case kTagBaseInfoRelay:
+    case RequestTag::kRouterBaseInfo.local:
+    case RequestTag::kRouterBaseInfo.relayed:
         baseInfoAnswer(request);
         break;
     default:
@@ -663,13 +664,13 @@ void KivMainViewController::connectionSucessed(const platform::HttpRequest& requ
 
 void KivMainViewController::connectionFailed(const platform::HttpRequest& request) {
     m_poll.isLoading = false;
-    if (request.tag == kTagDiscovery) {
+    if (request.tag == RequestTag::kDiscovery) {
         Env::sharedEnv().removeItemForKey(QStringLiteral("discoveryRouter"));
-    } else if (request.tag == kTagProfile) {
+    } else if (request.tag == RequestTag::kUserInfo) {
         m_profileWanted = true;
         if (userStatusLbl)
             userStatusLbl->setText(Env::sharedEnv().getTextForKey("current_login_account"));
-    } else if (request.tag == kTagPortrait) {
+    } else if (request.tag == RequestTag::kPortrait) {
         portraitFailed();
     }
 }

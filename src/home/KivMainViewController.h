@@ -39,14 +39,6 @@ public:
     static constexpr int kDiscoveryPollMs = 2000;
     static constexpr int kStatusPollMs = 5000;
 
-    static constexpr qint64 kTagDiscovery = 2003;
-    static constexpr qint64 kTagStatus = 2005;
-    static constexpr qint64 kTagStatusRelay = 3003;
-    static constexpr qint64 kTagBaseInfo = 2049;
-    static constexpr qint64 kTagBaseInfoRelay = 3004;
-    static constexpr qint64 kTagProfile = 3056;
-    static constexpr qint64 kTagPortrait = 2076;
-
     // The bottom area's height on a screen at most kShortScreenHeight high.
     static constexpr double kShortScreenHeight = 480.0;
     static constexpr double kShortBottomHeight = 155.0;
@@ -74,7 +66,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
     // ---- life cycle ----
     void viewDidLoad() override;

@@ -2,6 +2,7 @@
 
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
+#include "core/RequestTag.h"
 #include "core/XolUtils.h"
 #include "home/KivHomeAnswers.h"
 #include "home/KivRouterInfoRows.h"
@@ -144,7 +145,8 @@ void KivRouterStatusViewController::viewWillAppear(bool animated) {
 void KivRouterStatusViewController::viewWillDisappear(bool animated) {
     ViewController::viewWillDisappear(animated);
     // Nothing may answer into a page that has gone: no toast after leaving.
-    for (qint64 tag : {kTagBaseInfo, kTagBaseInfoRelay, kTagRename, kTagRenameRelay})
+    for (qint64 tag : {RequestTag::kRouterBaseInfo.local, RequestTag::kRouterBaseInfo.relayed,
+                       RequestTag::kRouterName.local, RequestTag::kRouterName.relayed})
         m_api->cancelRequestWithTag(tag);
     m_popView->hideProgress();
 }
@@ -243,12 +245,12 @@ void KivRouterStatusViewController::connectionSucessed(const platform::HttpReque
     if (XolUtils::handleResponseError(request, true))
         return;
     switch (request.tag) {
-    case kTagBaseInfo:
-    case kTagBaseInfoRelay:
+    case RequestTag::kRouterBaseInfo.local:
+    case RequestTag::kRouterBaseInfo.relayed:
         baseInfoAnswer(request);
         break;
-    case kTagRename:
-    case kTagRenameRelay:
+    case RequestTag::kRouterName.local:
+    case RequestTag::kRouterName.relayed:
         // The new name shows once the router reports it in its base information.
         if (request.statusCode == 200) {
             KivRazAvIvUIOps::showToastForKey("router_name_modify_success");

@@ -28,10 +28,6 @@ class KivRouterStatusViewController : public platform::ViewController,
                                       public platform::TextFieldDelegate {
     Q_OBJECT
 public:
-    static constexpr qint64 kTagBaseInfo = 2049;
-    static constexpr qint64 kTagBaseInfoRelay = 3004;
-    static constexpr qint64 kTagRename = 2060;
-    static constexpr qint64 kTagRenameRelay = 3054;
     static constexpr double kRowHeight = 40.0;
 
     explicit KivRouterStatusViewController(QObject* parent = nullptr);
@@ -76,7 +72,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
     // ---- life cycle ----
     void viewDidLoad() override;

@@ -1,6 +1,7 @@
 #include "home/KivTerminalBlackListViewController.h"
 
 #include "api/VuzAvuruzApi.h"
+#include "core/RequestTag.h"
 #include "core/XolUtils.h"
 #include "home/KivDeviceLogo.h"
 #include "home/KivTerminalRules.h"
@@ -64,7 +65,8 @@ void KivTerminalBlackListViewController::fetch() {
 }
 
 void KivTerminalBlackListViewController::viewWillDisappear(bool) {
-    for (qint64 tag : {kTagList, kTagListRelay, kTagRestore, kTagRestoreRelay})
+    for (qint64 tag : {RequestTag::kBlockList.local, RequestTag::kBlockList.relayed,
+                       RequestTag::kBlockListSet.local, RequestTag::kBlockListSet.relayed})
         m_api->cancelRequestWithTag(tag);
 }
 
@@ -110,7 +112,7 @@ void KivTerminalBlackListViewController::connectionSucessed(const platform::Http
     m_popView->hideProgress();
     if (XolUtils::handleResponseError(request, true))
         return;
-    if (request.tag == kTagList || request.tag == kTagListRelay) {
+    if (RequestTag::kBlockList.has(request.tag)) {
         const QString text = XolUtils::handleResponseString(request);
         if (text.isNull())
             return;
@@ -119,7 +121,7 @@ void KivTerminalBlackListViewController::connectionSucessed(const platform::Http
         blackListTableView->reloadData();
         return;
     }
-    if (request.tag == kTagRestore || request.tag == kTagRestoreRelay) {
+    if (RequestTag::kBlockListSet.has(request.tag)) {
         if (request.statusCode != 200)
             return;
         KivRazAvIvUIOps::showToastForKey("setting_success");
@@ -130,7 +132,7 @@ void KivTerminalBlackListViewController::connectionSucessed(const platform::Http
 void KivTerminalBlackListViewController::connectionFailed(const platform::HttpRequest& request) {
     m_popView->hideProgress();
     KivRazAvIvUIOps::showToastForKey("error_network_error");
-    if (request.tag == kTagList || request.tag == kTagListRelay)
+    if (RequestTag::kBlockList.has(request.tag))
         platform::setHidden(blacklistNullTxt, !blackListArray.isEmpty());
 }
 

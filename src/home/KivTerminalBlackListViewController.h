@@ -23,11 +23,6 @@ class KivTerminalBlackListViewController : public platform::ViewController,
                                            public KivTerminalBlackListCellDelegate {
     Q_OBJECT
 public:
-    static constexpr qint64 kTagList = 2079;
-    static constexpr qint64 kTagListRelay = 3073;
-    static constexpr qint64 kTagRestore = 2080;
-    static constexpr qint64 kTagRestoreRelay = 3074;
-
     explicit KivTerminalBlackListViewController(QObject* parent = nullptr);
     ~KivTerminalBlackListViewController() override;
 
@@ -47,7 +42,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
     QPointer<platform::TableView> blackListTableView;
     QPointer<platform::Label> blacklistNullTxt;

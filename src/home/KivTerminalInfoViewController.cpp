@@ -3,6 +3,7 @@
 #include "api/VuzAvuruzApi.h"
 #include "api/records/RecordValue.h"
 #include "core/Env.h"
+#include "core/RequestTag.h"
 #include "core/XolUtils.h"
 #include "home/KivDeviceLogo.h"
 #include "platform/ui/Button.h"
@@ -202,8 +203,9 @@ bool KivTerminalInfoViewController::isOwnPhone() const {
 }
 
 void KivTerminalInfoViewController::viewWillDisappear(bool) {
-    for (qint64 tag :
-         {kTagList, kTagPrivilege, kTagListRelay, kTagPrivilegeRelay, kTagBlock, kTagBlockRelay})
+    for (qint64 tag : {RequestTag::kTerminals.local, RequestTag::kTerminalPrivilege.local,
+                       RequestTag::kTerminals.relayed, RequestTag::kTerminalPrivilege.relayed,
+                       RequestTag::kBlockListSet.local, RequestTag::kBlockListSet.relayed})
         m_api->cancelRequestWithTag(tag);
     m_popView->hideProgress();
 }
@@ -462,8 +464,8 @@ void KivTerminalInfoViewController::parseRespResult(const QString& text) {
 void KivTerminalInfoViewController::connectionSucessed(const platform::HttpRequest& request) {
     const qint64 tag = request.tag;
     m_popView->hideProgress();
-    const bool block = tag == kTagBlock || tag == kTagBlockRelay;
-    const bool privilege = tag == kTagPrivilege || tag == kTagPrivilegeRelay;
+    const bool block = RequestTag::kBlockListSet.has(tag);
+    const bool privilege = RequestTag::kTerminalPrivilege.has(tag);
     if (XolUtils::handleResponseError(request, true)) {
         if (privilege)
             showRecord();
@@ -485,7 +487,7 @@ void KivTerminalInfoViewController::connectionSucessed(const platform::HttpReque
         onTerminalInfoViewBackPress();
         return;
     }
-    if (tag == kTagList || tag == kTagListRelay) {
+    if (RequestTag::kTerminals.has(tag)) {
         const QString text = XolUtils::handleResponseString(request);
         if (!text.isNull())
             parseRespResult(text);
@@ -507,7 +509,7 @@ void KivTerminalInfoViewController::connectionSucessed(const platform::HttpReque
 void KivTerminalInfoViewController::connectionFailed(const platform::HttpRequest& request) {
     m_popView->hideProgress();
     const qint64 tag = request.tag;
-    if (tag == kTagBlock || tag == kTagBlockRelay) {
+    if (RequestTag::kBlockListSet.has(tag)) {
         // Blocking itself cuts the phone's link before the answer comes back.
         if (isOwnPhone()) {
             KivRazAvIvUIOps::showToastForKey("terminal_add_own_black_success");
@@ -519,7 +521,7 @@ void KivTerminalInfoViewController::connectionFailed(const platform::HttpRequest
         return;
     }
     KivRazAvIvUIOps::showToastForKey("error_network_error");
-    if (tag == kTagPrivilege || tag == kTagPrivilegeRelay)
+    if (RequestTag::kTerminalPrivilege.has(tag))
         showRecord();
 }
 

@@ -34,12 +34,6 @@ class KivTerminalInfoViewController : public platform::ViewController,
                                       public TerminalInfoCellDelegate {
     Q_OBJECT
 public:
-    static constexpr qint64 kTagList = 2017;
-    static constexpr qint64 kTagListRelay = 3017;
-    static constexpr qint64 kTagPrivilege = 2018;
-    static constexpr qint64 kTagPrivilegeRelay = 3018;
-    static constexpr qint64 kTagBlock = 2080;
-    static constexpr qint64 kTagBlockRelay = 3074;
     static constexpr int kOwnBlockAlertTag = 1000;
     static constexpr int kBlockSwitchTag = 1010;
     static constexpr double kRowHeight = 50.0;
@@ -81,7 +75,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
     KivTerminalStatusResp aTerminal;
     bool can_blackList = false;

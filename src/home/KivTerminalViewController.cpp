@@ -2,6 +2,7 @@
 
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
+#include "core/RequestTag.h"
 #include "core/XolUtils.h"
 #include "home/KivDeviceLogo.h"
 #include "home/KivTerminalBlackListViewController.h"
@@ -167,7 +168,8 @@ void KivTerminalViewController::viewWillAppear(bool) {
 }
 
 void KivTerminalViewController::viewWillDisappear(bool) {
-    for (qint64 tag : {kTagList, kTagPrivilege, kTagListRelay, kTagPrivilegeRelay})
+    for (qint64 tag : {RequestTag::kTerminals.local, RequestTag::kTerminalPrivilege.local,
+                       RequestTag::kTerminals.relayed, RequestTag::kTerminalPrivilege.relayed})
         m_api->cancelRequestWithTag(tag);
     m_popView->hideProgress();
     if (m_timer) {
@@ -346,7 +348,7 @@ platform::TableViewCell* KivTerminalViewController::cellForRow(platform::TableVi
 
 void KivTerminalViewController::connectionSucessed(const platform::HttpRequest& request) {
     const qint64 tag = request.tag;
-    if (tag == kTagList || tag == kTagListRelay) {
+    if (RequestTag::kTerminals.has(tag)) {
         m_popView->hideProgress();
         isReqing = false;
         if (XolUtils::handleResponseError(request, true))
@@ -359,7 +361,8 @@ void KivTerminalViewController::connectionSucessed(const platform::HttpRequest& 
         terminalTable->reloadData();
         return;
     }
-    if (tag != kTagPrivilege && tag != kTagPrivilegeRelay)
+    if (tag != RequestTag::kTerminalPrivilege.local &&
+        tag != RequestTag::kTerminalPrivilege.relayed)
         return;
     m_popView->hideProgress();
     if (XolUtils::handleResponseError(request, true) || request.statusCode != 200) {
@@ -379,12 +382,12 @@ void KivTerminalViewController::connectionSucessed(const platform::HttpRequest& 
 
 void KivTerminalViewController::connectionFailed(const platform::HttpRequest& request) {
     m_popView->hideProgress();
-    if (request.tag == kTagList || request.tag == kTagListRelay) {
+    if (RequestTag::kTerminals.has(request.tag)) {
         isReqing = false;
         platform::setHidden(terminalNullTxt, !terminalArray.isEmpty());
         return;
     }
-    if (request.tag == kTagPrivilege || request.tag == kTagPrivilegeRelay) {
+    if (RequestTag::kTerminalPrivilege.has(request.tag)) {
         KivRazAvIvUIOps::showToastMessage(
             platform::localized(QStringLiteral("error_network_error")));
         showRecords();

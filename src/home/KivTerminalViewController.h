@@ -29,10 +29,6 @@ class KivTerminalViewController : public platform::ViewController,
                                   public HeadViewDelegate {
     Q_OBJECT
 public:
-    static constexpr qint64 kTagList = 2017;
-    static constexpr qint64 kTagListRelay = 3017;
-    static constexpr qint64 kTagPrivilege = 2018;
-    static constexpr qint64 kTagPrivilegeRelay = 3018;
     static constexpr int kRefreshMs = 6000;
     static constexpr double kRowHeight = 66.0;
     static constexpr double kRowHeightEnglish = 76.0;
@@ -67,7 +63,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
     QPointer<platform::TableView> terminalTable;
     QPointer<platform::Button> blackListBtn;

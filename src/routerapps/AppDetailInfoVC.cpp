@@ -3,6 +3,7 @@
 #include "api/VuzAvuruzApi.h"
 #include "api/records/KivAppControlReq.h"
 #include "core/Env.h"
+#include "core/RequestTag.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/ui/Button.h"
@@ -53,7 +54,7 @@ platform::TextView* readOnlyText(QWidget* parent) {
 }
 
 bool isControlTag(qint64 tag) {
-    return tag == AppDetailInfoVC::kTagControl || tag == AppDetailInfoVC::kTagControlRemote;
+    return RequestTag::kAppControl.has(tag);
 }
 
 } // namespace

@@ -31,9 +31,6 @@ public:
 class AppDetailInfoVC : public platform::ViewController, public ConnectionDelegate {
     Q_OBJECT
 public:
-    static constexpr qint64 kTagControl = 2020;
-    static constexpr qint64 kTagControlRemote = 3020;
-
     explicit AppDetailInfoVC(QObject* parent = nullptr);
     ~AppDetailInfoVC() override;
 
@@ -52,7 +49,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
     platform::Label* appNameLbl() const { return m_appNameLbl; }
     platform::Label* appVersionLbl() const { return m_appVersionLbl; }

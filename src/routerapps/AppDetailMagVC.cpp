@@ -2,6 +2,7 @@
 
 #include "api/VuzAvuruzApi.h"
 #include "api/records/KivAppControlReq.h"
+#include "core/RequestTag.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/ui/Button.h"
@@ -39,7 +40,7 @@ constexpr double kSwitchWidth = 51.0;
 constexpr double kSwitchHeight = 31.0;
 
 bool isControlTag(qint64 tag) {
-    return tag == AppDetailMagVC::kTagControl || tag == AppDetailMagVC::kTagControlRemote;
+    return RequestTag::kAppControl.has(tag);
 }
 
 platform::Button* outlinedButton(QWidget* parent, const QString& title, const QColor& colour) {
@@ -197,8 +198,8 @@ void AppDetailMagVC::layoutTable() {
 
 void AppDetailMagVC::viewWillDisappear(bool animated) {
     ViewController::viewWillDisappear(animated);
-    m_api->cancelRequestWithTag(kTagControl);
-    m_api->cancelRequestWithTag(kTagControlRemote);
+    m_api->cancelRequestWithTag(RequestTag::kAppControl.local);
+    m_api->cancelRequestWithTag(RequestTag::kAppControl.relayed);
 }
 
 bool AppDetailMagVC::isCheckingPartnerApp() const {

@@ -30,8 +30,6 @@ class AppDetailMagVC : public platform::ViewController,
                        public AppDetailEditCellDelegate {
     Q_OBJECT
 public:
-    static constexpr qint64 kTagControl = 2020;
-    static constexpr qint64 kTagControlRemote = 3020;
     static constexpr double kUninstallSpace = 65.0;
 
     explicit AppDetailMagVC(QObject* parent = nullptr);
@@ -60,7 +58,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
     int numberOfRows(platform::TableView* table, int section) override;
     platform::TableViewCell* cellForRow(platform::TableView* table,

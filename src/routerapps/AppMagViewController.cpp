@@ -5,6 +5,7 @@
 #include "api/records/RecordValue.h"
 #include "core/CFormat.h"
 #include "core/Env.h"
+#include "core/RequestTag.h"
 #include "core/XolUtils.h"
 #include "platform/Timing.h"
 #include "platform/ui/Button.h"
@@ -29,31 +30,28 @@
 namespace {
 
 bool isInstalledTag(qint64 tag) {
-    return tag == AppMagViewController::kTagInstalled ||
-           tag == AppMagViewController::kTagInstalledRemote;
+    return RequestTag::kAppList.has(tag);
 }
 
 bool isProgressTag(qint64 tag) {
-    return tag == AppMagViewController::kTagProgress ||
-           tag == AppMagViewController::kTagProgressRemote;
+    return RequestTag::kAppSetupProgress.has(tag);
 }
 
 // The requests of an installation run. Only their failures end the run: the
 // router goes on installing whatever becomes of a logo, the list refresh or
 // the catalogue, and the cover and its poll must stay to see it through.
 bool isInstallTag(qint64 tag) {
-    using S = AppMagViewController;
     switch (tag) {
-    case S::kTagProgress:
-    case S::kTagProgressRemote:
-    case S::kTagDownload:
-    case S::kTagDownloadRemote:
-    case S::kTagSetup:
-    case S::kTagSetupRemote:
-    case S::kTagCancelDownload:
-    case S::kTagCancelDownloadRemote:
-    case S::kTagCancelSetup:
-    case S::kTagCancelSetupRemote:
+    case RequestTag::kAppSetupProgress.local:
+    case RequestTag::kAppSetupProgress.relayed:
+    case RequestTag::kAppDownload.local:
+    case RequestTag::kAppDownload.relayed:
+    case RequestTag::kAppSetup.local:
+    case RequestTag::kAppSetup.relayed:
+    case RequestTag::kAppDownloadCancel.local:
+    case RequestTag::kAppDownloadCancel.relayed:
+    case RequestTag::kAppSetupCancel.local:
+    case RequestTag::kAppSetupCancel.relayed:
         return true;
     default:
         return false;
@@ -180,7 +178,8 @@ void AppMagViewController::viewDidAppear(bool animated) {
 
 void AppMagViewController::viewWillDisappear(bool animated) {
     ViewController::viewWillDisappear(animated);
-    for (const qint64 tag : {kTagInstalled, kTagInstalledRemote, kTagControl, kTagControlRemote})
+    for (const qint64 tag : {RequestTag::kAppList.local, RequestTag::kAppList.relayed,
+                             RequestTag::kAppControl.local, RequestTag::kAppControl.relayed})
         m_api->cancelRequestWithTag(tag);
 }
 
@@ -451,8 +450,8 @@ void AppMagViewController::progressAnswer(const platform::HttpRequest& request) 
         const QString done = platform::localized(
             m_currentInstallingApp->isAppInstall ? "upgrade_complete" : "install_complete");
         m_installingLbl->setText(done);
-        m_api->cancelRequestWithTag(kTagProgress);
-        m_api->cancelRequestWithTag(kTagProgressRemote);
+        m_api->cancelRequestWithTag(RequestTag::kAppSetupProgress.local);
+        m_api->cancelRequestWithTag(RequestTag::kAppSetupProgress.relayed);
         stopProgressTimer();
         setInstallingCover(false);
         KivRazAvIvUIOps::showToastMessage(done);
@@ -465,7 +464,7 @@ void AppMagViewController::progressAnswer(const platform::HttpRequest& request) 
 // ---- answers ----
 
 void AppMagViewController::connectionSucessed(const platform::HttpRequest& request) {
-    if (request.tag == kTagLogo) {
+    if (request.tag == RequestTag::kAppLogo) {
         logoAnswer(request);
         return;
     }
@@ -480,37 +479,37 @@ void AppMagViewController::connectionSucessed(const platform::HttpRequest& reque
         return;
     }
     switch (request.tag) {
-    case kTagInstalled:
-    case kTagInstalledRemote:
+    case RequestTag::kAppList.local:
+    case RequestTag::kAppList.relayed:
         installedAnswer(request);
         break;
-    case kTagCatalogueAdmin:
-    case kTagCatalogueUser:
+    case RequestTag::kAdminCatalogue:
+    case RequestTag::kCloudCatalogue:
         catalogueAnswer(request);
         break;
-    case kTagControl:
-    case kTagControlRemote:
+    case RequestTag::kAppControl.local:
+    case RequestTag::kAppControl.relayed:
         controlAnswer(request);
         break;
-    case kTagProgress:
-    case kTagProgressRemote:
+    case RequestTag::kAppSetupProgress.local:
+    case RequestTag::kAppSetupProgress.relayed:
         progressAnswer(request);
         break;
-    case kTagDownload:
-    case kTagDownloadRemote:
+    case RequestTag::kAppDownload.local:
+    case RequestTag::kAppDownload.relayed:
         downloadAnswer(request);
         break;
-    case kTagSetup:
-    case kTagSetupRemote:
+    case RequestTag::kAppSetup.local:
+    case RequestTag::kAppSetup.relayed:
         m_popView->hideProgress();
         break;
-    case kTagCancelDownload:
-    case kTagCancelDownloadRemote:
+    case RequestTag::kAppDownloadCancel.local:
+    case RequestTag::kAppDownloadCancel.relayed:
         if (!XolUtils::handleResponseString(request).isNull())
             KivRazAvIvUIOps::showToastForKey("install_cancel_successfully");
         break;
-    case kTagCancelSetup:
-    case kTagCancelSetupRemote:
+    case RequestTag::kAppSetupCancel.local:
+    case RequestTag::kAppSetupCancel.relayed:
         m_popView->hideProgress();
         if (!XolUtils::handleResponseString(request).isNull())
             getAppListInfo();

@@ -35,23 +35,6 @@ class AppMagViewController : public platform::ViewController,
                              public AppDetailInfoVCDelegate {
     Q_OBJECT
 public:
-    static constexpr qint64 kTagInstalled = 2019;
-    static constexpr qint64 kTagInstalledRemote = 3019;
-    static constexpr qint64 kTagControl = 2020;
-    static constexpr qint64 kTagControlRemote = 3020;
-    static constexpr qint64 kTagCatalogueAdmin = 2067;
-    static constexpr qint64 kTagCatalogueUser = 2068;
-    static constexpr qint64 kTagLogo = 3059;
-    static constexpr qint64 kTagProgress = 2066;
-    static constexpr qint64 kTagProgressRemote = 3062;
-    static constexpr qint64 kTagDownload = 2070;
-    static constexpr qint64 kTagDownloadRemote = 3066;
-    static constexpr qint64 kTagSetup = 2064;
-    static constexpr qint64 kTagSetupRemote = 3060;
-    static constexpr qint64 kTagCancelDownload = 2069;
-    static constexpr qint64 kTagCancelDownloadRemote = 3065;
-    static constexpr qint64 kTagCancelSetup = 2065;
-    static constexpr qint64 kTagCancelSetupRemote = 3061;
     static constexpr int kRefreshMs = 30000;
     static constexpr int kInstallPollMs = 2000;
     static constexpr int kListAfterInstallMs = 1000;
@@ -76,7 +59,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
     // Rows
     void stopBtnClickOnAppInfoCell(AppMagInstalledCell* cell) override;

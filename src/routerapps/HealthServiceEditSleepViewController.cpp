@@ -2,6 +2,7 @@
 
 #include "api/VuzAvuruzApi.h"
 #include "api/records/HealthSleepEntity.h"
+#include "core/RequestTag.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/Timing.h"
@@ -310,7 +311,8 @@ void HealthServiceEditSleepViewController::connectionSucessed(
         popView->hideProgress();
         return;
     }
-    if (request.tag != kTagSleepItem && request.tag != kTagSleepItemRelay)
+    if (request.tag != RequestTag::kSleepItem.local &&
+        request.tag != RequestTag::kSleepItem.relayed)
         return;
     popView->hideProgress();
     const QString answer = XolUtils::handleResponseString(request);

@@ -33,8 +33,6 @@ class HealthServiceEditSleepViewController : public platform::ViewController,
                                              public platform::PickerViewDelegate {
     Q_OBJECT
 public:
-    static constexpr qint64 kTagSleepItem = 2026;
-    static constexpr qint64 kTagSleepItemRelay = 3032;
     // The wheels in their order: start hour, start minute, end hour, end minute.
     enum Wheel { StartHour = 0, StartMinute, EndHour, EndMinute };
 
@@ -82,7 +80,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
 protected:
     void loadView() override;

@@ -2,6 +2,7 @@
 
 #include "api/VuzAvuruzApi.h"
 #include "api/records/HealthSleepEntity.h"
+#include "core/RequestTag.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/Timing.h"
@@ -453,13 +454,13 @@ void HealthServiceViewController::showRouterSleepSwitch() {
 // from shows the router's state again, not the one the user asked for.
 void HealthServiceViewController::showRouterState(const platform::HttpRequest& request) {
     switch (request.tag) {
-    case kTagHealthSet:
-    case kTagHealthSetRelay:
+    case RequestTag::kHealthMode.local:
+    case RequestTag::kHealthMode.relayed:
         if (request.userInfo.value(kSetKind).toString() == kSetSleep)
             showRouterSleepSwitch();
         break;
-    case kTagSleepItem:
-    case kTagSleepItemRelay:
+    case RequestTag::kSleepItem.local:
+    case RequestTag::kSleepItem.relayed:
         // The rows are drawn from the periods as the router last listed them.
         sleepTable->reloadData();
         break;
@@ -564,16 +565,16 @@ void HealthServiceViewController::connectionSucessed(const platform::HttpRequest
         return;
     }
     switch (request.tag) {
-    case kTagHealthInfo:
-    case kTagHealthInfoRelay: {
+    case RequestTag::kHealthInfo.local:
+    case RequestTag::kHealthInfo.relayed: {
         popView->hideProgress();
         const QString answer = XolUtils::handleResponseString(request);
         if (!answer.isNull())
             parseRespResult(answer);
         break;
     }
-    case kTagHealthSet:
-    case kTagHealthSetRelay:
+    case RequestTag::kHealthMode.local:
+    case RequestTag::kHealthMode.relayed:
         popView->hideProgress();
         // The mark moves only now that the router took the mode; a switch
         // change has already shown.
@@ -583,8 +584,8 @@ void HealthServiceViewController::connectionSucessed(const platform::HttpRequest
             m_routerEnablesSleep =
                 request.userInfo.value(kSetSleep).toString() == QLatin1String("1");
         break;
-    case kTagSleepItem:
-    case kTagSleepItemRelay:
+    case RequestTag::kSleepItem.local:
+    case RequestTag::kSleepItem.relayed:
         // The row's overlay stays up until this read answers; a read that
         // cannot go would leave it up for good.
         if (!api->getHealthInfo())

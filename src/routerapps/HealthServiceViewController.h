@@ -36,12 +36,6 @@ class HealthServiceViewController : public platform::ViewController,
                                     public HealthSleepClickDelegate {
     Q_OBJECT
 public:
-    static constexpr qint64 kTagHealthInfo = 2023;
-    static constexpr qint64 kTagHealthInfoRelay = 3029;
-    static constexpr qint64 kTagHealthSet = 2024;
-    static constexpr qint64 kTagHealthSetRelay = 3030;
-    static constexpr qint64 kTagSleepItem = 2026;
-    static constexpr qint64 kTagSleepItemRelay = 3032;
     static constexpr int kModeAlertTag = 1010;
     // A hand-paged offset beyond this rests on the mode page.
     static constexpr double kModePageOffset = 300.0;
@@ -128,7 +122,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
 protected:
     void loadView() override;

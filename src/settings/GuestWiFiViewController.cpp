@@ -2,6 +2,7 @@
 
 #include "accounts/KivAccountForm.h"
 #include "api/VuzAvuruzApi.h"
+#include "core/RequestTag.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/Timing.h"
@@ -226,14 +227,14 @@ void GuestWiFiViewController::connectionSucessed(const platform::HttpRequest& re
     WELOG("responese string is %1", WeLog::maskAnswer(request.responseString()));
     popView->hideProgress();
     switch (request.tag) {
-    case kTagInfo:
-    case kRelayTagInfo:
+    case RequestTag::kGuestWiFiInfo.local:
+    case RequestTag::kGuestWiFiInfo.relayed:
         if (XolUtils::handleResponseError(request, true))
             return;
         showInfo(XolUtils::handleResponseString(request));
         break;
-    case kTagSave:
-    case kRelayTagSave: {
+    case RequestTag::kGuestWiFiSet.local:
+    case RequestTag::kGuestWiFiSet.relayed: {
         const GuestWiFiRules::SaveVerdict verdict =
             GuestWiFiRules::saveVerdict(request.statusCode, XolUtils::handleResponseString(request),
                                         XolUtils::getResponseError(request));

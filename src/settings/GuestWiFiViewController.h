@@ -22,10 +22,6 @@ class GuestWiFiViewController : public platform::ViewController,
                                 public platform::TextFieldDelegate {
     Q_OBJECT
 public:
-    static constexpr int kTagInfo = 2074;
-    static constexpr int kTagSave = 2075;
-    static constexpr int kRelayTagInfo = 3070;
-    static constexpr int kRelayTagSave = 3071;
     // Where the rows below the password row stand, open and encrypted.
     static constexpr double kOpenTopSpace = 172.0;
     static constexpr double kEncryptedTopSpace = 222.0;

@@ -3,6 +3,7 @@
 #include "accounts/KivAccountForm.h"
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
+#include "core/RequestTag.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/Timing.h"
@@ -584,8 +585,8 @@ void KivInitSettingVC::connectionSucessed(const platform::HttpRequest& request) 
     WELOG("init setting answer tag:%1 status:%2 %3", request.tag, request.statusCode,
           WeLog::maskAnswer(answer));
     switch (request.tag) {
-    case kTagDetect:
-    case kRelayTagDetect:
+    case RequestTag::kNetTypeDetect.local:
+    case RequestTag::kNetTypeDetect.relayed:
         switch (KivInitSettingFlow::detection(answer)) {
         case KivInitSettingFlow::Detection::Dhcp:
             platform::setHidden(guideView_1, true);
@@ -610,8 +611,8 @@ void KivInitSettingVC::connectionSucessed(const platform::HttpRequest& request) 
             break;
         }
         break;
-    case kTagInit:
-    case kRelayTagInit: {
+    case RequestTag::kRouterInit.local:
+    case RequestTag::kRouterInit.relayed: {
         const KivInitSettingFlow::Judgement judged =
             KivInitSettingFlow::settingAnswer(request.statusCode, answer);
         if (judged.outcome == KivInitSettingFlow::Outcome::ErrorCode) {

@@ -27,10 +27,6 @@ class KivInitSettingVC : public platform::ViewController,
                          public platform::TextFieldDelegate {
     Q_OBJECT
 public:
-    static constexpr int kTagDetect = 2078;
-    static constexpr int kRelayTagDetect = 3072;
-    static constexpr int kTagInit = 2021;
-    static constexpr int kRelayTagInit = 3021;
     static constexpr double kPageChangeSeconds = 0.1;
 
     enum class State {
@@ -100,7 +96,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
     bool shouldChangeCharacters(platform::TextField* field, platform::TextRange range,
                                 const QString& replacement) override;

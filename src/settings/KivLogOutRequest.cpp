@@ -1,6 +1,7 @@
 #include "settings/KivLogOutRequest.h"
 
 #include "api/VuzAvuruzApi.h"
+#include "core/RequestTag.h"
 #include "platform/MainThread.h"
 #include "platform/ui/Localized.h"
 #include "shell/KivRazAvIvUIOps.h"
@@ -23,7 +24,7 @@ bool KivLogOutRequest::send() {
 }
 
 void KivLogOutRequest::connectionSucessed(const platform::HttpRequest& request) {
-    if (request.tag == kCloudLogOutTag && request.statusCode == 200)
+    if (request.tag == RequestTag::kCloudLogout && request.statusCode == 200)
         KivRazAvIvUIOps::showToastForKey("response_account_logout_success");
     deleteLater();
 }

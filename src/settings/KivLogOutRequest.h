@@ -14,9 +14,6 @@ class VuzAvuruzApi;
 class KivLogOutRequest : public QObject, public ConnectionDelegate {
     Q_OBJECT
 public:
-    static constexpr int kCloudLogOutTag = 1005;
-    static constexpr int kAdminLogOutTag = 2052;
-
     // Sends the log-out (the session token is cleared whatever is sent). True
     // when a request went out.
     static bool send();

@@ -4,6 +4,7 @@
 #include "core/BuiltinSettings.h"
 #include "core/Env.h"
 #include "core/HomeServices.h"
+#include "core/RequestTag.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/UrlOpener.h"
@@ -123,8 +124,8 @@ void KivSettingViewController::viewWillDisappear(bool animated) {
     // The update check ends with the menu; the unread count and the lamp answer
     // still arrive. The log-out runs on a client of its own and is never cut.
     if (m_api) {
-        m_api->cancelRequestWithTag(kTagStoreLookup);
-        m_api->cancelRequestWithTag(kTagVersionFile);
+        m_api->cancelRequestWithTag(RequestTag::kStoreLookup);
+        m_api->cancelRequestWithTag(RequestTag::kVersionFile);
     }
 }
 
@@ -396,17 +397,17 @@ void KivSettingViewController::upgradeDialog() {
 
 void KivSettingViewController::connectionSucessed(const platform::HttpRequest& request) {
     switch (request.tag) {
-    case kTagLampRelay:
-    case kTagLamp:
+    case RequestTag::kLamp.relayed:
+    case RequestTag::kLamp.local:
         handleLampAnswer(request);
         return;
-    case kTagStoreLookup:
+    case RequestTag::kStoreLookup:
         handleStoreAnswer(request);
         return;
-    case kTagUnread:
+    case RequestTag::kFeedbackUnread:
         handleUnreadAnswer(request);
         return;
-    case kTagVersionFile:
+    case RequestTag::kVersionFile:
         handleVersionFile(request);
         return;
     default:

@@ -33,12 +33,6 @@ class KivSettingViewController : public platform::ViewController,
                                  public ConnectionDelegate {
     Q_OBJECT
 public:
-    // Request tags the menu tells apart.
-    static constexpr int kTagStoreLookup = 2056;
-    static constexpr int kTagVersionFile = 3075;
-    static constexpr int kTagUnread = 2054;
-    static constexpr int kTagLamp = 2062;
-    static constexpr int kTagLampRelay = 3055;
     // Alert tags.
     static constexpr int kAlertClearCache = 1000;
     static constexpr int kAlertLogOut = 1001;

@@ -3,6 +3,7 @@
 #include "accounts/KivAccountForm.h"
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
+#include "core/RequestTag.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/ui/Button.h"
@@ -95,8 +96,8 @@ void SettingAdminPassVC::viewWillDisappear(bool animated) {
     (void)animated;
     if (!m_api)
         return;
-    m_api->cancelRequestWithTag(kTagChange);
-    m_api->cancelRequestWithTag(kRelayTagChange);
+    m_api->cancelRequestWithTag(RequestTag::kAdminPassword.local);
+    m_api->cancelRequestWithTag(RequestTag::kAdminPassword.relayed);
 }
 
 void SettingAdminPassVC::showOldPwdBtnPress() {
@@ -141,7 +142,8 @@ void SettingAdminPassVC::onsettingAdminPwdToBack() {
 
 void SettingAdminPassVC::connectionSucessed(const platform::HttpRequest& request) {
     popView->hideProgress();
-    if (request.tag != kTagChange && request.tag != kRelayTagChange)
+    if (request.tag != RequestTag::kAdminPassword.local &&
+        request.tag != RequestTag::kAdminPassword.relayed)
         return;
     const SettingAdminPassRules::Verdict verdict = SettingAdminPassRules::answerVerdict(
         request.statusCode, XolUtils::handleResponseString(request),

@@ -19,9 +19,6 @@ class SettingAdminPassVC : public platform::ViewController,
                            public platform::TextFieldDelegate {
     Q_OBJECT
 public:
-    static constexpr int kTagChange = 2002;
-    static constexpr int kRelayTagChange = 3052;
-
     explicit SettingAdminPassVC(QObject* parent = nullptr);
     ~SettingAdminPassVC() override;
 
@@ -45,7 +42,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
     bool shouldChangeCharacters(platform::TextField* field, platform::TextRange range,
                                 const QString& replacement) override;

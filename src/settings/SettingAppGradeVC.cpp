@@ -3,6 +3,7 @@
 #include "api/VuzAvuruzApi.h"
 #include "core/BuiltinSettings.h"
 #include "core/CFormat.h"
+#include "core/RequestTag.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/UrlOpener.h"
@@ -101,7 +102,7 @@ void SettingAppGradeVC::viewDidLoad() {
 void SettingAppGradeVC::viewWillDisappear(bool animated) {
     (void)animated;
     if (m_api)
-        m_api->cancelRequestWithTag(kTagStoreLookup);
+        m_api->cancelRequestWithTag(RequestTag::kStoreLookup);
 }
 
 void SettingAppGradeVC::setCaption(const QString& caption) {
@@ -187,7 +188,7 @@ void SettingAppGradeVC::onAppGradeViewBackPress() {
 
 void SettingAppGradeVC::connectionSucessed(const platform::HttpRequest& request) {
     popView->hideProgress();
-    if (request.tag != kTagStoreLookup)
+    if (request.tag != RequestTag::kStoreLookup)
         return;
     WELOG("app_version responseString:%1", WeLog::maskAnswer(request.responseString()));
     if (request.statusCode != 200) {

@@ -23,7 +23,6 @@ class VuzAvuruzApi;
 class SettingAppGradeVC : public platform::ViewController, public ConnectionDelegate {
     Q_OBJECT
 public:
-    static constexpr int kTagStoreLookup = 2056;
     static constexpr int kAlertUpdate = 1001;
     // The error code whose text says the application is up to date.
     static constexpr const char* kUpToDateCode = "31056";

@@ -3,6 +3,7 @@
 #include "accounts/KivAccountForm.h"
 #include "api/VuzAvuruzApi.h"
 #include "api/records/KivStaticipSetReq.h"
+#include "core/RequestTag.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/HttpRequest.h"
@@ -357,8 +358,10 @@ void SettingInternetVC::viewWillDisappear(bool animated) {
     (void)animated;
     if (!m_api)
         return;
-    for (int tag : {kTagInfo, kTagDial, kTagDynamic, kTagStatic, kTagInfoRelay, kTagDialRelay,
-                    kTagDynamicRelay, kTagStaticRelay})
+    for (int tag : {RequestTag::kNetworkInfo.local, RequestTag::kDialConfig.local,
+                    RequestTag::kDynamicIpConfig.local, RequestTag::kStaticIpConfig.local,
+                    RequestTag::kNetworkInfo.relayed, RequestTag::kDialConfig.relayed,
+                    RequestTag::kDynamicIpConfig.relayed, RequestTag::kStaticIpConfig.relayed})
         m_api->cancelRequestWithTag(tag);
 }
 
@@ -693,8 +696,8 @@ void SettingInternetVC::connectionSucessed(const platform::HttpRequest& request)
         return;
     }
     switch (request.tag) {
-    case kTagInfo:
-    case kTagInfoRelay: {
+    case RequestTag::kNetworkInfo.local:
+    case RequestTag::kNetworkInfo.relayed: {
         popView->hideProgress();
         const QString answer = XolUtils::handleResponseString(request);
         if (answer.isNull())
@@ -702,16 +705,16 @@ void SettingInternetVC::connectionSucessed(const platform::HttpRequest& request)
         applyAnswer(Rules::parseAnswerText(answer));
         return;
     }
-    case kTagDial:
-    case kTagDialRelay:
+    case RequestTag::kDialConfig.local:
+    case RequestTag::kDialConfig.relayed:
         afterSaveAnswer(request, "response_internet_connect_set_success");
         return;
-    case kTagDynamic:
-    case kTagDynamicRelay:
+    case RequestTag::kDynamicIpConfig.local:
+    case RequestTag::kDynamicIpConfig.relayed:
         afterSaveAnswer(request, "response_dynamic_ip_set_success");
         return;
-    case kTagStatic:
-    case kTagStaticRelay:
+    case RequestTag::kStaticIpConfig.local:
+    case RequestTag::kStaticIpConfig.relayed:
         afterSaveAnswer(request, "response_static_ip_set_success");
         return;
     default:

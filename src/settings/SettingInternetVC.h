@@ -29,14 +29,6 @@ class SettingInternetVC : public platform::ViewController,
 public:
     using Rules = SettingInternetRules;
 
-    static constexpr int kTagInfo = 2013;
-    static constexpr int kTagDial = 2014;
-    static constexpr int kTagStatic = 2015;
-    static constexpr int kTagDynamic = 2016;
-    static constexpr int kTagInfoRelay = 3013;
-    static constexpr int kTagDialRelay = 3014;
-    static constexpr int kTagStaticRelay = 3015;
-    static constexpr int kTagDynamicRelay = 3016;
     static constexpr double kPageSeconds = 0.3;
     static constexpr double kSaveButtonSeconds = 0.1;
     static constexpr double kMoveSeconds = 0.5;
@@ -107,7 +99,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
     void scrollViewDidScroll(platform::ScrollView* scrollView) override;
     void scrollViewDidEndDecelerating(platform::ScrollView* scrollView) override;

@@ -1,6 +1,7 @@
 #include "settings/SettingLedVC.h"
 
 #include "api/VuzAvuruzApi.h"
+#include "core/RequestTag.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/ui/Button.h"
@@ -134,7 +135,8 @@ void SettingLedVC::connectionSucessed(const platform::HttpRequest& request) {
     popView->hideProgress();
     if (XolUtils::handleResponseError(request, true))
         return;
-    if ((request.tag != kTagLamp && request.tag != kRelayTagLamp) || request.statusCode != 200)
+    if ((request.tag != RequestTag::kLamp.local && request.tag != RequestTag::kLamp.relayed) ||
+        request.statusCode != 200)
         return;
     // The answer does not say which state it confirms: the request's own value does.
     bool ok = false;

@@ -15,9 +15,6 @@ class VuzAvuruzApi;
 class SettingLedVC : public platform::ViewController, public ConnectionDelegate {
     Q_OBJECT
 public:
-    static constexpr int kTagLamp = 2062;
-    static constexpr int kRelayTagLamp = 3055;
-
     explicit SettingLedVC(QObject* parent = nullptr);
     ~SettingLedVC() override;
 
@@ -37,7 +34,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
 protected:
     void loadView() override;

@@ -15,23 +15,23 @@ constexpr const char* kDefault = "Localizable";
 // The picture names are the bundle's own: two without their suffix.
 const Rules::Row kRows[] = {
     {Action::ShutDown, "router_set_turnOff", kTitles, "set_big_shutdown", Rules::PanelTurnOff,
-     "按钮1.png", "prompt_close_router", "prompt_close_router_text", 1000, 2008, 3008,
+     "按钮1.png", "prompt_close_router", "prompt_close_router_text", 1000, RequestTag::kShutdown,
      "response_shutdown_router_success", kDefault},
     {Action::FactoryReset, "router_set_reset", kTitles, "set_big_reset", Rules::PanelReset,
-     "按钮1.png", "prompt_warm_text", "prompt_restore_factory_settings", 1001, 2010, 3010,
-     "response_Restore_factory_settings_success", kDefault},
+     "按钮1.png", "prompt_warm_text", "prompt_restore_factory_settings", 1001,
+     RequestTag::kFactoryReset, "response_Restore_factory_settings_success", kDefault},
     {Action::Wake, "status_router_wake", kDefault, "set_big_wakeup.png", Rules::PanelWake,
-     "按钮2.png", "prompt_warm_text", "prompt_wakeup_operation_text", 1002, 2045, 3022,
+     "按钮2.png", "prompt_warm_text", "prompt_wakeup_operation_text", 1002, RequestTag::kWake,
      "response_router_wakeup_success", kDefault},
     {Action::Sleep, "status_router_sleep", kDefault, "set_big_standby.png", Rules::PanelSleep,
-     "按钮2.png", "prompt_warm_text", "prompt_sleep_operation_text", 1003, 2046, 3023,
+     "按钮2.png", "prompt_warm_text", "prompt_sleep_operation_text", 1003, RequestTag::kSleep,
      "response_router_sleep_success", kDefault},
     {Action::Restart, "router_set_restart", kTitles, "set_big_restart.png", Rules::PanelRestart,
-     "按钮1.png", "prompt_warm_text", "prompt_router_reboot_text", 1005, 2006, 3006,
+     "按钮1.png", "prompt_warm_text", "prompt_router_reboot_text", 1005, RequestTag::kRestart,
      "response_Reboot_router_success", kDefault},
     {Action::Format, "router_set_format", kTitles, "set_big_format.png",
      Rules::PanelRestart | Rules::PanelFormat, "按钮1.png", "prompt_warm_text",
-     "prompt_router_format_text", 1006, 2050, 3005, "31026", "ErrorCodes"},
+     "prompt_router_format_text", 1006, RequestTag::kFormatDisk, "31026", "ErrorCodes"},
 };
 
 } // namespace
@@ -70,7 +70,7 @@ const SettingRouterSysRules::Row* SettingRouterSysRules::rowForAlertTag(int aler
 
 const SettingRouterSysRules::Row* SettingRouterSysRules::rowForAnswerTag(int tag) {
     for (const Row& row : kRows)
-        if (row.localTag == tag || row.relayTag == tag)
+        if (row.tags.has(tag))
             return &row;
     return nullptr;
 }
@@ -80,9 +80,9 @@ QList<int> SettingRouterSysRules::answerTags() {
                             Action::Wake,         Action::Sleep,   Action::Format};
     QList<int> tags;
     for (Action a : order)
-        tags << rowOf(a).localTag;
+        tags << rowOf(a).tags.local;
     for (Action a : order)
-        tags << rowOf(a).relayTag;
+        tags << rowOf(a).tags.relayed;
     return tags;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/RequestTag.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -45,8 +47,7 @@ public:
         const char* alertTitleKey;
         const char* alertMessageKey;
         int alertTag;
-        int localTag;
-        int relayTag;
+        RequestTag::Pair tags;
         // The success toast: the key in its table.
         const char* toastKey;
         const char* toastTable;

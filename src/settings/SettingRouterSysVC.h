@@ -59,7 +59,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
     void clickedButtonAtIndex(platform::AlertView* alert, int index) override;
     void didDismissWithButtonIndex(platform::AlertView* alert, int index) override;

@@ -2,6 +2,7 @@
 
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
+#include "core/RequestTag.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/Timing.h"
@@ -152,8 +153,11 @@ void SettingUpGradeVC::viewWillDisappear(bool animated) {
     if (!m_api)
         return;
     for (int tag :
-         {kTagUpgrade, kRelayTagUpgrade, kTagInfo, kRelayTagInfo, kTagDownload, kRelayTagDownload,
-          kTagCancel, kRelayTagCancel, kTagProgress, kRelayTagProgress})
+         {RequestTag::kUpgrade.local, RequestTag::kUpgrade.relayed, RequestTag::kFirmwareInfo.local,
+          RequestTag::kFirmwareInfo.relayed, RequestTag::kFirmwareDownload.local,
+          RequestTag::kFirmwareDownload.relayed, RequestTag::kFirmwareDownloadCancel.local,
+          RequestTag::kFirmwareDownloadCancel.relayed, RequestTag::kFirmwareDownloadProgress.local,
+          RequestTag::kFirmwareDownloadProgress.relayed})
         m_api->cancelRequestWithTag(tag);
     // A cancelled installation answers no more.
     setInstalling(false);
@@ -193,30 +197,30 @@ void SettingUpGradeVC::connectionSucessed(const platform::HttpRequest& request) 
     WELOG("responese string is %1", WeLog::maskAnswer(request.responseString()));
     popView->hideProgress();
     switch (request.tag) {
-    case kTagUpgrade:
-    case kRelayTagUpgrade:
+    case RequestTag::kUpgrade.local:
+    case RequestTag::kUpgrade.relayed:
         setInstalling(false);
         if (XolUtils::handleResponseError(request, true))
             return;
         KivRazAvIvUIOps::showToastForKey("response_upgrade_sys_software_success");
         onUpGrageViewBackTo();
         break;
-    case kTagInfo:
-    case kRelayTagInfo:
+    case RequestTag::kFirmwareInfo.local:
+    case RequestTag::kFirmwareInfo.relayed:
         infoAnswer(request);
         break;
-    case kTagDownload:
-    case kRelayTagDownload:
+    case RequestTag::kFirmwareDownload.local:
+    case RequestTag::kFirmwareDownload.relayed:
         downloadAnswer(request);
         break;
-    case kTagCancel:
-    case kRelayTagCancel:
+    case RequestTag::kFirmwareDownloadCancel.local:
+    case RequestTag::kFirmwareDownloadCancel.relayed:
         if (XolUtils::handleResponseError(request, true))
             return;
         KivRazAvIvUIOps::showToastForKey("settings_update_cancel");
         break;
-    case kTagProgress:
-    case kRelayTagProgress:
+    case RequestTag::kFirmwareDownloadProgress.local:
+    case RequestTag::kFirmwareDownloadProgress.relayed:
         progressAnswer(request);
         break;
     default:
@@ -290,9 +294,9 @@ void SettingUpGradeVC::setInstalling(bool on) {
 
 void SettingUpGradeVC::connectionFailed(const platform::HttpRequest& request) {
     popView->hideProgress();
-    if (request.tag == kTagUpgrade || request.tag == kRelayTagUpgrade)
+    if (RequestTag::kUpgrade.has(request.tag))
         setInstalling(false);
-    if (request.tag == kTagProgress || request.tag == kRelayTagProgress)
+    if (RequestTag::kFirmwareDownloadProgress.has(request.tag))
         removeProgressView();
     KivRazAvIvUIOps::showToastForKey("error_network_error");
 }

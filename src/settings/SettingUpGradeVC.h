@@ -27,16 +27,6 @@ class SettingUpGradeVC : public platform::ViewController,
                          public KivTaskProgressViewDelegate {
     Q_OBJECT
 public:
-    static constexpr int kTagUpgrade = 2009;
-    static constexpr int kTagInfo = 2059;
-    static constexpr int kTagDownload = 2071;
-    static constexpr int kTagCancel = 2072;
-    static constexpr int kTagProgress = 2073;
-    static constexpr int kRelayTagUpgrade = 3009;
-    static constexpr int kRelayTagInfo = 3053;
-    static constexpr int kRelayTagDownload = 3067;
-    static constexpr int kRelayTagCancel = 3068;
-    static constexpr int kRelayTagProgress = 3069;
     static constexpr int kConfirmTag = 1001;
     // The download overlay's view tag.
     static constexpr int kProgressViewTag = 10009;
@@ -71,7 +61,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
     void clickedButtonAtIndex(platform::AlertView* alert, int index) override;
     void didDismissWithButtonIndex(platform::AlertView* alert, int index) override;

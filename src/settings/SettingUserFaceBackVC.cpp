@@ -1,6 +1,7 @@
 #include "settings/SettingUserFaceBackVC.h"
 
 #include "api/VuzAvuruzApi.h"
+#include "core/RequestTag.h"
 #include "core/XolUtils.h"
 #include "platform/HttpRequest.h"
 #include "platform/ui/Button.h"
@@ -156,8 +157,8 @@ void SettingUserFaceBackVC::viewWillAppear(bool animated) {
 
 void SettingUserFaceBackVC::viewWillDisappear(bool animated) {
     ViewController::viewWillDisappear(animated);
-    m_api->cancelRequestWithTag(kTagSubmit);
-    m_api->cancelRequestWithTag(kTagHistory);
+    m_api->cancelRequestWithTag(RequestTag::kFeedbackSubmit);
+    m_api->cancelRequestWithTag(RequestTag::kFeedbackHistory);
     m_popView->hideProgress();
 }
 
@@ -423,18 +424,18 @@ void SettingUserFaceBackVC::historyAnswered(const platform::HttpRequest& request
 // ---- answers ----
 
 void SettingUserFaceBackVC::connectionSucessed(const platform::HttpRequest& request) {
-    if (request.tag == kTagSubmit) {
+    if (request.tag == RequestTag::kFeedbackSubmit) {
         m_popView->hideProgress();
         KivRazAvIvUIOps::showToastMessage(
             Rules::submissionToast(Rules::submissionOutcome(request)));
-    } else if (request.tag == kTagHistory) {
+    } else if (request.tag == RequestTag::kFeedbackHistory) {
         historyAnswered(request);
     }
 }
 
 void SettingUserFaceBackVC::connectionFailed(const platform::HttpRequest& request) {
     m_popView->hideProgress();
-    if (request.tag == kTagHistory) {
+    if (request.tag == RequestTag::kFeedbackHistory) {
         if (const auto query = FeedbackHistory::Query::fromUserInfo(request.userInfo))
             endIndicators(m_history.takeFailure(*query));
     }

@@ -35,8 +35,6 @@ class SettingUserFaceBackVC : public platform::ViewController,
                               public FeedBackTableCellDelegate {
     Q_OBJECT
 public:
-    static constexpr qint64 kTagSubmit = 2053;
-    static constexpr qint64 kTagHistory = 2055;
     static constexpr double kTabHeight = 44.0;
     // The badge: its side and its top, just inside the tab row.
     static constexpr double kBadgeSide = 18.0;
@@ -72,7 +70,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
     // Tables
     int numberOfSections(platform::TableView* table) override;

@@ -3,6 +3,7 @@
 #include "accounts/KivAccountForm.h"
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
+#include "core/RequestTag.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/ui/Animation.h"
@@ -136,8 +137,9 @@ void SettingWifiVC::viewWillAppear(bool animated) {
 }
 
 void SettingWifiVC::loadWifiInfo() {
-    if (!m_api ||
-        m_api->requestCountWithTag(kTagInfo) + m_api->requestCountWithTag(kRelayTagInfo) > 0)
+    if (!m_api || m_api->requestCountWithTag(RequestTag::kWiFiInfo.local) +
+                          m_api->requestCountWithTag(RequestTag::kWiFiInfo.relayed) >
+                      0)
         return;
     if (m_api->getWiFiInfo())
         popView->showProgress(this);
@@ -181,7 +183,8 @@ void SettingWifiVC::viewWillDisappear(bool animated) {
     (void)animated;
     if (!m_api)
         return;
-    for (int tag : {kTagInfo, kTagConfig, kRelayTagInfo, kRelayTagConfig})
+    for (int tag : {RequestTag::kWiFiInfo.local, RequestTag::kWiFiConfig.local,
+                    RequestTag::kWiFiInfo.relayed, RequestTag::kWiFiConfig.relayed})
         m_api->cancelRequestWithTag(tag);
 }
 
@@ -292,16 +295,16 @@ void SettingWifiVC::connectionSucessed(const platform::HttpRequest& request) {
         return;
     }
     switch (request.tag) {
-    case kTagInfo:
-    case kRelayTagInfo: {
+    case RequestTag::kWiFiInfo.local:
+    case RequestTag::kWiFiInfo.relayed: {
         popView->hideProgress();
         const QString answer = XolUtils::handleResponseString(request);
         if (!answer.isEmpty())
             parseRespResult(answer);
         break;
     }
-    case kTagConfig:
-    case kRelayTagConfig:
+    case RequestTag::kWiFiConfig.local:
+    case RequestTag::kWiFiConfig.relayed:
         popView->hideProgress();
         if (request.statusCode == 200)
             KivRazAvIvUIOps::showToastForKey("response_wifi_set_success");

@@ -26,10 +26,6 @@ class SettingWifiVC : public platform::ViewController,
                       public jovDeleteButtonDelegate {
     Q_OBJECT
 public:
-    static constexpr int kTagInfo = 2011;
-    static constexpr int kTagConfig = 2012;
-    static constexpr int kRelayTagInfo = 3011;
-    static constexpr int kRelayTagConfig = 3012;
     // How far the settings area moves up while the password is edited on a
     // short screen, and the screens that count as short.
     static constexpr double kShortScreenShift = -98.0;
@@ -71,7 +67,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
     bool textFieldShouldBeginEditing(platform::TextField* field) override;
     bool shouldChangeCharacters(platform::TextField* field, platform::TextRange range,

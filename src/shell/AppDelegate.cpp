@@ -5,6 +5,7 @@
 #include "core/BuiltinSettings.h"
 #include "core/Env.h"
 #include "core/HomeServices.h"
+#include "core/RequestTag.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/NetworkMonitor.h"
@@ -326,17 +327,17 @@ void AppDelegate::pushToLogInView() {
 
 void AppDelegate::connectionSucessed(const platform::HttpRequest& request) {
     switch (request.tag) {
-    case kTagDiscovery:
+    case RequestTag::kDiscovery:
         discoveryAnswer(request);
         break;
-    case kTagCloudLogin:
+    case RequestTag::kCloudLogin:
         cloudLoginAnswer(request);
         break;
-    case kTagAdminLogin:
+    case RequestTag::kAdminLogin:
         adminLoginAnswer(request);
         break;
-    case kTagAdminLogout:
-    case kTagCloudLogout:
+    case RequestTag::kAdminLogout:
+    case RequestTag::kCloudLogout:
         logoutAnswer(request);
         break;
     default:
@@ -345,7 +346,7 @@ void AppDelegate::connectionSucessed(const platform::HttpRequest& request) {
 }
 
 void AppDelegate::connectionFailed(const platform::HttpRequest& request) {
-    if (request.tag == kTagAdminLogin || request.tag == kTagCloudLogin)
+    if (request.tag == RequestTag::kAdminLogin || request.tag == RequestTag::kCloudLogin)
         Env::sharedEnv().clearToken();
 }
 

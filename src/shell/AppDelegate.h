@@ -40,12 +40,6 @@ public:
     // The first backup pass is asked for this long after launch.
     static constexpr int kFirstBackupPassDelayMs = 60000;
 
-    static constexpr qint64 kTagDiscovery = 2003;
-    static constexpr qint64 kTagCloudLogin = 1003;
-    static constexpr qint64 kTagAdminLogin = 2000;
-    static constexpr qint64 kTagAdminLogout = 2052;
-    static constexpr qint64 kTagCloudLogout = 1005;
-
     // The features above the shell come from the application (not null).
     explicit AppDelegate(std::unique_ptr<ShellFeatures> features, QObject* parent = nullptr);
     ~AppDelegate() override;
@@ -85,7 +79,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
     // The phone's network changed: the discovered router is forgotten.
     void networkChanged();

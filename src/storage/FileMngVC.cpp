@@ -2,6 +2,7 @@
 
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
+#include "core/RequestTag.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/NotificationCenter.h"
@@ -30,11 +31,11 @@ constexpr int kLineBtnTag = 10001;
 constexpr int kLeadDividerTag = 10002;
 
 bool isListTag(qint64 tag) {
-    return tag == FileMngVC::kTagList || tag == FileMngVC::kTagListRemote;
+    return RequestTag::kFileList.has(tag);
 }
 
 bool isTaskProgressTag(qint64 tag) {
-    return tag == 2057 || tag == 3040;
+    return RequestTag::kTaskProgress.has(tag);
 }
 
 bool holdsPaths(const QVariant& value) {
@@ -249,8 +250,8 @@ void FileMngVC::viewWillDisappear(bool animated) {
 
 void FileMngVC::loadFirstNetData() {
     if (m_isLoading) {
-        m_api->cancelRequestWithTag(kTagList);
-        m_api->cancelRequestWithTag(kTagListRemote);
+        m_api->cancelRequestWithTag(RequestTag::kFileList.local);
+        m_api->cancelRequestWithTag(RequestTag::kFileList.relayed);
         m_isLoading = false;
     }
     m_paging.restart();
@@ -498,41 +499,41 @@ void FileMngVC::connectionSucessed(const platform::HttpRequest& request) {
         }
         return;
     }
-    if (tag != kTagThumbnails)
+    if (tag != RequestTag::kThumbnailList)
         WELOG("responese string is %1", WeLog::maskAnswer(request.responseString()));
     switch (tag) {
-    case kTagList:
-    case kTagListRemote:
+    case RequestTag::kFileList.local:
+    case RequestTag::kFileList.relayed:
         listAnswer(request, opened);
         break;
-    case kTagThumbnails:
+    case RequestTag::kThumbnailList:
         thumbnailListAnswer(request);
         break;
-    case kTagStreamUrl:
+    case RequestTag::kStreamUrl.local:
         streamUrlAnswer(request);
         break;
-    case 2028:
-    case 3035:
+    case RequestTag::kMkdir.local:
+    case RequestTag::kMkdir.relayed:
         createFolderAnswer(request);
         break;
-    case 2036:
-    case 3045:
+    case RequestTag::kRename.local:
+    case RequestTag::kRename.relayed:
         renameAnswer(request);
         break;
-    case 2032:
-    case 3039:
-    case 2030:
-    case 3037:
-    case 2034:
-    case 3043:
+    case RequestTag::kCopy.local:
+    case RequestTag::kCopy.relayed:
+    case RequestTag::kMove.local:
+    case RequestTag::kMove.relayed:
+    case RequestTag::kDelete.local:
+    case RequestTag::kDelete.relayed:
         taskStartedAnswer(request);
         break;
-    case 2057:
-    case 3040:
+    case RequestTag::kTaskProgress.local:
+    case RequestTag::kTaskProgress.relayed:
         taskProgressAnswer(request);
         break;
-    case 2058:
-    case 3041:
+    case RequestTag::kTaskCancel.local:
+    case RequestTag::kTaskCancel.relayed:
         taskCancelAnswer(request);
         break;
     default:
@@ -544,7 +545,7 @@ void FileMngVC::listAnswer(const platform::HttpRequest& request,
                            const XolUtils::OpenedAnswer& opened) {
     m_isLoading = false;
     const std::optional<QJsonObject> answer =
-        FileListAnswer::listing(request, request.tag == kTagListRemote, opened);
+        FileListAnswer::listing(request, request.tag == RequestTag::kFileList.relayed, opened);
     // An answer that does not open changes nothing, but the footer must not
     // go on spinning for it.
     if (!answer && m_footer)

@@ -3,6 +3,7 @@
 #include "api/ConnectionDelegate.h"
 #include "api/FileListAnswer.h"
 #include "api/records/KivFileListResp.h"
+#include "core/RequestTag.h"
 #include "platform/MediaPlayer.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -51,14 +52,17 @@ class FileMngVC : public platform::ViewController,
                   public FileMngVCDelegate {
     Q_OBJECT
 public:
-    static constexpr qint64 kTagList = 2029;
-    static constexpr qint64 kTagListRemote = 3036;
-    static constexpr qint64 kTagThumbnails = 2039;
-    static constexpr qint64 kTagStreamUrl = 2044;
     // Every request of the screen's client, in the order leaving cancels them.
-    static constexpr qint64 kCancelledOnLeave[] = {2029, 2039, 2044, 3036, 2032, 3039,
-                                                   2028, 3035, 2036, 3045, 2030, 3037,
-                                                   2034, 3043, 2057, 3040, 2058, 3041};
+    static constexpr qint64 kCancelledOnLeave[] = {
+        RequestTag::kFileList.local,     RequestTag::kThumbnailList,
+        RequestTag::kStreamUrl.local,    RequestTag::kFileList.relayed,
+        RequestTag::kCopy.local,         RequestTag::kCopy.relayed,
+        RequestTag::kMkdir.local,        RequestTag::kMkdir.relayed,
+        RequestTag::kRename.local,       RequestTag::kRename.relayed,
+        RequestTag::kMove.local,         RequestTag::kMove.relayed,
+        RequestTag::kDelete.local,       RequestTag::kDelete.relayed,
+        RequestTag::kTaskProgress.local, RequestTag::kTaskProgress.relayed,
+        RequestTag::kTaskCancel.local,   RequestTag::kTaskCancel.relayed};
     // The server-side task overlay's view tag.
     static constexpr int kTaskProgressViewTag = 10009;
     static inline const QString kUploadFinishNotification =
@@ -158,7 +162,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
     // ---- table ----
     int numberOfRows(platform::TableView*, int section) override;

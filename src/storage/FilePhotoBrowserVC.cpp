@@ -2,6 +2,7 @@
 
 #include "api/VuzAvuruzApi.h"
 #include "api/records/KivBigImgReq.h"
+#include "core/RequestTag.h"
 #include "core/WeLog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageCache.h"
@@ -157,7 +158,7 @@ void FilePhotoBrowserVC::PhotoBrowserViewScrolledToIndex(PhotoBrowserView*, int 
 // ---- answers ----
 
 void FilePhotoBrowserVC::connectionSucessed(const platform::HttpRequest& request) {
-    if (request.tag != kTagThumbnails)
+    if (request.tag != RequestTag::kThumbnailList)
         return;
     if (request.statusCode != 200) {
         const QString code = QJsonDocument::fromJson(request.responseData)

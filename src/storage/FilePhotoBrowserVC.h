@@ -24,7 +24,6 @@ class FilePhotoBrowserVC : public platform::ViewController,
                            public ConnectionDelegate {
     Q_OBJECT
 public:
-    static constexpr qint64 kTagThumbnails = 2039;
     // The strip's own cache key; the folder list keeps smaller ones under ".thumb".
     static inline const QString kThumbSuffix = QStringLiteral(".thumb@64");
 
@@ -50,7 +49,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest&) override {}
     void networkNotAvailable() override {}
-    bool implementsNetworkNotAvailable() const override { return true; }
 
     const QList<KivFileListResp>& arr() const { return m_arr; }
     int currIndex() const { return m_currIndex; }

@@ -2,6 +2,7 @@
 
 #include "api/records/RecordValue.h"
 #include "core/KivFileUtils.h"
+#include "core/RequestTag.h"
 #include "platform/ui/Localized.h"
 
 #include <limits>
@@ -42,14 +43,14 @@ float toFloat(double value) {
 
 QString FileTaskProgress::taskTypeForTag(qint64 tag) {
     switch (tag) {
-    case 2032:
-    case 3039:
+    case RequestTag::kCopy.local:
+    case RequestTag::kCopy.relayed:
         return kCopy;
-    case 2030:
-    case 3037:
+    case RequestTag::kMove.local:
+    case RequestTag::kMove.relayed:
         return kMove;
-    case 2034:
-    case 3043:
+    case RequestTag::kDelete.local:
+    case RequestTag::kDelete.relayed:
         return kDelete;
     default:
         return QString();

@@ -2,6 +2,7 @@
 
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
+#include "core/RequestTag.h"
 #include "core/XolUtils.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -17,26 +18,14 @@
 #include "storage/FileDiskCell.h"
 #include "storage/FileMngVC.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
 namespace {
 
 bool isPartitionTag(qint64 tag) {
-    return tag == KivFileMngViewController::kTagInfo ||
-           tag == KivFileMngViewController::kTagInfoRemote;
+    return RequestTag::kPartitions.has(tag);
 }
 
 bool isEjectTag(qint64 tag) {
-    return tag == KivFileMngViewController::kTagEject ||
-           tag == KivFileMngViewController::kTagEjectRemote;
-}
-
-std::optional<QVariantMap> jsonObject(const QString& text) {
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
-    if (!doc.isObject())
-        return std::nullopt;
-    return doc.object().toVariantMap();
+    return RequestTag::kEjectDisk.has(tag);
 }
 
 } // namespace
@@ -97,7 +86,8 @@ void KivFileMngViewController::viewWillAppear(bool animated) {
 
 void KivFileMngViewController::viewWillDisappear(bool animated) {
     ViewController::viewWillDisappear(animated);
-    for (const qint64 tag : {kTagInfo, kTagInfoRemote, kTagEject, kTagEjectRemote})
+    for (const qint64 tag : {RequestTag::kPartitions.local, RequestTag::kPartitions.relayed,
+                             RequestTag::kEjectDisk.local, RequestTag::kEjectDisk.relayed})
         m_api->cancelRequestWithTag(tag);
     // A cancelled request never answers: its overlay and flag end here, so
     // that the next appearance asks again.
@@ -154,7 +144,7 @@ void KivFileMngViewController::partitionAnswer(const platform::HttpRequest& requ
     const QString answer = XolUtils::handleResponseString(request);
     if (answer.isNull())
         return;
-    m_groups = PartitionGroups::parseResultDict(jsonObject(answer));
+    m_groups = PartitionGroups::parseResultDict(XolUtils::jsonObject(answer));
     m_diskInfoTable->reloadData();
     showEmptyViewWhenEmpty();
 }

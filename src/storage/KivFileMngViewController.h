@@ -25,10 +25,6 @@ class KivFileMngViewController : public platform::ViewController,
                                  public platform::AlertViewDelegate {
     Q_OBJECT
 public:
-    static constexpr qint64 kTagInfo = 2027;
-    static constexpr qint64 kTagInfoRemote = 3033;
-    static constexpr qint64 kTagEject = 2048;
-    static constexpr qint64 kTagEjectRemote = 3034;
     static constexpr double kHeaderHeight = 46.0;
 
     explicit KivFileMngViewController(QObject* parent = nullptr);
@@ -46,7 +42,6 @@ public:
     void connectionSucessed(const platform::HttpRequest& request) override;
     void connectionFailed(const platform::HttpRequest& request) override;
     void networkNotAvailable() override;
-    bool implementsNetworkNotAvailable() const override { return true; }
 
     // AlertViewDelegate: the eject confirmation.
     void clickedButtonAtIndex(platform::AlertView* alertView, int index) override;

@@ -6,6 +6,7 @@
 #include "core/Env.h"
 #include "core/KivFileUtils.h"
 #include "core/WeLog.h"
+#include "core/XolUtils.h"
 #include "core/crypto/AESCrypt.h"
 #include "core/crypto/MyEncrypt.h"
 #include "platform/CurlLibrary.h"
@@ -29,20 +30,6 @@ const QString kAccessToken = QStringLiteral("access_token");
 const QString kMethod = QStringLiteral("method");
 const QString kErrorCode = QStringLiteral("error_code");
 const QString kResponse = QStringLiteral("response");
-
-QByteArray jsonText(const QVariantMap& map) {
-    return QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact);
-}
-
-std::optional<QVariantMap> jsonObject(const QByteArray& text) {
-    if (text.isEmpty())
-        return std::nullopt;
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return std::nullopt;
-    return doc.object().toVariantMap();
-}
 
 QString decimal(qint64 n) {
     return QString::number(n);
@@ -77,8 +64,8 @@ qint64 wholeNumber(const QJsonValue& value) {
 // The transport cipher's text of {"message": message}, as UTF-8 bytes; null
 // when the key yields no cipher.
 QByteArray sealedMessage(const QVariantMap& message, const QString& key) {
-    const QString sealed =
-        AESCrypt::encrypt(QString::fromUtf8(jsonText({{QStringLiteral("message"), message}})), key);
+    const QString sealed = AESCrypt::encrypt(
+        QString::fromUtf8(XolUtils::jsonText({{QStringLiteral("message"), message}})), key);
     return sealed.isNull() ? QByteArray() : sealed.toUtf8();
 }
 
@@ -108,13 +95,13 @@ std::optional<QVariantMap> openSealed(const QByteArray& body, const QString& key
     const QString opened = AESCrypt::decrypt(QString::fromUtf8(body), key);
     if (opened.isEmpty())
         return std::nullopt;
-    const auto envelope = jsonObject(opened.toUtf8());
+    const auto envelope = XolUtils::jsonObject(opened.toUtf8());
     if (!envelope || !envelope->contains(kResponse))
         return std::nullopt;
     const QVariantMap unwrapped = AESCrypt::decryptResp(*envelope);
     if (!unwrapped.contains(kResponse))
         return std::nullopt;
-    return jsonObject(unwrapped.value(kResponse).toString().toUtf8());
+    return XolUtils::jsonObject(unwrapped.value(kResponse).toString().toUtf8());
 }
 
 } // namespace
@@ -173,8 +160,8 @@ platform::HttpRequest BlockFileProtocol::downloadRequest(const Session& session,
     request.requestHeaders = {{kAccessToken, session.token},
                               {QStringLiteral("Connection"), QStringLiteral("Close")},
                               {kMethod, QStringLiteral("download")}};
-    request.body = jsonText({{QStringLiteral("path"), routerPath},
-                             {QStringLiteral("offset"), decimal(qint64(offset))}});
+    request.body = XolUtils::jsonText({{QStringLiteral("path"), routerPath},
+                                       {QStringLiteral("offset"), decimal(qint64(offset))}});
     request.timeoutMs = seconds(BuiltinSettings::blockTimeoutSeconds());
     limitAsBlock(request, downloadAnswerLimit(wanted));
     return request;
@@ -261,7 +248,7 @@ const char* BlockFileProtocol::problemText(DownloadFrame::Problem problem) {
 // ---- local upload ----
 
 QByteArray BlockFileProtocol::uploadMetaBody(const UploadMeta& meta, const QByteArray& block) {
-    const QByteArray metaText = jsonText({
+    const QByteArray metaText = XolUtils::jsonText({
         {QStringLiteral("path"), meta.path},
         {QStringLiteral("offset"), decimal(qint64(meta.offset))},
         {QStringLiteral("file_size"), decimal(qint64(meta.fileSize))},
@@ -304,7 +291,7 @@ platform::HttpRequest BlockFileProtocol::uploadMetaRequest(const Session& sessio
 BlockFileProtocol::UploadMetaAnswer
 BlockFileProtocol::readUploadMetaAnswer(const platform::HttpRequest& answered) {
     UploadMetaAnswer out;
-    const auto object = jsonObject(answered.responseData);
+    const auto object = XolUtils::jsonObject(answered.responseData);
     if (!object)
         return out;
     const QVariant filename = object->value(QStringLiteral("filename"));
@@ -401,7 +388,7 @@ platform::HttpRequest BlockFileProtocol::uploadLookupRequest(const Session& sess
 std::optional<QString> BlockFileProtocol::readLookupAnswer(const platform::HttpRequest& answered) {
     if (!answered.hasAnswer())
         return std::nullopt;
-    const auto object = jsonObject(answered.responseData);
+    const auto object = XolUtils::jsonObject(answered.responseData);
     if (!object || !isAccepted(*object))
         return std::nullopt;
     const QVariant ip = object->value(QStringLiteral("ip"));
@@ -473,7 +460,7 @@ bool BlockFileProtocol::dataBlockStored(const platform::HttpRequest& answered) {
     // anything but success (an error code, a page that is no JSON) outweighs it.
     if (answered.responseData.trimmed().isEmpty())
         return true;
-    const auto object = jsonObject(answered.responseData);
+    const auto object = XolUtils::jsonObject(answered.responseData);
     return object && isAccepted(*object);
 }
 
@@ -496,7 +483,7 @@ platform::HttpRequest BlockFileProtocol::localListingRequest(const Session& sess
     request.url = QUrl(session.fileServiceUrl, QUrl::StrictMode);
     request.verb = "POST";
     request.requestHeaders = {{kAccessToken, session.token}, {kMethod, QStringLiteral("filelist")}};
-    request.body = jsonText(listingArguments(folder));
+    request.body = XolUtils::jsonText(listingArguments(folder));
     request.timeoutMs = seconds(BuiltinSettings::folderListTimeoutSeconds());
     return request;
 }
@@ -561,7 +548,7 @@ bool holdsText(const QVariant& value, const QString& text) {
 std::optional<BlockFileProtocol::FolderListing> listingOf(const QByteArray& bytes) {
     using FolderListing = BlockFileProtocol::FolderListing;
     const QString kList = QStringLiteral("list");
-    std::optional<QVariantMap> object = jsonObject(bytes);
+    std::optional<QVariantMap> object = XolUtils::jsonObject(bytes);
     if (object)
         return FolderListing{std::move(*object), {}};
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -589,7 +576,7 @@ std::optional<BlockFileProtocol::FolderListing> listingOf(const QByteArray& byte
             i += length;
         }
     }
-    object = jsonObject(read);
+    object = XolUtils::jsonObject(read);
     if (!object)
         return std::nullopt;
     FolderListing out;
@@ -613,7 +600,7 @@ std::optional<QByteArray> openSealedBytes(const QByteArray& body, const QString&
     const QString opened = AESCrypt::decrypt(QString::fromUtf8(body), key);
     if (opened.isEmpty())
         return std::nullopt;
-    const auto envelope = jsonObject(opened.toUtf8());
+    const auto envelope = XolUtils::jsonObject(opened.toUtf8());
     if (!envelope)
         return std::nullopt;
     const QVariant response = envelope->value(kResponse);
@@ -629,7 +616,7 @@ std::optional<QByteArray> openSealedBytes(const QByteArray& body, const QString&
 // The router's answer bytes inside the relay's compressed form:
 // {"response": Base64 of zlib data of Base64 of the router's answer}.
 std::optional<QByteArray> openCompressedBytes(const QByteArray& body) {
-    const auto envelope = jsonObject(body);
+    const auto envelope = XolUtils::jsonObject(body);
     if (!envelope)
         return std::nullopt;
     const QVariant response = envelope->value(kResponse);

@@ -3,6 +3,7 @@
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
 #include "core/KivFileUtils.h"
+#include "core/RequestTag.h"
 #include "core/WeLog.h"
 #include "platform/Background.h"
 #include "platform/MainThread.h"
@@ -238,7 +239,7 @@ void KivFileTransferVC::viewDidAppear(bool) {
 
 void KivFileTransferVC::viewWillDisappear(bool) {
     if (m_api)
-        m_api->cancelRequestWithTag(kTagRemoteFileComplete);
+        m_api->cancelRequestWithTag(RequestTag::kRelayFileComplete);
     stopTimers();
 }
 

@@ -44,7 +44,6 @@ class KivFileTransferVC : public platform::ViewController,
 public:
     static constexpr int kRefreshMs = 500;
     static constexpr int kCheckCompleteMs = 60000;
-    static constexpr qint64 kTagRemoteFileComplete = 2061;
     static constexpr double kTabBarHeight = 48.0;
     static constexpr double kBottomBarHeight = 45.0;
     static constexpr double kSectionHeaderHeight = 40.0;

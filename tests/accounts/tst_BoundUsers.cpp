@@ -3,6 +3,7 @@
 #include "accounts/BindUserTableCell.h"
 #include "accounts/SettingAccountVC.h"
 #include "api/VuzAvuruzApi.h"
+#include "core/RequestTag.h"
 #include "platform/NetworkMonitor.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -346,7 +347,7 @@ private slots:
             QCOMPARE(phone.toasts.hosts.last().data(),
                      onScreen ? screen->view() : static_cast<QWidget*>(Dialog::keyWindow()));
         const qint64 listTag =
-            who == Admin ? SettingAccountVC::kTagAdminList : SettingAccountVC::kTagCloudList;
+            who == Admin ? RequestTag::kAdminBoundUsers : RequestTag::kCloudBoundUsers;
         platform::Timing::advance(999);
         QCOMPARE(screen->api()->requestCountWithTag(listTag), 0);
         platform::Timing::advance(1);
@@ -410,7 +411,7 @@ private slots:
         signIn(Cloud);
         phone.h.sim.faults().set(kCloudList, sim::Fault::delay(300));
         QPointer<SettingAccountVC> screen = phone.push(new SettingAccountVC);
-        accounttest::leaveWhileAsking(phone, screen, SettingAccountVC::kTagCloudList,
+        accounttest::leaveWhileAsking(phone, screen, RequestTag::kCloudBoundUsers,
                                       [&] { screen->onSettingCloudAccountToBack(); });
     }
 

@@ -5,6 +5,7 @@
 #include "accounts/KivUserBindVC.h"
 #include "accounts/PersonalBindDeviceVC.h"
 #include "api/VuzAvuruzApi.h"
+#include "core/RequestTag.h"
 #include "platform/PhotoLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageCache.h"
@@ -118,8 +119,8 @@ private slots:
         QVERIFY(page);
         QVERIFY(accounttest::overlayShows(page->popView()));
         // The list is asked for at load and again as the page comes on screen.
-        QCOMPARE(page->api()->requestCountWithTag(PersonalBindDeviceVC::kTagUserInfo), 1);
-        QCOMPARE(page->api()->requestCountWithTag(PersonalBindDeviceVC::kTagRouterList), 2);
+        QCOMPARE(page->api()->requestCountWithTag(RequestTag::kUserInfo), 1);
+        QCOMPARE(page->api()->requestCountWithTag(RequestTag::kRouterList), 2);
         settle(page);
         QVERIFY(!accounttest::overlayShows(page->popView()));
         QCOMPARE(page->accountLbl->text(), account());
@@ -498,7 +499,7 @@ private slots:
         QPointer<PersonalBindDeviceVC> page = phone.push(new PersonalBindDeviceVC);
         QVERIFY(page);
         QVERIFY(accounttest::overlayShows(page->popView()));
-        accounttest::leaveWhileAsking(phone, page, PersonalBindDeviceVC::kTagUserInfo,
+        accounttest::leaveWhileAsking(phone, page, RequestTag::kUserInfo,
                                       [&] { page->onPersonalBindDeviceToBack(); });
     }
 

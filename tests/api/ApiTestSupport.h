@@ -24,12 +24,9 @@
 
 namespace apitest {
 
-// Records every callback; says it implements networkNotAvailable only when asked to.
+// Records every callback.
 class RecordingDelegate : public QObject, public ConnectionDelegate {
 public:
-    explicit RecordingDelegate(bool implementsNoNetwork = true)
-        : implementsNoNetwork_(implementsNoNetwork) {}
-
     void connectionSucessed(const platform::HttpRequest& request) override {
         answers.append(request);
     }
@@ -37,7 +34,6 @@ public:
         failures.append(request);
     }
     void networkNotAvailable() override { ++noNetwork; }
-    bool implementsNetworkNotAvailable() const override { return implementsNoNetwork_; }
 
     int finished() const { return int(answers.size() + failures.size()); }
     QList<qint64> answeredTags() const {
@@ -56,9 +52,6 @@ public:
     QList<platform::HttpRequest> answers;
     QList<platform::HttpRequest> failures;
     int noNetwork = 0;
-
-private:
-    bool implementsNoNetwork_;
 };
 
 // Accepts connections and never answers: requests to it stay in flight.

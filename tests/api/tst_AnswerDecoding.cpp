@@ -138,6 +138,39 @@ private slots:
         QCOMPARE(got.isNull(), text.isNull());
     }
 
+    // The command client, the block transfers and the partition list read an
+    // answer through this one reader: only a JSON object is one.
+    void jsonObjectIsOnlyAnObject_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("isObject");
+        QTest::addColumn<QVariantMap>("object");
+        QTest::newRow("object") << QByteArray(R"({"a":1,"b":"x"})") << true
+                                << QVariantMap{{"a", 1}, {"b", "x"}};
+        QTest::newRow("blanks around")
+            << QByteArray(" {\"a\": 1}\n") << true << QVariantMap{{"a", 1}};
+        QTest::newRow("empty object") << QByteArray("{}") << true << QVariantMap();
+        QTest::newRow("empty") << QByteArray("") << false << QVariantMap();
+        QTest::newRow("null") << QByteArray() << false << QVariantMap();
+        QTest::newRow("blanks only") << QByteArray("  ") << false << QVariantMap();
+        QTest::newRow("no JSON") << QByteArray("oops") << false << QVariantMap();
+        QTest::newRow("cut short") << QByteArray(R"({"a":)") << false << QVariantMap();
+        QTest::newRow("garbage after") << QByteArray(R"({"a":1}x)") << false << QVariantMap();
+        QTest::newRow("array") << QByteArray(R"([{"a":1}])") << false << QVariantMap();
+        QTest::newRow("number") << QByteArray("1") << false << QVariantMap();
+        QTest::newRow("string") << QByteArray(R"("a")") << false << QVariantMap();
+    }
+    void jsonObjectIsOnlyAnObject() {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, isObject);
+        QFETCH(QVariantMap, object);
+        for (const auto& got :
+             {XolUtils::jsonObject(text), XolUtils::jsonObject(QString::fromUtf8(text))}) {
+            QCOMPARE(got.has_value(), isObject);
+            if (got)
+                QCOMPARE(*got, object);
+        }
+    }
+
     // The cloud seals its answers to calls made before a session with the built-in
     // key, even while a key of an earlier (expired) session is still held.
     void preSessionAnswersUseTheBuiltinKey_data() {
@@ -299,7 +332,7 @@ private slots:
         VuzAvuruzApi api;
         RecordingDelegate delegate;
         api.setCallBack(&delegate);
-        QVERIFY(api.ctrlGetWithMethod("router_status", 2005, 3003));
+        QVERIFY(api.ctrlGetWithMethod("router_status", RequestTag::kRouterStatus));
         QTRY_COMPARE(delegate.finished(), 1);
         QCOMPARE(delegate.answers.size(), 1);
         QCOMPARE(XolUtils::getResponseError(delegate.answers[0]), QStringLiteral("31221"));
@@ -453,8 +486,8 @@ private slots:
         VuzAvuruzApi api;
         RecordingDelegate delegate;
         api.setCallBack(&delegate);
-        QVERIFY(api.ctrlGetWithMethod("router_status", 2005, 3003));
-        QVERIFY(api.ctrlGetWithMethod("router_status", 2005, 3003));
+        QVERIFY(api.ctrlGetWithMethod("router_status", RequestTag::kRouterStatus));
+        QVERIFY(api.ctrlGetWithMethod("router_status", RequestTag::kRouterStatus));
         QTRY_COMPARE(delegate.finished(), 2);
         QCOMPARE(delegate.answers.size(), 2);
         LogCapture log;
@@ -481,8 +514,8 @@ private slots:
         VuzAvuruzApi api;
         RecordingDelegate delegate;
         api.setCallBack(&delegate);
-        QVERIFY(api.ctrlGetWithMethod("router_status", 2005, 3003));
-        QVERIFY(api.filePostWithMethod("filelist", {{"path", "/data"}}, 2029, 3036));
+        QVERIFY(api.ctrlGetWithMethod("router_status", RequestTag::kRouterStatus));
+        QVERIFY(api.filePostWithMethod("filelist", {{"path", "/data"}}, RequestTag::kFileList));
         QTRY_COMPARE(delegate.finished(), 2);
         QCOMPARE(delegate.answers.size(), 2);
         for (const HttpRequest& r : delegate.answers) {
@@ -504,7 +537,7 @@ private slots:
 
         // The relay cannot reach the router.
         harness_.sim.faults().set("router_status", sim::Fault::relayCode("31028").once());
-        QVERIFY(api.ctrlGetWithMethod("router_status", 2005, 3003));
+        QVERIFY(api.ctrlGetWithMethod("router_status", RequestTag::kRouterStatus));
         QTRY_COMPARE(delegate.finished(), 3);
         QVERIFY(XolUtils::handleResponseError(delegate.answers.last(), false));
         QVERIFY(Env::sharedEnv().getBoolForKey(kUnreachable));

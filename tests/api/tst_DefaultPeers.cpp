@@ -62,7 +62,8 @@ private slots:
         env.updateObject(login.value("router_mac"),
                          QStringLiteral("ridIrur_bind_router_mac_address"));
         QVERIFY(env.isRemoteMode());
-        QVERIFY(api.ctrlGetWithMethod(QStringLiteral("router_base_info"), 2049, 3004));
+        QVERIFY(
+            api.ctrlGetWithMethod(QStringLiteral("router_base_info"), RequestTag::kRouterBaseInfo));
         QTRY_COMPARE(delegate.finished(), 2);
         QCOMPARE(delegate.answers.size(), 2);
         const QVariantMap base =

@@ -65,20 +65,20 @@ class TestEnvelopes : public QObject {
     static bool send(VuzAvuruzApi& api, int call) {
         switch (call) {
         case CtrlGet:
-            return api.ctrlGetWithMethod("router_status", 2005, 3003);
+            return api.ctrlGetWithMethod("router_status", {2005, 3003});
         case CtrlPost:
-            return api.ctrlPostWithMethod("update_router_name", {{"router_name", "Den"}}, 2060,
-                                          3054);
+            return api.ctrlPostWithMethod("update_router_name", {{"router_name", "Den"}},
+                                          {2060, 3054});
         case UserGet:
-            return api.userGetWithMethod("logout", 2052, 3099);
+            return api.userGetWithMethod("logout", {2052, 3099});
         case UserPost:
             return api.userPostWithMethod("admin_passwd_change",
-                                          {{"old_password", "a1"}, {"new_password", "b2"}}, 2002,
-                                          3052);
+                                          {{"old_password", "a1"}, {"new_password", "b2"}},
+                                          {2002, 3052});
         case FileGet:
-            return api.fileGetWithMethod("info", 2027, 3033);
+            return api.fileGetWithMethod("info", {2027, 3033});
         case FilePost:
-            return api.filePostWithMethod("mkdir", {{"path", "/data/new"}}, 2028, 3035);
+            return api.filePostWithMethod("mkdir", {{"path", "/data/new"}}, {2028, 3035});
         case InitRouter:
             return api.initRouterLocalPostWithMethod("router_init_config",
                                                      {{"router_name", "Den"}});
@@ -350,7 +350,8 @@ private slots:
         WeLog::setSink([&lines](const QString& line) { lines.append(line); });
         VuzAvuruzApi api;
         QVERIFY(api.userPostWithMethod("dial_config",
-                                       {{"account", "pppoe"}, {"password", "s3cr3t"}}, 2014, 3014));
+                                       {{"account", "pppoe"}, {"password", "s3cr3t"}},
+                                       RequestTag::kDialConfig));
         const QString all = lines.join('\n');
         QVERIFY(all.contains("post dial_config"));
         QVERIFY(all.contains("pppoe"));
@@ -363,9 +364,9 @@ private slots:
         RecordingDelegate delegate;
         api.setCallBack(&delegate);
         api.setUserInfoDic({{"task_type", "fileMove"}});
-        QVERIFY(api.ctrlGetWithMethod("router_status", 2005, 3003));
+        QVERIFY(api.ctrlGetWithMethod("router_status", RequestTag::kRouterStatus));
         api.userInfoDic().insert("task_type", "fileCopy");
-        QVERIFY(api.ctrlGetWithMethod("router_status", 2005, 3003));
+        QVERIFY(api.ctrlGetWithMethod("router_status", RequestTag::kRouterStatus));
         QTRY_COMPARE(delegate.finished(), 2);
         QStringList kinds;
         for (const auto& r : delegate.answers)
@@ -410,9 +411,9 @@ private slots:
         QCOMPARE(VuzAvuruzApi::urlNotRemoteRouter(), routerUrl);
         if (routerUrl.isNull()) {
             VuzAvuruzApi api;
-            QVERIFY(!api.ctrlGetWithMethod("router_status", 2005, 3003));
-            QVERIFY(
-                !api.ctrlPostWithMethod("update_router_name", {{"router_name", "x"}}, 2060, 3054));
+            QVERIFY(!api.ctrlGetWithMethod("router_status", RequestTag::kRouterStatus));
+            QVERIFY(!api.ctrlPostWithMethod("update_router_name", {{"router_name", "x"}},
+                                            RequestTag::kRouterName));
             QCOMPARE(api.requestCount(), 0);
         }
     }

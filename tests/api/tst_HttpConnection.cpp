@@ -20,6 +20,15 @@ QList<qint64> tagsFrom(const QString& list) {
     return tags;
 }
 
+// A callback object that takes answers only and leaves networkNotAvailable
+// to the default.
+class AnswersOnlyDelegate : public ConnectionDelegate {
+public:
+    void connectionSucessed(const platform::HttpRequest&) override { ++finished; }
+    void connectionFailed(const platform::HttpRequest&) override { ++finished; }
+    int finished = 0;
+};
+
 } // namespace
 
 class TestHttpConnection : public QObject {
@@ -149,29 +158,31 @@ private slots:
         QCOMPARE(survivor.finished(), 0);
     }
 
-    void noNetworkRefusesAndTellsOnlyImplementers_data() {
-        QTest::addColumn<bool>("implements");
-        QTest::newRow("implements") << true;
-        QTest::newRow("does not implement") << false;
+    void noNetworkRefusesAndTellsTheCallbackObject_data() {
+        QTest::addColumn<bool>("overrides");
+        QTest::newRow("overrides the callback") << true;
+        QTest::newRow("keeps the default") << false;
     }
-    void noNetworkRefusesAndTellsOnlyImplementers() {
-        QFETCH(bool, implements);
+    void noNetworkRefusesAndTellsTheCallbackObject() {
+        QFETCH(bool, overrides);
         NetworkMonitor::instance().setType(NetworkMonitor::None);
         QCOMPARE(HttpConnection::getNetState(), 0);
         QStringList lines;
         WeLog::setSink([&lines](const QString& line) { lines.append(line); });
         HttpConnection client;
-        RecordingDelegate delegate(implements);
-        client.setCallBack(&delegate);
+        RecordingDelegate delegate;
+        AnswersOnlyDelegate answersOnly;
+        client.setCallBack(overrides ? static_cast<ConnectionDelegate*>(&delegate) : &answersOnly);
         QVERIFY(!client.get(routerUrl(), {{"method", "router_status"}}, 2005, {}));
-        QCOMPARE(delegate.noNetwork, implements ? 1 : 0);
+        QCOMPARE(delegate.noNetwork, overrides ? 1 : 0);
         QVERIFY(!client.post(routerUrl(), QByteArray("{}"), {{"method", "x"}}, 2060, {}));
-        QCOMPARE(delegate.noNetwork, implements ? 2 : 0);
+        QCOMPARE(delegate.noNetwork, overrides ? 2 : 0);
         WeLog::setSink(nullptr);
         QCOMPARE(lines.filter(QStringLiteral("无法连接到网络")).size(), 2);
         QCOMPARE(client.requestCount(), 0);
         QTest::qWait(50);
         QCOMPARE(delegate.finished(), 0);
+        QCOMPARE(answersOnly.finished, 0);
         QCOMPARE(harness_.sim.log().count(), 0);
     }
 

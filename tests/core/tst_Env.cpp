@@ -2,6 +2,7 @@
 
 #include "core/Env.h"
 #include "core/KivFileUtils.h"
+#include "core/RequestTag.h"
 #include "core/ShellServices.h"
 #include "core/XolUtils.h"
 #include "platform/HttpRequest.h"
@@ -518,7 +519,7 @@ private slots:
             ToastShell shell;
             ShellServices::registerImplementation(&shell);
             platform::HttpRequest answer;
-            answer.tag = 2005; // a local command: read as it came
+            answer.tag = RequestTag::kRouterStatus.local; // a local command: read as it came
             answer.statusCode = 200;
             answer.responseData = "{\"error_code\":\"" + input.toUtf8() + "\"}";
             XolUtils::handleResponseError(answer, true);

@@ -1,4 +1,5 @@
 #include "HomeTestKit.h"
+#include "core/RequestTag.h"
 
 #include "api/VuzAvuruzApi.h"
 #include "home/ToolViewController.h"
@@ -62,13 +63,13 @@ private slots:
         h.sim.faults().set("router_status", sim::Fault::delay(300).once());
         page->loadNetData();
         QVERIFY(page->pollSchedule().isLoading);
-        QCOMPARE(page->api()->requestCountWithTag(KivMainViewController::kTagStatus), 1);
+        QCOMPARE(page->api()->requestCountWithTag(RequestTag::kRouterStatus.local), 1);
         page->viewWillDisappear(false);
-        QCOMPARE(page->api()->requestCountWithTag(KivMainViewController::kTagStatus), 0);
+        QCOMPARE(page->api()->requestCountWithTag(RequestTag::kRouterStatus.local), 0);
         QVERIFY(!page->pollSchedule().isLoading);
         // The next tick may send again.
         page->loadNetData();
-        QCOMPARE(page->api()->requestCountWithTag(KivMainViewController::kTagStatus), 1);
+        QCOMPARE(page->api()->requestCountWithTag(RequestTag::kRouterStatus.local), 1);
         QVERIFY(h.answered());
     }
 

@@ -1,6 +1,7 @@
 #include "support/TestMain.h"
 
 #include "core/Env.h"
+#include "core/RequestTag.h"
 #include "core/XolUtils.h"
 #include "platform/HttpRequest.h"
 #include "platform/ui/Button.h"
@@ -389,7 +390,7 @@ private slots:
         QFETCH(FeedbackRules::Submitted, kind);
         QFETCH(QString, code);
         platform::HttpRequest request;
-        request.tag = 2053;
+        request.tag = RequestTag::kFeedbackSubmit;
         request.statusCode = status;
         request.responseData = body;
         const Rules::SubmitOutcome outcome = Rules::submissionOutcome(request);
