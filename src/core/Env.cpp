@@ -4,6 +4,7 @@
 #include "core/HomeServices.h"
 #include "core/KivFileUtils.h"
 #include "core/LeadingNumber.h"
+#include "core/SettingsKeys.h"
 #include "core/ShellServices.h"
 #include "core/WeLog.h"
 #include "platform/AppPaths.h"
@@ -38,28 +39,16 @@ using platform::UserDefaults;
 
 namespace {
 
-const QString kAccount = QStringLiteral("current_login_account");
-const QString kPassword = QStringLiteral("current_login_password");
-const QString kHasLogout = QStringLiteral("current_user_has_logout");
-const QString kAdminToken = QStringLiteral("admin_access_token");
-const QString kAdminTtl = QStringLiteral("admin_ttl");
-const QString kCloudToken = QStringLiteral("ridIrur_access_token");
-const QString kCloudTtl = QStringLiteral("ridIrur_ttl");
-const QString kSecretKey = QStringLiteral("secret_key");
-const QString kBindMac = QStringLiteral("ridIrur_bind_router_mac_address");
-const QString kBindOnline = QStringLiteral("ridIrur_bind_router_online");
-const QString kPortraitId = QStringLiteral("ridIrur_portrait_id");
-const QString kDiscoveryRouter = QStringLiteral("discoveryRouter");
-const QString kRememberedAccounts = QStringLiteral("hasLoginAccount");
 const QString kAdmin = QStringLiteral("admin");
 
 bool isSessionKey(const QString& key) {
-    return key == kAdminToken || key == kAdminTtl || key == kCloudToken || key == kCloudTtl ||
-           key == kSecretKey;
+    return key == SettingsKeys::kAdminAccessToken || key == SettingsKeys::kAdminTtl ||
+           key == SettingsKeys::kRidIrurAccessToken || key == SettingsKeys::kRidIrurTtl ||
+           key == SettingsKeys::kSecretKey;
 }
 
 bool isSecureKey(const QString& key) {
-    return key == kPassword || key == kRememberedAccounts;
+    return key == SettingsKeys::kCurrentLoginPassword || key == SettingsKeys::kRememberedAccounts;
 }
 
 bool isRemoval(const QVariant& v) {
@@ -92,7 +81,7 @@ QVariantList accountList(const QList<LoginedUserAccount>& accounts) {
 // The remembered accounts are one keychain entry: a JSON array of
 // {"account", "password"} objects.
 QString encodeSecure(const QString& key, const QVariant& value) {
-    if (key == kRememberedAccounts) {
+    if (key == SettingsKeys::kRememberedAccounts) {
         QJsonArray array;
         for (const QVariant& item : value.toList()) {
             const LoginedUserAccount a = accountEntry(item);
@@ -107,7 +96,7 @@ QString encodeSecure(const QString& key, const QVariant& value) {
 QVariant decodeSecure(const QString& key, const QString& stored) {
     if (stored.isNull())
         return QVariant();
-    if (key == kRememberedAccounts) {
+    if (key == SettingsKeys::kRememberedAccounts) {
         const QJsonDocument doc = QJsonDocument::fromJson(stored.toUtf8());
         if (!doc.isArray())
             return QVariant();
@@ -241,7 +230,7 @@ bool Env::updateObject(const QVariant& value, const QString& key) {
     if (isSessionKey(key)) {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
         m_session.insert(key, value);
-        if (key == kAdminToken || key == kCloudToken)
+        if (key == SettingsKeys::kAdminAccessToken || key == SettingsKeys::kRidIrurAccessToken)
             m_issuedAt.insert(key, nowMs());
         return true;
     }
@@ -302,8 +291,8 @@ void Env::clearEnv() {
         m_issuedAt.clear();
         UserDefaults::standard().clear();
     }
-    SecureStore::remove(kPassword);
-    SecureStore::remove(kRememberedAccounts);
+    SecureStore::remove(SettingsKeys::kCurrentLoginPassword);
+    SecureStore::remove(SettingsKeys::kRememberedAccounts);
 }
 
 bool Env::truthOf(const QVariant& value) {
@@ -384,7 +373,7 @@ void Env::removeStringInArray(const QString& text, const QString& arrayKey) {
 // ---- sign-in state ----
 
 bool Env::isAdmin() const {
-    return getValueForKey(kAccount).toString() == kAdmin;
+    return getValueForKey(SettingsKeys::kCurrentLoginAccount).toString() == kAdmin;
 }
 
 void Env::removeSessionLocked(const QStringList& keys) {
@@ -417,31 +406,32 @@ bool Env::isTokenExpiredLocked(const QString& tokenKey, const QString& ttlKey) c
 
 bool Env::isAdminTokenExpired() const {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    return isTokenExpiredLocked(kAdminToken, kAdminTtl);
+    return isTokenExpiredLocked(SettingsKeys::kAdminAccessToken, SettingsKeys::kAdminTtl);
 }
 
 bool Env::isRidIrurTokenExpired() const {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    return isTokenExpiredLocked(kCloudToken, kCloudTtl);
+    return isTokenExpiredLocked(SettingsKeys::kRidIrurAccessToken, SettingsKeys::kRidIrurTtl);
 }
 
 QString Env::adminUserToken() {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    if (isTokenExpiredLocked(kAdminToken, kAdminTtl)) {
-        removeSessionLocked({kAdminToken, kAdminTtl});
+    if (isTokenExpiredLocked(SettingsKeys::kAdminAccessToken, SettingsKeys::kAdminTtl)) {
+        removeSessionLocked({SettingsKeys::kAdminAccessToken, SettingsKeys::kAdminTtl});
         return QString();
     }
-    return m_session.value(kAdminToken).toString();
+    return m_session.value(SettingsKeys::kAdminAccessToken).toString();
 }
 
 QString Env::ridIrurToken() {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    if (isTokenExpiredLocked(kCloudToken, kCloudTtl)) {
-        removeSessionLocked({kCloudToken, kCloudTtl, kSecretKey});
-        UserDefaults::standard().remove(kBindMac);
+    if (isTokenExpiredLocked(SettingsKeys::kRidIrurAccessToken, SettingsKeys::kRidIrurTtl)) {
+        removeSessionLocked({SettingsKeys::kRidIrurAccessToken, SettingsKeys::kRidIrurTtl,
+                             SettingsKeys::kSecretKey});
+        UserDefaults::standard().remove(SettingsKeys::kRidIrurBindRouterMac);
         return QString();
     }
-    return m_session.value(kCloudToken).toString();
+    return m_session.value(SettingsKeys::kRidIrurAccessToken).toString();
 }
 
 QString Env::token() {
@@ -461,10 +451,10 @@ bool Env::isRemoteMode() {
         return false;
     if (isAdmin())
         return false;
-    const QVariant bound = getValueForKey(kBindMac);
+    const QVariant bound = getValueForKey(SettingsKeys::kRidIrurBindRouterMac);
     if (!bound.isValid())
         return true;
-    const QVariant discovered = getValueForKey(kDiscoveryRouter);
+    const QVariant discovered = getValueForKey(SettingsKeys::kDiscoveryRouter);
     if (!discovered.isValid())
         return true;
     return bound.toString() != discovered.toString();
@@ -473,11 +463,12 @@ bool Env::isRemoteMode() {
 void Env::clearToken() {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (isAdmin()) {
-        removeSessionLocked({kAdminToken, kAdminTtl});
+        removeSessionLocked({SettingsKeys::kAdminAccessToken, SettingsKeys::kAdminTtl});
         return;
     }
-    removeSessionLocked({kCloudToken, kCloudTtl, kSecretKey});
-    UserDefaults::standard().remove(kBindMac);
+    removeSessionLocked(
+        {SettingsKeys::kRidIrurAccessToken, SettingsKeys::kRidIrurTtl, SettingsKeys::kSecretKey});
+    UserDefaults::standard().remove(SettingsKeys::kRidIrurBindRouterMac);
 }
 
 void Env::clearAccountInfo() {
@@ -485,20 +476,21 @@ void Env::clearAccountInfo() {
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
         if (isAdmin()) {
-            removeSessionLocked({kAdminToken, kAdminTtl});
+            removeSessionLocked({SettingsKeys::kAdminAccessToken, SettingsKeys::kAdminTtl});
         } else {
-            removeSessionLocked({kCloudToken, kCloudTtl, kSecretKey});
-            changes.insert(kBindMac, QVariant());
-            changes.insert(kBindOnline, QVariant());
-            changes.insert(kPortraitId, QVariant());
+            removeSessionLocked({SettingsKeys::kRidIrurAccessToken, SettingsKeys::kRidIrurTtl,
+                                 SettingsKeys::kSecretKey});
+            changes.insert(SettingsKeys::kRidIrurBindRouterMac, QVariant());
+            changes.insert(SettingsKeys::kRidIrurBindRouterOnline, QVariant());
+            changes.insert(SettingsKeys::kRidIrurPortraitId, QVariant());
         }
     }
-    changes.insert(kAccount, QVariant());
-    changes.insert(kHasLogout, QStringLiteral("1"));
-    changes.insert(kDiscoveryRouter, QVariant());
+    changes.insert(SettingsKeys::kCurrentLoginAccount, QVariant());
+    changes.insert(SettingsKeys::kCurrentUserHasLogout, QStringLiteral("1"));
+    changes.insert(SettingsKeys::kDiscoveryRouter, QVariant());
     UserDefaults::standard().setValues(changes);
     // The keychain is asked outside the store lock: it is an IPC round trip.
-    SecureStore::remove(kPassword);
+    SecureStore::remove(SettingsKeys::kCurrentLoginPassword);
 }
 
 // ---- network ----
@@ -524,25 +516,25 @@ QString Env::getNetWorkStates() {
 }
 
 void Env::clearDeviceMac() {
-    if (UserDefaults::standard().contains(kDiscoveryRouter))
-        UserDefaults::standard().remove(kDiscoveryRouter);
+    if (UserDefaults::standard().contains(SettingsKeys::kDiscoveryRouter))
+        UserDefaults::standard().remove(SettingsKeys::kDiscoveryRouter);
 }
 
 // ---- remembered accounts ----
 
 void Env::saveLoginedUserAccount(const QList<LoginedUserAccount>& accounts) {
-    updateObject(accountList(accounts), kRememberedAccounts);
+    updateObject(accountList(accounts), SettingsKeys::kRememberedAccounts);
 }
 
 QList<LoginedUserAccount> Env::getLoginedUserAccounts() const {
     QList<LoginedUserAccount> out;
-    for (const QVariant& item : getValueForKey(kRememberedAccounts).toList())
+    for (const QVariant& item : getValueForKey(SettingsKeys::kRememberedAccounts).toList())
         out.append(accountEntry(item));
     return out;
 }
 
 void Env::clearAllLoginedUserAccount() {
-    removeItemForKey(kRememberedAccounts);
+    removeItemForKey(SettingsKeys::kRememberedAccounts);
 }
 
 // ---- language flag and platform objects ----
@@ -606,10 +598,6 @@ QString answerText(const QVariant& v) {
     }
 }
 
-const QString kBackupRouters = QStringLiteral("backupRouterAndAccountArray");
-const QString kBackupAreas = QStringLiteral("backupAlbumAreasArray");
-const QString kBackupParams = QStringLiteral("backupRouterAndAccountParams");
-const QString kBackupProgress = QStringLiteral("backupAlbumAreasProgress");
 const QString kNotBackedBefore = QStringLiteral("is_not_back_before");
 
 } // namespace
@@ -626,27 +614,28 @@ void Env::updateRouterBaseStatus(const QVariantMap& answer) {
     // Only an explicit "0" says no; a missing field leaves the router capable.
     const bool disk = hasDisk != QStringLiteral("0");
     // One write for all of them: start-up stores them on the way to the first frame.
-    setDic({{QStringLiteral("has_5g"), has5g != QStringLiteral("0")},
-            {QStringLiteral("has_wan"), hasWan != QStringLiteral("0")},
-            {QStringLiteral("has_disk"), disk},
-            {QStringLiteral("model"), model.isNull() ? QVariant() : QVariant(model)},
-            {QStringLiteral("has_disk_or_usb"),
-             disk || getValueForKey(QStringLiteral("usb_id")).isValid()}});
+    setDic({{SettingsKeys::kHas5g, has5g != QStringLiteral("0")},
+            {SettingsKeys::kHasWan, hasWan != QStringLiteral("0")},
+            {SettingsKeys::kHasDisk, disk},
+            {SettingsKeys::kModel, model.isNull() ? QVariant() : QVariant(model)},
+            {SettingsKeys::kHasDiskOrUsb, disk || getValueForKey(SettingsKeys::kUsbId).isValid()}});
 }
 
 void Env::clearRouterStatus() {
+    using namespace SettingsKeys;
     QVariantMap removals;
-    for (const char* key :
-         {"has_wan", "beingSleep", "wifipwd_2G_error", "wifipwd_5G_error", "router_network_error",
-          "unreachable_error", "config_error", "router_name", "discoveryRouter", "sysentry",
-          "file_entry", "has_config", "old_version", "router_id", "new_version",
-          "beingCopyFilePath", "beingMoveFilePath", "model"})
-        removals.insert(QLatin1String(key), QVariant());
+    for (const QString& key :
+         {kHasWan, kBeingSleep, kWifiPassword2GError, kWifiPassword5GError, kRouterNetworkError,
+          kUnreachableError, kConfigError, kRouterName, kDiscoveryRouter, kSysEntry, kFileEntry,
+          kHasConfig, kOldVersion, kRouterId, kNewVersion, kBeingCopyFilePath, kBeingMoveFilePath,
+          kModel})
+        removals.insert(key, QVariant());
     UserDefaults::standard().setValues(removals);
 }
 
 QString Env::getConnecteddMac() {
-    const QString key = isRemoteMode() ? kBindMac : kDiscoveryRouter;
+    const QString key =
+        isRemoteMode() ? SettingsKeys::kRidIrurBindRouterMac : SettingsKeys::kDiscoveryRouter;
     const QVariant mac = getValueForKey(key);
     return mac.isValid() ? mac.toString() : QString();
 }
@@ -665,27 +654,30 @@ bool Env::isAutoBackupAlbum() {
     const QString mac = getConnecteddMac();
     if (mac.isEmpty())
         return false;
-    return isStringInArray(routerKey(kBackupRouters, mac, QString()), kBackupRouters);
+    return isStringInArray(routerKey(SettingsKeys::kBackupRouters, mac, QString()),
+                           SettingsKeys::kBackupRouters);
 }
 
 void Env::turnOnAutoBackupAlbum() {
     const QString mac = getConnecteddMac();
     if (!mac.isEmpty())
-        addStringInArray(routerKey(kBackupRouters, mac, QString()), kBackupRouters);
+        addStringInArray(routerKey(SettingsKeys::kBackupRouters, mac, QString()),
+                         SettingsKeys::kBackupRouters);
 }
 
 void Env::turnOffAutoBackupAlbum() {
     const QString mac = getConnecteddMac();
     if (!mac.isEmpty())
-        removeStringInArray(routerKey(kBackupRouters, mac, QString()), kBackupRouters);
+        removeStringInArray(routerKey(SettingsKeys::kBackupRouters, mac, QString()),
+                            SettingsKeys::kBackupRouters);
 }
 
 QStringList Env::getBackupArea() {
     const QString mac = getConnecteddMac();
     if (mac.isEmpty())
         return QStringList();
-    const QString areas = routerKey(kBackupAreas, mac, QString());
-    const QString params = routerKey(kBackupParams, mac, QString());
+    const QString areas = routerKey(SettingsKeys::kBackupAreas, mac, QString());
+    const QString params = routerKey(SettingsKeys::kBackupParams, mac, QString());
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     // The camera roll is chosen once per router; after the user deselects
     // every album it is not chosen again.
@@ -700,7 +692,7 @@ bool Env::isBackupGroup(const QString& album) {
     const QString mac = getConnecteddMac();
     if (mac.isEmpty())
         return false;
-    return isStringInArray(album, routerKey(kBackupAreas, mac, QString()));
+    return isStringInArray(album, routerKey(SettingsKeys::kBackupAreas, mac, QString()));
 }
 
 void Env::setBackupArea(const QString& album, bool isBackup) {
@@ -708,7 +700,7 @@ void Env::setBackupArea(const QString& album, bool isBackup) {
     if (mac.isEmpty())
         return;
     WELOG("setBackupArea:%1 isBackup:%2", album, isBackup);
-    const QString areas = routerKey(kBackupAreas, mac, QString());
+    const QString areas = routerKey(SettingsKeys::kBackupAreas, mac, QString());
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const bool chosen = isStringInArray(album, areas);
     if (isBackup && !chosen)
@@ -725,7 +717,7 @@ void Env::setBackupAreaProgress(const QString& album, const QString& photoName) 
     const QString mac = getConnecteddMac();
     if (mac.isEmpty())
         return;
-    const QString key = routerKey(kBackupProgress, mac, album);
+    const QString key = routerKey(SettingsKeys::kBackupProgress, mac, album);
     WELOG("setBackupAreaProgress:%1", key);
     addStringInArray(photoName, key);
 }
@@ -734,7 +726,7 @@ QStringList Env::getBackupAreaProgress(const QString& album) {
     const QString mac = getConnecteddMac();
     if (mac.isEmpty())
         return QStringList();
-    return getArray(routerKey(kBackupProgress, mac, album));
+    return getArray(routerKey(SettingsKeys::kBackupProgress, mac, album));
 }
 
 // ---- forwarders ----
@@ -815,7 +807,8 @@ QString Env::accountFolderName(const QString& account) {
 }
 
 QString Env::accountDir() const {
-    const QString name = accountFolderName(getValueForKey(kAccount).toString());
+    const QString name =
+        accountFolderName(getValueForKey(SettingsKeys::kCurrentLoginAccount).toString());
     return platform::AppPaths::documents() + u'/' + (name.isEmpty() ? kNoAccountDir : name);
 }
 
@@ -833,12 +826,14 @@ QString Env::getAppFolderPrefix() const {
 }
 
 QString Env::getUserDownloadFolderComponent() const {
-    const QString name = accountFolderName(getValueForKey(kAccount).toString());
+    const QString name =
+        accountFolderName(getValueForKey(SettingsKeys::kCurrentLoginAccount).toString());
     return name.isEmpty() ? QString() : u'/' + name + u'/' + kDownloadDir;
 }
 
 QString Env::getUserOnlineReadFolderComponent() const {
-    const QString name = accountFolderName(getValueForKey(kAccount).toString());
+    const QString name =
+        accountFolderName(getValueForKey(SettingsKeys::kCurrentLoginAccount).toString());
     return name.isEmpty() ? QString() : u'/' + name + u'/' + kOnlineReadDir;
 }
 
@@ -868,7 +863,7 @@ QStringList Env::getFileListWithPath(const QString& folder) {
 // The copies fetched only to be viewed are cache as much as the downloads:
 // counted and cleared with them, or nothing would ever remove them.
 float Env::getCacheSize() {
-    if (accountFolderName(getValueForKey(kAccount).toString()).isEmpty())
+    if (accountFolderName(getValueForKey(SettingsKeys::kCurrentLoginAccount).toString()).isEmpty())
         return 0.0f;
     const quint64 bytes = KivFileUtils::getDirSize(accountDir() + u'/' + kDownloadDir) +
                           KivFileUtils::getDirSize(accountDir() + u'/' + kOnlineReadDir);
@@ -876,7 +871,7 @@ float Env::getCacheSize() {
 }
 
 void Env::clearCache() {
-    if (accountFolderName(getValueForKey(kAccount).toString()).isEmpty())
+    if (accountFolderName(getValueForKey(SettingsKeys::kCurrentLoginAccount).toString()).isEmpty())
         return;
     QDir(accountDir() + u'/' + kDownloadDir).removeRecursively();
     QDir(accountDir() + u'/' + kOnlineReadDir).removeRecursively();

@@ -26,11 +26,12 @@ struct LoginedUserAccount {
 // the per-account folders and the remembered accounts.
 //
 // Values live in the user-defaults store and every write is flushed at once,
-// with two exceptions: the password-bearing keys ("current_login_password",
-// "hasLoginAccount") live in the secure credential store, and the session
-// (both tokens, their lifetimes and "secret_key"), which every start clears
+// with two exceptions: the password-bearing keys (the current password and the
+// remembered accounts) live in the secure credential store, and the session
+// (both tokens, their lifetimes and the secret key), which every start clears
 // anyway, is kept in process memory only. The value operations route those
-// keys, so callers see one store. Safe to use from any thread.
+// keys, so callers see one store. The keys are named in SettingsKeys.h. Safe to
+// use from any thread.
 class Env {
 public:
     static Env& sharedEnv();
@@ -105,9 +106,9 @@ public:
 
     // ---- remembered accounts (newest first) ----
     // Kept as (account, password) pairs, so either may hold any character;
-    // through the value operations "hasLoginAccount" reads as a list of maps
-    // with "account" and "password". An entry an older version stored as one
-    // "account|password" text is split at its first "|".
+    // through the value operations SettingsKeys::kRememberedAccounts reads as a
+    // list of maps with "account" and "password". An entry an older version
+    // stored as one "account|password" text is split at its first "|".
 
     void saveLoginedUserAccount(const QList<LoginedUserAccount>& accounts);
     // Empty when none are stored.

@@ -3,6 +3,7 @@
 #include "core/BuiltinSettings.h"
 #include "core/CFormat.h"
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "core/ShellServices.h"
 #include "core/WeLog.h"
 #include "core/crypto/AESCrypt.h"
@@ -20,7 +21,6 @@ namespace {
 
 const QString kErrorCode = QStringLiteral("error_code");
 const QString kResponse = QStringLiteral("response");
-const QString kUnreachable = QStringLiteral("unreachable_error");
 constexpr qint64 kAdminUnbindTag = 1004;
 
 // Answers that come plain: the router's local services and the plain cloud
@@ -112,9 +112,9 @@ Decoded openSealed(const platform::HttpRequest& request) {
     // Answers to the account calls made before a session are sealed with the
     // built-in key, whatever key an earlier session left behind.
     const bool preSession = request.tag >= 1000 && request.tag <= 1003;
-    const QString key =
-        preSession ? QString()
-                   : Env::sharedEnv().getValueForKey(QStringLiteral("secret_key")).toString();
+    const QString key = preSession
+                            ? QString()
+                            : Env::sharedEnv().getValueForKey(SettingsKeys::kSecretKey).toString();
     QString opened = AESCrypt::decrypt(raw, key);
     // The cipher writes nothing for text it cannot open.
     bool openedOk = !opened.isNull() && !(opened.isEmpty() && !raw.isEmpty());
@@ -302,7 +302,7 @@ bool XolUtils::handleResponseError(const platform::HttpRequest& request, const O
                   request.statusCode);
             return true;
         }
-        env.updateBool(false, kUnreachable);
+        env.updateBool(false, SettingsKeys::kUnreachableError);
         return false;
     }
 
@@ -316,12 +316,12 @@ bool XolUtils::handleResponseError(const platform::HttpRequest& request, const O
         env.setCanSkipMainView(true);
         break;
     case 31028:
-        env.updateBool(true, kUnreachable);
+        env.updateBool(true, SettingsKeys::kUnreachableError);
         if (showError)
             shell.showToastMessage(XolUtils::errorCodeText(code));
         break;
     case 31223:
-        env.removeItemForKey(QStringLiteral("discoveryRouter"));
+        env.removeItemForKey(SettingsKeys::kDiscoveryRouter);
         break;
     case 31053:
     case 31044:
@@ -329,7 +329,7 @@ bool XolUtils::handleResponseError(const platform::HttpRequest& request, const O
             env.doAutoLogin();
         break;
     case 31029:
-        env.removeItemForKey(QStringLiteral("ridIrur_bind_router_mac_address"));
+        env.removeItemForKey(SettingsKeys::kRidIrurBindRouterMac);
         break;
     default:
         if (showError)
