@@ -1,5 +1,6 @@
 #include "shell/KivFirstGuideViewController.h"
 
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Button.h"
@@ -156,7 +157,7 @@ void KivFirstGuideViewController::showPrompt(int page) {
 
 void KivFirstGuideViewController::startPress() {
     WeLog::output(__FILE__, __LINE__, QStringLiteral("first guide dismissed"));
-    platform::UserDefaults::standard().setValue(QStringLiteral("isIgnoreFirstGuide"), true);
+    platform::UserDefaults::standard().setValue(SettingsKeys::kIgnoreFirstGuide, true);
     if (AppDelegate* app = AppDelegate::shared())
         app->showMainView();
 }
