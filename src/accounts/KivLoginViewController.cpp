@@ -8,6 +8,7 @@
 #include "accounts/KivUserBindVC.h"
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "core/XolUtils.h"
 #include "platform/Timing.h"
 #include "platform/ui/Button.h"
@@ -260,7 +261,7 @@ void KivLoginViewController::doRidIrurLogin() {
         return;
     }
     const QString terminalMac =
-        KivLoginSession::valueText(Env::sharedEnv().getValueForKey(QStringLiteral("terminal_mac")));
+        KivLoginSession::valueText(Env::sharedEnv().getValueForKey(SettingsKeys::kTerminalMac));
     if (!m_api->loginWith(KivLoginSession::cloudLoginRequest(account, password, terminalMac)))
         return;
     m_popView->showProgress(this);
@@ -292,9 +293,9 @@ void KivLoginViewController::signedIn(const QVariantMap& answer) {
         return;
     }
     Env& env = Env::sharedEnv();
-    env.updateObject(loginAccountStr, QStringLiteral("current_login_account"));
-    env.updateObject(loginPwdStr, QStringLiteral("current_login_password"));
-    env.updateObject(QString(""), QStringLiteral("ridIrur_nickname"));
+    env.updateObject(loginAccountStr, SettingsKeys::kCurrentLoginAccount);
+    env.updateObject(loginPwdStr, SettingsKeys::kCurrentLoginPassword);
+    env.updateObject(QString(""), SettingsKeys::kRidIrurNickname);
     env.createUserFileDirectory();
 
     const QList<LoginedUserAccount> remembered = KivRememberedAccounts::remember(

@@ -5,6 +5,7 @@
 #include "accounts/KivUserBindVC.h"
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/ui/Button.h"
@@ -204,12 +205,12 @@ void PersonalBindDeviceVC::viewDidLoad() {
     m_api->setCallBack(this);
 
     // The page fetches no portrait: only what the cache holds shows.
-    const QString portraitId = Env::sharedEnv().getTextForKey("ridIrur_portrait_id");
+    const QString portraitId = Env::sharedEnv().getTextForKey(SettingsKeys::kRidIrurPortraitId);
     QImage portrait;
     if (!portraitId.isEmpty())
         portrait = platform::ImageCache::shared().imageFromDiskCache(portraitId);
     showPortrait(portrait.isNull() ? defaultPortrait() : portrait);
-    const QString account = Env::sharedEnv().getTextForKey("current_login_account");
+    const QString account = Env::sharedEnv().getTextForKey(SettingsKeys::kCurrentLoginAccount);
     accountLbl->setFont(
         platform::Label::fittingFont(account, platform::boldSystemFont(kAccountSize),
                                      kSmallestNameSize, platform::frame(accountLbl).width()));
@@ -250,7 +251,7 @@ void PersonalBindDeviceVC::setNickname(const QString& nickname) {
     nicknameLbl->setText(shown);
     nicknameField->setText(nickname);
     if (!nickname.isEmpty())
-        Env::sharedEnv().updateObject(nickname, QStringLiteral("ridIrur_nickname"));
+        Env::sharedEnv().updateObject(nickname, SettingsKeys::kRidIrurNickname);
 }
 
 void PersonalBindDeviceVC::setNicknameEditing(bool editing) {
@@ -439,7 +440,7 @@ void PersonalBindDeviceVC::profileAnswer(const platform::HttpRequest& request) {
     const QVariantMap dic = XolUtils::jsonObject(answer).value_or(QVariantMap());
     if (dic.isEmpty())
         return;
-    userInfo = UserInfoReq(dic, Env::sharedEnv().getTextForKey("current_login_account"));
+    userInfo = UserInfoReq(dic, Env::sharedEnv().getTextForKey(SettingsKeys::kCurrentLoginAccount));
     WELOG("user info: %1",
           WeLog::maskAnswer(QString::fromUtf8(
               QJsonDocument(QJsonObject::fromVariantMap(userInfo.createUserInfoDict()))
@@ -473,8 +474,8 @@ void PersonalBindDeviceVC::routerListAnswer(const platform::HttpRequest& request
         KivPersonalRules::adoptRouter(routerList.at(related).toMap());
         Env::sharedEnv().updateMainPageInfo();
     }
-    switch (
-        KivPersonalRules::foundRow(routerList, Env::sharedEnv().getTextForKey("discoveryRouter"))) {
+    switch (KivPersonalRules::foundRow(
+        routerList, Env::sharedEnv().getTextForKey(SettingsKeys::kDiscoveryRouter))) {
     case KivPersonalRules::FoundRow::Keep:
         break;
     case KivPersonalRules::FoundRow::Hide:
@@ -483,7 +484,7 @@ void PersonalBindDeviceVC::routerListAnswer(const platform::HttpRequest& request
     case KivPersonalRules::FoundRow::Show:
         cstForFoundDeviceViewHeight = kFoundRowHeight;
         foundDeviceLbl->setText(platform::localized("user_info_page_find_new_device") +
-                                Env::sharedEnv().getTextForKey("discovery_router_name"));
+                                Env::sharedEnv().getTextForKey(SettingsKeys::kDiscoveryRouterName));
         break;
     }
     layoutPage();
@@ -521,7 +522,7 @@ void PersonalBindDeviceVC::uploadAnswer(const platform::HttpRequest& request) {
     if (id.isNull() || picture.isNull())
         return;
     showPortrait(picture);
-    Env::sharedEnv().updateObject(id, QStringLiteral("ridIrur_portrait_id"));
+    Env::sharedEnv().updateObject(id, SettingsKeys::kRidIrurPortraitId);
     platform::ImageCache& cache = platform::ImageCache::shared();
     cache.removeImage(id);
     cache.storeImage(picture, id, bytes);

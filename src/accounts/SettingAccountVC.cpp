@@ -4,6 +4,7 @@
 #include "accounts/KivUserBindVC.h"
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/Timing.h"
@@ -68,7 +69,7 @@ void SettingAccountVC::viewDidLoad() {
     m_api = new VuzAvuruzApi(this);
     m_api->setCallBack(this);
     m_popView = new Dialog(this);
-    const QString name = Env::sharedEnv().getTextForKey("router_name");
+    const QString name = Env::sharedEnv().getTextForKey(SettingsKeys::kRouterName);
     aRouterNameLbl->setText(name.isEmpty() ? platform::localized("Dravonel_Router") : name);
     // Decided once: binding needs the router's own network.
     platform::setHidden(bindUserBtn, Env::sharedEnv().isRemoteMode());
@@ -106,8 +107,8 @@ void SettingAccountVC::parseResultDic(const QString& answerText) {
         platform::setHidden(userTableView, true);
         return;
     }
-    userListArray =
-        KivBoundUsers::sorted(*entries, Env::sharedEnv().getTextForKey("current_login_account"));
+    userListArray = KivBoundUsers::sorted(
+        *entries, Env::sharedEnv().getTextForKey(SettingsKeys::kCurrentLoginAccount));
     platform::setHidden(userTableView, false);
     userTableView->reloadData();
 }
@@ -133,7 +134,7 @@ platform::TableViewCell* SettingAccountVC::cellForRow(platform::TableView* table
     const KivBoundUsers::Entry entry = userListArray.value(ip.row);
     cell->setBackgroundColor(Qt::white);
     cell->setMineImgIsShow(entry.account ==
-                           Env::sharedEnv().getTextForKey("current_login_account"));
+                           Env::sharedEnv().getTextForKey(SettingsKeys::kCurrentLoginAccount));
     cell->setUserLblText(entry.account);
     cell->setHeadVisable(true);
     cell->portraitId = entry.portraitId;
@@ -247,14 +248,14 @@ void SettingAccountVC::cloudUnbindAnswer(const platform::HttpRequest& request) {
         return;
     KivRazAvIvUIOps::showToastMessage(platform::localized("response_account_unbind_success"), this);
     const QString account = request.userInfo.value(QStringLiteral("account")).toString();
-    if (account != Env::sharedEnv().getTextForKey("current_login_account")) {
+    if (account != Env::sharedEnv().getTextForKey(SettingsKeys::kCurrentLoginAccount)) {
         platform::runAfter(kReloadDelayMs, this, [this] { updateUserList(); });
         return;
     }
     if (!userListArray.isEmpty() && userListArray.first().account == account) {
         userListArray.removeFirst();
         userTableView->reloadData();
-        Env::sharedEnv().removeItemForKey(QStringLiteral("ridIrur_bind_router_mac_address"));
+        Env::sharedEnv().removeItemForKey(SettingsKeys::kRidIrurBindRouterMac);
     }
     m_api->getRouterList();
 }
