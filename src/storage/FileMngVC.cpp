@@ -2,6 +2,7 @@
 
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/NotificationCenter.h"
@@ -210,12 +211,12 @@ void FileMngVC::viewDidLoad() {
 void FileMngVC::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
     Env& env = Env::sharedEnv();
-    if (holdsPaths(env.getValueForKey(QStringLiteral("beingCopyFilePath")))) {
+    if (holdsPaths(env.getValueForKey(SettingsKeys::kBeingCopyFilePath))) {
         platform::setHidden(m_fileCopyView, false);
         platform::setHidden(m_downloadAddView, true);
         m_opsType = 1;
     }
-    if (holdsPaths(env.getValueForKey(QStringLiteral("beingMoveFilePath")))) {
+    if (holdsPaths(env.getValueForKey(SettingsKeys::kBeingMoveFilePath))) {
         platform::setHidden(m_fileCopyView, false);
         platform::setHidden(m_downloadAddView, true);
         m_opsType = 2;

@@ -2,6 +2,7 @@
 
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "core/XolUtils.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -116,8 +117,8 @@ void KivFileMngViewController::refeshNetDataBtnPress() {
 
 void KivFileMngViewController::onFileMngViewBackPress() {
     Env& env = Env::sharedEnv();
-    env.removeItemForKey(QStringLiteral("beingCopyFilePath"));
-    env.removeItemForKey(QStringLiteral("beingMoveFilePath"));
+    env.removeItemForKey(SettingsKeys::kBeingCopyFilePath);
+    env.removeItemForKey(SettingsKeys::kBeingMoveFilePath);
     if (platform::NavigationController* nav = navigationController())
         nav->popViewController(false);
 }
