@@ -3,6 +3,7 @@
 #include "api/VuzAvuruzApi.h"
 #include "api/records/KivAppControlReq.h"
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/ui/Button.h"
@@ -279,7 +280,7 @@ void AppDetailInfoVC::installAndStart() {
 }
 
 void AppDetailInfoVC::onInstallBtnPress() {
-    if (!Env::sharedEnv().getBoolForKey(QStringLiteral("has_disk_or_usb"))) {
+    if (!Env::sharedEnv().getBoolForKey(SettingsKeys::kHasDiskOrUsb)) {
         KivRazAvIvUIOps::showToastForKey("totast_no_usb");
         return;
     }

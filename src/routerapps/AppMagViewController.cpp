@@ -5,6 +5,7 @@
 #include "api/records/RecordValue.h"
 #include "core/CFormat.h"
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "core/XolUtils.h"
 #include "platform/Timing.h"
 #include "platform/ui/Button.h"
@@ -335,7 +336,7 @@ void AppMagViewController::stopBtnClickOnAppInfoCell(AppMagInstalledCell* cell) 
 void AppMagViewController::installBtnClickOnAppInfoCell(AppMagCloudCell* cell) {
     if (!cell || !cell->app)
         return;
-    if (!Env::sharedEnv().getBoolForKey(QStringLiteral("has_disk_or_usb"))) {
+    if (!Env::sharedEnv().getBoolForKey(SettingsKeys::kHasDiskOrUsb)) {
         KivRazAvIvUIOps::showToastForKey("totast_no_usb");
         return;
     }
@@ -525,7 +526,7 @@ void AppMagViewController::installedAnswer(const platform::HttpRequest& request)
     if (!answer.isNull()) {
         const QVariantMap map = XolUtils::jsonObject(answer).value_or(QVariantMap());
         if (const auto model = m_lists.takeInstalledAnswer(map))
-            Env::sharedEnv().updateObject(*model, QStringLiteral("model"));
+            Env::sharedEnv().updateObject(*model, SettingsKeys::kModel);
         reloadTables();
         showHideNoAppTips();
     }
