@@ -3,6 +3,7 @@
 #include "accounts/KivAccountForm.h"
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/Timing.h"
@@ -283,10 +284,10 @@ void KivInitSettingVC::viewWillAppear(bool animated) {
     (void)animated;
     Env& env = Env::sharedEnv();
     const KivInitSettingFlow::Prefill prefill = KivInitSettingFlow::prefill(
-        env.isRemoteMode(), env.getValueForKey(QStringLiteral("router_name")),
-        env.getBoolForKey(QStringLiteral("has_wan")),
-        env.getValueForKey(QStringLiteral("discovery_router_name")),
-        env.getValueForKey(QStringLiteral("discory_has_wan")));
+        env.isRemoteMode(), env.getValueForKey(SettingsKeys::kRouterName),
+        env.getBoolForKey(SettingsKeys::kHasWan),
+        env.getValueForKey(SettingsKeys::kDiscoveryRouterName),
+        env.getValueForKey(SettingsKeys::kDiscoveryHasWan));
     wifiNameInputField->setText(prefill.name);
     has_wan = prefill.hasWan;
     if (has_wan) {
@@ -561,7 +562,7 @@ void KivInitSettingVC::queryRouterStatus() {
 void KivInitSettingVC::RouterInitConfigSuccess() {
     stopRotate();
     Env& env = Env::sharedEnv();
-    env.updateObject(QString(""), QStringLiteral("config_error"));
+    env.updateObject(QString(""), SettingsKeys::kConfigError);
     env.updateMainPageInfo();
     setStatusText("init_setting_router_success_tips");
     m_state = State::Ended;

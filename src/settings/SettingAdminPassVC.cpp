@@ -3,6 +3,7 @@
 #include "accounts/KivAccountForm.h"
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/ui/Button.h"
@@ -152,7 +153,7 @@ void SettingAdminPassVC::connectionSucessed(const platform::HttpRequest& request
     // The automatic sign-in uses the saved password: the old one would fail now.
     Env& env = Env::sharedEnv();
     if (env.isAdmin() && !m_sentPassword.isEmpty())
-        env.updateObject(m_sentPassword, QStringLiteral("current_login_password"));
+        env.updateObject(m_sentPassword, SettingsKeys::kCurrentLoginPassword);
     m_sentPassword.clear();
     onsettingAdminPwdToBack();
 }

@@ -3,6 +3,7 @@
 #include "accounts/KivAccountForm.h"
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/ui/Animation.h"
@@ -103,7 +104,7 @@ void SettingWifiVC::loadView() {
 void SettingWifiVC::viewDidLoad() {
     const double width = platform::frame(view()).width();
     // Without a 5 GHz band its row goes and the rows below move up.
-    const bool has5g = Env::sharedEnv().getBoolForKey(QStringLiteral("has_5g"));
+    const bool has5g = Env::sharedEnv().getBoolForKey(SettingsKeys::kHas5g);
     platform::setHidden(view_5g, !has5g);
     const double pwdTop = has5g ? 2 * kRowHeight : kRowHeight;
     platform::setFrame(view_pwd, QRectF(0, pwdTop, width, kRowHeight));
