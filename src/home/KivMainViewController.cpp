@@ -3,6 +3,7 @@
 #include "api/VuzAvuruzApi.h"
 #include "api/records/UserInfoReq.h"
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "home/KivEntryTile.h"
@@ -299,13 +300,14 @@ void KivMainViewController::viewDidLoad() {
 void KivMainViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
     if (std::exchange(m_profileWanted, false) &&
-        Env::sharedEnv().getTextForKey("ridIrur_nickname") ==
+        Env::sharedEnv().getTextForKey(SettingsKeys::kRidIrurNickname) ==
             QLatin1String(KivUserMark::kNicknamePlaceholder))
-        Env::sharedEnv().removeItemForKey(QStringLiteral("ridIrur_nickname"));
+        Env::sharedEnv().removeItemForKey(SettingsKeys::kRidIrurNickname);
     loadRouterStatusInfo();
     loadRouterBaseInfo();
     updateUserStatusMark();
-    setRouterPicture(KivStatusScene::routerPicture(Env::sharedEnv().getTextForKey("model")));
+    setRouterPicture(
+        KivStatusScene::routerPicture(Env::sharedEnv().getTextForKey(SettingsKeys::kModel)));
     setCanSkipMainView(false);
 }
 
@@ -355,7 +357,7 @@ void KivMainViewController::updateUserStatusMark() {
         if (m_api)
             m_api->getUserInfo();
         Env::sharedEnv().updateObject(QString::fromLatin1(KivUserMark::kNicknamePlaceholder),
-                                      QStringLiteral("ridIrur_nickname"));
+                                      SettingsKeys::kRidIrurNickname);
     }
     QImage portrait;
     if (!m_userMark.portraitKey.isEmpty()) {
@@ -418,11 +420,12 @@ void KivMainViewController::updateMainPageInfo() {
         showFigures(KivHomeAnswers::statusTexts(QVariantMap(), Env::isEnglish()));
         m_figuresRouter.clear();
     }
-    const QString name = Env::sharedEnv().getTextForKey("router_name");
+    const QString name = Env::sharedEnv().getTextForKey(SettingsKeys::kRouterName);
     routerNameLbl->setText(name.isNull() ? kDefaultRouterName : name);
     if (promptNumLbl->text().isEmpty() || promptNumLbl->text() == QLatin1String(" "))
         promptNumLbl->setText(QStringLiteral("0"));
-    setRouterPicture(KivStatusScene::routerPicture(Env::sharedEnv().getTextForKey("model")));
+    setRouterPicture(
+        KivStatusScene::routerPicture(Env::sharedEnv().getTextForKey(SettingsKeys::kModel)));
     drawScene();
 }
 
@@ -455,8 +458,8 @@ void KivMainViewController::showSetUpdateView() {
 }
 
 bool KivMainViewController::settingsBadgeShown() const {
-    return Env::upgradeCompare(Env::sharedEnv().getTextForKey("new_version"),
-                               Env::sharedEnv().getTextForKey("old_version")) == -1 ||
+    return Env::upgradeCompare(Env::sharedEnv().getTextForKey(SettingsKeys::kNewVersion),
+                               Env::sharedEnv().getTextForKey(SettingsKeys::kOldVersion)) == -1 ||
            getHasSetNew();
 }
 
@@ -535,7 +538,7 @@ bool KivMainViewController::closesOpenPanel() {
 void KivMainViewController::netWorkIconBtnPress() {
     if (isRouterUnNomal())
         return;
-    if (Env::sharedEnv().getBoolForKey(QStringLiteral("has_wan")))
+    if (Env::sharedEnv().getBoolForKey(SettingsKeys::kHasWan))
         KivRazAvIvUIOps::pushToViewController(ScreenFactory::shared().makeSettingInternetVC());
 }
 
@@ -543,7 +546,7 @@ void KivMainViewController::routerIconBtnPress() {
     if (isRouterUnNomal())
         return;
     const auto action = KivRouterPictureAction::decide(
-        statusErrorCode, Env::sharedEnv().getTextForKey("router_network_error"));
+        statusErrorCode, Env::sharedEnv().getTextForKey(SettingsKeys::kRouterNetworkError));
     ScreenFactory& screens = ScreenFactory::shared();
     using S = KivRouterPictureAction::Screen;
     switch (action.screen) {
@@ -581,7 +584,7 @@ void KivMainViewController::userIconBtnPress(QWidget* sender) {
             KivRazAvIvUIOps::pushToViewController(app->features()->makeLoginScreen());
         return;
     }
-    const QString account = Env::sharedEnv().getTextForKey("current_login_account");
+    const QString account = Env::sharedEnv().getTextForKey(SettingsKeys::kCurrentLoginAccount);
     if (!account.isNull() && account != kAdmin && sender && platform::tag(sender) == 0)
         KivRazAvIvUIOps::pushToViewController(ScreenFactory::shared().makePersonalBindDeviceVC());
 }
@@ -597,7 +600,7 @@ void KivMainViewController::onSettingClick() {
 void KivMainViewController::onMainPageFileMagBntPress() {
     if (isRouterUnNomal())
         return;
-    if (Env::sharedEnv().getBoolForKey(QStringLiteral("has_disk_or_usb"))) {
+    if (Env::sharedEnv().getBoolForKey(SettingsKeys::kHasDiskOrUsb)) {
         KivRazAvIvUIOps::pushToViewController(
             ScreenFactory::shared().makeKivFileMngViewController());
         return;
@@ -664,11 +667,12 @@ void KivMainViewController::connectionSucessed(const platform::HttpRequest& requ
 void KivMainViewController::connectionFailed(const platform::HttpRequest& request) {
     m_poll.isLoading = false;
     if (request.tag == kTagDiscovery) {
-        Env::sharedEnv().removeItemForKey(QStringLiteral("discoveryRouter"));
+        Env::sharedEnv().removeItemForKey(SettingsKeys::kDiscoveryRouter);
     } else if (request.tag == kTagProfile) {
         m_profileWanted = true;
         if (userStatusLbl)
-            userStatusLbl->setText(Env::sharedEnv().getTextForKey("current_login_account"));
+            userStatusLbl->setText(
+                Env::sharedEnv().getTextForKey(SettingsKeys::kCurrentLoginAccount));
     } else if (request.tag == kTagPortrait) {
         portraitFailed();
     }
@@ -690,7 +694,7 @@ void KivMainViewController::parseRespResult(const QVariantMap& answer) {
         KivRazAvIvUIOps::showToastMessage(
             platform::localized(QStringLiteral("prompt_totast_use_new_relate_router")) +
             KivHomeAnswers::text(answer, "name"));
-        Env::sharedEnv().updateObject(mac, QStringLiteral("ridIrur_bind_router_mac_address"));
+        Env::sharedEnv().updateObject(mac, SettingsKeys::kRidIrurBindRouterMac);
         // The bind label and the scene say so at once, not at the next tick.
         updateMainPageInfo();
     }
@@ -723,7 +727,7 @@ void KivMainViewController::discoveryAnswer(const platform::HttpRequest& request
     if (request.statusCode == 200)
         saved = KivHomeAnswers::storeDiscovery(request.responseString());
     else
-        saved = Env::sharedEnv().removeItemForKey(QStringLiteral("discoveryRouter"));
+        saved = Env::sharedEnv().removeItemForKey(SettingsKeys::kDiscoveryRouter);
     if (!saved)
         WeLog::output(__FILE__, __LINE__, QStringLiteral("save router info fail"));
 }
@@ -744,7 +748,7 @@ void KivMainViewController::portraitAnswer(const platform::HttpRequest& request)
     m_portraitRetry.succeeded();
     if (userIconBtn)
         setUserHead(picture, false);
-    const QString id = Env::sharedEnv().getTextForKey("ridIrur_portrait_id");
+    const QString id = Env::sharedEnv().getTextForKey(SettingsKeys::kRidIrurPortraitId);
     if (id.isEmpty())
         return;
     platform::ImageCache& cache = platform::ImageCache::shared();
@@ -758,7 +762,7 @@ void KivMainViewController::profileAnswer(const platform::HttpRequest& request) 
         m_profileWanted = true;
         return;
     }
-    const QString account = Env::sharedEnv().getTextForKey("current_login_account");
+    const QString account = Env::sharedEnv().getTextForKey(SettingsKeys::kCurrentLoginAccount);
     const auto object = XolUtils::jsonObject(text);
     const bool readable = object.has_value();
     const QVariantMap answer = object.value_or(QVariantMap());
@@ -774,7 +778,7 @@ void KivMainViewController::profileAnswer(const platform::HttpRequest& request) 
     const UserInfoReq profile(answer, account);
     const QString nickname = profile.nickname();
     if (!nickname.isEmpty())
-        Env::sharedEnv().updateObject(nickname, QStringLiteral("ridIrur_nickname"));
+        Env::sharedEnv().updateObject(nickname, SettingsKeys::kRidIrurNickname);
     if (userStatusLbl)
         userStatusLbl->setText(nickname.isEmpty() ? account : nickname);
 }

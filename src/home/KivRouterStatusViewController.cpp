@@ -2,6 +2,7 @@
 
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "core/XolUtils.h"
 #include "home/KivHomeAnswers.h"
 #include "home/KivRouterInfoRows.h"
@@ -150,7 +151,7 @@ void KivRouterStatusViewController::viewWillDisappear(bool animated) {
 }
 
 void KivRouterStatusViewController::showStoredName() {
-    const QString name = Env::sharedEnv().getTextForKey("router_name");
+    const QString name = Env::sharedEnv().getTextForKey(SettingsKeys::kRouterName);
     routerNaneLbl->setText(name.isNull() ? kDefaultRouterName : name);
 }
 
@@ -274,10 +275,10 @@ void KivRouterStatusViewController::parseRespResult(const QVariantMap& answer) {
     Env& env = Env::sharedEnv();
     const QString name = KivHomeAnswers::text(answer, "name");
     if (!name.isNull())
-        env.updateObject(name, QStringLiteral("router_name"));
+        env.updateObject(name, SettingsKeys::kRouterName);
     showStoredName();
     const QStringList values = KivRouterInfoRows::values(
-        answer, Env::sharedEnv().getTextForKey("ridIrur_bind_router_mac_address"));
+        answer, Env::sharedEnv().getTextForKey(SettingsKeys::kRidIrurBindRouterMac));
     env.updateRouterBaseStatus(answer);
     statusValueArray = values;
 }

@@ -3,6 +3,7 @@
 #include "api/VuzAvuruzApi.h"
 #include "api/records/RecordValue.h"
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "core/XolUtils.h"
 #include "home/KivDeviceLogo.h"
 #include "platform/ui/Button.h"
@@ -30,8 +31,8 @@ constexpr int kValueTag = 1001;
 const QColor kOnTint(115, 208, 236);
 const QColor kGap(238, 242, 246);
 
-QString env(const char* key) {
-    return Env::sharedEnv().getValueForKey(QLatin1String(key)).toString();
+QString env(const QString& key) {
+    return Env::sharedEnv().getValueForKey(key).toString();
 }
 
 // The page's background: a touch outside the controls closes the keyboard.
@@ -174,9 +175,9 @@ void KivTerminalInfoViewController::viewDidLoad() {
     platform::setHidden(editNameBtn, false);
     terminalInfoTable->setSeparatorStyle(platform::TableView::SeparatorStyle::None);
     terminalInfoTable->setShowsVerticalScrollIndicator(false);
-    shape = KivTerminalRules::detailShape(
-        aTerminal, can_blackList, Env::sharedEnv().getBoolForKey(QStringLiteral("has_disk")),
-        env("model"));
+    shape = KivTerminalRules::detailShape(aTerminal, can_blackList,
+                                          Env::sharedEnv().getBoolForKey(SettingsKeys::kHasDisk),
+                                          env(SettingsKeys::kModel));
     fillHead();
     m_popView = new Dialog(this);
     m_api = new VuzAvuruzApi(this);
@@ -198,7 +199,7 @@ void KivTerminalInfoViewController::fillHead() {
 }
 
 bool KivTerminalInfoViewController::isOwnPhone() const {
-    return KivTerminalRules::isOwnPhone(aTerminal, env("terminal_mac"));
+    return KivTerminalRules::isOwnPhone(aTerminal, env(SettingsKeys::kTerminalMac));
 }
 
 void KivTerminalInfoViewController::viewWillDisappear(bool) {

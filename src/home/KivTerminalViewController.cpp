@@ -2,6 +2,7 @@
 
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "core/XolUtils.h"
 #include "home/KivDeviceLogo.h"
 #include "home/KivTerminalBlackListViewController.h"
@@ -29,15 +30,15 @@ const QString kCellId = QStringLiteral("Cell2");
 const QColor kOnTint(115, 208, 236);
 
 QString terminalMac() {
-    return Env::sharedEnv().getValueForKey(QStringLiteral("terminal_mac")).toString();
+    return Env::sharedEnv().getValueForKey(SettingsKeys::kTerminalMac).toString();
 }
 
 bool hasDisk() {
-    return Env::sharedEnv().getBoolForKey(QStringLiteral("has_disk"));
+    return Env::sharedEnv().getBoolForKey(SettingsKeys::kHasDisk);
 }
 
 QString model() {
-    return Env::sharedEnv().getValueForKey(QStringLiteral("model")).toString();
+    return Env::sharedEnv().getValueForKey(SettingsKeys::kModel).toString();
 }
 
 // The open section's row: a switch and a caption per access right, in two
