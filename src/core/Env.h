@@ -58,6 +58,8 @@ public:
     bool setDic(const QVariantMap& dic);
     // Removes every key, including the session and the secure ones.
     void clearEnv();
+    // A value that removes its key: an invalid one or a JSON null.
+    static bool isRemoval(const QVariant& value);
 
     // A boolean as it is; a number when not zero; a text when, after leading
     // white space, an optional sign and leading zeros, it begins with Y, y, T,
@@ -268,6 +270,8 @@ private:
     Env(const Env&) = delete;
     Env& operator=(const Env&) = delete;
 
+    // Milliseconds on the token lifetimes' clock (setClockForTesting).
+    static qint64 nowMs();
     bool isTokenExpiredLocked(const QString& tokenKey, const QString& ttlKey) const;
     void removeSessionLocked(const QStringList& keys);
 
