@@ -9,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/Theme.h"
 #include "shell/AppDelegate.h"
 #include "shell/KivGuideScene.h"
 
@@ -89,7 +90,7 @@ void KivFirstGuideViewController::loadView() {
     pageCtl = new platform::PageControl(root);
     pageCtl->setNumberOfPages(kPages);
     pageCtl->setPageIndicatorTintColor(QColor(191, 230, 250));
-    pageCtl->setCurrentPageIndicatorTintColor(QColor(0, 160, 233));
+    pageCtl->setCurrentPageIndicatorTintColor(platform::theme::barColor());
 
     setView(root);
     layoutForTop();

@@ -1,6 +1,7 @@
 #include "shell/KivGuideScene.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/Theme.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -23,8 +24,8 @@ platform::Button* makeActionButton(const QString& title, QWidget* parent) {
     button->setTitle(title);
     button->setTitleColor(Qt::white);
     button->setTitleFont(platform::boldSystemFont(17));
-    button->setBackgroundColor(QColor(0, 160, 233));
-    button->setBackgroundColor(QColor(10, 120, 194), platform::Button::Highlighted);
+    button->setBackgroundColor(platform::theme::barColor());
+    button->setBackgroundColor(platform::theme::darkBarColor(), platform::Button::Highlighted);
     button->setCornerRadius(kButtonHeight / 2);
     return button;
 }
