@@ -16,6 +16,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/TitleBar.h"
 #include "platform/ui/View.h"
 #include "shell/Dialog.h"
@@ -30,13 +31,12 @@ constexpr double kToggleWidth = 40.0;
 constexpr double kCardTop = 28.0;
 constexpr double kLinkHeight = 36.0;
 constexpr double kAdminRowHeight = 44.0;
-const QColor kLinkBlue(0, 160, 233);
 
 platform::Button* makeLink(const QString& title, QWidget* parent) {
     auto* link = new platform::Button(platform::Button::Type::Custom, parent);
     link->setTitle(title);
-    link->setTitleColor(kLinkBlue);
-    link->setTitleColor(QColor(10, 120, 194), platform::Button::Highlighted);
+    link->setTitleColor(platform::theme::barColor());
+    link->setTitleColor(platform::theme::darkBarColor(), platform::Button::Highlighted);
     link->setTitleFont(platform::systemFont(15));
     return link;
 }
@@ -123,7 +123,7 @@ void KivLoginViewController::loadView() {
                        QRectF(w - kSideInset - findWidth, linkY, findWidth, kLinkHeight));
     connect(findPwdBtn, &platform::Button::touchUpInside, this, [this] { findPwdBtnPress(); });
     m_findPwdLine = new platform::View(root);
-    m_findPwdLine->setBackgroundColor(kLinkBlue);
+    m_findPwdLine->setBackgroundColor(platform::theme::barColor());
     platform::setFrame(m_findPwdLine, QRectF(w - kSideInset - 4 - findPwdLineWidth,
                                              linkY + kLinkHeight / 2 + 10, findPwdLineWidth, 1));
 

@@ -15,6 +15,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/TitleBar.h"
 #include "platform/ui/View.h"
 #include "shell/Dialog.h"
@@ -33,7 +34,6 @@ const QString kImgData = QStringLiteral("imgData");
 // The entry a relate request was sent for travels with the request.
 const QString kRelateEntry = QStringLiteral("relate_entry");
 const QColor kPageGrey = platform::rgb(240, 240, 244);
-const QColor kBlue = platform::rgb(0, 160, 233);
 const QColor kNicknameGrey = platform::rgb(117, 117, 117);
 
 constexpr double kMargin = 16.0;
@@ -55,7 +55,7 @@ QImage defaultPortrait() {
 platform::Button* textButton(const QString& title, QWidget* parent) {
     auto* button = new platform::Button(platform::Button::Type::Custom, parent);
     button->setTitle(title);
-    button->setTitleColor(kBlue);
+    button->setTitleColor(platform::theme::barColor());
     button->setTitleColor(platform::rgb(0, 110, 170), platform::Button::Highlighted);
     button->setTitleFont(platform::systemFont(kButtonFontSize));
     return button;
@@ -90,7 +90,7 @@ void PersonalBindDeviceVC::loadView() {
     connect(headIconBtn, &platform::Button::touchUpInside, this, [this] { userIconBtnPress(); });
     accountLbl = new platform::Label(m_card);
     accountLbl->setFont(platform::boldSystemFont(kAccountSize));
-    accountLbl->setTextColor(platform::rgb(51, 51, 51));
+    accountLbl->setTextColor(platform::theme::textColor());
     nicknameTitleLbl = new platform::Label(platform::localized("user_info_nickname"), m_card);
     nicknameTitleLbl->setFont(platform::systemFont(14));
     nicknameTitleLbl->setTextColor(kNicknameGrey);
@@ -113,7 +113,7 @@ void PersonalBindDeviceVC::loadView() {
 
     m_routersTitle = new platform::Label(platform::localized("user_info_my_routers"), root);
     m_routersTitle->setFont(platform::systemFont(13));
-    m_routersTitle->setTextColor(platform::rgb(128, 128, 128));
+    m_routersTitle->setTextColor(platform::theme::captionTextColor());
     m_refreshBtn = textButton(platform::localized("user_info_refresh"), root);
     connect(m_refreshBtn, &platform::Button::touchUpInside, this,
             [this] { onRefreshDevicePress(); });
@@ -125,7 +125,7 @@ void PersonalBindDeviceVC::loadView() {
     foundDeviceLbl->setTextColor(platform::rgb(88, 88, 88));
     foundDeviceLbl->setNumberOfLines(2);
     m_bindBtn = textButton(platform::localized("user_info_bind"), m_foundView);
-    m_bindBtn->setBorder(1, kBlue);
+    m_bindBtn->setBorder(1, platform::theme::barColor());
     m_bindBtn->setCornerRadius(4);
     connect(m_bindBtn, &platform::Button::touchUpInside, this, [this] { onBindDeviceBtnPress(); });
 

@@ -15,6 +15,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/TitleBar.h"
 #include "platform/ui/View.h"
 #include "shell/Dialog.h"
@@ -51,7 +52,7 @@ void SettingAccountVC::loadView() {
     platform::setFrame(header, QRectF(0, platform::TitleBar::kHeight, size.width(), kHeaderHeight));
     aRouterNameLbl = new platform::Label(header);
     aRouterNameLbl->setFont(platform::boldSystemFont(15));
-    aRouterNameLbl->setTextColor(platform::rgb(51, 51, 51));
+    aRouterNameLbl->setTextColor(platform::theme::textColor());
     platform::setFrame(aRouterNameLbl, QRectF(16, 0, size.width() - 32, kHeaderHeight));
 
     const double tableY = platform::TitleBar::kHeight + kHeaderHeight + 8;
