@@ -32,7 +32,7 @@ FileTransferCell::FileTransferCell(const QString& reuseIdentifier, QWidget* pare
 
     m_fileNameLbl = new platform::Label(content);
     m_fileNameLbl->setFont(platform::systemFont(14));
-    m_fileNameLbl->setTextColor(QColor(34, 34, 34));
+    m_fileNameLbl->setTextColor(platform::theme::rowTitleTextColor());
     platform::setFrame(m_fileNameLbl, QRectF(TransferListRules::kBarX, 5,
                                              textRight - TransferListRules::kBarX, 18));
 

@@ -29,7 +29,7 @@ QString text(const char* key) {
     return platform::localized(QLatin1String(key));
 }
 
-const QColor kShownCaption(0, 160, 233);
+const QColor kShownCaption = platform::theme::barColor();
 const QColor kOtherCaption(137, 201, 230);
 
 bool isMarked(const KivFileUploadRecord& r) {
