@@ -46,7 +46,7 @@ bool holdsPaths(const QVariant& value) {
 platform::Button* makeBottomButton(QWidget* parent) {
     auto* button = new platform::Button(parent);
     button->setTitleFont(platform::systemFont(15));
-    button->setTitleColor(QColor(51, 51, 51));
+    button->setTitleColor(platform::theme::textColor());
     button->setTitleColor(platform::theme::tintColor(), platform::Button::Highlighted);
     button->setTitleEdgeInsets(QMarginsF(6, 0, 0, 0));
     return button;

@@ -102,7 +102,7 @@ void FileMngVC::buildOpsViews(QWidget* root) {
         button->setTitle(platform::localized(key));
         button->setTitleFont(platform::systemFont(15));
         button->setTitleColor(platform::theme::tintColor());
-        button->setTitleColor(platform::rgb(51, 51, 51), platform::Button::Highlighted);
+        button->setTitleColor(platform::theme::textColor(), platform::Button::Highlighted);
         platform::setFrame(button, frame);
         return button;
     };

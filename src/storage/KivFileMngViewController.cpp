@@ -221,7 +221,7 @@ QWidget* KivFileMngViewController::viewForHeader(platform::TableView* table, int
     platform::setFrame(background, QRectF(0, 0, w, kHeaderHeight));
 
     auto* title = new platform::Label(header);
-    title->setTextColor(platform::rgb(0, 122, 255));
+    title->setTextColor(platform::theme::tintColor());
     title->setFont(platform::systemFont(16));
     title->setNumberOfLines(0);
     title->setText(platform::localized(group == PartitionGroups::Group::Internal
