@@ -14,6 +14,7 @@
 #include "platform/ui/Localized.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/TitleBar.h"
 #include "platform/ui/View.h"
 #include "shell/Dialog.h"
@@ -324,7 +325,7 @@ platform::TableViewCell* KivAlbumBackUpVC::cellForRow(platform::TableView* table
         cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
         if (!m_switchBtn) {
             m_switchBtn = new platform::Switch(cell->contentView());
-            m_switchBtn->setOnTintColor(platform::rgb(115, 208, 236));
+            m_switchBtn->setOnTintColor(platform::theme::lightBarColor());
             connect(m_switchBtn, &platform::Switch::valueChanged, this,
                     [this](bool on) { handleSwitchBackupEvent(on); });
         }

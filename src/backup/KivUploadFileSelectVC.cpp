@@ -36,7 +36,7 @@ platform::Button* makeBottomButton(QWidget* parent, const char* image, const cha
     button->setImage(platform::imageNamed(QLatin1String(image)));
     button->setTitle(platform::localized(QLatin1String(title)));
     button->setTitleFont(platform::systemFont(15));
-    button->setTitleColor(QColor(51, 51, 51));
+    button->setTitleColor(platform::theme::textColor());
     button->setTitleColor(platform::theme::tintColor(), platform::Button::Highlighted);
     button->setTitleEdgeInsets(QMarginsF(6, 0, 0, 0));
     return button;

@@ -24,7 +24,7 @@ KivUploadPickerBar::KivUploadPickerBar(QWidget* parent)
     m_uploadButton->setImage(platform::imageNamed(QStringLiteral("file_up")));
     m_uploadButton->setTitle(platform::localized(QStringLiteral("file_up")));
     m_uploadButton->setTitleFont(platform::systemFont(15));
-    m_uploadButton->setTitleColor(QColor(51, 51, 51));
+    m_uploadButton->setTitleColor(platform::theme::textColor());
     m_uploadButton->setTitleColor(platform::theme::tintColor(), platform::Button::Highlighted);
     m_uploadButton->setTitleEdgeInsets(QMarginsF(6, 0, 0, 0));
     connect(m_uploadButton, &platform::Button::touchUpInside, this,
