@@ -268,7 +268,7 @@ platform::TableViewCell* AppDetailMagVC::cellForRow(platform::TableView* table,
     if (row == MagRow::AutoUpgrade) {
         if (!m_switch) {
             m_switch = new platform::Switch;
-            m_switch->setOnTintColor(platform::rgb(115, 208, 236));
+            m_switch->setOnTintColor(platform::theme::lightBarColor());
             connect(m_switch, &platform::Switch::valueChanged, this,
                     [this] { switchBtnAutoUpgradeEvent(); });
         }

@@ -107,8 +107,8 @@ AppMagCloudCell::AppMagCloudCell(double width, QWidget* parent)
     m_installBtn = new platform::Button(content);
     m_installBtn->setTitle(platform::localized(QStringLiteral("app_install")));
     m_installBtn->setTitleFont(platform::systemFont(14));
-    m_installBtn->setTitleColor(platform::rgb(0, 160, 233));
-    m_installBtn->setBorder(1, platform::rgb(0, 160, 233));
+    m_installBtn->setTitleColor(platform::theme::barColor());
+    m_installBtn->setBorder(1, platform::theme::barColor());
     m_installBtn->setCornerRadius(4);
     platform::setFrame(m_installBtn, QRectF(width - buttonWidth - 12, 18, buttonWidth, 28));
     connect(m_installBtn, &platform::Button::touchUpInside, this, [this] { installBtnPress(); });

@@ -61,8 +61,8 @@ bool isInstallTag(qint64 tag) {
     }
 }
 
-const QColor kSelectedTab = platform::rgb(0, 122, 255);
-const QColor kOtherTab = platform::rgb(0, 160, 233);
+const QColor kSelectedTab = platform::theme::tintColor();
+const QColor kOtherTab = platform::theme::barColor();
 
 } // namespace
 

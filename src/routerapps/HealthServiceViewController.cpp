@@ -44,7 +44,7 @@ constexpr double kNoteHeightWide = 11.0;
 constexpr double kNoteHeightNarrow = 22.0;
 
 QColor activeTabColor() {
-    return platform::rgb(0, 160, 233);
+    return platform::theme::barColor();
 }
 QColor idleTabColor() {
     return platform::rgb(161, 212, 241);
