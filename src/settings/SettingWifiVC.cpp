@@ -31,7 +31,6 @@ constexpr double kEyeSize = 28.0;
 constexpr double kButtonInset = 20.0;
 constexpr double kButtonGap = 30.0;
 constexpr double kButtonHeight = 44.0;
-const QColor kDerivedColor(136, 136, 136);
 
 // A field filling its row after the caption, rightRoom short of the end.
 platform::TextField* makeField(QWidget* row, double width, double rightRoom) {
@@ -72,7 +71,7 @@ void SettingWifiVC::loadView() {
     view_5g = settingkit::makeFormRow(m_settingArea, kRowHeight, width,
                                       platform::localized("settings_wifi_name_5g"), kCaptionWidth);
     routerNameField5g = makeField(view_5g, width, clearRoom);
-    routerNameField5g->setTextColor(kDerivedColor);
+    routerNameField5g->setTextColor(platform::theme::faintTextColor());
 
     view_pwd =
         settingkit::makeFormRow(m_settingArea, 2 * kRowHeight, width,
