@@ -15,6 +15,7 @@
 #include "platform/ui/Localized.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHud.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/TitleBar.h"
 #include "platform/ui/Window.h"
 #include "shell/Dialog.h"
@@ -36,7 +37,6 @@ constexpr double kButtonHeight = 44.0;
 constexpr double kButtonBottom = 30.0;
 constexpr double kMinPromptHeight = 30.0;
 
-const QColor kInk(51, 51, 51);
 const QColor kGrey(140, 150, 160);
 const QColor kArcGreen(33, 219, 85);
 
@@ -106,16 +106,18 @@ void KivCheckSpeedViewController::loadView() {
 
     // ---- status, speeds, prompt, button ----
     double y = platform::frame(circleView).bottom() + 6;
-    statusLbl = makeLabel(root, platform::systemFont(15), kInk);
+    statusLbl = makeLabel(root, platform::systemFont(15), platform::theme::textColor());
     platform::setFrame(statusLbl, QRectF(16, y, w - 32, 22));
     y += 34;
-    aveSpeLbl = makeLabel(root, platform::boldSystemFont(26), kInk, Qt::AlignLeft);
+    aveSpeLbl =
+        makeLabel(root, platform::boldSystemFont(26), platform::theme::textColor(), Qt::AlignLeft);
     aveSpeKBs = makeLabel(root, platform::systemFont(13), kGrey, Qt::AlignLeft);
     aveSpeKBs->setText(QStringLiteral("Kb/s"));
     aveSpeTextLbl = makeLabel(root, platform::systemFont(13), kGrey);
     aveSpeTextLbl->setText(platform::localized(QStringLiteral("check_speed_average")));
     platform::setFrame(aveSpeTextLbl, QRectF(0, y + 34, w / 2, 18));
-    maxSpeLbl = makeLabel(root, platform::boldSystemFont(26), kInk, Qt::AlignLeft);
+    maxSpeLbl =
+        makeLabel(root, platform::boldSystemFont(26), platform::theme::textColor(), Qt::AlignLeft);
     maxSpeKBs = makeLabel(root, platform::systemFont(13), kGrey, Qt::AlignLeft);
     maxSpeKBs->setText(QStringLiteral("Kb/s"));
     m_maxCaption = makeLabel(root, platform::systemFont(13), kGrey);

@@ -4,6 +4,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Theme.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ void KivTermiHeadView::setDownValueLblText(const QString& text) {
 }
 
 void KivTermiHeadView::doSelectedOutside() {
-    setBackgroundColor(platform::rgb(0, 160, 233));
+    setBackgroundColor(platform::theme::barColor());
 }
 
 void KivTermiHeadView::doSelectedInside() {

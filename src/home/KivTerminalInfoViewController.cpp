@@ -13,6 +13,7 @@
 #include "platform/ui/Localized.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/TitleBar.h"
 #include "shell/Dialog.h"
 #include "shell/KivRazAvIvUIOps.h"
@@ -28,7 +29,6 @@ const QString kSwitchCellId = QStringLiteral("Identifycell0");
 const QString kLimitCellId = QStringLiteral("TerminalCell");
 const QString kInfoCellId = QStringLiteral("Identifycell1");
 constexpr int kValueTag = 1001;
-const QColor kOnTint(115, 208, 236);
 const QColor kGap(238, 242, 246);
 
 QString env(const QString& key) {
@@ -54,7 +54,7 @@ public:
         textLabel()->setFont(platform::systemFont(14));
         textLabel()->setTextColor(Qt::black);
         control = new platform::Switch(contentView());
-        control->setOnTintColor(kOnTint);
+        control->setOnTintColor(platform::theme::lightBarColor());
         line = new platform::ImageView(platform::imageNamed(QStringLiteral("splite_line")),
                                        contentView());
         QObject::connect(control, &platform::Switch::valueChanged, page, [this, page] {
