@@ -56,12 +56,8 @@ void fitToPlaceholder(platform::TextField* field) {
 }
 
 platform::Label* makeNote(const QString& text, QWidget* parent) {
-    auto* note = new platform::Label(text, parent);
-    note->setFont(platform::systemFont(14));
-    note->setTextColor(platform::theme::formNoteTextColor());
-    note->setTextAlignment(Qt::AlignHCenter);
-    note->setNumberOfLines(0);
-    return note;
+    return platform::makeLabel(text, parent, platform::systemFont(14),
+                               platform::theme::formNoteTextColor(), Qt::AlignHCenter, 0);
 }
 
 PasswordRow makePasswordRow(const QString& placeholder, QWidget* row, double width) {

@@ -33,12 +33,8 @@ constexpr double kLinkHeight = 36.0;
 constexpr double kAdminRowHeight = 44.0;
 
 platform::Button* makeLink(const QString& title, QWidget* parent) {
-    auto* link = new platform::Button(platform::Button::Type::Custom, parent);
-    link->setTitle(title);
-    link->setTitleColor(platform::theme::barColor());
-    link->setTitleColor(platform::theme::darkBarColor(), platform::Button::Highlighted);
-    link->setTitleFont(platform::systemFont(15));
-    return link;
+    return platform::makeTitleButton(parent, title, platform::systemFont(15),
+                                     platform::theme::barColor(), platform::theme::darkBarColor());
 }
 
 } // namespace

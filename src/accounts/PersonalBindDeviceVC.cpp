@@ -53,12 +53,8 @@ QImage defaultPortrait() {
 }
 
 platform::Button* textButton(const QString& title, QWidget* parent) {
-    auto* button = new platform::Button(platform::Button::Type::Custom, parent);
-    button->setTitle(title);
-    button->setTitleColor(platform::theme::barColor());
-    button->setTitleColor(platform::rgb(0, 110, 170), platform::Button::Highlighted);
-    button->setTitleFont(platform::systemFont(kButtonFontSize));
-    return button;
+    return platform::makeTitleButton(parent, title, platform::systemFont(kButtonFontSize),
+                                     platform::theme::barColor(), platform::rgb(0, 110, 170));
 }
 
 bool isSuccessCode(const QString& code) {

@@ -73,15 +73,6 @@ protected:
     }
 };
 
-platform::Label* makeLabel(QWidget* parent, const QFont& font, const QColor& color,
-                           Qt::Alignment alignment = Qt::AlignLeft) {
-    auto* label = new platform::Label(parent);
-    label->setFont(font);
-    label->setTextColor(color);
-    label->setTextAlignment(alignment);
-    return label;
-}
-
 platform::ImageView* makeImage(QWidget* parent, const QString& name) {
     auto* view = new platform::ImageView(platform::imageNamed(name), parent);
     view->setContentMode(platform::ImageView::ContentMode::AspectFit);
@@ -129,8 +120,8 @@ void KivMainViewController::loadView() {
     platform::setFrame(userIconBtn, QRectF(kInset, kBarTop + 5, kUserIconSize, kUserIconSize));
     connect(userIconBtn, &platform::Button::clicked, this,
             [this] { userIconBtnPress(userIconBtn); });
-    userStatusLbl = makeLabel(root, platform::boldSystemFont(15), Qt::white);
-    bindLbl = makeLabel(root, platform::systemFont(11), kPaleText);
+    userStatusLbl = platform::makeLabel(root, platform::boldSystemFont(15), Qt::white);
+    bindLbl = platform::makeLabel(root, platform::systemFont(11), kPaleText);
 
     settingBtn = new platform::Button(root);
     settingBtn->setImage(platform::imageNamed(QStringLiteral("main_setting")));
@@ -151,20 +142,21 @@ void KivMainViewController::loadView() {
     platform::setHidden(remoteView, true);
 
     // ---- name and run time ----
-    routerNameLbl = makeLabel(root, platform::boldSystemFont(18), Qt::white, Qt::AlignHCenter);
+    routerNameLbl =
+        platform::makeLabel(root, platform::boldSystemFont(18), Qt::white, Qt::AlignHCenter);
     platform::setFrame(routerNameLbl, QRectF(30, kNameTop, w - 60, 24));
     const QFont small = platform::systemFont(12);
     const QFont number = platform::boldSystemFont(13);
-    runTimeLbl = makeLabel(root, small, kPaleText);
+    runTimeLbl = platform::makeLabel(root, small, kPaleText);
     runTimeLbl->setText(platform::localized(QStringLiteral("main_run_time")));
-    dayLbl = makeLabel(root, number, Qt::white, Qt::AlignRight);
-    dayNameLbl = makeLabel(root, small, kPaleText);
+    dayLbl = platform::makeLabel(root, number, Qt::white, Qt::AlignRight);
+    dayNameLbl = platform::makeLabel(root, small, kPaleText);
     dayNameLbl->setText(platform::localized(QStringLiteral("main_run_time_day")));
-    hourLbl = makeLabel(root, number, Qt::white, Qt::AlignRight);
-    hourNameLbl = makeLabel(root, small, kPaleText);
+    hourLbl = platform::makeLabel(root, number, Qt::white, Qt::AlignRight);
+    hourNameLbl = platform::makeLabel(root, small, kPaleText);
     hourNameLbl->setText(platform::localized(QStringLiteral("main_run_time_hour")));
-    minuteLbl = makeLabel(root, number, Qt::white, Qt::AlignRight);
-    minuteNameLbl = makeLabel(root, small, kPaleText);
+    minuteLbl = platform::makeLabel(root, number, Qt::white, Qt::AlignRight);
+    minuteNameLbl = platform::makeLabel(root, small, kPaleText);
     minuteNameLbl->setText(platform::localized(QStringLiteral("main_run_time_minute")));
     for (platform::Label* l : {dayLbl.data(), hourLbl.data(), minuteLbl.data()})
         l->setText(QStringLiteral("0"));
@@ -190,7 +182,8 @@ void KivMainViewController::loadView() {
     connect(routerBtn, &platform::Button::clicked, this, [this] { routerIconBtnPress(); });
     errorImgView = makeImage(root, QStringLiteral("main_circle_icon_error"));
     platform::setFrame(errorImgView, QRectF(cx + 38, kCircleTop + 14, 28, 28));
-    errorTextLbl = makeLabel(root, platform::boldSystemFont(14), Qt::white, Qt::AlignHCenter);
+    errorTextLbl =
+        platform::makeLabel(root, platform::boldSystemFont(14), Qt::white, Qt::AlignHCenter);
     errorTextLbl->setNumberOfLines(2);
     platform::setFrame(errorTextLbl, QRectF(24, kSpeedTop, w - 48, 40));
 
@@ -198,12 +191,12 @@ void KivMainViewController::loadView() {
     const QFont speedFont = platform::boldSystemFont(24);
     const QFont unitFont = platform::systemFont(9);
     upXingImg = makeImage(root, QStringLiteral("main_speed_up"));
-    upXingNumLbl = makeLabel(root, speedFont, Qt::white);
-    upXingKBSLbl = makeLabel(root, unitFont, kPaleText);
+    upXingNumLbl = platform::makeLabel(root, speedFont, Qt::white);
+    upXingKBSLbl = platform::makeLabel(root, unitFont, kPaleText);
     upXingKBSLbl->setNumberOfLines(0);
     downXingImg = makeImage(root, QStringLiteral("main_speed_down"));
-    downXingNumLbl = makeLabel(root, speedFont, Qt::white);
-    downXingKBSLbl = makeLabel(root, unitFont, kPaleText);
+    downXingNumLbl = platform::makeLabel(root, speedFont, Qt::white);
+    downXingKBSLbl = platform::makeLabel(root, unitFont, kPaleText);
     downXingKBSLbl->setNumberOfLines(0);
     const bool english = Env::isEnglish();
     const auto up = KivHomeAnswers::speedTexts(
@@ -230,11 +223,12 @@ void KivMainViewController::loadView() {
     auto* devicesIcon = makeImage(terminalBtn, QStringLiteral("main_entry_devices"));
     platform::setUserInteractionEnabled(devicesIcon, false);
     platform::setFrame(devicesIcon, QRectF(14, (cardHeight - 28) / 2, 28, 28));
-    auto* devicesCaption = makeLabel(terminalBtn, platform::systemFont(15), kInk);
+    auto* devicesCaption = platform::makeLabel(terminalBtn, platform::systemFont(15), kInk);
     devicesCaption->setText(platform::localized(QStringLiteral("main_entry_devices")));
     platform::setUserInteractionEnabled(devicesCaption, false);
     platform::setFrame(devicesCaption, QRectF(52, 0, inner - 140, cardHeight));
-    promptNumLbl = makeLabel(terminalBtn, platform::boldSystemFont(22), kBlue, Qt::AlignRight);
+    promptNumLbl =
+        platform::makeLabel(terminalBtn, platform::boldSystemFont(22), kBlue, Qt::AlignRight);
     promptNumLbl->setText(QStringLiteral("0"));
     platform::setUserInteractionEnabled(promptNumLbl, false);
     platform::setFrame(promptNumLbl, QRectF(inner - 90, 0, 60, cardHeight));

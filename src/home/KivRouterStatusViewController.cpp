@@ -40,10 +40,8 @@ enum CellTag { MarkerTag = 101, NameTag = 102, ValueTag = 103 };
 const QColor kValueInk(44, 162, 233);
 
 platform::Label* makeRowLabel(QWidget* parent, const QColor& color, int tag) {
-    auto* label = new platform::Label(parent);
-    label->setFont(platform::systemFont(14));
-    label->setTextColor(color);
-    label->setNumberOfLines(0);
+    platform::Label* label =
+        platform::makeLabel(parent, platform::systemFont(14), color, Qt::AlignLeft, 0);
     platform::setTag(label, tag);
     return label;
 }

@@ -148,9 +148,9 @@ void KivTerminalInfoViewController::loadView() {
     inputField->setDelegate(this);
     platform::setFrame(inputField, QRectF(134, top + 23, w - 134 - 70, 30));
     auto textButton = [root, w, top](const char* key) {
-        auto* button = new platform::Button(platform::Button::Type::System, root);
-        button->setTitle(platform::localized(QLatin1String(key)));
-        button->setTitleFont(platform::systemFont(14));
+        platform::Button* button = platform::makeTitleButton(
+            root, platform::localized(QLatin1String(key)), platform::systemFont(14), QColor(),
+            QColor(), platform::Button::Type::System);
         platform::setFrame(button, QRectF(w - 62, top + 23, 56, 30));
         return button;
     };

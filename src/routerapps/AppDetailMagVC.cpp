@@ -42,16 +42,6 @@ bool isControlTag(qint64 tag) {
     return tag == AppDetailMagVC::kTagControl || tag == AppDetailMagVC::kTagControlRemote;
 }
 
-platform::Button* outlinedButton(QWidget* parent, const QString& title, const QColor& colour) {
-    auto* button = new platform::Button(parent);
-    button->setTitle(title);
-    button->setTitleFont(platform::systemFont(14));
-    button->setTitleColor(colour);
-    button->setBorder(1, colour);
-    button->setCornerRadius(4);
-    return button;
-}
-
 } // namespace
 
 AppDetailMagVC::AppDetailMagVC(QObject* parent)
@@ -88,7 +78,8 @@ void AppDetailMagVC::loadView() {
     platform::setFrame(m_fastInstallBtn, platform::frame(m_fastInstallBg));
     connect(m_fastInstallBtn, &platform::Button::clicked, this, [this] { onFastUpgradePress(); });
 
-    m_mobileAppInstallBtn = outlinedButton(root, QString(), platform::theme::barColor());
+    m_mobileAppInstallBtn = platform::makeOutlinedButton(root, QString(), platform::systemFont(14),
+                                                         platform::theme::barColor(), 4);
     platform::setFrame(m_mobileAppInstallBtn,
                        QRectF(width - kInset - 110, kHeaderTop + 36, 110, 28));
     connect(m_mobileAppInstallBtn, &platform::Button::clicked, this, [this] { installAndStart(); });

@@ -58,12 +58,9 @@ platform::View* hairline(QWidget* parent, const QRectF& frame) {
 
 // A bar button of the sleep page: the bar colour's text on white.
 platform::Button* barButton(const QString& title, QWidget* parent) {
-    auto* button = new platform::Button(parent);
-    button->setTitle(title);
-    button->setTitleFont(platform::systemFont(16));
-    button->setTitleColor(platform::theme::barColor());
-    button->setTitleColor(platform::theme::cellSelectionColor(), platform::Button::Highlighted);
-    return button;
+    return platform::makeTitleButton(parent, title, platform::systemFont(16),
+                                     platform::theme::barColor(),
+                                     platform::theme::cellSelectionColor());
 }
 
 } // namespace

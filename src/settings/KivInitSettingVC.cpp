@@ -92,11 +92,8 @@ platform::Label* makeNote(const char* key, QWidget* parent, double top, double w
 platform::Button* makeButton(const char* key, QWidget* parent, bool primary) {
     if (primary)
         return KivGuideScene::makeActionButton(platform::localized(key), parent);
-    auto* button = new platform::Button(parent);
-    button->setTitle(platform::localized(key));
-    button->setTitleFont(platform::systemFont(16));
-    button->setTitleColor(platform::theme::barColor());
-    return button;
+    return platform::makeTitleButton(parent, platform::localized(key), platform::systemFont(16),
+                                     platform::theme::barColor());
 }
 
 // A card with a plain field over a password row, under the page's note;

@@ -28,10 +28,9 @@ constexpr double kButtonSpacing = 16.0;
 constexpr double kLabelSlack = 3.0;
 
 platform::Label* makeInfo(const QString& content, QWidget* parent, double width) {
-    auto* label = new platform::Label(content, parent);
-    label->setFont(platform::systemFont(14));
-    label->setTextColor(platform::theme::noteTextColor());
-    label->setNumberOfLines(0);
+    platform::Label* label =
+        platform::makeLabel(content, parent, platform::systemFont(14),
+                            platform::theme::noteTextColor(), Qt::AlignLeft, 0);
     platform::setFrame(label, QRectF(kSideInset, 0, width, 20));
     return label;
 }

@@ -20,10 +20,8 @@ void Backdrop::paintEvent(QPaintEvent*) {
 }
 
 platform::Button* makeActionButton(const QString& title, QWidget* parent) {
-    auto* button = new platform::Button(platform::Button::Type::Custom, parent);
-    button->setTitle(title);
-    button->setTitleColor(Qt::white);
-    button->setTitleFont(platform::boldSystemFont(17));
+    platform::Button* button =
+        platform::makeTitleButton(parent, title, platform::boldSystemFont(17), Qt::white);
     button->setBackgroundColor(platform::theme::barColor());
     button->setBackgroundColor(platform::theme::darkBarColor(), platform::Button::Highlighted);
     button->setCornerRadius(kButtonHeight / 2);

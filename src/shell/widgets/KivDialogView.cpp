@@ -45,10 +45,8 @@ private:
 
 platform::Button* dialogButton(const QString& title, const QString& face, const QString& pressed,
                                QWidget* box) {
-    auto* button = new platform::Button(platform::Button::Type::Custom, box);
-    button->setTitle(title);
-    button->setTitleColor(platform::theme::tintColor());
-    button->setTitleFont(platform::systemFont(17));
+    platform::Button* button = platform::makeTitleButton(box, title, platform::systemFont(17),
+                                                         platform::theme::tintColor());
     button->setBackgroundImage(platform::imageNamed(face), platform::Button::Normal);
     button->setBackgroundImage(platform::imageNamed(pressed), platform::Button::Highlighted);
     return button;
