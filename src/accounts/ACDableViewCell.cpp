@@ -3,6 +3,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Theme.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ ACDableViewCell::ACDableViewCell(QWidget* parent)
     setBackgroundColor(kRest);
     accountLbl = new platform::Label(contentView());
     accountLbl->setFont(platform::systemFont(15));
-    accountLbl->setTextColor(QColor(34, 45, 56));
+    accountLbl->setTextColor(platform::theme::fieldTextColor());
 
     btn = new platform::Button(platform::Button::Type::Custom, contentView());
     btn->setAdjustsImageWhenHighlighted(false);

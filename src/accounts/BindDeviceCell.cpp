@@ -4,6 +4,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Theme.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ BindDeviceCell::BindDeviceCell(const QString& reuseIdentifier)
     platform::setFrame(nameLbl, QRectF(left, 7, width, 19));
     macLbl = new platform::Label(contentView());
     macLbl->setFont(platform::systemFont(12));
-    macLbl->setTextColor(platform::rgb(136, 136, 136));
+    macLbl->setTextColor(platform::theme::faintTextColor());
     platform::setFrame(macLbl, QRectF(left, 28, width, 15));
 
     auto* line = new platform::ImageView(platform::imageNamed(QStringLiteral("splite_line")), this);

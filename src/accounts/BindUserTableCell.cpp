@@ -5,6 +5,7 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"
+#include "platform/ui/Theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -43,7 +44,7 @@ BindUserTableCell::BindUserTableCell(const QString& reuseIdentifier)
     mineImgView = new RoundImageView(contentView());
     userAccountLbl = new platform::Label(contentView());
     userAccountLbl->setFont(platform::systemFont(15));
-    userAccountLbl->setTextColor(platform::rgb(51, 51, 51));
+    userAccountLbl->setTextColor(platform::theme::textColor());
     bindButton = new platform::Button(platform::Button::Type::System, contentView());
     bindButton->setTitle(platform::localized(QStringLiteral("bound_users_unbind")));
     bindButton->setTitleColor(platform::rgb(63, 63, 63));

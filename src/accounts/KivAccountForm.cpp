@@ -4,6 +4,7 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/View.h"
 
 #include <QMouseEvent>
@@ -12,9 +13,7 @@ namespace KivAccountForm {
 
 namespace {
 const QColor kRim(214, 226, 236);
-const QColor kText(34, 45, 56);
 const QColor kPlaceholder(160, 172, 184);
-const QColor kNote(91, 107, 122);
 // What a line field keeps free on both sides of its text together.
 constexpr double kFieldTextMargins = 6.0;
 } // namespace
@@ -41,7 +40,7 @@ platform::View* makeSeparator(QWidget* parent) {
 platform::TextField* makeField(const QString& placeholder, QWidget* parent) {
     auto* field = new platform::TextField(parent);
     field->setPlaceholderText(placeholder);
-    field->setTextColor(kText);
+    field->setTextColor(platform::theme::fieldTextColor());
     field->setPlaceholderColor(kPlaceholder);
     field->setFont(platform::systemFont(16));
     return field;
@@ -57,12 +56,8 @@ void fitToPlaceholder(platform::TextField* field) {
 }
 
 platform::Label* makeNote(const QString& text, QWidget* parent) {
-    auto* note = new platform::Label(text, parent);
-    note->setFont(platform::systemFont(14));
-    note->setTextColor(kNote);
-    note->setTextAlignment(Qt::AlignHCenter);
-    note->setNumberOfLines(0);
-    return note;
+    return platform::makeLabel(text, parent, platform::systemFont(14),
+                               platform::theme::formNoteTextColor(), Qt::AlignHCenter, 0);
 }
 
 PasswordRow makePasswordRow(const QString& placeholder, QWidget* row, double width) {

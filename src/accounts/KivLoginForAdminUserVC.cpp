@@ -5,6 +5,7 @@
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
 #include "core/RequestTag.h"
+#include "core/SettingsKeys.h"
 #include "core/XolUtils.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -106,15 +107,14 @@ void KivLoginForAdminUserVC::doAdminUserLogin() {
     Env& env = Env::sharedEnv();
     const QString password = pwdInputField->text();
     const bool routerFound =
-        !KivLoginSession::valueText(env.getValueForKey(QStringLiteral("discoveryRouter")))
-             .isEmpty();
+        !KivLoginSession::valueText(env.getValueForKey(SettingsKeys::kDiscoveryRouter)).isEmpty();
     const QString problem = KivAccountChecks::adminLogin(password, routerFound);
     if (!problem.isNull()) {
         KivRazAvIvUIOps::showToastForKey(problem);
         return;
     }
     const QString terminalMac =
-        KivLoginSession::valueText(env.getValueForKey(QStringLiteral("terminal_mac")));
+        KivLoginSession::valueText(env.getValueForKey(SettingsKeys::kTerminalMac));
     // Only the digest leaves the phone.
     if (!m_api->adminUserLoginWithPwd(XolUtils::calcMD5forString(password), XolUtils::UUIDString(),
                                       terminalMac))
@@ -142,8 +142,8 @@ void KivLoginForAdminUserVC::connectionSucessed(const platform::HttpRequest& req
         return;
     }
     Env& env = Env::sharedEnv();
-    env.updateObject(logAccountStr, QStringLiteral("current_login_account"));
-    env.updateObject(logPwdStr, QStringLiteral("current_login_password"));
+    env.updateObject(logAccountStr, SettingsKeys::kCurrentLoginAccount);
+    env.updateObject(logPwdStr, SettingsKeys::kCurrentLoginPassword);
     env.createUserFileDirectory();
     if (platform::NavigationController* nav = navigationController())
         nav->popToRootViewController(false);

@@ -9,6 +9,7 @@
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
 #include "core/RequestTag.h"
+#include "core/SettingsKeys.h"
 #include "core/XolUtils.h"
 #include "platform/Timing.h"
 #include "platform/ui/Button.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/TitleBar.h"
 #include "platform/ui/View.h"
 #include "shell/Dialog.h"
@@ -30,15 +32,10 @@ constexpr double kToggleWidth = 40.0;
 constexpr double kCardTop = 28.0;
 constexpr double kLinkHeight = 36.0;
 constexpr double kAdminRowHeight = 44.0;
-const QColor kLinkBlue(0, 160, 233);
 
 platform::Button* makeLink(const QString& title, QWidget* parent) {
-    auto* link = new platform::Button(platform::Button::Type::Custom, parent);
-    link->setTitle(title);
-    link->setTitleColor(kLinkBlue);
-    link->setTitleColor(QColor(10, 120, 194), platform::Button::Highlighted);
-    link->setTitleFont(platform::systemFont(15));
-    return link;
+    return platform::makeTitleButton(parent, title, platform::systemFont(15),
+                                     platform::theme::barColor(), platform::theme::darkBarColor());
 }
 
 } // namespace
@@ -123,7 +120,7 @@ void KivLoginViewController::loadView() {
                        QRectF(w - kSideInset - findWidth, linkY, findWidth, kLinkHeight));
     connect(findPwdBtn, &platform::Button::touchUpInside, this, [this] { findPwdBtnPress(); });
     m_findPwdLine = new platform::View(root);
-    m_findPwdLine->setBackgroundColor(kLinkBlue);
+    m_findPwdLine->setBackgroundColor(platform::theme::barColor());
     platform::setFrame(m_findPwdLine, QRectF(w - kSideInset - 4 - findPwdLineWidth,
                                              linkY + kLinkHeight / 2 + 10, findPwdLineWidth, 1));
 
@@ -261,7 +258,7 @@ void KivLoginViewController::doRidIrurLogin() {
         return;
     }
     const QString terminalMac =
-        KivLoginSession::valueText(Env::sharedEnv().getValueForKey(QStringLiteral("terminal_mac")));
+        KivLoginSession::valueText(Env::sharedEnv().getValueForKey(SettingsKeys::kTerminalMac));
     if (!m_api->loginWith(KivLoginSession::cloudLoginRequest(account, password, terminalMac)))
         return;
     m_popView->showProgress(this);
@@ -293,9 +290,9 @@ void KivLoginViewController::signedIn(const QVariantMap& answer) {
         return;
     }
     Env& env = Env::sharedEnv();
-    env.updateObject(loginAccountStr, QStringLiteral("current_login_account"));
-    env.updateObject(loginPwdStr, QStringLiteral("current_login_password"));
-    env.updateObject(QString(""), QStringLiteral("ridIrur_nickname"));
+    env.updateObject(loginAccountStr, SettingsKeys::kCurrentLoginAccount);
+    env.updateObject(loginPwdStr, SettingsKeys::kCurrentLoginPassword);
+    env.updateObject(QString(""), SettingsKeys::kRidIrurNickname);
     env.createUserFileDirectory();
 
     const QList<LoginedUserAccount> remembered = KivRememberedAccounts::remember(

@@ -2,6 +2,7 @@
 
 #include "api/records/RecordValue.h"
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "core/XolUtils.h"
 
 namespace KivPersonalRules {
@@ -44,8 +45,8 @@ bool online(const QVariantMap& entry) {
 QString adoptRouter(const QVariantMap& entry) {
     const QString name = entryText(entry, "device_name");
     Env& env = Env::sharedEnv();
-    env.updateObject(entryText(entry, "mac"), QStringLiteral("ridIrur_bind_router_mac_address"));
-    env.updateObject(name, QStringLiteral("router_name"));
+    env.updateObject(entryText(entry, "mac"), SettingsKeys::kRidIrurBindRouterMac);
+    env.updateObject(name, SettingsKeys::kRouterName);
     return name;
 }
 

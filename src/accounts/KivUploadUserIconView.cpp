@@ -6,6 +6,7 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"
+#include "platform/ui/Theme.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ double KivUploadUserIconView::heightForHeader(platform::TableView*, int) {
 
 QWidget* KivUploadUserIconView::viewForHeader(platform::TableView* table, int) {
     auto* header = new platform::View;
-    header->setBackgroundColor(platform::rgb(0, 160, 233));
+    header->setBackgroundColor(platform::theme::barColor());
     platform::setFrame(header, QRectF(0, 0, platform::frame(table).width(), kHeaderHeight));
     auto* title = new platform::Label(
         platform::localized(QStringLiteral("prompt_please_choose_picture")), header);

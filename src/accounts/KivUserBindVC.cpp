@@ -5,6 +5,7 @@
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
 #include "core/RequestTag.h"
+#include "core/SettingsKeys.h"
 #include "core/XolUtils.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
@@ -100,7 +101,7 @@ void KivUserBindVC::viewDidLoad() {
 }
 
 void KivUserBindVC::viewWillAppear(bool) {
-    const QString account = Env::sharedEnv().getTextForKey("current_login_account");
+    const QString account = Env::sharedEnv().getTextForKey(SettingsKeys::kCurrentLoginAccount);
     bIsAdmin = account == QLatin1String("admin");
     if (bIsAdmin) {
         infoLblConstY = kInfoTopAdmin;
@@ -108,7 +109,7 @@ void KivUserBindVC::viewWillAppear(bool) {
     } else {
         // A cloud user without a bound router binds his own account.
         if (!account.isEmpty() &&
-            Env::sharedEnv().getTextForKey("ridIrur_bind_router_mac_address").isEmpty())
+            Env::sharedEnv().getTextForKey(SettingsKeys::kRidIrurBindRouterMac).isEmpty())
             phoneInputField->setText(account);
         pwdSettingView->setHidden(false);
         infoLblConstY = kInfoTop;
@@ -149,7 +150,8 @@ void KivUserBindVC::doBindRidIrur() {
     const QString account = phoneInputField->text();
     const QString password = pwdInputField->text();
     const QString problem = KivAccountChecks::bind(
-        !Env::sharedEnv().getTextForKey("discoveryRouter").isEmpty(), account, bIsAdmin, password);
+        !Env::sharedEnv().getTextForKey(SettingsKeys::kDiscoveryRouter).isEmpty(), account,
+        bIsAdmin, password);
     if (!problem.isNull()) {
         KivRazAvIvUIOps::showToastForKey(problem);
         return;

@@ -6,6 +6,7 @@
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
 #include "core/RequestTag.h"
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/ui/Button.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/TitleBar.h"
 #include "platform/ui/View.h"
 #include "shell/Dialog.h"
@@ -31,7 +33,6 @@ const QString kImgData = QStringLiteral("imgData");
 // The entry a relate request was sent for travels with the request.
 const QString kRelateEntry = QStringLiteral("relate_entry");
 const QColor kPageGrey = platform::rgb(240, 240, 244);
-const QColor kBlue = platform::rgb(0, 160, 233);
 const QColor kNicknameGrey = platform::rgb(117, 117, 117);
 
 constexpr double kMargin = 16.0;
@@ -51,12 +52,8 @@ QImage defaultPortrait() {
 }
 
 platform::Button* textButton(const QString& title, QWidget* parent) {
-    auto* button = new platform::Button(platform::Button::Type::Custom, parent);
-    button->setTitle(title);
-    button->setTitleColor(kBlue);
-    button->setTitleColor(platform::rgb(0, 110, 170), platform::Button::Highlighted);
-    button->setTitleFont(platform::systemFont(kButtonFontSize));
-    return button;
+    return platform::makeTitleButton(parent, title, platform::systemFont(kButtonFontSize),
+                                     platform::theme::barColor(), platform::rgb(0, 110, 170));
 }
 
 bool isSuccessCode(const QString& code) {
@@ -88,7 +85,7 @@ void PersonalBindDeviceVC::loadView() {
     connect(headIconBtn, &platform::Button::touchUpInside, this, [this] { userIconBtnPress(); });
     accountLbl = new platform::Label(m_card);
     accountLbl->setFont(platform::boldSystemFont(kAccountSize));
-    accountLbl->setTextColor(platform::rgb(51, 51, 51));
+    accountLbl->setTextColor(platform::theme::textColor());
     nicknameTitleLbl = new platform::Label(platform::localized("user_info_nickname"), m_card);
     nicknameTitleLbl->setFont(platform::systemFont(14));
     nicknameTitleLbl->setTextColor(kNicknameGrey);
@@ -111,7 +108,7 @@ void PersonalBindDeviceVC::loadView() {
 
     m_routersTitle = new platform::Label(platform::localized("user_info_my_routers"), root);
     m_routersTitle->setFont(platform::systemFont(13));
-    m_routersTitle->setTextColor(platform::rgb(128, 128, 128));
+    m_routersTitle->setTextColor(platform::theme::captionTextColor());
     m_refreshBtn = textButton(platform::localized("user_info_refresh"), root);
     connect(m_refreshBtn, &platform::Button::touchUpInside, this,
             [this] { onRefreshDevicePress(); });
@@ -123,7 +120,7 @@ void PersonalBindDeviceVC::loadView() {
     foundDeviceLbl->setTextColor(platform::rgb(88, 88, 88));
     foundDeviceLbl->setNumberOfLines(2);
     m_bindBtn = textButton(platform::localized("user_info_bind"), m_foundView);
-    m_bindBtn->setBorder(1, kBlue);
+    m_bindBtn->setBorder(1, platform::theme::barColor());
     m_bindBtn->setCornerRadius(4);
     connect(m_bindBtn, &platform::Button::touchUpInside, this, [this] { onBindDeviceBtnPress(); });
 
@@ -203,12 +200,12 @@ void PersonalBindDeviceVC::viewDidLoad() {
     m_api->setCallBack(this);
 
     // The page fetches no portrait: only what the cache holds shows.
-    const QString portraitId = Env::sharedEnv().getTextForKey("ridIrur_portrait_id");
+    const QString portraitId = Env::sharedEnv().getTextForKey(SettingsKeys::kRidIrurPortraitId);
     QImage portrait;
     if (!portraitId.isEmpty())
         portrait = platform::ImageCache::shared().imageFromDiskCache(portraitId);
     showPortrait(portrait.isNull() ? defaultPortrait() : portrait);
-    const QString account = Env::sharedEnv().getTextForKey("current_login_account");
+    const QString account = Env::sharedEnv().getTextForKey(SettingsKeys::kCurrentLoginAccount);
     accountLbl->setFont(
         platform::Label::fittingFont(account, platform::boldSystemFont(kAccountSize),
                                      kSmallestNameSize, platform::frame(accountLbl).width()));
@@ -249,7 +246,7 @@ void PersonalBindDeviceVC::setNickname(const QString& nickname) {
     nicknameLbl->setText(shown);
     nicknameField->setText(nickname);
     if (!nickname.isEmpty())
-        Env::sharedEnv().updateObject(nickname, QStringLiteral("ridIrur_nickname"));
+        Env::sharedEnv().updateObject(nickname, SettingsKeys::kRidIrurNickname);
 }
 
 void PersonalBindDeviceVC::setNicknameEditing(bool editing) {
@@ -438,7 +435,7 @@ void PersonalBindDeviceVC::profileAnswer(const platform::HttpRequest& request) {
     const QVariantMap dic = XolUtils::jsonObject(answer).value_or(QVariantMap());
     if (dic.isEmpty())
         return;
-    userInfo = UserInfoReq(dic, Env::sharedEnv().getTextForKey("current_login_account"));
+    userInfo = UserInfoReq(dic, Env::sharedEnv().getTextForKey(SettingsKeys::kCurrentLoginAccount));
     WELOG("user info: %1",
           WeLog::maskAnswer(QString::fromUtf8(XolUtils::jsonText(userInfo.createUserInfoDict()))));
     setNickname(userInfo.nickname());
@@ -470,8 +467,8 @@ void PersonalBindDeviceVC::routerListAnswer(const platform::HttpRequest& request
         KivPersonalRules::adoptRouter(routerList.at(related).toMap());
         Env::sharedEnv().updateMainPageInfo();
     }
-    switch (
-        KivPersonalRules::foundRow(routerList, Env::sharedEnv().getTextForKey("discoveryRouter"))) {
+    switch (KivPersonalRules::foundRow(
+        routerList, Env::sharedEnv().getTextForKey(SettingsKeys::kDiscoveryRouter))) {
     case KivPersonalRules::FoundRow::Keep:
         break;
     case KivPersonalRules::FoundRow::Hide:
@@ -480,7 +477,7 @@ void PersonalBindDeviceVC::routerListAnswer(const platform::HttpRequest& request
     case KivPersonalRules::FoundRow::Show:
         cstForFoundDeviceViewHeight = kFoundRowHeight;
         foundDeviceLbl->setText(platform::localized("user_info_page_find_new_device") +
-                                Env::sharedEnv().getTextForKey("discovery_router_name"));
+                                Env::sharedEnv().getTextForKey(SettingsKeys::kDiscoveryRouterName));
         break;
     }
     layoutPage();
@@ -518,7 +515,7 @@ void PersonalBindDeviceVC::uploadAnswer(const platform::HttpRequest& request) {
     if (id.isNull() || picture.isNull())
         return;
     showPortrait(picture);
-    Env::sharedEnv().updateObject(id, QStringLiteral("ridIrur_portrait_id"));
+    Env::sharedEnv().updateObject(id, SettingsKeys::kRidIrurPortraitId);
     platform::ImageCache& cache = platform::ImageCache::shared();
     cache.removeImage(id);
     cache.storeImage(picture, id, bytes);

@@ -5,6 +5,7 @@
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
 #include "core/RequestTag.h"
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/Timing.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/TitleBar.h"
 #include "platform/ui/View.h"
 #include "shell/Dialog.h"
@@ -51,7 +53,7 @@ void SettingAccountVC::loadView() {
     platform::setFrame(header, QRectF(0, platform::TitleBar::kHeight, size.width(), kHeaderHeight));
     aRouterNameLbl = new platform::Label(header);
     aRouterNameLbl->setFont(platform::boldSystemFont(15));
-    aRouterNameLbl->setTextColor(platform::rgb(51, 51, 51));
+    aRouterNameLbl->setTextColor(platform::theme::textColor());
     platform::setFrame(aRouterNameLbl, QRectF(16, 0, size.width() - 32, kHeaderHeight));
 
     const double tableY = platform::TitleBar::kHeight + kHeaderHeight + 8;
@@ -69,7 +71,7 @@ void SettingAccountVC::viewDidLoad() {
     m_api = new VuzAvuruzApi(this);
     m_api->setCallBack(this);
     m_popView = new Dialog(this);
-    const QString name = Env::sharedEnv().getTextForKey("router_name");
+    const QString name = Env::sharedEnv().getTextForKey(SettingsKeys::kRouterName);
     aRouterNameLbl->setText(name.isEmpty() ? platform::localized("Dravonel_Router") : name);
     // Decided once: binding needs the router's own network.
     platform::setHidden(bindUserBtn, Env::sharedEnv().isRemoteMode());
@@ -108,8 +110,8 @@ void SettingAccountVC::parseResultDic(const QString& answerText) {
         platform::setHidden(userTableView, true);
         return;
     }
-    userListArray =
-        KivBoundUsers::sorted(*entries, Env::sharedEnv().getTextForKey("current_login_account"));
+    userListArray = KivBoundUsers::sorted(
+        *entries, Env::sharedEnv().getTextForKey(SettingsKeys::kCurrentLoginAccount));
     platform::setHidden(userTableView, false);
     userTableView->reloadData();
 }
@@ -135,7 +137,7 @@ platform::TableViewCell* SettingAccountVC::cellForRow(platform::TableView* table
     const KivBoundUsers::Entry entry = userListArray.value(ip.row);
     cell->setBackgroundColor(Qt::white);
     cell->setMineImgIsShow(entry.account ==
-                           Env::sharedEnv().getTextForKey("current_login_account"));
+                           Env::sharedEnv().getTextForKey(SettingsKeys::kCurrentLoginAccount));
     cell->setUserLblText(entry.account);
     cell->setHeadVisable(true);
     cell->portraitId = entry.portraitId;
@@ -250,14 +252,14 @@ void SettingAccountVC::cloudUnbindAnswer(const platform::HttpRequest& request) {
         return;
     KivRazAvIvUIOps::showToastMessage(platform::localized("response_account_unbind_success"), this);
     const QString account = request.userInfo.value(QStringLiteral("account")).toString();
-    if (account != Env::sharedEnv().getTextForKey("current_login_account")) {
+    if (account != Env::sharedEnv().getTextForKey(SettingsKeys::kCurrentLoginAccount)) {
         platform::runAfter(kReloadDelayMs, this, [this] { updateUserList(); });
         return;
     }
     if (!userListArray.isEmpty() && userListArray.first().account == account) {
         userListArray.removeFirst();
         userTableView->reloadData();
-        Env::sharedEnv().removeItemForKey(QStringLiteral("ridIrur_bind_router_mac_address"));
+        Env::sharedEnv().removeItemForKey(SettingsKeys::kRidIrurBindRouterMac);
     }
     m_api->getRouterList();
 }

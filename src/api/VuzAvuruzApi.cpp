@@ -2,6 +2,7 @@
 
 #include "core/BuiltinSettings.h"
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "core/crypto/AESCrypt.h"
@@ -39,7 +40,7 @@ QString localServiceUrl(const QString& addressKey, const char* path) {
 }
 
 QString secretKey() {
-    return Env::sharedEnv().getValueForKey(QStringLiteral("secret_key")).toString();
+    return Env::sharedEnv().getValueForKey(SettingsKeys::kSecretKey).toString();
 }
 
 } // namespace
@@ -59,15 +60,15 @@ QString VuzAvuruzApi::sessionToken() {
 }
 
 QString VuzAvuruzApi::urlNotRemoteUser() {
-    return localServiceUrl(QStringLiteral("sysentry"), kUserServicePath);
+    return localServiceUrl(SettingsKeys::kSysEntry, kUserServicePath);
 }
 
 QString VuzAvuruzApi::urlNotRemoteRouter() {
-    return localServiceUrl(QStringLiteral("sysentry"), kRouterServicePath);
+    return localServiceUrl(SettingsKeys::kSysEntry, kRouterServicePath);
 }
 
 QString VuzAvuruzApi::urlNotRemoteFile() {
-    return localServiceUrl(QStringLiteral("file_entry"), kFileServicePath);
+    return localServiceUrl(SettingsKeys::kFileEntry, kFileServicePath);
 }
 
 QString VuzAvuruzApi::discoveryUrl() {

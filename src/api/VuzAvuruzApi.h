@@ -41,8 +41,9 @@ public:
 
     // Router commands go through the cloud relay.
     static bool isRemoteCtl();
-    // The router's local services at the address discovery stored ("sysentry",
-    // "file_entry"); null when that address is missing or not a plain host[:port].
+    // The router's local services at the address discovery stored
+    // (SettingsKeys::kSysEntry, kFileEntry); null when that address is missing or not a plain
+    // host[:port].
     static QString urlNotRemoteUser();
     static QString urlNotRemoteRouter();
     static QString urlNotRemoteFile();

@@ -6,6 +6,7 @@
 #include "api/records/KivLoginRequest.h"
 #include "core/BuiltinSettings.h"
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 
 #include <QCoreApplication>
@@ -66,13 +67,13 @@ QString plainUrl(const char* path) {
     return VuzAvuruzApi::cloudHttpUrl(QString::fromLatin1(path));
 }
 
-QString storedText(const char* key) {
-    return Env::sharedEnv().getValueForKey(QString::fromLatin1(key)).toString();
+QString storedText(const QString& key) {
+    return Env::sharedEnv().getValueForKey(key).toString();
 }
 
 // A stored value, or the fallback when none is stored ("" stays "").
-QString storedTextOr(const char* key, const char* fallback) {
-    const QVariant value = Env::sharedEnv().getValueForKey(QString::fromLatin1(key));
+QString storedTextOr(const QString& key, const char* fallback) {
+    const QVariant value = Env::sharedEnv().getValueForKey(key);
     return value.isValid() && !value.isNull() ? value.toString() : QString::fromLatin1(fallback);
 }
 
@@ -211,10 +212,11 @@ bool VuzAvuruzApi::getAppListFromCloud() {
     if (t.isNull())
         return false;
     const QVariantMap body{
-        {"platform_version", storedTextOr("old_version", kDefaultPlatformVersion)},
+        {"platform_version", storedTextOr(SettingsKeys::kOldVersion, kDefaultPlatformVersion)},
         {"phone_language", phoneLanguage()},
-        {"platform_language", storedTextOr("platform_language", kDefaultPlatformLanguage)},
-        {"platform", storedTextOr("model", kDefaultPlatform)}};
+        {"platform_language",
+         storedTextOr(SettingsKeys::kPlatformLanguage, kDefaultPlatformLanguage)},
+        {"platform", storedTextOr(SettingsKeys::kModel, kDefaultPlatform)}};
     return post(cloudHttpsUrl(QString::fromLatin1(kCatalogPath)), body,
                 QVariantMap{{kAccessToken, t}}, RequestTag::kCloudCatalogue, requestUserInfo());
 }
@@ -235,7 +237,7 @@ bool VuzAvuruzApi::submitFeedBackByProblemClass(const QString& problemClass,
                      {"clientPlatform", clientPlatform()}};
     QVariantMap header;
     if (adminSignedIn()) {
-        body.insert(QStringLiteral("router_id"), storedText("router_id"));
+        body.insert(QStringLiteral("router_id"), storedText(SettingsKeys::kRouterId));
     } else {
         const QString t = token();
         if (t.isNull())
@@ -250,7 +252,7 @@ bool VuzAvuruzApi::queryNoReadFeedBack() {
     QVariantMap header;
     QString routerId;
     if (adminSignedIn()) {
-        routerId = storedText("router_id");
+        routerId = storedText(SettingsKeys::kRouterId);
         if (routerId.isEmpty())
             return false;
     } else {
@@ -268,7 +270,7 @@ bool VuzAvuruzApi::querySelfFeedBackWith(int pos, int cnt) {
     QVariantMap body{{"pos", pos}, {"cnt", cnt}};
     QVariantMap header;
     if (adminSignedIn()) {
-        const QString routerId = storedText("router_id");
+        const QString routerId = storedText(SettingsKeys::kRouterId);
         header.insert(QStringLiteral("router_id"), routerId);
         body.insert(QStringLiteral("router_id"), routerId);
     } else {

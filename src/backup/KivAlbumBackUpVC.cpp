@@ -6,6 +6,7 @@
 #include "core/Env.h"
 #include "core/KivFileUtils.h"
 #include "core/RequestTag.h"
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/HttpRequest.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/Localized.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/TitleBar.h"
 #include "platform/ui/View.h"
 #include "shell/Dialog.h"
@@ -131,11 +133,11 @@ void KivAlbumBackUpVC::viewDidLoad() {
     m_albumBackupManager->setDelegate(this);
 
     Env& env = Env::sharedEnv();
-    QString mac = env.getValueForKey(QStringLiteral("terminal_mac")).toString();
+    QString mac = env.getValueForKey(SettingsKeys::kTerminalMac).toString();
     if (mac.isEmpty())
         mac = QStringLiteral("0");
     WeLog::output(__FILE__, __LINE__, QStringLiteral("albumBackupRouterPath:%1 terminalMac:%2"),
-                  env.getValueForKey(QStringLiteral("backupAlbumPath")).toString(), mac);
+                  env.getValueForKey(SettingsKeys::kBackupAlbumPath).toString(), mac);
     if (m_api->getAlbumPathWith(XolUtils::getCurrentDeviceModel(), mac))
         m_popView->showProgress(this);
 }
@@ -274,7 +276,7 @@ void KivAlbumBackUpVC::albumPathAnswer(const platform::HttpRequest& request) {
     const QString path = albumPathFromAnswer(XolUtils::handleResponseString(request));
     if (path.isEmpty())
         return;
-    Env::sharedEnv().updateObject(path, QStringLiteral("backupAlbumPath"));
+    Env::sharedEnv().updateObject(path, SettingsKeys::kBackupAlbumPath);
     m_backupTableView->reloadRows({platform::IndexPath{0, 1}});
 }
 
@@ -324,7 +326,7 @@ platform::TableViewCell* KivAlbumBackUpVC::cellForRow(platform::TableView* table
         cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
         if (!m_switchBtn) {
             m_switchBtn = new platform::Switch(cell->contentView());
-            m_switchBtn->setOnTintColor(platform::rgb(115, 208, 236));
+            m_switchBtn->setOnTintColor(platform::theme::lightBarColor());
             connect(m_switchBtn, &platform::Switch::valueChanged, this,
                     [this](bool on) { handleSwitchBackupEvent(on); });
         }
@@ -334,7 +336,7 @@ platform::TableViewCell* KivAlbumBackUpVC::cellForRow(platform::TableView* table
         m_switchBtn->setOn(env.isAutoBackupAlbum());
         break;
     case 1: {
-        const QString path = env.getValueForKey(QStringLiteral("backupAlbumPath")).toString();
+        const QString path = env.getValueForKey(SettingsKeys::kBackupAlbumPath).toString();
         platform::setFrame(cell->title, QRectF(15, 6, w - 100, 20));
         cell->title->setText(platform::localized("album_backup_see_have_backup"));
         cell->detail->setText(
@@ -360,7 +362,7 @@ void KivAlbumBackUpVC::didSelectRow(platform::TableView* table, const platform::
             nav->pushViewController(new KivAlbumFolderVC, true);
     } else if (ip.row == 1) {
         const QString path =
-            Env::sharedEnv().getValueForKey(QStringLiteral("backupAlbumPath")).toString();
+            Env::sharedEnv().getValueForKey(SettingsKeys::kBackupAlbumPath).toString();
         if (path.isEmpty())
             return;
         auto* browser = new FileMngVC;

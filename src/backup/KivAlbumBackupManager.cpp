@@ -3,6 +3,7 @@
 #include "backup/KivAlbumBackupOperation.h"
 #include "backup/KivBackupAlbumRules.h"
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "platform/Background.h"
 #include "platform/MainThread.h"
@@ -15,9 +16,6 @@
 #include <algorithm>
 
 namespace {
-// The per-router and per-album settings key of the photos in doubt.
-const QString kBackupInDoubt = QStringLiteral("backupAlbumAreasInDoubt");
-
 std::atomic<KivAlbumBackupManager*> g_shared{nullptr};
 std::mutex g_sharedMutex;
 
@@ -77,7 +75,7 @@ void KivAlbumBackupManager::startBackupAlbumAfter(int nominalMs) {
 
 void KivAlbumBackupManager::startOnMain() {
     Env& env = Env::sharedEnv();
-    const QString model = env.getValueForKey(QStringLiteral("model")).toString();
+    const QString model = env.getValueForKey(SettingsKeys::kModel).toString();
     if (model.isEmpty() || model == QLatin1String("ZT3"))
         return;
     if (!env.isAutoBackupAlbum())
@@ -122,7 +120,7 @@ void KivAlbumBackupManager::doStartBackupAlbum() {
         return;
     }
     // Without the router's backup folder the uploads would have no place.
-    if (Env::sharedEnv().getValueForKey(QStringLiteral("backupAlbumPath")).toString().isEmpty()) {
+    if (Env::sharedEnv().getValueForKey(SettingsKeys::kBackupAlbumPath).toString().isEmpty()) {
         WeLog::output(__FILE__, __LINE__,
                       QStringLiteral("doStartBackupAlbum no backup folder return."));
         return;
@@ -161,14 +159,14 @@ QStringList KivAlbumBackupManager::photosInDoubt(const QString& album) {
     const QString mac = Env::sharedEnv().getConnecteddMac();
     if (mac.isEmpty())
         return QStringList();
-    return Env::getArray(Env::routerKey(kBackupInDoubt, mac, album));
+    return Env::getArray(Env::routerKey(SettingsKeys::kBackupInDoubt, mac, album));
 }
 
 void KivAlbumBackupManager::setPhotoInDoubt(const KivFileUploadRecord& record, bool inDoubt) {
     const QString mac = Env::sharedEnv().getConnecteddMac();
     if (mac.isEmpty())
         return;
-    const QString key = Env::routerKey(kBackupInDoubt, mac, record.albumFolderName());
+    const QString key = Env::routerKey(SettingsKeys::kBackupInDoubt, mac, record.albumFolderName());
     const QString entry = KivBackupAlbumRules::doneEntry(record.fileShortName(), record.fileSize(),
                                                          record.createTime());
     std::lock_guard lock(m_progressMutex);

@@ -3,6 +3,7 @@
 #include "backup/KivAlbumBackupManager.h"
 #include "backup/KivBackupAlbumRules.h"
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "platform/Timing.h"
 #include "transfer/KivFileDb.h"
@@ -42,8 +43,7 @@ void KivAlbumBackupOperation::main() {
     const QStringList chosen = env.getBackupArea();
     if (chosen.isEmpty())
         return;
-    const QString backupAlbumPath =
-        env.getValueForKey(QStringLiteral("backupAlbumPath")).toString();
+    const QString backupAlbumPath = env.getValueForKey(SettingsKeys::kBackupAlbumPath).toString();
 
     auto delivery = std::make_shared<Delivery>();
     Env::defaultAssetsLibrary()->enumerateGroups(

@@ -21,15 +21,6 @@ const Choice kChoices[3] = {
     {KivFileUploadSelectView::kOtherTag, "file_uoload_other.png", "Other"},
 };
 
-platform::Label* makeLabel(const QString& text, double fontSize, QWidget* parent) {
-    auto* label = new platform::Label(text, parent);
-    label->setFont(platform::systemFont(fontSize));
-    label->setTextColor(Qt::black);
-    label->setTextAlignment(Qt::AlignHCenter);
-    label->setNumberOfLines(0);
-    return label;
-}
-
 } // namespace
 
 KivFileUploadSelectView::Geometry KivFileUploadSelectView::layout(double w, double h) {
@@ -68,7 +59,8 @@ KivFileUploadSelectView::KivFileUploadSelectView(const QRectF& frame, QWidget* p
     panel->setBackgroundColor(XolUtils::getColor(QStringLiteral("e6e6e6")));
 
     auto* title =
-        makeLabel(platform::localized(QStringLiteral("file_upload_file_type")), 16, panel);
+        platform::makeLabel(platform::localized(QStringLiteral("file_upload_file_type")), panel,
+                            platform::systemFont(16), Qt::black, Qt::AlignHCenter, 0);
     // The row is 18 points high, less than a Chinese line at this size: the
     // label grows about the row's middle so that no text is cut.
     QRectF titleFrame = geometry.title;
@@ -88,7 +80,9 @@ KivFileUploadSelectView::KivFileUploadSelectView(const QRectF& frame, QWidget* p
         platform::setFrame(button, geometry.buttons[i]);
         connect(button, &platform::Button::touchUpInside, this,
                 [this, button] { onButtonClick(button); });
-        auto* label = makeLabel(platform::localized(QLatin1String(kChoices[i].title)), 12, panel);
+        auto* label =
+            platform::makeLabel(platform::localized(QLatin1String(kChoices[i].title)), panel,
+                                platform::systemFont(12), Qt::black, Qt::AlignHCenter, 0);
         platform::setFrame(label, geometry.labels[i]);
     }
 

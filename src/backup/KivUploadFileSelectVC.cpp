@@ -31,17 +31,6 @@ bool isFixedPathBarView(const QWidget* view) {
     return tag == kBgImgTag || tag == kLineBtnTag || tag == kLeadDividerTag;
 }
 
-platform::Button* makeBottomButton(QWidget* parent, const char* image, const char* title) {
-    auto* button = new platform::Button(parent);
-    button->setImage(platform::imageNamed(QLatin1String(image)));
-    button->setTitle(platform::localized(QLatin1String(title)));
-    button->setTitleFont(platform::systemFont(15));
-    button->setTitleColor(QColor(51, 51, 51));
-    button->setTitleColor(platform::theme::tintColor(), platform::Button::Highlighted);
-    button->setTitleEdgeInsets(QMarginsF(6, 0, 0, 0));
-    return button;
-}
-
 KivUploadFileSelectVC::FileOpener* g_fileOpener = nullptr;
 
 } // namespace
@@ -111,11 +100,13 @@ void KivUploadFileSelectVC::loadView() {
     platform::setFrame(m_folderEmptyLbl, QRectF(20, iconTop + side + 14, w - 40, 40));
 
     auto* bottom = new SplitBottomBar(root, QRectF(0, h - kBottomBarHeight, w, kBottomBarHeight));
-    m_uploadButton = makeBottomButton(bottom, "file_up", "file_up");
+    m_uploadButton = SplitBottomBar::makeButton(bottom, platform::imageNamed("file_up"),
+                                                platform::localized("file_up"));
     platform::setFrame(m_uploadButton, QRectF(0, 0.5, w / 2, kBottomBarHeight - 0.5));
     connect(m_uploadButton, &platform::Button::touchUpInside, this,
             [this] { onUploadButtonPress(); });
-    m_deleteButton = makeBottomButton(bottom, "file_delete", "file_delete");
+    m_deleteButton = SplitBottomBar::makeButton(bottom, platform::imageNamed("file_delete"),
+                                                platform::localized("file_delete"));
     platform::setFrame(m_deleteButton,
                        QRectF(w / 2 + 0.5, 0.5, w / 2 - 0.5, kBottomBarHeight - 0.5));
     connect(m_deleteButton, &platform::Button::touchUpInside, this,

@@ -19,14 +19,9 @@ KivUploadPickerBar::KivUploadPickerBar(QWidget* parent)
     m_allSelectedLbl->setTextColor(platform::theme::tintColor());
     platform::setUserInteractionEnabled(m_allSelectedLbl, false);
 
-    m_uploadButton = new platform::Button(this);
+    m_uploadButton = makeButton(this, platform::imageNamed(QStringLiteral("file_up")),
+                                platform::localized(QStringLiteral("file_up")));
     platform::setFrame(m_uploadButton, QRectF(w / 2 + 0.5, 0.5, w / 2 - 0.5, kHeight - 0.5));
-    m_uploadButton->setImage(platform::imageNamed(QStringLiteral("file_up")));
-    m_uploadButton->setTitle(platform::localized(QStringLiteral("file_up")));
-    m_uploadButton->setTitleFont(platform::systemFont(15));
-    m_uploadButton->setTitleColor(QColor(51, 51, 51));
-    m_uploadButton->setTitleColor(platform::theme::tintColor(), platform::Button::Highlighted);
-    m_uploadButton->setTitleEdgeInsets(QMarginsF(6, 0, 0, 0));
     connect(m_uploadButton, &platform::Button::touchUpInside, this,
             &KivUploadPickerBar::uploadPressed);
 }

@@ -26,11 +26,12 @@ struct LoginedUserAccount {
 // the per-account folders and the remembered accounts.
 //
 // Values live in the user-defaults store and every write is flushed at once,
-// with two exceptions: the password-bearing keys ("current_login_password",
-// "hasLoginAccount") live in the secure credential store, and the session
-// (both tokens, their lifetimes and "secret_key"), which every start clears
+// with two exceptions: the password-bearing keys (the current password and the
+// remembered accounts) live in the secure credential store, and the session
+// (both tokens, their lifetimes and the secret key), which every start clears
 // anyway, is kept in process memory only. The value operations route those
-// keys, so callers see one store. Safe to use from any thread.
+// keys, so callers see one store. The keys are named in SettingsKeys.h. Safe to
+// use from any thread.
 class Env {
 public:
     static Env& sharedEnv();
@@ -60,6 +61,8 @@ public:
     bool setDic(const QVariantMap& dic);
     // Removes every key, including the session and the secure ones.
     void clearEnv();
+    // A value that removes its key: an invalid one or a JSON null.
+    static bool isRemoval(const QVariant& value);
 
     // A boolean as it is; a number when not zero; a text when, after leading
     // white space, an optional sign and leading zeros, it begins with Y, y, T,
@@ -108,9 +111,9 @@ public:
 
     // ---- remembered accounts (newest first) ----
     // Kept as (account, password) pairs, so either may hold any character;
-    // through the value operations "hasLoginAccount" reads as a list of maps
-    // with "account" and "password". An entry an older version stored as one
-    // "account|password" text is split at its first "|".
+    // through the value operations SettingsKeys::kRememberedAccounts reads as a
+    // list of maps with "account" and "password". An entry an older version
+    // stored as one "account|password" text is split at its first "|".
 
     void saveLoginedUserAccount(const QList<LoginedUserAccount>& accounts);
     // Empty when none are stored.
@@ -270,6 +273,8 @@ private:
     Env(const Env&) = delete;
     Env& operator=(const Env&) = delete;
 
+    // Milliseconds on the token lifetimes' clock (setClockForTesting).
+    static qint64 nowMs();
     bool isTokenExpiredLocked(const QString& tokenKey, const QString& ttlKey) const;
     void removeSessionLocked(const QStringList& keys);
 

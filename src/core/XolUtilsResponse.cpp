@@ -4,6 +4,7 @@
 #include "core/CFormat.h"
 #include "core/Env.h"
 #include "core/RequestTag.h"
+#include "core/SettingsKeys.h"
 #include "core/ShellServices.h"
 #include "core/WeLog.h"
 #include "core/crypto/AESCrypt.h"
@@ -21,7 +22,6 @@ namespace {
 
 const QString kErrorCode = QStringLiteral("error_code");
 const QString kResponse = QStringLiteral("response");
-const QString kUnreachable = QStringLiteral("unreachable_error");
 
 // Answers that come plain: the router's local services and the plain cloud
 // calls, and the administrator's unbinding, which the router answers itself.
@@ -103,9 +103,9 @@ Decoded openSealed(const platform::HttpRequest& request) {
     // built-in key, whatever key an earlier session left behind.
     const bool preSession =
         request.tag >= RequestTag::kPreSessionFirst && request.tag <= RequestTag::kPreSessionLast;
-    const QString key =
-        preSession ? QString()
-                   : Env::sharedEnv().getValueForKey(QStringLiteral("secret_key")).toString();
+    const QString key = preSession
+                            ? QString()
+                            : Env::sharedEnv().getValueForKey(SettingsKeys::kSecretKey).toString();
     QString opened = AESCrypt::decrypt(raw, key);
     // The cipher writes nothing for text it cannot open.
     bool openedOk = !opened.isNull() && !(opened.isEmpty() && !raw.isEmpty());
@@ -297,7 +297,7 @@ bool XolUtils::handleResponseError(const platform::HttpRequest& request, const O
                   request.statusCode);
             return true;
         }
-        env.updateBool(false, kUnreachable);
+        env.updateBool(false, SettingsKeys::kUnreachableError);
         return false;
     }
 
@@ -311,12 +311,12 @@ bool XolUtils::handleResponseError(const platform::HttpRequest& request, const O
         env.setCanSkipMainView(true);
         break;
     case 31028:
-        env.updateBool(true, kUnreachable);
+        env.updateBool(true, SettingsKeys::kUnreachableError);
         if (showError)
             shell.showToastMessage(XolUtils::errorCodeText(code));
         break;
     case 31223:
-        env.removeItemForKey(QStringLiteral("discoveryRouter"));
+        env.removeItemForKey(SettingsKeys::kDiscoveryRouter);
         break;
     case 31053:
     case 31044:
@@ -324,7 +324,7 @@ bool XolUtils::handleResponseError(const platform::HttpRequest& request, const O
             env.doAutoLogin();
         break;
     case 31029:
-        env.removeItemForKey(QStringLiteral("ridIrur_bind_router_mac_address"));
+        env.removeItemForKey(SettingsKeys::kRidIrurBindRouterMac);
         break;
     default:
         if (showError)

@@ -1,5 +1,6 @@
 #include "core/XolUtils.h"
 
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "platform/SecureStore.h"
 #include "platform/ui/Localized.h"
@@ -157,8 +158,6 @@ struct Shifter {
     }
 };
 
-// Where the device identifier lives in the secure store.
-const QString kDeviceIdKey = QStringLiteral("device_identifier");
 // The interface whose address names this device, unless VUZ_MAC_INTERFACE says otherwise.
 const QString kDefaultMacInterface = QStringLiteral("en0");
 
@@ -428,10 +427,10 @@ QString XolUtils::UUIDString() {
     std::lock_guard lock(mutex);
     if (!cached.isEmpty())
         return cached;
-    QString id = platform::SecureStore::value(kDeviceIdKey);
+    QString id = platform::SecureStore::value(SettingsKeys::kDeviceIdentifier);
     if (id.isEmpty()) {
         id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-        platform::SecureStore::setValue(kDeviceIdKey, id);
+        platform::SecureStore::setValue(SettingsKeys::kDeviceIdentifier, id);
     }
     cached = id;
     return cached;

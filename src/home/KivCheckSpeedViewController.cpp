@@ -16,6 +16,7 @@
 #include "platform/ui/Localized.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHud.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/TitleBar.h"
 #include "platform/ui/Window.h"
 #include "shell/Dialog.h"
@@ -37,21 +38,11 @@ constexpr double kButtonHeight = 44.0;
 constexpr double kButtonBottom = 30.0;
 constexpr double kMinPromptHeight = 30.0;
 
-const QColor kInk(51, 51, 51);
 const QColor kGrey(140, 150, 160);
 const QColor kArcGreen(33, 219, 85);
 
 // The scale's marks in Mbit/s.
 constexpr int kMarks[] = {0, 1, 2, 4, 8, 12, 20, 100};
-
-platform::Label* makeLabel(QWidget* parent, const QFont& font, const QColor& color,
-                           Qt::Alignment alignment = Qt::AlignHCenter) {
-    auto* label = new platform::Label(parent);
-    label->setFont(font);
-    label->setTextColor(color);
-    label->setTextAlignment(alignment);
-    return label;
-}
 
 platform::ImageView* makeDialImage(QWidget* parent, const char* name, double size) {
     auto* view = new platform::ImageView(platform::imageNamed(QLatin1String(name)), parent);
@@ -94,12 +85,13 @@ void KivCheckSpeedViewController::loadView() {
     for (int mark : kMarks) {
         const double angle =
             (KivSpeedDial::kStartAngle + KivSpeedDial::sweep(mark * 128.0)) * M_PI / 180.0;
-        auto* label = makeLabel(circleView, platform::systemFont(11), kGrey);
+        auto* label =
+            platform::makeLabel(circleView, platform::systemFont(11), kGrey, Qt::AlignHCenter);
         label->setText(QString::number(mark));
         const QPointF at = middle + QPointF(std::cos(angle), std::sin(angle)) * markRadius;
         platform::setFrame(label, QRectF(at.x() - 14, at.y() - 8, 28, 16));
     }
-    auto* unit = makeLabel(circleView, platform::systemFont(12), kGrey);
+    auto* unit = platform::makeLabel(circleView, platform::systemFont(12), kGrey, Qt::AlignHCenter);
     unit->setText(QStringLiteral("Mbps"));
     platform::setFrame(unit, QRectF(middle.x() - 30, middle.y() + dial * 0.2, 60, 16));
     circleView->arcWidget()->raise();
@@ -107,19 +99,22 @@ void KivCheckSpeedViewController::loadView() {
 
     // ---- status, speeds, prompt, button ----
     double y = platform::frame(circleView).bottom() + 6;
-    statusLbl = makeLabel(root, platform::systemFont(15), kInk);
+    statusLbl = platform::makeLabel(root, platform::systemFont(15), platform::theme::textColor(),
+                                    Qt::AlignHCenter);
     platform::setFrame(statusLbl, QRectF(16, y, w - 32, 22));
     y += 34;
-    aveSpeLbl = makeLabel(root, platform::boldSystemFont(26), kInk, Qt::AlignLeft);
-    aveSpeKBs = makeLabel(root, platform::systemFont(13), kGrey, Qt::AlignLeft);
+    aveSpeLbl =
+        platform::makeLabel(root, platform::boldSystemFont(26), platform::theme::textColor());
+    aveSpeKBs = platform::makeLabel(root, platform::systemFont(13), kGrey);
     aveSpeKBs->setText(QStringLiteral("Kb/s"));
-    aveSpeTextLbl = makeLabel(root, platform::systemFont(13), kGrey);
+    aveSpeTextLbl = platform::makeLabel(root, platform::systemFont(13), kGrey, Qt::AlignHCenter);
     aveSpeTextLbl->setText(platform::localized(QStringLiteral("check_speed_average")));
     platform::setFrame(aveSpeTextLbl, QRectF(0, y + 34, w / 2, 18));
-    maxSpeLbl = makeLabel(root, platform::boldSystemFont(26), kInk, Qt::AlignLeft);
-    maxSpeKBs = makeLabel(root, platform::systemFont(13), kGrey, Qt::AlignLeft);
+    maxSpeLbl =
+        platform::makeLabel(root, platform::boldSystemFont(26), platform::theme::textColor());
+    maxSpeKBs = platform::makeLabel(root, platform::systemFont(13), kGrey);
     maxSpeKBs->setText(QStringLiteral("Kb/s"));
-    m_maxCaption = makeLabel(root, platform::systemFont(13), kGrey);
+    m_maxCaption = platform::makeLabel(root, platform::systemFont(13), kGrey, Qt::AlignHCenter);
     m_maxCaption->setText(platform::localized(QStringLiteral("check_speed_max")));
     platform::setFrame(m_maxCaption, QRectF(w / 2, y + 34, w / 2, 18));
     auto* divider = new platform::View(root);
@@ -127,7 +122,7 @@ void KivCheckSpeedViewController::loadView() {
     platform::setFrame(divider, QRectF(w / 2, y + 4, 1, 44));
 
     const double buttonTop = h - kButtonBottom - kButtonHeight;
-    promptLbl = makeLabel(root, platform::systemFont(12), kGrey);
+    promptLbl = platform::makeLabel(root, platform::systemFont(12), kGrey, Qt::AlignHCenter);
     promptLbl->setNumberOfLines(0);
     promptLbl->setText(platform::localized(QStringLiteral("check_speed_prompt")));
     const double promptTop = y + 62;

@@ -2,6 +2,7 @@
 
 #include "core/BuiltinSettings.h"
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
@@ -47,7 +48,7 @@ Place currentPlace() {
     Env& env = Env::sharedEnv();
     Place place;
     place.remote = env.isRemoteMode();
-    place.routerEntry = env.getValueForKey(QStringLiteral("sysentry")).toString();
+    place.routerEntry = env.getValueForKey(SettingsKeys::kSysEntry).toString();
     place.cloudHost = BuiltinSettings::cloudHost();
     place.cloudHttpPort = BuiltinSettings::cloudHttpPort();
     return place;

@@ -1,6 +1,7 @@
 #include "home/KivFeatureGate.h"
 
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "home/KivStatusScene.h"
 #include "platform/ui/Localized.h"
 #include "shell/KivInitSettingGuideVC.h"
@@ -13,8 +14,7 @@ KivFeatureGate::Input KivFeatureGate::Input::fromEnv(int code) {
     in.code = code;
     in.logined = env.isLogined();
     in.admin = env.isAdmin();
-    in.hasBoundRouter =
-        env.getValueForKey(QStringLiteral("ridIrur_bind_router_mac_address")).isValid();
+    in.hasBoundRouter = env.getValueForKey(SettingsKeys::kRidIrurBindRouterMac).isValid();
     return in;
 }
 

@@ -2,6 +2,7 @@
 
 #include "api/records/RecordValue.h"
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "core/XolUtils.h"
 #include "home/KivStatusScene.h"
 #include "platform/ui/Localized.h"
@@ -13,10 +14,17 @@ QVariant present(const QVariantMap& answer, const char* key) {
     return KivDiscoveryAnswer::present(answer, key);
 }
 
-// The text under the key, or removes the key when the answer has none.
-void storeText(Env& env, const QVariantMap& answer, const char* from, const char* to) {
+// The text under the field, or removes the key when the answer has none.
+void storeText(Env& env, const QVariantMap& answer, const char* from, const QString& to) {
     const QString value = KivHomeAnswers::text(answer, from);
-    env.updateObject(value.isNull() ? QVariant() : QVariant(value), QLatin1String(to));
+    env.updateObject(value.isNull() ? QVariant() : QVariant(value), to);
+}
+
+// The value under the field; a field the answer lacks leaves the key as it is.
+void storePresent(Env& env, const QVariantMap& answer, const char* from, const QString& to) {
+    const QVariant v = present(answer, from);
+    if (v.isValid())
+        env.updateObject(v, to);
 }
 
 QString networkErrorOf(const QVariantMap& answer) {
@@ -82,38 +90,34 @@ void KivHomeAnswers::storeStatus(const QVariantMap& answer) {
     Env& env = Env::sharedEnv();
     const QString name = text(answer, "name");
     if (!name.isNull())
-        env.updateObject(name, QStringLiteral("router_name"));
-    for (const char* key : {"new_version", "old_version"}) {
-        const QVariant v = present(answer, key);
-        if (v.isValid())
-            env.updateObject(v, QLatin1String(key));
-    }
+        env.updateObject(name, SettingsKeys::kRouterName);
+    storePresent(env, answer, "new_version", SettingsKeys::kNewVersion);
+    storePresent(env, answer, "old_version", SettingsKeys::kOldVersion);
     // Only a full answer (one with the router's name) says the disk is gone.
     if (!name.isNull())
-        env.updateObject(present(answer, "usb_id"), QStringLiteral("usb_id"));
+        env.updateObject(present(answer, "usb_id"), SettingsKeys::kUsbId);
     const QVariant language = present(answer, "platform_language");
     env.updateObject(language.isValid() ? language : QVariant(QStringLiteral("CN")),
-                     QStringLiteral("platform_language"));
+                     SettingsKeys::kPlatformLanguage);
 
     const QString sleep = text(answer, "sleep_status");
     if (!sleep.isNull()) {
         const int state = records::leadingInt(sleep);
         env.updateObject(state >= 1 && state <= 3 ? sleep : QStringLiteral("0"),
-                         QStringLiteral("beingSleep"));
+                         SettingsKeys::kBeingSleep);
     }
-    storeText(env, answer, "password_24g_flag", "wifipwd_2G_error");
-    storeText(env, answer, "password_5g_flag", "wifipwd_5G_error");
-    env.updateObject(networkErrorOf(answer), QStringLiteral("router_network_error"));
-    storeText(env, answer, "store_status", "router_store_error");
-    storeText(env, answer, "has_config", "config_error");
+    storeText(env, answer, "password_24g_flag", SettingsKeys::kWifiPassword2GError);
+    storeText(env, answer, "password_5g_flag", SettingsKeys::kWifiPassword5GError);
+    env.updateObject(networkErrorOf(answer), SettingsKeys::kRouterNetworkError);
+    storeText(env, answer, "store_status", SettingsKeys::kRouterStoreError);
+    storeText(env, answer, "has_config", SettingsKeys::kConfigError);
 }
 
 QString KivHomeAnswers::newBoundRouter(const QVariantMap& answer) {
     const QString mac = text(answer, "mac");
     if (mac.isNull())
         return QString();
-    const QVariant bound =
-        Env::sharedEnv().getValueForKey(QStringLiteral("ridIrur_bind_router_mac_address"));
+    const QVariant bound = Env::sharedEnv().getValueForKey(SettingsKeys::kRidIrurBindRouterMac);
     if (bound.isValid() && records::plainText(bound) == mac)
         return QString();
     return mac;
@@ -122,8 +126,8 @@ QString KivHomeAnswers::newBoundRouter(const QVariantMap& answer) {
 std::optional<QString> KivHomeAnswers::reachedRouter() {
     Env& env = Env::sharedEnv();
     if (env.isRemoteMode())
-        return env.getTextForKey("ridIrur_bind_router_mac_address");
-    const QVariant found = env.getValueForKey(QStringLiteral("discoveryRouter"));
+        return env.getTextForKey(SettingsKeys::kRidIrurBindRouterMac);
+    const QVariant found = env.getValueForKey(SettingsKeys::kDiscoveryRouter);
     if (!found.isValid())
         return std::nullopt;
     return records::plainText(found);
@@ -137,5 +141,5 @@ bool KivHomeAnswers::figuresOfAnotherRouter(const QString& figuresMac,
 bool KivHomeAnswers::storeDiscovery(const QString& body) {
     const QVariantMap answer = XolUtils::jsonObject(body).value_or(QVariantMap());
     KivDiscoveryAnswer::storeIdentity(answer);
-    return Env::sharedEnv().updateObject(present(answer, "mac"), QStringLiteral("discoveryRouter"));
+    return Env::sharedEnv().updateObject(present(answer, "mac"), SettingsKeys::kDiscoveryRouter);
 }

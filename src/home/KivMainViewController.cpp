@@ -4,6 +4,7 @@
 #include "api/records/UserInfoReq.h"
 #include "core/Env.h"
 #include "core/RequestTag.h"
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "home/KivEntryTile.h"
@@ -73,15 +74,6 @@ protected:
     }
 };
 
-platform::Label* makeLabel(QWidget* parent, const QFont& font, const QColor& color,
-                           Qt::Alignment alignment = Qt::AlignLeft) {
-    auto* label = new platform::Label(parent);
-    label->setFont(font);
-    label->setTextColor(color);
-    label->setTextAlignment(alignment);
-    return label;
-}
-
 platform::ImageView* makeImage(QWidget* parent, const QString& name) {
     auto* view = new platform::ImageView(platform::imageNamed(name), parent);
     view->setContentMode(platform::ImageView::ContentMode::AspectFit);
@@ -129,8 +121,8 @@ void KivMainViewController::loadView() {
     platform::setFrame(userIconBtn, QRectF(kInset, kBarTop + 5, kUserIconSize, kUserIconSize));
     connect(userIconBtn, &platform::Button::clicked, this,
             [this] { userIconBtnPress(userIconBtn); });
-    userStatusLbl = makeLabel(root, platform::boldSystemFont(15), Qt::white);
-    bindLbl = makeLabel(root, platform::systemFont(11), kPaleText);
+    userStatusLbl = platform::makeLabel(root, platform::boldSystemFont(15), Qt::white);
+    bindLbl = platform::makeLabel(root, platform::systemFont(11), kPaleText);
 
     settingBtn = new platform::Button(root);
     settingBtn->setImage(platform::imageNamed(QStringLiteral("main_setting")));
@@ -151,20 +143,21 @@ void KivMainViewController::loadView() {
     platform::setHidden(remoteView, true);
 
     // ---- name and run time ----
-    routerNameLbl = makeLabel(root, platform::boldSystemFont(18), Qt::white, Qt::AlignHCenter);
+    routerNameLbl =
+        platform::makeLabel(root, platform::boldSystemFont(18), Qt::white, Qt::AlignHCenter);
     platform::setFrame(routerNameLbl, QRectF(30, kNameTop, w - 60, 24));
     const QFont small = platform::systemFont(12);
     const QFont number = platform::boldSystemFont(13);
-    runTimeLbl = makeLabel(root, small, kPaleText);
+    runTimeLbl = platform::makeLabel(root, small, kPaleText);
     runTimeLbl->setText(platform::localized(QStringLiteral("main_run_time")));
-    dayLbl = makeLabel(root, number, Qt::white, Qt::AlignRight);
-    dayNameLbl = makeLabel(root, small, kPaleText);
+    dayLbl = platform::makeLabel(root, number, Qt::white, Qt::AlignRight);
+    dayNameLbl = platform::makeLabel(root, small, kPaleText);
     dayNameLbl->setText(platform::localized(QStringLiteral("main_run_time_day")));
-    hourLbl = makeLabel(root, number, Qt::white, Qt::AlignRight);
-    hourNameLbl = makeLabel(root, small, kPaleText);
+    hourLbl = platform::makeLabel(root, number, Qt::white, Qt::AlignRight);
+    hourNameLbl = platform::makeLabel(root, small, kPaleText);
     hourNameLbl->setText(platform::localized(QStringLiteral("main_run_time_hour")));
-    minuteLbl = makeLabel(root, number, Qt::white, Qt::AlignRight);
-    minuteNameLbl = makeLabel(root, small, kPaleText);
+    minuteLbl = platform::makeLabel(root, number, Qt::white, Qt::AlignRight);
+    minuteNameLbl = platform::makeLabel(root, small, kPaleText);
     minuteNameLbl->setText(platform::localized(QStringLiteral("main_run_time_minute")));
     for (platform::Label* l : {dayLbl.data(), hourLbl.data(), minuteLbl.data()})
         l->setText(QStringLiteral("0"));
@@ -190,7 +183,8 @@ void KivMainViewController::loadView() {
     connect(routerBtn, &platform::Button::clicked, this, [this] { routerIconBtnPress(); });
     errorImgView = makeImage(root, QStringLiteral("main_circle_icon_error"));
     platform::setFrame(errorImgView, QRectF(cx + 38, kCircleTop + 14, 28, 28));
-    errorTextLbl = makeLabel(root, platform::boldSystemFont(14), Qt::white, Qt::AlignHCenter);
+    errorTextLbl =
+        platform::makeLabel(root, platform::boldSystemFont(14), Qt::white, Qt::AlignHCenter);
     errorTextLbl->setNumberOfLines(2);
     platform::setFrame(errorTextLbl, QRectF(24, kSpeedTop, w - 48, 40));
 
@@ -198,12 +192,12 @@ void KivMainViewController::loadView() {
     const QFont speedFont = platform::boldSystemFont(24);
     const QFont unitFont = platform::systemFont(9);
     upXingImg = makeImage(root, QStringLiteral("main_speed_up"));
-    upXingNumLbl = makeLabel(root, speedFont, Qt::white);
-    upXingKBSLbl = makeLabel(root, unitFont, kPaleText);
+    upXingNumLbl = platform::makeLabel(root, speedFont, Qt::white);
+    upXingKBSLbl = platform::makeLabel(root, unitFont, kPaleText);
     upXingKBSLbl->setNumberOfLines(0);
     downXingImg = makeImage(root, QStringLiteral("main_speed_down"));
-    downXingNumLbl = makeLabel(root, speedFont, Qt::white);
-    downXingKBSLbl = makeLabel(root, unitFont, kPaleText);
+    downXingNumLbl = platform::makeLabel(root, speedFont, Qt::white);
+    downXingKBSLbl = platform::makeLabel(root, unitFont, kPaleText);
     downXingKBSLbl->setNumberOfLines(0);
     const bool english = Env::isEnglish();
     const auto up = KivHomeAnswers::speedTexts(
@@ -230,11 +224,12 @@ void KivMainViewController::loadView() {
     auto* devicesIcon = makeImage(terminalBtn, QStringLiteral("main_entry_devices"));
     platform::setUserInteractionEnabled(devicesIcon, false);
     platform::setFrame(devicesIcon, QRectF(14, (cardHeight - 28) / 2, 28, 28));
-    auto* devicesCaption = makeLabel(terminalBtn, platform::systemFont(15), kInk);
+    auto* devicesCaption = platform::makeLabel(terminalBtn, platform::systemFont(15), kInk);
     devicesCaption->setText(platform::localized(QStringLiteral("main_entry_devices")));
     platform::setUserInteractionEnabled(devicesCaption, false);
     platform::setFrame(devicesCaption, QRectF(52, 0, inner - 140, cardHeight));
-    promptNumLbl = makeLabel(terminalBtn, platform::boldSystemFont(22), kBlue, Qt::AlignRight);
+    promptNumLbl =
+        platform::makeLabel(terminalBtn, platform::boldSystemFont(22), kBlue, Qt::AlignRight);
     promptNumLbl->setText(QStringLiteral("0"));
     platform::setUserInteractionEnabled(promptNumLbl, false);
     platform::setFrame(promptNumLbl, QRectF(inner - 90, 0, 60, cardHeight));
@@ -300,13 +295,14 @@ void KivMainViewController::viewDidLoad() {
 void KivMainViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
     if (std::exchange(m_profileWanted, false) &&
-        Env::sharedEnv().getTextForKey("ridIrur_nickname") ==
+        Env::sharedEnv().getTextForKey(SettingsKeys::kRidIrurNickname) ==
             QLatin1String(KivUserMark::kNicknamePlaceholder))
-        Env::sharedEnv().removeItemForKey(QStringLiteral("ridIrur_nickname"));
+        Env::sharedEnv().removeItemForKey(SettingsKeys::kRidIrurNickname);
     loadRouterStatusInfo();
     loadRouterBaseInfo();
     updateUserStatusMark();
-    setRouterPicture(KivStatusScene::routerPicture(Env::sharedEnv().getTextForKey("model")));
+    setRouterPicture(
+        KivStatusScene::routerPicture(Env::sharedEnv().getTextForKey(SettingsKeys::kModel)));
     setCanSkipMainView(false);
 }
 
@@ -356,7 +352,7 @@ void KivMainViewController::updateUserStatusMark() {
         if (m_api)
             m_api->getUserInfo();
         Env::sharedEnv().updateObject(QString::fromLatin1(KivUserMark::kNicknamePlaceholder),
-                                      QStringLiteral("ridIrur_nickname"));
+                                      SettingsKeys::kRidIrurNickname);
     }
     QImage portrait;
     if (!m_userMark.portraitKey.isEmpty()) {
@@ -419,11 +415,12 @@ void KivMainViewController::updateMainPageInfo() {
         showFigures(KivHomeAnswers::statusTexts(QVariantMap(), Env::isEnglish()));
         m_figuresRouter.clear();
     }
-    const QString name = Env::sharedEnv().getTextForKey("router_name");
+    const QString name = Env::sharedEnv().getTextForKey(SettingsKeys::kRouterName);
     routerNameLbl->setText(name.isNull() ? kDefaultRouterName : name);
     if (promptNumLbl->text().isEmpty() || promptNumLbl->text() == QLatin1String(" "))
         promptNumLbl->setText(QStringLiteral("0"));
-    setRouterPicture(KivStatusScene::routerPicture(Env::sharedEnv().getTextForKey("model")));
+    setRouterPicture(
+        KivStatusScene::routerPicture(Env::sharedEnv().getTextForKey(SettingsKeys::kModel)));
     drawScene();
 }
 
@@ -456,8 +453,8 @@ void KivMainViewController::showSetUpdateView() {
 }
 
 bool KivMainViewController::settingsBadgeShown() const {
-    return Env::upgradeCompare(Env::sharedEnv().getTextForKey("new_version"),
-                               Env::sharedEnv().getTextForKey("old_version")) == -1 ||
+    return Env::upgradeCompare(Env::sharedEnv().getTextForKey(SettingsKeys::kNewVersion),
+                               Env::sharedEnv().getTextForKey(SettingsKeys::kOldVersion)) == -1 ||
            getHasSetNew();
 }
 
@@ -536,7 +533,7 @@ bool KivMainViewController::closesOpenPanel() {
 void KivMainViewController::netWorkIconBtnPress() {
     if (isRouterUnNomal())
         return;
-    if (Env::sharedEnv().getBoolForKey(QStringLiteral("has_wan")))
+    if (Env::sharedEnv().getBoolForKey(SettingsKeys::kHasWan))
         KivRazAvIvUIOps::pushToViewController(ScreenFactory::shared().makeSettingInternetVC());
 }
 
@@ -544,7 +541,7 @@ void KivMainViewController::routerIconBtnPress() {
     if (isRouterUnNomal())
         return;
     const auto action = KivRouterPictureAction::decide(
-        statusErrorCode, Env::sharedEnv().getTextForKey("router_network_error"));
+        statusErrorCode, Env::sharedEnv().getTextForKey(SettingsKeys::kRouterNetworkError));
     ScreenFactory& screens = ScreenFactory::shared();
     using S = KivRouterPictureAction::Screen;
     switch (action.screen) {
@@ -582,7 +579,7 @@ void KivMainViewController::userIconBtnPress(QWidget* sender) {
             KivRazAvIvUIOps::pushToViewController(app->features()->makeLoginScreen());
         return;
     }
-    const QString account = Env::sharedEnv().getTextForKey("current_login_account");
+    const QString account = Env::sharedEnv().getTextForKey(SettingsKeys::kCurrentLoginAccount);
     if (!account.isNull() && account != kAdmin && sender && platform::tag(sender) == 0)
         KivRazAvIvUIOps::pushToViewController(ScreenFactory::shared().makePersonalBindDeviceVC());
 }
@@ -598,7 +595,7 @@ void KivMainViewController::onSettingClick() {
 void KivMainViewController::onMainPageFileMagBntPress() {
     if (isRouterUnNomal())
         return;
-    if (Env::sharedEnv().getBoolForKey(QStringLiteral("has_disk_or_usb"))) {
+    if (Env::sharedEnv().getBoolForKey(SettingsKeys::kHasDiskOrUsb)) {
         KivRazAvIvUIOps::pushToViewController(
             ScreenFactory::shared().makeKivFileMngViewController());
         return;
@@ -665,11 +662,12 @@ void KivMainViewController::connectionSucessed(const platform::HttpRequest& requ
 void KivMainViewController::connectionFailed(const platform::HttpRequest& request) {
     m_poll.isLoading = false;
     if (request.tag == RequestTag::kDiscovery) {
-        Env::sharedEnv().removeItemForKey(QStringLiteral("discoveryRouter"));
+        Env::sharedEnv().removeItemForKey(SettingsKeys::kDiscoveryRouter);
     } else if (request.tag == RequestTag::kUserInfo) {
         m_profileWanted = true;
         if (userStatusLbl)
-            userStatusLbl->setText(Env::sharedEnv().getTextForKey("current_login_account"));
+            userStatusLbl->setText(
+                Env::sharedEnv().getTextForKey(SettingsKeys::kCurrentLoginAccount));
     } else if (request.tag == RequestTag::kPortrait) {
         portraitFailed();
     }
@@ -692,7 +690,7 @@ void KivMainViewController::parseRespResult(const QVariantMap& answer) {
         KivRazAvIvUIOps::showToastMessage(
             platform::localized(QStringLiteral("prompt_totast_use_new_relate_router")) +
             KivHomeAnswers::text(answer, "name"));
-        Env::sharedEnv().updateObject(mac, QStringLiteral("ridIrur_bind_router_mac_address"));
+        Env::sharedEnv().updateObject(mac, SettingsKeys::kRidIrurBindRouterMac);
         // The bind label and the scene say so at once, not at the next tick.
         updateMainPageInfo();
     }
@@ -725,7 +723,7 @@ void KivMainViewController::discoveryAnswer(const platform::HttpRequest& request
     if (request.statusCode == 200)
         saved = KivHomeAnswers::storeDiscovery(request.responseString());
     else
-        saved = Env::sharedEnv().removeItemForKey(QStringLiteral("discoveryRouter"));
+        saved = Env::sharedEnv().removeItemForKey(SettingsKeys::kDiscoveryRouter);
     if (!saved)
         WeLog::output(__FILE__, __LINE__, QStringLiteral("save router info fail"));
 }
@@ -746,7 +744,7 @@ void KivMainViewController::portraitAnswer(const platform::HttpRequest& request)
     m_portraitRetry.succeeded();
     if (userIconBtn)
         setUserHead(picture, false);
-    const QString id = Env::sharedEnv().getTextForKey("ridIrur_portrait_id");
+    const QString id = Env::sharedEnv().getTextForKey(SettingsKeys::kRidIrurPortraitId);
     if (id.isEmpty())
         return;
     platform::ImageCache& cache = platform::ImageCache::shared();
@@ -760,7 +758,7 @@ void KivMainViewController::profileAnswer(const platform::HttpRequest& request) 
         m_profileWanted = true;
         return;
     }
-    const QString account = Env::sharedEnv().getTextForKey("current_login_account");
+    const QString account = Env::sharedEnv().getTextForKey(SettingsKeys::kCurrentLoginAccount);
     const auto object = XolUtils::jsonObject(text);
     const bool readable = object.has_value();
     const QVariantMap answer = object.value_or(QVariantMap());
@@ -776,7 +774,7 @@ void KivMainViewController::profileAnswer(const platform::HttpRequest& request) 
     const UserInfoReq profile(answer, account);
     const QString nickname = profile.nickname();
     if (!nickname.isEmpty())
-        Env::sharedEnv().updateObject(nickname, QStringLiteral("ridIrur_nickname"));
+        Env::sharedEnv().updateObject(nickname, SettingsKeys::kRidIrurNickname);
     if (userStatusLbl)
         userStatusLbl->setText(nickname.isEmpty() ? account : nickname);
 }

@@ -13,6 +13,6 @@ struct KivRouterPictureAction {
     QString toastKey;
     QString toastTable = QStringLiteral("Localizable");
 
-    // networkError: the stored "router_network_error".
+    // networkError: the stored SettingsKeys::kRouterNetworkError.
     static KivRouterPictureAction decide(int code, const QString& networkError);
 };

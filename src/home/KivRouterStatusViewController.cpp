@@ -3,6 +3,7 @@
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
 #include "core/RequestTag.h"
+#include "core/SettingsKeys.h"
 #include "core/XolUtils.h"
 #include "home/KivHomeAnswers.h"
 #include "home/KivRouterInfoRows.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/TitleBar.h"
 #include "platform/ui/View.h"
 #include "shell/Dialog.h"
@@ -36,14 +38,11 @@ constexpr double kFieldHeight = 36.0;
 // The three views of a row, found again by tag when the cell is reused.
 enum CellTag { MarkerTag = 101, NameTag = 102, ValueTag = 103 };
 
-const QColor kInk(51, 51, 51);
 const QColor kValueInk(44, 162, 233);
 
 platform::Label* makeRowLabel(QWidget* parent, const QColor& color, int tag) {
-    auto* label = new platform::Label(parent);
-    label->setFont(platform::systemFont(14));
-    label->setTextColor(color);
-    label->setNumberOfLines(0);
+    platform::Label* label =
+        platform::makeLabel(parent, platform::systemFont(14), color, Qt::AlignLeft, 0);
     platform::setTag(label, tag);
     return label;
 }
@@ -80,7 +79,7 @@ void KivRouterStatusViewController::loadView() {
     platform::setFrame(nameArea, QRectF(0, top, w, kNameAreaHeight));
     routerNaneLbl = new platform::Label(nameArea);
     routerNaneLbl->setFont(platform::boldSystemFont(17));
-    routerNaneLbl->setTextColor(kInk);
+    routerNaneLbl->setTextColor(platform::theme::textColor());
     platform::setFrame(routerNaneLbl,
                        QRectF(kInset, 0, w - 2 * kInset - kEditSize, kNameAreaHeight));
     editNameBtn = new platform::Button(nameArea);
@@ -97,7 +96,7 @@ void KivRouterStatusViewController::loadView() {
     platform::setFrame(inputBgImg, QRectF(kInset - 4, fieldTop, fieldWidth + 8, kFieldHeight));
     inputField = new platform::TextField(nameArea);
     inputField->setFont(platform::systemFont(16));
-    inputField->setTextColor(kInk);
+    inputField->setTextColor(platform::theme::textColor());
     inputField->setReturnKeyType(platform::TextField::ReturnKeyType::Done);
     inputField->setDelegate(this);
     platform::setFrame(inputField, QRectF(kInset + 6, fieldTop, fieldWidth - 12, kFieldHeight));
@@ -152,7 +151,7 @@ void KivRouterStatusViewController::viewWillDisappear(bool animated) {
 }
 
 void KivRouterStatusViewController::showStoredName() {
-    const QString name = Env::sharedEnv().getTextForKey("router_name");
+    const QString name = Env::sharedEnv().getTextForKey(SettingsKeys::kRouterName);
     routerNaneLbl->setText(name.isNull() ? kDefaultRouterName : name);
 }
 
@@ -221,7 +220,7 @@ KivRouterStatusViewController::cellForRow(platform::TableView* table,
         auto* marker = new platform::View(cell->contentView());
         platform::setTag(marker, MarkerTag);
         platform::setFrame(marker, QRectF(11, 14, 1, 12));
-        auto* name = makeRowLabel(cell->contentView(), kInk, NameTag);
+        auto* name = makeRowLabel(cell->contentView(), platform::theme::textColor(), NameTag);
         platform::setFrame(name, QRectF(24, 10, half - 14, 20));
         auto* value = makeRowLabel(cell->contentView(), kValueInk, ValueTag);
         platform::setFrame(value, QRectF(half + 10, 10, 150, 20));
@@ -276,10 +275,10 @@ void KivRouterStatusViewController::parseRespResult(const QVariantMap& answer) {
     Env& env = Env::sharedEnv();
     const QString name = KivHomeAnswers::text(answer, "name");
     if (!name.isNull())
-        env.updateObject(name, QStringLiteral("router_name"));
+        env.updateObject(name, SettingsKeys::kRouterName);
     showStoredName();
     const QStringList values = KivRouterInfoRows::values(
-        answer, Env::sharedEnv().getTextForKey("ridIrur_bind_router_mac_address"));
+        answer, Env::sharedEnv().getTextForKey(SettingsKeys::kRidIrurBindRouterMac));
     env.updateRouterBaseStatus(answer);
     statusValueArray = values;
 }

@@ -2,6 +2,7 @@
 
 #include "api/records/RecordValue.h"
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "home/KivHomeAnswers.h"
 #include "platform/ui/Localized.h"
 
@@ -17,19 +18,19 @@ int readOrOne(const QString& text) {
 KivStatusScene::Input KivStatusScene::Input::fromEnv() {
     Env& env = Env::sharedEnv();
     Input in;
-    in.wifiPassword24 = Env::sharedEnv().getTextForKey("wifipwd_2G_error");
-    in.wifiPassword5 = Env::sharedEnv().getTextForKey("wifipwd_5G_error");
-    in.networkError = Env::sharedEnv().getTextForKey("router_network_error");
-    in.storeError = Env::sharedEnv().getTextForKey("router_store_error");
-    in.sleep = Env::sharedEnv().getTextForKey("beingSleep");
-    in.unreachable = env.getBoolForKey(QStringLiteral("unreachable_error"));
+    in.wifiPassword24 = Env::sharedEnv().getTextForKey(SettingsKeys::kWifiPassword2GError);
+    in.wifiPassword5 = Env::sharedEnv().getTextForKey(SettingsKeys::kWifiPassword5GError);
+    in.networkError = Env::sharedEnv().getTextForKey(SettingsKeys::kRouterNetworkError);
+    in.storeError = Env::sharedEnv().getTextForKey(SettingsKeys::kRouterStoreError);
+    in.sleep = Env::sharedEnv().getTextForKey(SettingsKeys::kBeingSleep);
+    in.unreachable = env.getBoolForKey(SettingsKeys::kUnreachableError);
     in.remote = env.isRemoteMode();
     in.admin = env.isAdmin();
     in.hasToken = !env.token().isEmpty();
-    in.configError = Env::sharedEnv().getTextForKey("config_error");
-    in.hasConfig = Env::sharedEnv().getTextForKey("has_config");
-    in.discoveredRouter = Env::sharedEnv().getTextForKey("discoveryRouter");
-    in.boundRouter = Env::sharedEnv().getTextForKey("ridIrur_bind_router_mac_address");
+    in.configError = Env::sharedEnv().getTextForKey(SettingsKeys::kConfigError);
+    in.hasConfig = Env::sharedEnv().getTextForKey(SettingsKeys::kHasConfig);
+    in.discoveredRouter = Env::sharedEnv().getTextForKey(SettingsKeys::kDiscoveryRouter);
+    in.boundRouter = Env::sharedEnv().getTextForKey(SettingsKeys::kRidIrurBindRouterMac);
     return in;
 }
 

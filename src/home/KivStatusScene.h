@@ -28,19 +28,19 @@ public:
 
     // The stored values a pass reads. A null text is a missing value.
     struct Input {
-        QString wifiPassword24;   // "wifipwd_2G_error"
-        QString wifiPassword5;    // "wifipwd_5G_error"
-        QString networkError;     // "router_network_error"
-        QString storeError;       // "router_store_error"
-        QString sleep;            // "beingSleep"
-        bool unreachable = false; // "unreachable_error"
+        QString wifiPassword24;   // SettingsKeys::kWifiPassword2GError
+        QString wifiPassword5;    // SettingsKeys::kWifiPassword5GError
+        QString networkError;     // SettingsKeys::kRouterNetworkError
+        QString storeError;       // SettingsKeys::kRouterStoreError
+        QString sleep;            // SettingsKeys::kBeingSleep
+        bool unreachable = false; // SettingsKeys::kUnreachableError
         bool remote = false;
         bool admin = false;
         bool hasToken = false;
-        QString configError;      // "config_error" (the status answer's flag)
-        QString hasConfig;        // "has_config" (the discovery answer's flag)
-        QString discoveredRouter; // "discoveryRouter"
-        QString boundRouter;      // "ridIrur_bind_router_mac_address"
+        QString configError;      // SettingsKeys::kConfigError (the status answer's flag)
+        QString hasConfig;        // SettingsKeys::kHasConfig (the discovery answer's flag)
+        QString discoveredRouter; // SettingsKeys::kDiscoveryRouter
+        QString boundRouter;      // SettingsKeys::kRidIrurBindRouterMac
 
         // The values as Env holds them now.
         static Input fromEnv();

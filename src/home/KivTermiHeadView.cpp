@@ -4,6 +4,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Theme.h"
 
 namespace {
 
@@ -17,9 +18,7 @@ platform::ImageView* picture(QWidget* parent, const QRectF& frame, const char* n
 
 platform::Label* label(QWidget* parent, const QRectF& frame, int tag, double size,
                        const QColor& color) {
-    auto* label = new platform::Label(parent);
-    label->setFont(platform::systemFont(size));
-    label->setTextColor(color);
+    platform::Label* label = platform::makeLabel(parent, platform::systemFont(size), color);
     platform::setTag(label, tag);
     platform::setFrame(label, frame);
     return label;
@@ -56,7 +55,7 @@ KivTermiHeadView::KivTermiHeadView(const QRectF& frame, QWidget* parent)
     platform::setFrame(m_arrow, QRectF(a - 18, 0, w - a + 18, kHeight));
     connect(m_arrow, &platform::Button::touchUpInside, this, [this] { onArrowBtnTouchUpInside(); });
 
-    const QColor grey(128, 128, 128);
+    const QColor grey = platform::theme::captionTextColor();
     picture(this, QRectF(u, 8, 17, 17), "terminal_up");
     ::label(this, QRectF(u + 22, 10, s, 12), kUpTag, 10, grey)->setNumberOfLines(0);
     picture(this, QRectF(u, 29, 17, 17), "terminal_down");
@@ -83,7 +82,7 @@ void KivTermiHeadView::setDownValueLblText(const QString& text) {
 }
 
 void KivTermiHeadView::doSelectedOutside() {
-    setBackgroundColor(platform::rgb(0, 160, 233));
+    setBackgroundColor(platform::theme::barColor());
 }
 
 void KivTermiHeadView::doSelectedInside() {

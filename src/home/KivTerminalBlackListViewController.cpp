@@ -8,6 +8,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/TitleBar.h"
 #include "shell/Dialog.h"
 #include "shell/KivRazAvIvUIOps.h"
@@ -37,7 +38,7 @@ void KivTerminalBlackListViewController::loadView() {
                                                   size.height() - platform::TitleBar::kHeight));
     blacklistNullTxt = new platform::Label(root);
     blacklistNullTxt->setTextAlignment(Qt::AlignHCenter);
-    blacklistNullTxt->setTextColor(QColor(128, 128, 128));
+    blacklistNullTxt->setTextColor(platform::theme::captionTextColor());
     blacklistNullTxt->setFont(platform::systemFont(14));
     blacklistNullTxt->setNumberOfLines(0);
     platform::setFrame(blacklistNullTxt, QRectF(20, size.height() / 2 - 20, size.width() - 40, 40));

@@ -7,10 +7,9 @@
 namespace {
 
 platform::Button* textButton(QWidget* parent, const char* key) {
-    auto* button = new platform::Button(platform::Button::Type::System, parent);
-    button->setTitle(platform::localized(QLatin1String(key)));
-    button->setTitleFont(platform::systemFont(14));
-    return button;
+    return platform::makeTitleButton(parent, platform::localized(QLatin1String(key)),
+                                     platform::systemFont(14), QColor(), QColor(),
+                                     platform::Button::Type::System);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "api/records/RecordValue.h"
 #include "core/Env.h"
 #include "core/RequestTag.h"
+#include "core/SettingsKeys.h"
 #include "core/XolUtils.h"
 #include "home/KivDeviceLogo.h"
 #include "platform/ui/Button.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/Localized.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/TitleBar.h"
 #include "shell/Dialog.h"
 #include "shell/KivRazAvIvUIOps.h"
@@ -28,11 +30,10 @@ const QString kSwitchCellId = QStringLiteral("Identifycell0");
 const QString kLimitCellId = QStringLiteral("TerminalCell");
 const QString kInfoCellId = QStringLiteral("Identifycell1");
 constexpr int kValueTag = 1001;
-const QColor kOnTint(115, 208, 236);
 const QColor kGap(238, 242, 246);
 
-QString env(const char* key) {
-    return Env::sharedEnv().getValueForKey(QLatin1String(key)).toString();
+QString env(const QString& key) {
+    return Env::sharedEnv().getValueForKey(key).toString();
 }
 
 // The page's background: a touch outside the controls closes the keyboard.
@@ -54,7 +55,7 @@ public:
         textLabel()->setFont(platform::systemFont(14));
         textLabel()->setTextColor(Qt::black);
         control = new platform::Switch(contentView());
-        control->setOnTintColor(kOnTint);
+        control->setOnTintColor(platform::theme::lightBarColor());
         line = new platform::ImageView(platform::imageNamed(QStringLiteral("splite_line")),
                                        contentView());
         QObject::connect(control, &platform::Switch::valueChanged, page, [this, page] {
@@ -148,9 +149,9 @@ void KivTerminalInfoViewController::loadView() {
     inputField->setDelegate(this);
     platform::setFrame(inputField, QRectF(134, top + 23, w - 134 - 70, 30));
     auto textButton = [root, w, top](const char* key) {
-        auto* button = new platform::Button(platform::Button::Type::System, root);
-        button->setTitle(platform::localized(QLatin1String(key)));
-        button->setTitleFont(platform::systemFont(14));
+        platform::Button* button = platform::makeTitleButton(
+            root, platform::localized(QLatin1String(key)), platform::systemFont(14), QColor(),
+            QColor(), platform::Button::Type::System);
         platform::setFrame(button, QRectF(w - 62, top + 23, 56, 30));
         return button;
     };
@@ -175,9 +176,9 @@ void KivTerminalInfoViewController::viewDidLoad() {
     platform::setHidden(editNameBtn, false);
     terminalInfoTable->setSeparatorStyle(platform::TableView::SeparatorStyle::None);
     terminalInfoTable->setShowsVerticalScrollIndicator(false);
-    shape = KivTerminalRules::detailShape(
-        aTerminal, can_blackList, Env::sharedEnv().getBoolForKey(QStringLiteral("has_disk")),
-        env("model"));
+    shape = KivTerminalRules::detailShape(aTerminal, can_blackList,
+                                          Env::sharedEnv().getBoolForKey(SettingsKeys::kHasDisk),
+                                          env(SettingsKeys::kModel));
     fillHead();
     m_popView = new Dialog(this);
     m_api = new VuzAvuruzApi(this);
@@ -199,7 +200,7 @@ void KivTerminalInfoViewController::fillHead() {
 }
 
 bool KivTerminalInfoViewController::isOwnPhone() const {
-    return KivTerminalRules::isOwnPhone(aTerminal, env("terminal_mac"));
+    return KivTerminalRules::isOwnPhone(aTerminal, env(SettingsKeys::kTerminalMac));
 }
 
 void KivTerminalInfoViewController::viewWillDisappear(bool) {

@@ -3,6 +3,7 @@
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
 #include "core/RequestTag.h"
+#include "core/SettingsKeys.h"
 #include "core/XolUtils.h"
 #include "home/KivDeviceLogo.h"
 #include "home/KivTerminalBlackListViewController.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Localized.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/TitleBar.h"
 #include "shell/Dialog.h"
 #include "shell/KivRazAvIvUIOps.h"
@@ -27,18 +29,17 @@ namespace {
 using KivTerminalRules::Access;
 
 const QString kCellId = QStringLiteral("Cell2");
-const QColor kOnTint(115, 208, 236);
 
 QString terminalMac() {
-    return Env::sharedEnv().getValueForKey(QStringLiteral("terminal_mac")).toString();
+    return Env::sharedEnv().getValueForKey(SettingsKeys::kTerminalMac).toString();
 }
 
 bool hasDisk() {
-    return Env::sharedEnv().getBoolForKey(QStringLiteral("has_disk"));
+    return Env::sharedEnv().getBoolForKey(SettingsKeys::kHasDisk);
 }
 
 QString model() {
-    return Env::sharedEnv().getValueForKey(QStringLiteral("model")).toString();
+    return Env::sharedEnv().getValueForKey(SettingsKeys::kModel).toString();
 }
 
 // The open section's row: a switch and a caption per access right, in two
@@ -57,7 +58,7 @@ public:
                                "terminal_private_space_access"};
         for (int i = 0; i < 3; ++i) {
             auto* sw = new platform::Switch(contentView());
-            sw->setOnTintColor(kOnTint);
+            sw->setOnTintColor(platform::theme::lightBarColor());
             sw->setTintColor(Qt::white);
             platform::setTag(sw, int(Access::Internet) + i);
             QObject::connect(sw, &platform::Switch::valueChanged, owner,
@@ -66,7 +67,7 @@ public:
             auto* caption =
                 new platform::Label(platform::localized(QLatin1String(keys[i])), contentView());
             caption->setFont(platform::systemFont(12));
-            caption->setTextColor(QColor(128, 128, 128));
+            caption->setTextColor(platform::theme::captionTextColor());
             caption->setTextAlignment(Qt::AlignHCenter);
             captions[i] = caption;
         }
@@ -134,7 +135,7 @@ void KivTerminalViewController::loadView() {
                        QRectF(0, platform::TitleBar::kHeight, size.width(), tableHeight));
     terminalNullTxt = new platform::Label(root);
     terminalNullTxt->setTextAlignment(Qt::AlignHCenter);
-    terminalNullTxt->setTextColor(QColor(128, 128, 128));
+    terminalNullTxt->setTextColor(platform::theme::captionTextColor());
     terminalNullTxt->setFont(platform::systemFont(14));
     platform::setFrame(terminalNullTxt, QRectF(20, size.height() / 2 - 20, size.width() - 40, 20));
     platform::setHidden(terminalNullTxt, true);

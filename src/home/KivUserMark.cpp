@@ -1,6 +1,7 @@
 #include "home/KivUserMark.h"
 
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "home/KivHomeAnswers.h"
 #include "home/KivStatusScene.h"
 #include "platform/ui/Localized.h"
@@ -11,9 +12,9 @@ KivUserMark::Input KivUserMark::Input::fromEnv(int previousCode) {
     in.logined = env.isLogined();
     in.admin = env.isAdmin();
     in.remote = env.isRemoteMode();
-    in.nickname = Env::sharedEnv().getTextForKey("ridIrur_nickname");
-    in.account = Env::sharedEnv().getTextForKey("current_login_account");
-    in.portraitId = Env::sharedEnv().getTextForKey("ridIrur_portrait_id");
+    in.nickname = Env::sharedEnv().getTextForKey(SettingsKeys::kRidIrurNickname);
+    in.account = Env::sharedEnv().getTextForKey(SettingsKeys::kCurrentLoginAccount);
+    in.portraitId = Env::sharedEnv().getTextForKey(SettingsKeys::kRidIrurPortraitId);
     in.previousCode = previousCode;
     return in;
 }

@@ -11,11 +11,11 @@ public:
         bool logined = false;
         bool admin = false;
         bool remote = false;
-        // "ridIrur_nickname"; null when missing.
+        // SettingsKeys::kRidIrurNickname; null when missing.
         QString nickname;
-        // "current_login_account".
+        // SettingsKeys::kCurrentLoginAccount.
         QString account;
-        // "ridIrur_portrait_id"; null when missing.
+        // SettingsKeys::kRidIrurPortraitId; null when missing.
         QString portraitId;
         // The status code the bind label follows (the page gives it again
         // from the scene pass that follows the mark).

@@ -1,6 +1,7 @@
 #include "home/ToolViewController.h"
 
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "home/KivEntryTile.h"
 #include "home/KivFeatureGate.h"
 #include "home/KivStatusScene.h"
@@ -20,8 +21,7 @@ constexpr double kGap = 10.0;
 constexpr int kColumns = 3;
 
 bool isModelWithDisk() {
-    return Env::sharedEnv().getValueForKey(QStringLiteral("model")).toString() ==
-           QLatin1String("ZT1");
+    return Env::sharedEnv().getValueForKey(SettingsKeys::kModel).toString() == QLatin1String("ZT1");
 }
 
 } // namespace
@@ -121,7 +121,7 @@ void ToolViewController::onSettingClick() {
 void ToolViewController::openWithDisk(platform::ViewController* (ScreenFactory::*make)()) {
     if (isRouterUnNomal())
         return;
-    if (!Env::sharedEnv().getBoolForKey(QStringLiteral("has_disk_or_usb"))) {
+    if (!Env::sharedEnv().getBoolForKey(SettingsKeys::kHasDiskOrUsb)) {
         KivRazAvIvUIOps::showToastForKey("totast_no_usb");
         return;
     }

@@ -11,13 +11,8 @@
 namespace {
 
 platform::Button* smallButton(QWidget* parent, const char* titleKey) {
-    auto* button = new platform::Button(parent);
-    button->setTitle(platform::localized(QLatin1String(titleKey)));
-    button->setTitleFont(platform::systemFont(14));
-    button->setTitleColor(platform::theme::barColor());
-    button->setBorder(1, platform::theme::barColor());
-    button->setCornerRadius(4);
-    return button;
+    return platform::makeOutlinedButton(parent, platform::localized(QLatin1String(titleKey)),
+                                        platform::systemFont(14), platform::theme::barColor(), 4);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "api/records/KivAppControlReq.h"
 #include "core/Env.h"
 #include "core/RequestTag.h"
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/ui/Button.h"
@@ -37,13 +38,6 @@ constexpr double kPartnerHeight = 34.0;
 constexpr double kButtonHeight = 40.0;
 constexpr double kSectionGap = 10.0;
 constexpr double kHeadingHeight = 22.0;
-
-platform::Label* label(QWidget* parent, const QFont& font, const QColor& color) {
-    auto* l = new platform::Label(parent);
-    l->setFont(font);
-    l->setTextColor(color);
-    return l;
-}
 
 platform::TextView* readOnlyText(QWidget* parent) {
     auto* view = new platform::TextView(parent);
@@ -89,7 +83,7 @@ void AppDetailInfoVC::loadView() {
                        QRectF(width - kInset - uninstallWidth, kHeaderTop, uninstallWidth, 28));
     connect(m_uninstallBtn, &platform::Button::clicked, this, [this] { onUninstallPress(); });
 
-    m_appNameLbl = label(root, platform::boldSystemFont(15), Qt::black);
+    m_appNameLbl = platform::makeLabel(root, platform::boldSystemFont(15), Qt::black);
     platform::setFrame(m_appNameLbl, QRectF(kTextLeft, kHeaderTop, width - kTextLeft - 92, 24));
 
     for (int i = 0; i < 5; ++i) {
@@ -99,15 +93,15 @@ void AppDetailInfoVC::loadView() {
 
     const QFont small = platform::systemFont(13);
     const QColor grey = platform::theme::secondaryTextColor();
-    m_appVersionTitleLbl = label(root, small, grey);
+    m_appVersionTitleLbl = platform::makeLabel(root, small, grey);
     m_appVersionTitleLbl->setText(platform::localized("app_version_title"));
-    m_appVersionLbl = label(root, small, Qt::black);
-    m_appSizeTitleLbl = label(root, small, grey);
+    m_appVersionLbl = platform::makeLabel(root, small, Qt::black);
+    m_appSizeTitleLbl = platform::makeLabel(root, small, grey);
     m_appSizeTitleLbl->setText(platform::localized("app_size_title"));
-    m_appSizeLbl = label(root, small, Qt::black);
-    m_developerTitleLbl = label(root, small, grey);
+    m_appSizeLbl = platform::makeLabel(root, small, Qt::black);
+    m_developerTitleLbl = platform::makeLabel(root, small, grey);
     m_developerTitleLbl->setText(platform::localized("app_developer_title"));
-    m_developerLbl = label(root, small, Qt::black);
+    m_developerLbl = platform::makeLabel(root, small, Qt::black);
 
     m_mobileAppInstallBtn = new platform::Button(root);
     m_mobileAppInstallBtn->setTitleFont(platform::systemFont(15));
@@ -118,10 +112,10 @@ void AppDetailInfoVC::loadView() {
                        QRectF(kInset, kPartnerTop, width - 2 * kInset, kPartnerHeight));
     connect(m_mobileAppInstallBtn, &platform::Button::clicked, this, [this] { installAndStart(); });
 
-    m_summaryTitleLbl = label(root, platform::boldSystemFont(15), Qt::black);
+    m_summaryTitleLbl = platform::makeLabel(root, platform::boldSystemFont(15), Qt::black);
     m_summaryTitleLbl->setText(platform::localized("app_summary_title"));
     m_summaryTextView = readOnlyText(root);
-    m_descTitleLbl = label(root, platform::boldSystemFont(15), Qt::black);
+    m_descTitleLbl = platform::makeLabel(root, platform::boldSystemFont(15), Qt::black);
     m_descTitleLbl->setText(platform::localized("app_description_title"));
     m_descTextView = readOnlyText(root);
 
@@ -280,7 +274,7 @@ void AppDetailInfoVC::installAndStart() {
 }
 
 void AppDetailInfoVC::onInstallBtnPress() {
-    if (!Env::sharedEnv().getBoolForKey(QStringLiteral("has_disk_or_usb"))) {
+    if (!Env::sharedEnv().getBoolForKey(SettingsKeys::kHasDiskOrUsb)) {
         KivRazAvIvUIOps::showToastForKey("totast_no_usb");
         return;
     }

@@ -43,16 +43,6 @@ bool isControlTag(qint64 tag) {
     return RequestTag::kAppControl.has(tag);
 }
 
-platform::Button* outlinedButton(QWidget* parent, const QString& title, const QColor& colour) {
-    auto* button = new platform::Button(parent);
-    button->setTitle(title);
-    button->setTitleFont(platform::systemFont(14));
-    button->setTitleColor(colour);
-    button->setBorder(1, colour);
-    button->setCornerRadius(4);
-    return button;
-}
-
 } // namespace
 
 AppDetailMagVC::AppDetailMagVC(QObject* parent)
@@ -89,7 +79,8 @@ void AppDetailMagVC::loadView() {
     platform::setFrame(m_fastInstallBtn, platform::frame(m_fastInstallBg));
     connect(m_fastInstallBtn, &platform::Button::clicked, this, [this] { onFastUpgradePress(); });
 
-    m_mobileAppInstallBtn = outlinedButton(root, QString(), platform::theme::barColor());
+    m_mobileAppInstallBtn = platform::makeOutlinedButton(root, QString(), platform::systemFont(14),
+                                                         platform::theme::barColor(), 4);
     platform::setFrame(m_mobileAppInstallBtn,
                        QRectF(width - kInset - 110, kHeaderTop + 36, 110, 28));
     connect(m_mobileAppInstallBtn, &platform::Button::clicked, this, [this] { installAndStart(); });
@@ -269,7 +260,7 @@ platform::TableViewCell* AppDetailMagVC::cellForRow(platform::TableView* table,
     if (row == MagRow::AutoUpgrade) {
         if (!m_switch) {
             m_switch = new platform::Switch;
-            m_switch->setOnTintColor(platform::rgb(115, 208, 236));
+            m_switch->setOnTintColor(platform::theme::lightBarColor());
             connect(m_switch, &platform::Switch::valueChanged, this,
                     [this] { switchBtnAutoUpgradeEvent(); });
         }

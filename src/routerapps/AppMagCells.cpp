@@ -17,13 +17,6 @@ constexpr double kIconSide = 45.0;
 constexpr double kTextLeft = 70.0;
 constexpr double kButtonSide = 44.0;
 
-platform::Label* label(QWidget* parent, double size, const QColor& color) {
-    auto* l = new platform::Label(parent);
-    l->setFont(platform::systemFont(size));
-    l->setTextColor(color);
-    return l;
-}
-
 void addSeparator(QWidget* content, double width) {
     auto* line = new platform::ImageView(platform::imageNamed("splite_line"), content);
     platform::setFrame(line, QRectF(0, 64.5, width, 0.5));
@@ -45,21 +38,23 @@ AppMagInstalledCell::AppMagInstalledCell(double width, QWidget* parent)
     m_iconNew = new platform::ImageView(platform::imageNamed("app_new_mark"), content);
     platform::setFrame(m_iconNew, QRectF(12 + kIconSide - 14, 6, 18, 18));
     const double textWidth = width - kTextLeft - kButtonSide - 16;
-    m_name = label(content, 16, Qt::black);
+    const QFont small = platform::systemFont(12);
+    const QColor grey = platform::theme::secondaryTextColor();
+    m_name = platform::makeLabel(content, platform::systemFont(16), Qt::black);
     platform::setFrame(m_name, QRectF(kTextLeft, 10, textWidth, 22));
-    auto* cpuCaption = label(content, 12, platform::theme::secondaryTextColor());
-    cpuCaption->setText(platform::localized(QStringLiteral("app_cpu")));
+    auto* cpuCaption =
+        platform::makeLabel(platform::localized(QStringLiteral("app_cpu")), content, small, grey);
     platform::setFrame(cpuCaption, QRectF(kTextLeft, 36, 34, 18));
-    m_cpu = label(content, 12, platform::theme::secondaryTextColor());
+    m_cpu = platform::makeLabel(content, small, grey);
     platform::setFrame(m_cpu, QRectF(kTextLeft + 34, 36, 48, 18));
-    auto* memoryCaption = label(content, 12, platform::theme::secondaryTextColor());
-    memoryCaption->setText(platform::localized(QStringLiteral("app_memory")));
+    auto* memoryCaption = platform::makeLabel(platform::localized(QStringLiteral("app_memory")),
+                                              content, small, grey);
     // The figure follows its caption, so a short caption (as in Chinese) does
     // not leave it stranded; 56 is the room a long one gets.
     const double memoryCaptionWidth = std::min(
         56.0, platform::Label::textSize(memoryCaption->text(), memoryCaption->font()).width() + 6);
     platform::setFrame(memoryCaption, QRectF(kTextLeft + 84, 36, memoryCaptionWidth, 18));
-    m_memory = label(content, 12, platform::theme::secondaryTextColor());
+    m_memory = platform::makeLabel(content, small, grey);
     platform::setFrame(m_memory, QRectF(kTextLeft + 84 + memoryCaptionWidth, 36, 48, 18));
     m_stopBtn = new platform::Button(content);
     platform::setFrame(m_stopBtn, QRectF(width - kButtonSide - 10, 10, kButtonSide, kButtonSide));
@@ -93,23 +88,22 @@ AppMagCloudCell::AppMagCloudCell(double width, QWidget* parent)
     platform::setFrame(m_icon, QRectF(12, 10, kIconSide, kIconSide));
     const double buttonWidth = 64;
     const double textWidth = width - kTextLeft - buttonWidth - 16;
-    m_name = label(content, 16, Qt::black);
+    m_name = platform::makeLabel(content, platform::systemFont(16), Qt::black);
     platform::setFrame(m_name, QRectF(kTextLeft, 6, textWidth, 20));
     for (int i = 0; i < 5; ++i) {
         m_stars[size_t(i)] = new platform::ImageView(platform::imageNamed("app_star_on"), content);
         platform::setFrame(m_stars[size_t(i)], QRectF(kTextLeft + i * 14, 28, 12, 12));
         m_lit[size_t(i)] = true;
     }
-    m_version = label(content, 12, platform::theme::secondaryTextColor());
+    const QFont small = platform::systemFont(12);
+    const QColor grey = platform::theme::secondaryTextColor();
+    m_version = platform::makeLabel(content, small, grey);
     platform::setFrame(m_version, QRectF(kTextLeft, 43, 80, 16));
-    m_size = label(content, 12, platform::theme::secondaryTextColor());
+    m_size = platform::makeLabel(content, small, grey);
     platform::setFrame(m_size, QRectF(kTextLeft + 84, 43, 80, 16));
-    m_installBtn = new platform::Button(content);
-    m_installBtn->setTitle(platform::localized(QStringLiteral("app_install")));
-    m_installBtn->setTitleFont(platform::systemFont(14));
-    m_installBtn->setTitleColor(platform::rgb(0, 160, 233));
-    m_installBtn->setBorder(1, platform::rgb(0, 160, 233));
-    m_installBtn->setCornerRadius(4);
+    m_installBtn =
+        platform::makeOutlinedButton(content, platform::localized(QStringLiteral("app_install")),
+                                     platform::systemFont(14), platform::theme::barColor(), 4);
     platform::setFrame(m_installBtn, QRectF(width - buttonWidth - 12, 18, buttonWidth, 28));
     connect(m_installBtn, &platform::Button::touchUpInside, this, [this] { installBtnPress(); });
     addSeparator(content, width);

@@ -6,6 +6,7 @@
 #include "core/CFormat.h"
 #include "core/Env.h"
 #include "core/RequestTag.h"
+#include "core/SettingsKeys.h"
 #include "core/XolUtils.h"
 #include "platform/Timing.h"
 #include "platform/ui/Button.h"
@@ -58,8 +59,8 @@ bool isInstallTag(qint64 tag) {
     }
 }
 
-const QColor kSelectedTab = platform::rgb(0, 122, 255);
-const QColor kOtherTab = platform::rgb(0, 160, 233);
+const QColor kSelectedTab = platform::theme::tintColor();
+const QColor kOtherTab = platform::theme::barColor();
 
 } // namespace
 
@@ -334,7 +335,7 @@ void AppMagViewController::stopBtnClickOnAppInfoCell(AppMagInstalledCell* cell) 
 void AppMagViewController::installBtnClickOnAppInfoCell(AppMagCloudCell* cell) {
     if (!cell || !cell->app)
         return;
-    if (!Env::sharedEnv().getBoolForKey(QStringLiteral("has_disk_or_usb"))) {
+    if (!Env::sharedEnv().getBoolForKey(SettingsKeys::kHasDiskOrUsb)) {
         KivRazAvIvUIOps::showToastForKey("totast_no_usb");
         return;
     }
@@ -524,7 +525,7 @@ void AppMagViewController::installedAnswer(const platform::HttpRequest& request)
     if (!answer.isNull()) {
         const QVariantMap map = XolUtils::jsonObject(answer).value_or(QVariantMap());
         if (const auto model = m_lists.takeInstalledAnswer(map))
-            Env::sharedEnv().updateObject(*model, QStringLiteral("model"));
+            Env::sharedEnv().updateObject(*model, SettingsKeys::kModel);
         reloadTables();
         showHideNoAppTips();
     }

@@ -30,12 +30,6 @@ constexpr double kTimeHeight = 50.0;
 constexpr double kDayGap = 6.0;
 constexpr double kDaySize = 36.0;
 
-platform::Label* label(const QString& title, double size, QWidget* parent) {
-    auto* l = new platform::Label(title, parent);
-    l->setFont(platform::systemFont(size));
-    return l;
-}
-
 } // namespace
 
 HealthServiceEditSleepViewController::HealthServiceEditSleepViewController(QObject* parent)
@@ -81,12 +75,11 @@ void HealthServiceEditSleepViewController::loadView() {
     double y = platform::TitleBar::kHeight + 14;
     const double half = w / 2;
     for (int side = 0; side < 2; ++side) {
-        auto* caption =
-            label(platform::localized(side == 0 ? QStringLiteral("health_sleep_start_time")
-                                                : QStringLiteral("health_sleep_end_time")),
-                  15, root);
-        caption->setTextColor(platform::theme::secondaryTextColor());
-        caption->setTextAlignment(Qt::AlignHCenter);
+        auto* caption = platform::makeLabel(
+            platform::localized(side == 0 ? QStringLiteral("health_sleep_start_time")
+                                          : QStringLiteral("health_sleep_end_time")),
+            root, platform::systemFont(15), platform::theme::secondaryTextColor(),
+            Qt::AlignHCenter);
         platform::setFrame(caption, QRectF(side * half, y, half, 20));
     }
     y += 24;
@@ -106,15 +99,15 @@ void HealthServiceEditSleepViewController::loadView() {
         platform::setUserInteractionEnabled(button, false);
         timeBtns.append(button);
         if (wheel % 2 == 0) {
-            auto* colon = label(QStringLiteral(":"), 30, root);
-            colon->setTextAlignment(Qt::AlignHCenter);
+            auto* colon = platform::makeLabel(QStringLiteral(":"), root, platform::systemFont(30),
+                                              Qt::black, Qt::AlignHCenter);
             platform::setFrame(colon, QRectF(x + kWheelWidth, wheelsTop + (kWheelHeight - 40) / 2,
                                              kColonWidth, 40));
         }
     }
-    tomorrowLbl = label(platform::localized(QStringLiteral("health_sleep_next_day")), 12, root);
-    tomorrowLbl->setTextColor(platform::rgb(255, 147, 38));
-    tomorrowLbl->setTextAlignment(Qt::AlignHCenter);
+    tomorrowLbl = platform::makeLabel(platform::localized(QStringLiteral("health_sleep_next_day")),
+                                      root, platform::systemFont(12), platform::rgb(255, 147, 38),
+                                      Qt::AlignHCenter);
     // Below the wheels, which would cover it while they turn.
     platform::setFrame(tomorrowLbl, QRectF(half, wheelsTop + kWheelHeight + 2, half, 18));
     for (int wheel = 0; wheel < SleepWheelFade::kWheels; ++wheel) {
@@ -130,11 +123,11 @@ void HealthServiceEditSleepViewController::loadView() {
     auto* line = new platform::View(QRectF(0, y, w, 0.5), root);
     line->setBackgroundColor(platform::theme::separatorColor());
     y += 12;
-    auto* repeatTitle = label(platform::localized(QStringLiteral("health_sleep_repeat")), 15, root);
+    auto* repeatTitle = platform::makeLabel(
+        platform::localized(QStringLiteral("health_sleep_repeat")), root, platform::systemFont(15));
     platform::setFrame(repeatTitle, QRectF(kSide, y, 110, 24));
-    repeatLbl = label(QString(), 14, root);
-    repeatLbl->setTextColor(platform::theme::secondaryTextColor());
-    repeatLbl->setTextAlignment(Qt::AlignRight);
+    repeatLbl = platform::makeLabel(root, platform::systemFont(14),
+                                    platform::theme::secondaryTextColor(), Qt::AlignRight);
     platform::setFrame(repeatLbl, QRectF(kSide + 80, y, w - 2 * kSide - 80, 24));
     y += 36;
     const double daySize =

@@ -45,7 +45,7 @@ constexpr double kNoteHeightWide = 11.0;
 constexpr double kNoteHeightNarrow = 22.0;
 
 QColor activeTabColor() {
-    return platform::rgb(0, 160, 233);
+    return platform::theme::barColor();
 }
 QColor idleTabColor() {
     return platform::rgb(161, 212, 241);
@@ -59,12 +59,9 @@ platform::View* hairline(QWidget* parent, const QRectF& frame) {
 
 // A bar button of the sleep page: the bar colour's text on white.
 platform::Button* barButton(const QString& title, QWidget* parent) {
-    auto* button = new platform::Button(parent);
-    button->setTitle(title);
-    button->setTitleFont(platform::systemFont(16));
-    button->setTitleColor(platform::theme::barColor());
-    button->setTitleColor(platform::theme::cellSelectionColor(), platform::Button::Highlighted);
-    return button;
+    return platform::makeTitleButton(parent, title, platform::systemFont(16),
+                                     platform::theme::barColor(),
+                                     platform::theme::cellSelectionColor());
 }
 
 } // namespace

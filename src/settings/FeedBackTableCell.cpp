@@ -3,6 +3,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/View.h"
 #include "settings/FeedbackRules.h"
 #include "shell/KivRazAvIvUIOps.h"
@@ -56,7 +57,7 @@ FeedBackTableCell::FeedBackTableCell(QWidget* parent)
     m_submitBtn->setTitle(platform::localized(QStringLiteral("feedback_submit")));
     m_submitBtn->setTitleFont(platform::systemFont(15));
     m_submitBtn->setTitleColor(Qt::white);
-    m_submitBtn->setBackgroundColor(platform::rgb(0, 160, 233));
+    m_submitBtn->setBackgroundColor(platform::theme::barColor());
     m_submitBtn->setCornerRadius(4);
     connect(m_submitBtn, &platform::Button::touchUpInside, this, [this] { doSelectedInside(); });
 }

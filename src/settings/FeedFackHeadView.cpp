@@ -4,10 +4,9 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Theme.h"
 
-namespace {
-const QColor kTouched = platform::rgb(0, 160, 233);
-} // namespace
+namespace {} // namespace
 
 FeedFackHeadView::FeedFackHeadView(const QRectF& frame, QWidget* parent)
     : View(frame, parent) {
@@ -58,7 +57,7 @@ QString FeedFackHeadView::nameLblText() const {
 }
 
 void FeedFackHeadView::doSelectedOutside() {
-    setBackgroundColor(kTouched);
+    setBackgroundColor(platform::theme::barColor());
 }
 
 void FeedFackHeadView::doSelectedInside() {

@@ -30,8 +30,6 @@ constexpr double kRadioSize = 20.0;
 constexpr double kEyeSize = 28.0;
 constexpr double kButtonInset = 20.0;
 constexpr double kButtonHeight = 44.0;
-const QColor kCaptionColor(51, 51, 51);
-const QColor kNoteColor(136, 136, 136);
 
 QImage radio(bool on) {
     return platform::imageNamed(on ? QStringLiteral("personal_radio_btn_on.png")
@@ -68,7 +66,7 @@ void GuestWiFiViewController::loadView() {
         m_content, 10 + kRowHeight, width, platform::localized("guest_wifi_name"), kCaptionWidth);
     wifiNameLbl = new platform::Label(QString(), nameRow);
     wifiNameLbl->setFont(platform::systemFont(15));
-    wifiNameLbl->setTextColor(kNoteColor);
+    wifiNameLbl->setTextColor(platform::theme::faintTextColor());
     platform::setFrame(wifiNameLbl, QRectF(fieldLeft, 0, width - fieldLeft - kInset, kRowHeight));
 
     // The two protection choices side by side: a radio image and its text.
@@ -82,7 +80,7 @@ void GuestWiFiViewController::loadView() {
         platform::setUserInteractionEnabled(image, false);
         auto* label = new platform::Label(platform::localized(key), choice);
         label->setFont(platform::systemFont(15));
-        label->setTextColor(kCaptionColor);
+        label->setTextColor(platform::theme::textColor());
         platform::setFrame(
             label, QRectF(kRadioSize + 8, 0, width / 2 - kInset - kRadioSize - 8, kRowHeight));
         platform::setUserInteractionEnabled(label, false);
@@ -114,7 +112,7 @@ void GuestWiFiViewController::loadView() {
     openTimeField->setPlaceholderText(QStringLiteral("1-72"));
     auto* hours = new platform::Label(platform::localized("guest_wifi_hours"), durationRow);
     hours->setFont(platform::systemFont(15));
-    hours->setTextColor(kNoteColor);
+    hours->setTextColor(platform::theme::faintTextColor());
     hours->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     platform::setFrame(hours, QRectF(width - kInset - 50, 0, 50, kRowHeight));
     auto* note =

@@ -22,7 +22,7 @@ public:
     static constexpr int kLocalWaitMs = 21000;
 
     // The Wi-Fi name to offer and whether the router has a WAN port. Remote:
-    // the stored router name and "has_wan"; local: the discovery answer's name
+    // the stored router name and WAN flag; local: the discovery answer's name
     // and its WAN flag, a WAN port exactly when it is "1" and also when it was
     // never stored.
     struct Prefill {

@@ -4,6 +4,7 @@
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
 #include "core/RequestTag.h"
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/Timing.h"
@@ -92,11 +93,8 @@ platform::Label* makeNote(const char* key, QWidget* parent, double top, double w
 platform::Button* makeButton(const char* key, QWidget* parent, bool primary) {
     if (primary)
         return KivGuideScene::makeActionButton(platform::localized(key), parent);
-    auto* button = new platform::Button(parent);
-    button->setTitle(platform::localized(key));
-    button->setTitleFont(platform::systemFont(16));
-    button->setTitleColor(platform::theme::barColor());
-    return button;
+    return platform::makeTitleButton(parent, platform::localized(key), platform::systemFont(16),
+                                     platform::theme::barColor());
 }
 
 // A card with a plain field over a password row, under the page's note;
@@ -284,10 +282,10 @@ void KivInitSettingVC::viewWillAppear(bool animated) {
     (void)animated;
     Env& env = Env::sharedEnv();
     const KivInitSettingFlow::Prefill prefill = KivInitSettingFlow::prefill(
-        env.isRemoteMode(), env.getValueForKey(QStringLiteral("router_name")),
-        env.getBoolForKey(QStringLiteral("has_wan")),
-        env.getValueForKey(QStringLiteral("discovery_router_name")),
-        env.getValueForKey(QStringLiteral("discory_has_wan")));
+        env.isRemoteMode(), env.getValueForKey(SettingsKeys::kRouterName),
+        env.getBoolForKey(SettingsKeys::kHasWan),
+        env.getValueForKey(SettingsKeys::kDiscoveryRouterName),
+        env.getValueForKey(SettingsKeys::kDiscoveryHasWan));
     wifiNameInputField->setText(prefill.name);
     has_wan = prefill.hasWan;
     if (has_wan) {
@@ -562,7 +560,7 @@ void KivInitSettingVC::queryRouterStatus() {
 void KivInitSettingVC::RouterInitConfigSuccess() {
     stopRotate();
     Env& env = Env::sharedEnv();
-    env.updateObject(QString(""), QStringLiteral("config_error"));
+    env.updateObject(QString(""), SettingsKeys::kConfigError);
     env.updateMainPageInfo();
     setStatusText("init_setting_router_success_tips");
     m_state = State::Ended;

@@ -3,6 +3,7 @@
 #include "api/records/RecordValue.h"
 #include "core/CFormat.h"
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,8 +24,7 @@ KivSettingMenuRules::GateState KivSettingMenuRules::GateState::current() {
     state.logined = env.isLogined();
     state.statusCode = env.routerStatusCode();
     state.isAdmin = env.isAdmin();
-    state.hasBoundRouter =
-        env.getValueForKey(QStringLiteral("ridIrur_bind_router_mac_address")).isValid();
+    state.hasBoundRouter = env.getValueForKey(SettingsKeys::kRidIrurBindRouterMac).isValid();
     return state;
 }
 

@@ -5,6 +5,7 @@
 #include "core/Env.h"
 #include "core/HomeServices.h"
 #include "core/RequestTag.h"
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/UrlOpener.h"
@@ -102,7 +103,7 @@ void KivSettingViewController::loadView() {
 void KivSettingViewController::viewDidLoad() {
     Env& env = Env::sharedEnv();
     const bool signedOut =
-        !env.isLogined() || Env::sharedEnv().getTextForKey("current_user_has_logout") == "1";
+        !env.isLogined() || env.getTextForKey(SettingsKeys::kCurrentUserHasLogout) == "1";
     platform::setHidden(m_footerView, signedOut);
     m_api = new VuzAvuruzApi(this);
     m_api->setCallBack(this);
@@ -130,7 +131,7 @@ void KivSettingViewController::viewWillDisappear(bool animated) {
 }
 
 void KivSettingViewController::setViewData() {
-    m_sections = Rules::sections(Env::sharedEnv().getBoolForKey(QStringLiteral("has_wan")));
+    m_sections = Rules::sections(Env::sharedEnv().getBoolForKey(SettingsKeys::kHasWan));
 }
 
 // ---- table ----
@@ -171,8 +172,8 @@ platform::TableViewCell* KivSettingViewController::cellForRow(platform::TableVie
 
     double side = 0;
     if (key == QLatin1String(Rules::kFirmware)) {
-        if (Rules::firmwareIsNew(Env::sharedEnv().getTextForKey("new_version"),
-                                 Env::sharedEnv().getTextForKey("old_version"))) {
+        if (Rules::firmwareIsNew(Env::sharedEnv().getTextForKey(SettingsKeys::kNewVersion),
+                                 Env::sharedEnv().getTextForKey(SettingsKeys::kOldVersion))) {
             badgeText->setText(QStringLiteral("new"));
             badgeText->setFont(platform::systemFont(8));
             side = Rules::kNewBadgeSide;

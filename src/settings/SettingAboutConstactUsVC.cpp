@@ -37,7 +37,7 @@ void SettingAboutConstactUsVC::loadView() {
 
     auto* intro = new platform::Label(platform::localized(QStringLiteral("contact_intro")), root);
     intro->setFont(platform::systemFont(14));
-    intro->setTextColor(QColor(102, 102, 102));
+    intro->setTextColor(platform::theme::noteTextColor());
     intro->setTextAlignment(Qt::AlignHCenter);
     intro->setNumberOfLines(0);
     const double introHeight =
@@ -63,7 +63,7 @@ void SettingAboutConstactUsVC::loadView() {
         platform::setFrame(caption, QRectF(14, i * kLineHeight, kCaptionWidth, kLineHeight));
         auto* value = new platform::Label(platform::localized(QLatin1String(lines[i][1])), card);
         value->setFont(platform::systemFont(14));
-        value->setTextColor(QColor(51, 51, 51));
+        value->setTextColor(platform::theme::textColor());
         value->setTextAlignment(Qt::AlignRight);
         platform::setFrame(value, QRectF(14 + kCaptionWidth, i * kLineHeight,
                                          cardWidth - kCaptionWidth - 28, kLineHeight));

@@ -5,6 +5,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/TitleBar.h"
 #include "platform/ui/View.h"
 #include "settings/KivAppUpdateCheck.h"
@@ -39,7 +40,7 @@ void SettingAboutVC::loadView() {
 
     m_versionLbl = new platform::Label(root);
     m_versionLbl->setFont(platform::systemFont(15));
-    m_versionLbl->setTextColor(QColor(102, 102, 102));
+    m_versionLbl->setTextColor(platform::theme::noteTextColor());
     m_versionLbl->setTextAlignment(Qt::AlignHCenter);
     platform::setFrame(m_versionLbl,
                        QRectF(0, top + kLogoTop + kLogoSide + 8, width, kVersionHeight));

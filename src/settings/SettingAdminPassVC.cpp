@@ -4,6 +4,7 @@
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
 #include "core/RequestTag.h"
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/ui/Button.h"
@@ -154,7 +155,7 @@ void SettingAdminPassVC::connectionSucessed(const platform::HttpRequest& request
     // The automatic sign-in uses the saved password: the old one would fail now.
     Env& env = Env::sharedEnv();
     if (env.isAdmin() && !m_sentPassword.isEmpty())
-        env.updateObject(m_sentPassword, QStringLiteral("current_login_password"));
+        env.updateObject(m_sentPassword, SettingsKeys::kCurrentLoginPassword);
     m_sentPassword.clear();
     onsettingAdminPwdToBack();
 }

@@ -64,8 +64,6 @@ constexpr DnsLayout kPppoeOff{157, 10};
 constexpr DnsLayout kDynamicOn{240, 123};
 constexpr DnsLayout kDynamicOff{127, 10};
 
-const QColor kRowText(34, 45, 56);
-const QColor kCaption(91, 107, 122);
 const QColor kPlaceholder(170, 180, 190);
 const QColor kRim(214, 226, 236);
 
@@ -98,11 +96,11 @@ platform::TextField* makeRow(QWidget* page, double top, double width, const char
     platform::setFrame(row, QRectF(kRowInset, top, rowWidth, kRowHeight));
     auto* caption = new platform::Label(platform::localized(captionKey), row);
     caption->setFont(platform::systemFont(14));
-    caption->setTextColor(kCaption);
+    caption->setTextColor(platform::theme::formNoteTextColor());
     platform::setFrame(caption, QRectF(10, 0, kCaptionWidth - 10, kRowHeight));
     auto* field = new platform::TextField(row);
     field->setFont(platform::systemFont(15));
-    field->setTextColor(kRowText);
+    field->setTextColor(platform::theme::fieldTextColor());
     field->setPlaceholderColor(kPlaceholder);
     field->setPlaceholderText(placeholder);
     field->setClearButtonMode(platform::TextField::ClearButtonMode::WhileEditing);
@@ -137,7 +135,7 @@ CheckBoxView* makeCheckBox(platform::View* holder) {
     auto* box = new CheckBoxView(QRectF(0, 2, 200, 20), false, holder);
     auto* caption = new platform::Label(platform::localized("wan_custom_dns"), box);
     caption->setFont(platform::systemFont(14));
-    caption->setTextColor(kCaption);
+    caption->setTextColor(platform::theme::formNoteTextColor());
     const double left =
         box->checkBoxImageView() ? platform::frame(box->checkBoxImageView()).right() + 8 : 28;
     platform::setFrame(caption, QRectF(left, 0, 200 - left, 20));
@@ -172,11 +170,11 @@ SettingInternetVC::SettingInternetVC(QObject* parent)
 SettingInternetVC::~SettingInternetVC() = default;
 
 QColor SettingInternetVC::selectedLabelColor() {
-    return QColor(0, 122, 255);
+    return platform::theme::tintColor();
 }
 
 QColor SettingInternetVC::labelColor() {
-    return QColor(0, 160, 233);
+    return platform::theme::barColor();
 }
 
 void SettingInternetVC::loadView() {
@@ -279,7 +277,7 @@ void SettingInternetVC::buildPppoePage(QWidget* page, double width) {
 void SettingInternetVC::buildDynamicPage(QWidget* page, double width) {
     auto* note = new platform::Label(platform::localized("wan_dynamic_note"), page);
     note->setFont(platform::systemFont(14));
-    note->setTextColor(kCaption);
+    note->setTextColor(platform::theme::formNoteTextColor());
     note->setNumberOfLines(0);
     platform::setFrame(
         note, QRectF(kRowInset + 4, kFirstRowTop, width - 2 * kRowInset - 8, kDynamicNoteHeight));

@@ -27,13 +27,11 @@ constexpr double kButtonHeight = 44.0;
 constexpr double kButtonSpacing = 16.0;
 // A sized label's room beyond its text.
 constexpr double kLabelSlack = 3.0;
-const QColor kNoteColor(102, 102, 102);
 
 platform::Label* makeInfo(const QString& content, QWidget* parent, double width) {
-    auto* label = new platform::Label(content, parent);
-    label->setFont(platform::systemFont(14));
-    label->setTextColor(kNoteColor);
-    label->setNumberOfLines(0);
+    platform::Label* label =
+        platform::makeLabel(content, parent, platform::systemFont(14),
+                            platform::theme::noteTextColor(), Qt::AlignLeft, 0);
     platform::setFrame(label, QRectF(kSideInset, 0, width, 20));
     return label;
 }

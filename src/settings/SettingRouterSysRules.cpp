@@ -1,5 +1,6 @@
 #include "settings/SettingRouterSysRules.h"
 
+#include "core/SettingsKeys.h"
 #include "platform/ui/Localized.h"
 
 #include <QList>
@@ -101,15 +102,15 @@ SettingRouterSysRules::Outcome SettingRouterSysRules::outcomeFor(Action action, 
     }
     switch (action) {
     case Action::FactoryReset:
-        out.envKey = QStringLiteral("config_error");
+        out.envKey = SettingsKeys::kConfigError;
         out.envValue = QStringLiteral("0");
         break;
     case Action::Wake:
-        out.envKey = QStringLiteral("beingSleep");
+        out.envKey = SettingsKeys::kBeingSleep;
         out.envValue = QStringLiteral("0");
         break;
     case Action::Sleep:
-        out.envKey = QStringLiteral("beingSleep");
+        out.envKey = SettingsKeys::kBeingSleep;
         out.envValue = QStringLiteral("1");
         break;
     default:

@@ -32,7 +32,6 @@ constexpr double kButtonInset = 20.0;
 constexpr double kButtonBottom = 36.0;
 // A sized label's room beyond its text.
 constexpr double kLabelSlack = 3.0;
-const QColor kNoteColor(102, 102, 102);
 
 // Each panel's labels by their text keys, in order.
 struct PromptText {
@@ -76,7 +75,7 @@ void SettingRouterSysVC::loadView() {
         for (const char* key : entry.keys) {
             auto* label = new platform::Label(platform::localized(key), prompt.view);
             label->setFont(platform::systemFont(14));
-            label->setTextColor(kNoteColor);
+            label->setTextColor(platform::theme::noteTextColor());
             label->setNumberOfLines(0);
             // The height the text needs at the panel's width, until the
             // screen sizes the labels of its own action.

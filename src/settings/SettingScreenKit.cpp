@@ -38,7 +38,7 @@ platform::View* makeFormRow(QWidget* parent, double top, double width, const QSt
     if (!caption.isNull()) {
         auto* label = new platform::Label(caption, row);
         label->setFont(platform::systemFont(15));
-        label->setTextColor(QColor(51, 51, 51));
+        label->setTextColor(platform::theme::textColor());
         platform::setFrame(label, QRectF(kFormInset, 0, captionWidth, kFormRowHeight));
     }
     auto* line = new platform::View(row);
@@ -50,7 +50,7 @@ platform::View* makeFormRow(QWidget* parent, double top, double width, const QSt
 platform::TextField* makeFormField(QWidget* row, double left, double width) {
     auto* field = new platform::TextField(row);
     field->setFont(platform::systemFont(15));
-    field->setTextColor(QColor(34, 45, 56));
+    field->setTextColor(platform::theme::fieldTextColor());
     field->setAutocorrectionEnabled(false);
     platform::setFrame(field, QRectF(left, 0, width, kFormRowHeight));
     return field;
@@ -92,7 +92,7 @@ UpgradePage makeUpgradePage(platform::ViewController* screen, platform::View* ro
 
     page.currentVersion = new platform::Label(root);
     page.currentVersion->setFont(platform::systemFont(15));
-    page.currentVersion->setTextColor(QColor(102, 102, 102));
+    page.currentVersion->setTextColor(platform::theme::noteTextColor());
     page.currentVersion->setTextAlignment(Qt::AlignHCenter);
     platform::setFrame(page.currentVersion,
                        QRectF(0, top + kPictureTop + kPictureSide + 10, width, 22));
@@ -103,7 +103,7 @@ UpgradePage makeUpgradePage(platform::ViewController* screen, platform::View* ro
                        QRectF(0, kRowTop, width, P::kRowHeight + P::kSeparatorHeight));
     page.versionCaption = new platform::Label(platform::localized(captionKey), page.versionRow);
     page.versionCaption->setFont(platform::systemFont(15));
-    page.versionCaption->setTextColor(QColor(51, 51, 51));
+    page.versionCaption->setTextColor(platform::theme::textColor());
     page.versionValue = new platform::Label(page.versionRow);
     page.versionValue->setFont(platform::systemFont(15));
     page.versionValue->setTextColor(platform::theme::barColor());
@@ -130,7 +130,7 @@ UpgradePage makeUpgradePage(platform::ViewController* screen, platform::View* ro
     platform::setFrame(page.notes, QRectF(width, top, width, area.height() - top));
     auto* notesTitle = new platform::Label(platform::localized(notesTitleKey), page.notes);
     notesTitle->setFont(platform::boldSystemFont(16));
-    notesTitle->setTextColor(QColor(51, 51, 51));
+    notesTitle->setTextColor(platform::theme::textColor());
     platform::setFrame(notesTitle, QRectF(P::kRowInset, 0, width - 110, P::kNotesHeaderHeight));
     auto* close = new platform::Button(page.notes);
     close->setTitle(platform::localized(QStringLiteral("settings_update_notes_close")));

@@ -3,6 +3,7 @@
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
 #include "core/RequestTag.h"
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/Timing.h"
@@ -27,7 +28,7 @@ constexpr double kRowInset = settingkit::UpgradePage::kRowInset;
 constexpr double kLogHeaderHeight = settingkit::UpgradePage::kNotesHeaderHeight;
 
 QString newVersion() {
-    return Env::sharedEnv().getValueForKey(QStringLiteral("new_version")).toString();
+    return Env::sharedEnv().getValueForKey(SettingsKeys::kNewVersion).toString();
 }
 
 } // namespace
@@ -92,7 +93,7 @@ void SettingUpGradeVC::viewDidLoad() {
 void SettingUpGradeVC::refreshVersionStatus() {
     Env& env = Env::sharedEnv();
     const SettingUpGradeRules::VersionStatus s = SettingUpGradeRules::versionStatus(
-        env.getValueForKey(QStringLiteral("old_version")).toString(), newVersion());
+        env.getValueForKey(SettingsKeys::kOldVersion).toString(), newVersion());
     if (!s.currentLine.isNull())
         currVerLbl->setText(s.currentLine);
     moreNewVerLbl->setText(s.newest);
@@ -235,7 +236,7 @@ void SettingUpGradeVC::infoAnswer(const platform::HttpRequest& request) {
         SettingUpGradeRules::parseFirmwareInfo(XolUtils::handleResponseString(request));
     logTxt->setText(info.changeLog);
     if (!info.version.isNull())
-        Env::sharedEnv().updateObject(info.version, QStringLiteral("new_version"));
+        Env::sharedEnv().updateObject(info.version, SettingsKeys::kNewVersion);
     refreshVersionStatus();
     if (!m_isNeedUp && !m_isFirstGetInfo)
         KivRazAvIvUIOps::showToastMessage(XolUtils::errorCodeText(QStringLiteral("31056")));

@@ -11,6 +11,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/RefreshControl.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/TitleBar.h"
 #include "platform/ui/View.h"
 #include "settings/FeedbackProblemTableCell.h"
@@ -27,8 +28,8 @@ namespace {
 using Rules = FeedbackRules;
 using platform::RefreshControl;
 
-const QColor kSelectedTab = platform::rgb(0, 122, 255);
-const QColor kOtherTab = platform::rgb(0, 160, 233);
+const QColor kSelectedTab = platform::theme::tintColor();
+const QColor kOtherTab = platform::theme::barColor();
 // Icon and title places inside a tab's group.
 constexpr double kTabIconX = 24.0;
 constexpr double kTabIconSide = 22.0;

@@ -3,6 +3,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Theme.h"
 #include "settings/KivSettingMenuRules.h"
 
 namespace {
@@ -18,7 +19,7 @@ SettingViewCell::SettingViewCell(QWidget* parent)
     m_icon->setContentMode(platform::ImageView::ContentMode::AspectFit);
     m_title = new platform::Label(content);
     m_title->setFont(platform::systemFont(15));
-    m_title->setTextColor(QColor(51, 51, 51));
+    m_title->setTextColor(platform::theme::textColor());
 
     m_badgeImage =
         new platform::ImageView(platform::imageNamed(QStringLiteral("count_tips")), content);

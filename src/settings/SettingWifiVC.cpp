@@ -4,6 +4,7 @@
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
 #include "core/RequestTag.h"
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/ui/Animation.h"
@@ -31,7 +32,6 @@ constexpr double kEyeSize = 28.0;
 constexpr double kButtonInset = 20.0;
 constexpr double kButtonGap = 30.0;
 constexpr double kButtonHeight = 44.0;
-const QColor kDerivedColor(136, 136, 136);
 
 // A field filling its row after the caption, rightRoom short of the end.
 platform::TextField* makeField(QWidget* row, double width, double rightRoom) {
@@ -72,7 +72,7 @@ void SettingWifiVC::loadView() {
     view_5g = settingkit::makeFormRow(m_settingArea, kRowHeight, width,
                                       platform::localized("settings_wifi_name_5g"), kCaptionWidth);
     routerNameField5g = makeField(view_5g, width, clearRoom);
-    routerNameField5g->setTextColor(kDerivedColor);
+    routerNameField5g->setTextColor(platform::theme::faintTextColor());
 
     view_pwd =
         settingkit::makeFormRow(m_settingArea, 2 * kRowHeight, width,
@@ -104,7 +104,7 @@ void SettingWifiVC::loadView() {
 void SettingWifiVC::viewDidLoad() {
     const double width = platform::frame(view()).width();
     // Without a 5 GHz band its row goes and the rows below move up.
-    const bool has5g = Env::sharedEnv().getBoolForKey(QStringLiteral("has_5g"));
+    const bool has5g = Env::sharedEnv().getBoolForKey(SettingsKeys::kHas5g);
     platform::setHidden(view_5g, !has5g);
     const double pwdTop = has5g ? 2 * kRowHeight : kRowHeight;
     platform::setFrame(view_pwd, QRectF(0, pwdTop, width, kRowHeight));

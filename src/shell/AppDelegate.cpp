@@ -6,6 +6,7 @@
 #include "core/Env.h"
 #include "core/HomeServices.h"
 #include "core/RequestTag.h"
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/NetworkMonitor.h"
@@ -31,8 +32,6 @@
 namespace {
 
 const QString kAdmin = QStringLiteral("admin");
-const QString kIgnoreFirstGuide = QStringLiteral("isIgnoreFirstGuide");
-const QString kPreAppVersion = QStringLiteral("preAPPVersion");
 const QString kSaveFailed = QStringLiteral("save router info fail");
 const QString kStatisticsChannel = QStringLiteral("VuzAvuruz");
 constexpr int kStatisticsReportPolicy = 1;
@@ -129,7 +128,7 @@ void AppDelegate::runLaunchWork() {
     if (m_albumBackupManager)
         m_albumBackupManager->startBackupAlbumAfter(kFirstBackupPassDelayMs);
 
-    if (env.getValueForKey(QStringLiteral("current_login_account")).toString() != kAdmin)
+    if (env.getValueForKey(SettingsKeys::kCurrentLoginAccount).toString() != kAdmin)
         doAutoLogin();
 
     platform::runAfter(kLaunchTimeoutMs, this, [this] { doLaunch(); });
@@ -171,8 +170,8 @@ void AppDelegate::willTerminate() {
 
 void AppDelegate::networkChanged() {
     Env& env = Env::sharedEnv();
-    if (env.getValueForKey(QStringLiteral("discoveryRouter")).isValid())
-        env.removeItemForKey(QStringLiteral("discoveryRouter"));
+    if (env.getValueForKey(SettingsKeys::kDiscoveryRouter).isValid())
+        env.removeItemForKey(SettingsKeys::kDiscoveryRouter);
 }
 
 // ---- home page ----
@@ -221,11 +220,11 @@ void AppDelegate::makeKeyRoot(platform::ViewController* controller) {
 
 bool AppDelegate::isFirstRunGuideDue() {
     platform::UserDefaults& defaults = platform::UserDefaults::standard();
-    const bool dismissed = Env::truthOf(defaults.value(kIgnoreFirstGuide));
+    const bool dismissed = Env::truthOf(defaults.value(SettingsKeys::kIgnoreFirstGuide));
     const QString current = appVersion();
-    const QVariant stored = defaults.value(kPreAppVersion);
+    const QVariant stored = defaults.value(SettingsKeys::kPreAppVersion);
     // The version is stored before it is used, so it counts once per version.
-    defaults.setValue(kPreAppVersion, current);
+    defaults.setValue(SettingsKeys::kPreAppVersion, current);
     return !dismissed || !stored.isValid() || Env::upgradeCompare(current, stored.toString()) == -1;
 }
 
@@ -288,13 +287,13 @@ void AppDelegate::userLogOut() {
 
 void AppDelegate::doAutoLogin() {
     Env& env = Env::sharedEnv();
-    const QString account = env.getValueForKey(QStringLiteral("current_login_account")).toString();
+    const QString account = env.getValueForKey(SettingsKeys::kCurrentLoginAccount).toString();
     // The password is a round trip to the keychain, on the way to the first
     // frame: not asked for without an account.
     const QString password =
         account.isEmpty() ? QString()
-                          : env.getValueForKey(QStringLiteral("current_login_password")).toString();
-    const QString terminalMac = env.getValueForKey(QStringLiteral("terminal_mac")).toString();
+                          : env.getValueForKey(SettingsKeys::kCurrentLoginPassword).toString();
+    const QString terminalMac = env.getValueForKey(SettingsKeys::kTerminalMac).toString();
 
     userLogOut();
     if (account.isEmpty() || password.isEmpty())
@@ -367,11 +366,11 @@ void AppDelegate::discoveryAnswer(const platform::HttpRequest& request) {
         WeLog::output(__FILE__, __LINE__, kSaveFailed);
     const QString mac = KivLoginSession::valueText(KivDiscoveryAnswer::present(answer, "mac"));
     if (!mac.isNull()) {
-        const QVariant known = env.getValueForKey(QStringLiteral("discoveryRouter"));
+        const QVariant known = env.getValueForKey(SettingsKeys::kDiscoveryRouter);
         // The backup folder belongs to the router it was made for.
         if (known.isValid() && known.toString() != mac)
-            env.removeItemForKey(QStringLiteral("backupAlbumPath"));
-        env.updateObject(mac, QStringLiteral("discoveryRouter"));
+            env.removeItemForKey(SettingsKeys::kBackupAlbumPath);
+        env.updateObject(mac, SettingsKeys::kDiscoveryRouter);
     }
     const QString hasConfig =
         KivLoginSession::valueText(KivDiscoveryAnswer::present(answer, "has_config"));
@@ -386,8 +385,8 @@ void AppDelegate::discoveryAnswer(const platform::HttpRequest& request) {
             return;
         }
         const QString storedHasWan =
-            KivLoginSession::valueText(env.getValueForKey(QStringLiteral("discory_has_wan")));
-        env.updateBool(storedHasWan != QStringLiteral("0"), QStringLiteral("has_wan"));
+            KivLoginSession::valueText(env.getValueForKey(SettingsKeys::kDiscoveryHasWan));
+        env.updateBool(storedHasWan != QStringLiteral("0"), SettingsKeys::kHasWan);
         setCanSkipMainView(false);
         auto* welcome = new KivInitSettingGuideVC;
         if (!m_window)
@@ -396,7 +395,7 @@ void AppDelegate::discoveryAnswer(const platform::HttpRequest& request) {
         makeKeyRoot(welcome);
         return;
     }
-    if (env.getValueForKey(QStringLiteral("current_login_account")).toString() == kAdmin)
+    if (env.getValueForKey(SettingsKeys::kCurrentLoginAccount).toString() == kAdmin)
         doAutoLogin();
 }
 

@@ -1,6 +1,7 @@
 #include "shell/KivDiscoveryAnswer.h"
 
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "shell/KivLoginSession.h"
 
 QVariant KivDiscoveryAnswer::present(const QVariantMap& answer, const char* key) {
@@ -11,19 +12,19 @@ QVariant KivDiscoveryAnswer::present(const QVariantMap& answer, const char* key)
 bool KivDiscoveryAnswer::storeIdentity(const QVariantMap& answer) {
     // One write for all of them: the answer comes on the way to the first frame.
     QVariantMap identity;
-    identity.insert(QStringLiteral("discovery_initName"), present(answer, "name"));
-    identity.insert(QStringLiteral("discovery_router_name"), present(answer, "router_name"));
+    identity.insert(SettingsKeys::kDiscoveryInitName, present(answer, "name"));
+    identity.insert(SettingsKeys::kDiscoveryRouterName, present(answer, "router_name"));
     const QVariant hasWan = present(answer, "has_wan");
-    identity.insert(QStringLiteral("discory_has_wan"),
+    identity.insert(SettingsKeys::kDiscoveryHasWan,
                     hasWan.isValid() ? hasWan : QVariant(QStringLiteral("1")));
     const QVariant terminalMac = present(answer, "terminal_mac");
     if (terminalMac.isValid())
-        identity.insert(QStringLiteral("terminal_mac"), terminalMac);
-    identity.insert(QStringLiteral("file_entry"), present(answer, "file_entry"));
+        identity.insert(SettingsKeys::kTerminalMac, terminalMac);
+    identity.insert(SettingsKeys::kFileEntry, present(answer, "file_entry"));
     const QString hasConfig = KivLoginSession::valueText(present(answer, "has_config"));
-    identity.insert(QStringLiteral("has_config"),
+    identity.insert(SettingsKeys::kHasConfig,
                     hasConfig.isNull() ? QVariant() : QVariant(hasConfig));
-    identity.insert(QStringLiteral("sysentry"), present(answer, "sysentry"));
-    identity.insert(QStringLiteral("router_id"), present(answer, "router_id"));
+    identity.insert(SettingsKeys::kSysEntry, present(answer, "sysentry"));
+    identity.insert(SettingsKeys::kRouterId, present(answer, "router_id"));
     return Env::sharedEnv().setDic(identity);
 }

@@ -1,5 +1,6 @@
 #include "shell/KivFirstGuideForZT3ViewController.h"
 
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Button.h"
@@ -58,7 +59,7 @@ void KivFirstGuideForZT3ViewController::scrollViewDidScroll(platform::ScrollView
 
 void KivFirstGuideForZT3ViewController::startBtnPressed() {
     WeLog::output(__FILE__, __LINE__, QStringLiteral("first guide dismissed"));
-    platform::UserDefaults::standard().setValue(QStringLiteral("isIgnoreFirstGuide"), true);
+    platform::UserDefaults::standard().setValue(SettingsKeys::kIgnoreFirstGuide, true);
     if (AppDelegate* app = AppDelegate::shared())
         app->showMainView();
 }

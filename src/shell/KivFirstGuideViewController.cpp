@@ -1,5 +1,6 @@
 #include "shell/KivFirstGuideViewController.h"
 
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Button.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/Theme.h"
 #include "shell/AppDelegate.h"
 #include "shell/KivGuideScene.h"
 
@@ -88,7 +90,7 @@ void KivFirstGuideViewController::loadView() {
     pageCtl = new platform::PageControl(root);
     pageCtl->setNumberOfPages(kPages);
     pageCtl->setPageIndicatorTintColor(QColor(191, 230, 250));
-    pageCtl->setCurrentPageIndicatorTintColor(QColor(0, 160, 233));
+    pageCtl->setCurrentPageIndicatorTintColor(platform::theme::barColor());
 
     setView(root);
     layoutForTop();
@@ -156,7 +158,7 @@ void KivFirstGuideViewController::showPrompt(int page) {
 
 void KivFirstGuideViewController::startPress() {
     WeLog::output(__FILE__, __LINE__, QStringLiteral("first guide dismissed"));
-    platform::UserDefaults::standard().setValue(QStringLiteral("isIgnoreFirstGuide"), true);
+    platform::UserDefaults::standard().setValue(SettingsKeys::kIgnoreFirstGuide, true);
     if (AppDelegate* app = AppDelegate::shared())
         app->showMainView();
 }

@@ -1,6 +1,7 @@
 #include "shell/KivGuideScene.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/Theme.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -19,12 +20,10 @@ void Backdrop::paintEvent(QPaintEvent*) {
 }
 
 platform::Button* makeActionButton(const QString& title, QWidget* parent) {
-    auto* button = new platform::Button(platform::Button::Type::Custom, parent);
-    button->setTitle(title);
-    button->setTitleColor(Qt::white);
-    button->setTitleFont(platform::boldSystemFont(17));
-    button->setBackgroundColor(QColor(0, 160, 233));
-    button->setBackgroundColor(QColor(10, 120, 194), platform::Button::Highlighted);
+    platform::Button* button =
+        platform::makeTitleButton(parent, title, platform::boldSystemFont(17), Qt::white);
+    button->setBackgroundColor(platform::theme::barColor());
+    button->setBackgroundColor(platform::theme::darkBarColor(), platform::Button::Highlighted);
     button->setCornerRadius(kButtonHeight / 2);
     return button;
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"
+#include "platform/ui/Theme.h"
 #include "shell/AppDelegate.h"
 #include "shell/KivGuideScene.h"
 #include "shell/ShellFeatures.h"
@@ -35,13 +36,13 @@ void KivInitSettingGuideVC::loadView() {
     auto* title =
         new platform::Label(platform::localized(QStringLiteral("init_guide_title")), root);
     title->setFont(platform::boldSystemFont(22));
-    title->setTextColor(QColor(10, 120, 194));
+    title->setTextColor(platform::theme::darkBarColor());
     title->setTextAlignment(Qt::AlignHCenter);
     platform::setFrame(title, QRectF(0, kTitleTop, w, 30));
 
     auto* text = new platform::Label(platform::localized(QStringLiteral("init_guide_text")), root);
     text->setFont(platform::systemFont(15));
-    text->setTextColor(QColor(91, 107, 122));
+    text->setTextColor(platform::theme::formNoteTextColor());
     text->setTextAlignment(Qt::AlignHCenter);
     text->setNumberOfLines(0);
     // As high as its lines: the Chinese text's lines are taller than the English ones.

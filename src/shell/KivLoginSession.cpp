@@ -1,6 +1,7 @@
 #include "shell/KivLoginSession.h"
 
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "core/XolUtils.h"
 #include "core/crypto/AESCrypt.h"
 #include "platform/ui/ImageCache.h"
@@ -50,32 +51,31 @@ KivLoginSession::Result KivLoginSession::storeCloudSession(const QVariantMap& an
     if (token.isEmpty() || token.size() > kMaxTokenChars)
         return result;
     Env& env = Env::sharedEnv();
-    bool saved = env.updateObject(token, QStringLiteral("ridIrur_access_token"));
-    saved &= env.updateObject(present(answer, "ttl"), QStringLiteral("ridIrur_ttl"));
+    bool saved = env.updateObject(token, SettingsKeys::kRidIrurAccessToken);
+    saved &= env.updateObject(present(answer, "ttl"), SettingsKeys::kRidIrurTtl);
     // The session key is kept as the bytes of its text, the form the cipher takes.
     saved &= env.updateObject(valueText(present(answer, "secret_key")).toUtf8(),
-                              QStringLiteral("secret_key"));
-    saved &= env.updateObject(QStringLiteral("0"), QStringLiteral("current_user_has_logout"));
+                              SettingsKeys::kSecretKey);
+    saved &= env.updateObject(QStringLiteral("0"), SettingsKeys::kCurrentUserHasLogout);
     // An account without a bound router must not inherit the router of the
     // account signed in before it.
-    saved &= env.updateObject(present(answer, "router_mac"),
-                              QStringLiteral("ridIrur_bind_router_mac_address"));
+    saved &= env.updateObject(present(answer, "router_mac"), SettingsKeys::kRidIrurBindRouterMac);
     const QVariant routerName = present(answer, "router_name");
     if (routerName.isValid())
-        saved &= env.updateObject(routerName, QStringLiteral("router_name"));
+        saved &= env.updateObject(routerName, SettingsKeys::kRouterName);
     const QVariant online = present(answer, "router_online");
     if (online.isValid())
-        saved &= env.updateObject(online, QStringLiteral("ridIrur_bind_router_online"));
+        saved &= env.updateObject(online, SettingsKeys::kRidIrurBindRouterOnline);
     const QVariant portrait = present(answer, "portrait_id");
     if (portrait.isValid()) {
         const QString newId = valueText(portrait);
-        const QString oldId = valueText(env.getValueForKey(QStringLiteral("ridIrur_portrait_id")));
+        const QString oldId = valueText(env.getValueForKey(SettingsKeys::kRidIrurPortraitId));
         if (oldId.isEmpty()) {
-            saved &= env.updateObject(newId, QStringLiteral("ridIrur_portrait_id"));
+            saved &= env.updateObject(newId, SettingsKeys::kRidIrurPortraitId);
         } else if (oldId != newId) {
             // The cached portrait belongs to the old id.
             platform::ImageCache::shared().removeImage(oldId);
-            saved &= env.updateObject(newId, QStringLiteral("ridIrur_portrait_id"));
+            saved &= env.updateObject(newId, SettingsKeys::kRidIrurPortraitId);
         }
     }
     result.stored = true;
@@ -89,9 +89,9 @@ KivLoginSession::Result KivLoginSession::storeAdminSession(const QVariantMap& an
     if (token.isEmpty() || token.size() > kMaxTokenChars)
         return result;
     Env& env = Env::sharedEnv();
-    bool saved = env.updateObject(token, QStringLiteral("admin_access_token"));
-    saved &= env.updateObject(present(answer, "ttl"), QStringLiteral("admin_ttl"));
-    saved &= env.updateObject(QStringLiteral("0"), QStringLiteral("current_user_has_logout"));
+    bool saved = env.updateObject(token, SettingsKeys::kAdminAccessToken);
+    saved &= env.updateObject(present(answer, "ttl"), SettingsKeys::kAdminTtl);
+    saved &= env.updateObject(QStringLiteral("0"), SettingsKeys::kCurrentUserHasLogout);
     result.stored = true;
     result.flushed = saved;
     return result;

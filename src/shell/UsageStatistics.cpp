@@ -1,12 +1,12 @@
 #include "shell/UsageStatistics.h"
 
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "platform/UserDefaults.h"
 
 #include <atomic>
 
 namespace {
-const QString kLaunchCountKey = QStringLiteral("usageStatisticsLaunchCount");
 std::atomic<bool> g_started{false};
 } // namespace
 
@@ -16,7 +16,7 @@ void UsageStatistics::startWithAppkey(const QString& appKey, int reportPolicy,
         return;
     (void)appKey;
     platform::UserDefaults& defaults = platform::UserDefaults::standard();
-    defaults.setValue(kLaunchCountKey, launchCount() + 1);
+    defaults.setValue(SettingsKeys::kUsageLaunchCount, launchCount() + 1);
     WeLog::output(__FILE__, __LINE__, QStringLiteral("usage statistics: channel %1 policy %2"),
                   channelId, reportPolicy);
 }
@@ -26,5 +26,5 @@ bool UsageStatistics::isStarted() {
 }
 
 int UsageStatistics::launchCount() {
-    return platform::UserDefaults::standard().value(kLaunchCountKey).toInt();
+    return platform::UserDefaults::standard().value(SettingsKeys::kUsageLaunchCount).toInt();
 }

@@ -3,6 +3,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Theme.h"
 
 FileDiskCell::FileDiskCell(QWidget* parent)
     : TableViewCell(Style::Default, kReuseIdentifier, parent) {
@@ -15,6 +16,6 @@ FileDiskCell::FileDiskCell(QWidget* parent)
     platform::setFrame(m_iconImg, QRectF(15, 10, 36, 36));
     m_titleLbl = new platform::Label(contentView());
     m_titleLbl->setFont(platform::systemFont(16));
-    m_titleLbl->setTextColor(QColor(34, 34, 34));
+    m_titleLbl->setTextColor(platform::theme::rowTitleTextColor());
     platform::setFrame(m_titleLbl, QRectF(63, 0, w - 63 - 40, kRowHeight));
 }

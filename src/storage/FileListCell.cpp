@@ -41,7 +41,7 @@ FileListCell::FileListCell(QWidget* parent)
     const double textWidth = w - kTextLeft - kCheckBoxFromRight - 4;
     m_fileNameLbl = new platform::Label(content);
     m_fileNameLbl->setFont(platform::systemFont(15));
-    m_fileNameLbl->setTextColor(QColor(34, 34, 34));
+    m_fileNameLbl->setTextColor(platform::theme::rowTitleTextColor());
     platform::setFrame(m_fileNameLbl, QRectF(kTextLeft, 9, textWidth, 20));
 
     m_fileTimeLbl = new platform::Label(content);

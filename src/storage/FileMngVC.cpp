@@ -3,6 +3,7 @@
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
 #include "core/RequestTag.h"
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/NotificationCenter.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/View.h"
 #include "shell/Dialog.h"
 #include "shell/KivRazAvIvUIOps.h"
+#include "shell/widgets/SplitBottomBar.h"
 #include "storage/FilePathBar.h"
 #include "storage/FilePathBarButtons.h"
 
@@ -41,15 +43,6 @@ bool isTaskProgressTag(qint64 tag) {
 bool holdsPaths(const QVariant& value) {
     return (value.typeId() == QMetaType::QVariantList && !value.toList().isEmpty()) ||
            (value.typeId() == QMetaType::QStringList && !value.toStringList().isEmpty());
-}
-
-platform::Button* makeBottomButton(QWidget* parent) {
-    auto* button = new platform::Button(parent);
-    button->setTitleFont(platform::systemFont(15));
-    button->setTitleColor(QColor(51, 51, 51));
-    button->setTitleColor(platform::theme::tintColor(), platform::Button::Highlighted);
-    button->setTitleEdgeInsets(QMarginsF(6, 0, 0, 0));
-    return button;
 }
 
 } // namespace
@@ -137,30 +130,19 @@ void FileMngVC::buildBottomBars(QWidget* root) {
     const QRectF b = platform::frame(root);
     const QRectF barFrame(0, b.height() - kBottomBarHeight, b.width(), kBottomBarHeight);
 
-    m_downloadAddView = new platform::View(root);
-    m_downloadAddView->setBackgroundColor(platform::rgb(248, 248, 248));
-    platform::setFrame(m_downloadAddView, barFrame);
-    auto* topLine = new platform::View(m_downloadAddView);
-    topLine->setBackgroundColor(platform::rgb(216, 214, 215));
-    platform::setFrame(topLine, QRectF(0, 0, b.width(), 0.5));
-    auto* middleLine = new platform::View(m_downloadAddView);
-    middleLine->setBackgroundColor(platform::rgb(216, 214, 215));
-    platform::setFrame(middleLine, QRectF(b.width() / 2, 10, 0.5, kBottomBarHeight - 20));
-
-    m_fileAddBtn = makeBottomButton(m_downloadAddView);
+    m_downloadAddView = new SplitBottomBar(root, barFrame);
+    m_fileAddBtn = SplitBottomBar::makeButton(m_downloadAddView);
     platform::setFrame(m_fileAddBtn, QRectF(0, 0.5, b.width() / 2, kBottomBarHeight - 0.5));
     connect(m_fileAddBtn, &platform::Button::touchUpInside, this,
             [this] { onAddDirButtonClick(); });
-    m_fileUpDownBtn = makeBottomButton(m_downloadAddView);
+    m_fileUpDownBtn = SplitBottomBar::makeButton(m_downloadAddView);
     platform::setFrame(m_fileUpDownBtn, QRectF(b.width() / 2 + 0.5, 0.5, b.width() / 2 - 0.5,
                                                kBottomBarHeight - 0.5));
     connect(m_fileUpDownBtn, &platform::Button::touchUpInside, this,
             [this] { fileUploadAndDownloadBtnClick(); });
 
     // The paste bar stands in the same place while a copy or move waits.
-    m_fileCopyView = new platform::View(root);
-    m_fileCopyView->setBackgroundColor(platform::rgb(248, 248, 248));
-    platform::setFrame(m_fileCopyView, barFrame);
+    m_fileCopyView = new SplitBottomBar(root, barFrame);
     platform::setHidden(m_fileCopyView, true);
 }
 
@@ -211,12 +193,12 @@ void FileMngVC::viewDidLoad() {
 void FileMngVC::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
     Env& env = Env::sharedEnv();
-    if (holdsPaths(env.getValueForKey(QStringLiteral("beingCopyFilePath")))) {
+    if (holdsPaths(env.getValueForKey(SettingsKeys::kBeingCopyFilePath))) {
         platform::setHidden(m_fileCopyView, false);
         platform::setHidden(m_downloadAddView, true);
         m_opsType = 1;
     }
-    if (holdsPaths(env.getValueForKey(QStringLiteral("beingMoveFilePath")))) {
+    if (holdsPaths(env.getValueForKey(SettingsKeys::kBeingMoveFilePath))) {
         platform::setHidden(m_fileCopyView, false);
         platform::setHidden(m_downloadAddView, true);
         m_opsType = 2;

@@ -91,18 +91,10 @@ void FileMngVC::buildOpsViews(QWidget* root) {
 
     // The paste bar: paste on the left, leave the paste mode on the right.
     const QRectF bar = platform::frame(m_fileCopyView);
-    auto* topLine = new platform::View(m_fileCopyView);
-    topLine->setBackgroundColor(platform::rgb(216, 214, 215));
-    platform::setFrame(topLine, QRectF(0, 0, bar.width(), 0.5));
-    auto* middleLine = new platform::View(m_fileCopyView);
-    middleLine->setBackgroundColor(platform::rgb(216, 214, 215));
-    platform::setFrame(middleLine, QRectF(bar.width() / 2, 10, 0.5, bar.height() - 20));
     const auto barButton = [this](const char* key, const QRectF& frame) {
-        auto* button = new platform::Button(m_fileCopyView);
-        button->setTitle(platform::localized(key));
-        button->setTitleFont(platform::systemFont(15));
-        button->setTitleColor(platform::theme::tintColor());
-        button->setTitleColor(platform::rgb(51, 51, 51), platform::Button::Highlighted);
+        platform::Button* button = platform::makeTitleButton(
+            m_fileCopyView, platform::localized(key), platform::systemFont(15),
+            platform::theme::tintColor(), platform::theme::textColor());
         platform::setFrame(button, frame);
         return button;
     };

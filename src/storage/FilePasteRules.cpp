@@ -1,4 +1,5 @@
 #include "storage/FilePasteRules.h"
+#include "core/SettingsKeys.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,7 +16,7 @@ QString bodyOf(const QJsonArray& items, bool remote) {
 } // namespace
 
 QString FilePasteRules::storedKey(Kind kind) {
-    return kind == Move ? QStringLiteral("beingMoveFilePath") : QStringLiteral("beingCopyFilePath");
+    return kind == Move ? SettingsKeys::kBeingMoveFilePath : SettingsKeys::kBeingCopyFilePath;
 }
 
 QString FilePasteRules::samePathMessage(Kind kind) {

@@ -3,6 +3,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/View.h"
 
 void FilePathBarButtons::add(QWidget* content, const QStringList& levels, const QFont& font,
@@ -12,7 +13,7 @@ void FilePathBarButtons::add(QWidget* content, const QStringList& levels, const 
         auto* button = new platform::Button(content);
         button->setBackgroundColor(Qt::white);
         button->setTitle(levels.at(i));
-        button->setTitleColor(platform::rgb(0, 122, 255));
+        button->setTitleColor(platform::theme::tintColor());
         button->setTitleFont(font);
         platform::setTag(button, tagBase + i);
         platform::setFrame(button, layout.buttons.at(i));

@@ -3,6 +3,7 @@
 #include "api/VuzAvuruzApi.h"
 #include "core/Env.h"
 #include "core/RequestTag.h"
+#include "core/SettingsKeys.h"
 #include "core/XolUtils.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -106,8 +107,8 @@ void KivFileMngViewController::refeshNetDataBtnPress() {
 
 void KivFileMngViewController::onFileMngViewBackPress() {
     Env& env = Env::sharedEnv();
-    env.removeItemForKey(QStringLiteral("beingCopyFilePath"));
-    env.removeItemForKey(QStringLiteral("beingMoveFilePath"));
+    env.removeItemForKey(SettingsKeys::kBeingCopyFilePath);
+    env.removeItemForKey(SettingsKeys::kBeingMoveFilePath);
     if (platform::NavigationController* nav = navigationController())
         nav->popViewController(false);
 }
@@ -210,7 +211,7 @@ QWidget* KivFileMngViewController::viewForHeader(platform::TableView* table, int
     platform::setFrame(background, QRectF(0, 0, w, kHeaderHeight));
 
     auto* title = new platform::Label(header);
-    title->setTextColor(platform::rgb(0, 122, 255));
+    title->setTextColor(platform::theme::tintColor());
     title->setFont(platform::systemFont(16));
     title->setNumberOfLines(0);
     title->setText(platform::localized(group == PartitionGroups::Group::Internal

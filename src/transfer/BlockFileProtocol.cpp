@@ -5,6 +5,7 @@
 #include "core/BuiltinSettings.h"
 #include "core/Env.h"
 #include "core/KivFileUtils.h"
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "core/crypto/AESCrypt.h"
@@ -112,7 +113,7 @@ Session BlockFileProtocol::currentSession() {
     Env& env = Env::sharedEnv();
     Session session;
     session.token = env.token();
-    session.secretKey = env.getValueForKey(QStringLiteral("secret_key")).toString();
+    session.secretKey = env.getValueForKey(SettingsKeys::kSecretKey).toString();
     session.fileServiceUrl = VuzAvuruzApi::urlNotRemoteFile();
     return session;
 }

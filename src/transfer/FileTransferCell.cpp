@@ -32,7 +32,7 @@ FileTransferCell::FileTransferCell(const QString& reuseIdentifier, QWidget* pare
 
     m_fileNameLbl = new platform::Label(content);
     m_fileNameLbl->setFont(platform::systemFont(14));
-    m_fileNameLbl->setTextColor(QColor(34, 34, 34));
+    m_fileNameLbl->setTextColor(platform::theme::rowTitleTextColor());
     platform::setFrame(m_fileNameLbl, QRectF(TransferListRules::kBarX, 5,
                                              textRight - TransferListRules::kBarX, 18));
 
@@ -115,10 +115,9 @@ void FileTransferCell::layoutStatusLine(double screenWidth) {
     };
     const double valueRight = screenWidth - 6 - kButtonSide - 2;
     const double lineWidth = valueRight - TransferListRules::kBarX;
-    QFont font = platform::systemFont(kStatusSize);
-    while (font.pixelSize() > kSmallestStatusSize &&
-           width(m_fileStatusLbl, font) + kGap + width(m_fileStatusValueLbl, font) > lineWidth)
-        font.setPixelSize(font.pixelSize() - 1);
+    const QFont font = platform::Label::fittingFontSideBySide(
+        {m_fileStatusLbl->text(), m_fileStatusValueLbl->text()}, platform::systemFont(kStatusSize),
+        kSmallestStatusSize, lineWidth, kGap);
     m_fileStatusLbl->setFont(font);
     m_fileStatusValueLbl->setFont(font);
     const double room = std::max(0.0, lineWidth - width(m_fileStatusValueLbl, font) - kGap);

@@ -30,7 +30,7 @@ FileTransferFinishCell::FileTransferFinishCell(const QString& reuseIdentifier, Q
 
     m_fileNameLbl = new platform::Label(content);
     m_fileNameLbl->setFont(platform::systemFont(14));
-    m_fileNameLbl->setTextColor(QColor(34, 34, 34));
+    m_fileNameLbl->setTextColor(platform::theme::rowTitleTextColor());
     platform::setFrame(m_fileNameLbl, QRectF(kTextLeft, 5, textWidth, 18));
 
     m_fileTimeLbl = new platform::Label(content);

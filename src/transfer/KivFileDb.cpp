@@ -662,7 +662,7 @@ bool KivFileDb::isDeleted(const QString& resid) const {
     return m_deletedResids.contains(resid);
 }
 
-void KivFileDb::forgetDeleted(const QString& resid) {
+void KivFileDb::recordDeletion(const QString& resid) {
     std::lock_guard lock(m_stateMutex);
     m_deletedResids.insert(resid);
 }
@@ -735,7 +735,7 @@ void KivFileDb::deleteDownloadFileRecord(const KivFileDownloadRecordPtr& record)
         return;
     m_downloadChanged.store(true);
     const QString resid = record->resid();
-    forgetDeleted(resid);
+    recordDeletion(resid);
     checkIsRouterStatusChange();
     if (!record->pathInPhone().isEmpty())
         write(TransferRows::deleteDownload(), {resid}, resid);
@@ -746,7 +746,7 @@ void KivFileDb::deleteUploadFileRecord(const KivFileUploadRecordPtr& record) {
         return;
     m_uploadChanged.store(true);
     const QString resid = record->resid();
-    forgetDeleted(resid);
+    recordDeletion(resid);
     checkIsRouterStatusChange();
     if (!record->pathInPhone().isEmpty())
         write(TransferRows::deleteUpload(), {resid}, resid);
@@ -767,7 +767,7 @@ void KivFileDb::deleteDownloadFileInfo(const KivLocalFilePtr& entry) {
     if (!listed || !m_lists->finishDownload.removeOne(listed))
         return;
     m_downloadChanged.store(true);
-    forgetDeleted(listed->resid);
+    recordDeletion(listed->resid);
     checkIsRouterStatusChange();
     if (!listed->filePhonePath.isEmpty())
         write(TransferRows::deleteDownload(), {listed->resid}, listed->resid);
@@ -777,7 +777,7 @@ void KivFileDb::deleteUploadFileInfo(const KivLocalFilePtr& entry) {
     if (!entry || !m_lists->finishUpload.removeOne(entry))
         return;
     m_uploadChanged.store(true);
-    forgetDeleted(entry->resid);
+    recordDeletion(entry->resid);
     checkIsRouterStatusChange();
     if (!entry->filePhonePath.isEmpty())
         write(TransferRows::deleteFinishedUpload(), {entry->resid}, entry->resid);

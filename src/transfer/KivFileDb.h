@@ -152,7 +152,9 @@ private:
     static void retryUnsaved(const std::weak_ptr<Unsaved>& unsaved);
     static constexpr int kRetryUnsavedMs = 5000;
     bool isDeleted(const QString& resid) const;
-    void forgetDeleted(const QString& resid);
+    // Notes the transfer as deleted, so that a later update of it (a worker's
+    // progress) writes nothing.
+    void recordDeletion(const QString& resid);
     void cancelTransfersAndEmptyLists();
     // The name's first free form in the folder: a file's numbered before its
     // extension, a folder's after its whole name.

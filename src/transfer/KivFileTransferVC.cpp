@@ -30,7 +30,7 @@ QString text(const char* key) {
     return platform::localized(QLatin1String(key));
 }
 
-const QColor kShownCaption(0, 160, 233);
+const QColor kShownCaption = platform::theme::barColor();
 const QColor kOtherCaption(137, 201, 230);
 
 bool isMarked(const KivFileUploadRecord& r) {
@@ -93,6 +93,40 @@ void resumeActive(const QList<Record>& records, void (*start)(const Record&), co
             start(record);
         }
     });
+}
+
+// Files an upload and hands it to the upload queue.
+void queue(KivFileDb& store, const KivFileUploadRecordPtr& record) {
+    store.updateUploadFileRecord(record);
+    KivFileUploadManager::shared().startUploadRecord(record);
+}
+
+// Files a download and hands it to the download queue.
+void queue(KivFileDb& store, const KivFileDownloadRecordPtr& record) {
+    store.updateDownloadRecord(record);
+    KivFileDownloadManager::shared().startDownloadRecord(record);
+}
+
+// The log line of a transfer: an upload names its phone file and what went up,
+// a download its router file and what came down.
+void logTransfer(const KivFileUploadRecord& record, const char* action) {
+    logTransfer(record.pathInPhone(), record.fileStatus(), record.uploadedSize(), action);
+}
+
+void logTransfer(const KivFileDownloadRecord& record, const char* action) {
+    logTransfer(record.pathInRouter(), record.fileStatus(), record.downloadedSize(), action);
+}
+
+// Puts the record back on its queue, waiting unless it runs or waits already.
+template <typename Record> void startAgain(const Record& record, const char* action) {
+    KivFileDb* store = KivFileDb::shared();
+    if (!record || !store)
+        return;
+    const int state = record->fileStatus();
+    if (state != TransferState::Running && state != TransferState::Waiting)
+        record->setFileStatus(TransferState::Waiting);
+    queue(*store, record);
+    logTransfer(*record, action);
 }
 
 // What the start/stop button does to a record in its state.
@@ -169,12 +203,10 @@ void KivFileTransferVC::loadView() {
     // Select-all and delete.
     auto* bar = new SplitBottomBar(root, QRectF(0, h - kBottomBarHeight, w, kBottomBarHeight));
     auto makeBarButton = [&](double x, const char* key) {
-        auto* button = new platform::Button(bar);
+        platform::Button* button = platform::makeTitleButton(
+            bar, text(key), platform::systemFont(15), platform::theme::barColor());
         button->setBackgroundColor(Qt::transparent);
         button->setBackgroundColor(QColor(0, 0, 0, 14), platform::Button::Highlighted);
-        button->setTitle(text(key));
-        button->setTitleColor(platform::theme::barColor());
-        button->setTitleFont(platform::systemFont(15));
         platform::setFrame(button, QRectF(x, 0.5, w / 2, kBottomBarHeight - 0.5));
         return button;
     };
@@ -441,15 +473,7 @@ void KivFileTransferVC::buildDataSource() {
 }
 
 void KivFileTransferVC::startUpload(const KivFileUploadRecordPtr& record) {
-    KivFileDb* store = KivFileDb::shared();
-    if (!record || !store)
-        return;
-    const int state = record->fileStatus();
-    if (state != TransferState::Running && state != TransferState::Waiting)
-        record->setFileStatus(TransferState::Waiting);
-    store->updateUploadFileRecord(record);
-    KivFileUploadManager::shared().startUploadRecord(record);
-    logTransfer(record->pathInPhone(), record->fileStatus(), record->uploadedSize(), "startUpload");
+    startAgain(record, "startUpload");
 }
 
 void KivFileTransferVC::resumeUpload(const KivFileUploadRecordPtr& record) {
@@ -461,16 +485,7 @@ void KivFileTransferVC::resumeUpload(const KivFileUploadRecordPtr& record) {
 }
 
 void KivFileTransferVC::startDownload(const KivFileDownloadRecordPtr& record) {
-    KivFileDb* store = KivFileDb::shared();
-    if (!record || !store)
-        return;
-    const int state = record->fileStatus();
-    if (state != TransferState::Running && state != TransferState::Waiting)
-        record->setFileStatus(TransferState::Waiting);
-    store->updateDownloadRecord(record);
-    KivFileDownloadManager::shared().startDownloadRecord(record);
-    logTransfer(record->pathInRouter(), record->fileStatus(), record->downloadedSize(),
-                "startDownload");
+    startAgain(record, "startDownload");
 }
 
 // A running task holds its record's monitor across a whole block (and a relayed
@@ -487,7 +502,7 @@ void KivFileTransferVC::pauseUpload(const KivFileUploadRecordPtr& record) {
         KivFileUploadManager::shared().cancelUploadFile(record);
     record->setFileStatus(TransferState::Paused);
     KivFileDb::saveRecord(record);
-    logTransfer(record->pathInPhone(), record->fileStatus(), record->uploadedSize(), "pauseUpload");
+    logTransfer(*record, "pauseUpload");
 }
 
 void KivFileTransferVC::pauseDownload(const KivFileDownloadRecordPtr& record) {
@@ -500,8 +515,7 @@ void KivFileTransferVC::pauseDownload(const KivFileDownloadRecordPtr& record) {
         KivFileDownloadManager::shared().cancelDownloadFolder(record->pathInRouter(), false);
     else
         KivFileDownloadManager::shared().cancelDownloadFile(record->pathInRouter(), false);
-    logTransfer(record->pathInRouter(), record->fileStatus(), record->downloadedSize(),
-                "pauseDownload");
+    logTransfer(*record, "pauseDownload");
 }
 
 void KivFileTransferVC::checkIsUploadFileComplete() {

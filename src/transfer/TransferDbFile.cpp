@@ -1,6 +1,7 @@
 #include "transfer/TransferDbFile.h"
 
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "platform/FileAside.h"
 #include "platform/Writable.h"
@@ -304,11 +305,10 @@ Opened open(const QString& path) {
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
         return {};
     Env& env = Env::sharedEnv();
-    const QString key = QStringLiteral("preDBVersion");
-    const QString previous = env.getValueForKey(key).toString();
+    const QString previous = env.getValueForKey(SettingsKeys::kPreDbVersion).toString();
     const QString current = QString::fromLatin1(TransferRows::kSchemaVersion);
     if (previous != current)
-        env.updateObject(current, key);
+        env.updateObject(current, SettingsKeys::kPreDbVersion);
 
     Attempt now = attempt(path, previous);
     if (now.check.verdict == Verdict::Unwritable) {

@@ -299,4 +299,24 @@ bool Button::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+Button* makeTitleButton(QWidget* parent, const QString& title, const QFont& font,
+                        const QColor& color, const QColor& pressed, Button::Type type) {
+    auto* button = new Button(type, parent);
+    button->setTitle(title);
+    button->setTitleFont(font);
+    if (color.isValid())
+        button->setTitleColor(color);
+    if (pressed.isValid())
+        button->setTitleColor(pressed, Button::Highlighted);
+    return button;
+}
+
+Button* makeOutlinedButton(QWidget* parent, const QString& title, const QFont& font,
+                           const QColor& color, double cornerRadius) {
+    Button* button = makeTitleButton(parent, title, font, color);
+    button->setBorder(1, color);
+    button->setCornerRadius(cornerRadius);
+    return button;
+}
+
 } // namespace platform

@@ -110,4 +110,14 @@ private:
     bool m_adjustHighlighted = true;
 };
 
+// A button of type with a title in font; a valid color is the title's, a valid
+// pressed one the title's while the button is held.
+Button* makeTitleButton(QWidget* parent, const QString& title, const QFont& font,
+                        const QColor& color = QColor(), const QColor& pressed = QColor(),
+                        Button::Type type = Button::Type::Custom);
+// A title button framed by a one-point line of its title's color, its corners
+// rounded by cornerRadius.
+Button* makeOutlinedButton(QWidget* parent, const QString& title, const QFont& font,
+                           const QColor& color, double cornerRadius);
+
 } // namespace platform

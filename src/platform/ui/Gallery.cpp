@@ -23,9 +23,7 @@ namespace {
 constexpr double kSide = 16.0;
 
 Label* sectionLabel(QWidget* parent, const QString& text, double y) {
-    auto* label = new Label(text.toUpper(), parent);
-    label->setFont(systemFont(12));
-    label->setTextColor(QColor(109, 109, 114));
+    Label* label = makeLabel(text.toUpper(), parent, systemFont(12), QColor(109, 109, 114));
     setFrame(label, QRectF(kSide, y, kScreenWidth - 2 * kSide, 18));
     return label;
 }

@@ -90,9 +90,7 @@ QSizeF Label::textSize(const QString& text, const QFont& font, double maxWidth, 
 }
 
 QFont Label::fittingFont(const QString& text, QFont font, int smallest, double width) {
-    while (font.pixelSize() > smallest && textSize(text, font).width() > width)
-        font.setPixelSize(font.pixelSize() - 1);
-    return font;
+    return fittingFontSideBySide({text}, font, smallest, width, 0);
 }
 
 QFont Label::fittingFont(const QString& text, QFont font, int smallest, double width, int lines) {
@@ -100,6 +98,19 @@ QFont Label::fittingFont(const QString& text, QFont font, int smallest, double w
         return textSize(text, font, width).height() <= textSize(text, font, width, lines).height();
     };
     while (font.pixelSize() > smallest && !fits())
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}
+
+QFont Label::fittingFontSideBySide(const QStringList& texts, QFont font, int smallest, double width,
+                                   double gap) {
+    auto needed = [&] {
+        double total = gap * double(std::max<qsizetype>(0, texts.size() - 1));
+        for (const QString& text : texts)
+            total += textSize(text, font).width();
+        return total;
+    };
+    while (font.pixelSize() > smallest && needed() > width)
         font.setPixelSize(font.pixelSize() - 1);
     return font;
 }
@@ -154,6 +165,23 @@ void Label::paintEvent(QPaintEvent*) {
     const double top = std::max(0.0, (r.height() - height) / 2);
     p.setClipRect(r);
     layout.draw(&p, QPointF(0, top));
+}
+
+Label* makeLabel(QWidget* parent, const QFont& font, const QColor& color, Qt::Alignment alignment,
+                 int lines) {
+    auto* label = new Label(parent);
+    label->setFont(font);
+    label->setTextColor(color);
+    label->setTextAlignment(alignment);
+    label->setNumberOfLines(lines);
+    return label;
+}
+
+Label* makeLabel(const QString& text, QWidget* parent, const QFont& font, const QColor& color,
+                 Qt::Alignment alignment, int lines) {
+    Label* label = makeLabel(parent, font, color, alignment, lines);
+    label->setText(text);
+    return label;
 }
 
 } // namespace platform

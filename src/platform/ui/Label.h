@@ -2,6 +2,8 @@
 
 #include "platform/ui/View.h"
 
+#include <QStringList>
+
 // A text label: plain text only (peer texts never turn into markup), one line
 // by default with the tail elided, or wrapped on numberOfLines lines (0: as
 // many as needed); text centred vertically as on the phone.
@@ -40,6 +42,10 @@ public:
     // The same for text wrapped on at most lines lines of width.
     static QFont fittingFont(const QString& text, QFont font, int smallest, double width,
                              int lines);
+    // The same for texts that share one line of width side by side, gap
+    // apart, each as wide as it needs.
+    static QFont fittingFontSideBySide(const QStringList& texts, QFont font, int smallest,
+                                       double width, double gap);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,5 +56,14 @@ private:
     Qt::Alignment m_alignment = Qt::AlignLeft;
     int m_lines = 1;
 };
+
+// A label in font and color, aligned horizontally as given, on lines lines (0:
+// as many as its text needs): the look a screen sets on each label it makes.
+Label* makeLabel(QWidget* parent, const QFont& font, const QColor& color = Qt::black,
+                 Qt::Alignment alignment = Qt::AlignLeft, int lines = 1);
+// The same showing text.
+Label* makeLabel(const QString& text, QWidget* parent, const QFont& font,
+                 const QColor& color = Qt::black, Qt::Alignment alignment = Qt::AlignLeft,
+                 int lines = 1);
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "shell/widgets/KivCircleProgressView.h"
 
 #include "platform/Timing.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/View.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,6 @@
 #include <cmath>
 
 namespace {
-const QColor kRingBlue(0, 160, 233);
 constexpr float kDefaultProgressArcWidth = 1.2f;
 constexpr double kDefaultDuration = 0.5;
 // Degrees on the painter's dial: 90 is 12 o'clock, negative sweeps run clockwise.
@@ -28,7 +28,7 @@ void KivCircleProgressView::setUp() {
     m_currentProgress = 0.0;
     m_lastProgress = 0.0;
     m_animated = true;
-    m_progressColor = kRingBlue;
+    m_progressColor = platform::theme::barColor();
     m_wrapperColor = m_progressColor;
     m_duration = kDefaultDuration;
     m_progressArcWidth = double(kDefaultProgressArcWidth);

@@ -3,13 +3,13 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Localized.h"
+#include "platform/ui/Theme.h"
 
 #include <QBitmap>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
-const QColor kActionBlue(0, 122, 255);
 const QRectF kBoxFrame(18, 148, 283, 162);
 const QRectF kConfirmFrame(0, 110, 141, 52);
 const QRectF kConfirmAloneFrame(92, 110, 141, 52);
@@ -45,10 +45,8 @@ private:
 
 platform::Button* dialogButton(const QString& title, const QString& face, const QString& pressed,
                                QWidget* box) {
-    auto* button = new platform::Button(platform::Button::Type::Custom, box);
-    button->setTitle(title);
-    button->setTitleColor(kActionBlue);
-    button->setTitleFont(platform::systemFont(17));
+    platform::Button* button = platform::makeTitleButton(box, title, platform::systemFont(17),
+                                                         platform::theme::tintColor());
     button->setBackgroundImage(platform::imageNamed(face), platform::Button::Normal);
     button->setBackgroundImage(platform::imageNamed(pressed), platform::Button::Highlighted);
     return button;
@@ -74,7 +72,7 @@ KivDialogView::KivDialogView(const QRectF& frame, QWidget* parent)
     m_titleLabel = new platform::Label(m_boxView);
     platform::setFrame(m_titleLabel, QRectF(40, 17, 203, 17.5));
     m_titleLabel->setTextAlignment(Qt::AlignHCenter);
-    m_titleLabel->setTextColor(kActionBlue);
+    m_titleLabel->setTextColor(platform::theme::tintColor());
     m_titleLabel->setFont(platform::systemFont(20));
 
     const QRectF title = platform::frame(m_titleLabel);

@@ -2,12 +2,12 @@
 
 #include "platform/ui/Images.h"
 #include "platform/ui/Localized.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/View.h"
 
 #include <algorithm>
 
 namespace {
-const QColor kRingBlue(0, 160, 233);
 constexpr double kRingGap = 3.0;
 constexpr int kStatusFontSize = 12;
 constexpr int kSmallestStatusFontSize = 10;
@@ -34,7 +34,7 @@ KivTaskProgressView::KivTaskProgressView(const QRectF& frame, QWidget* parent)
     m_cirProgView = new KivCircleProgressView(QRectF(7, 13, 28, 28), m_barView);
     m_cirProgView->setBackgroundColor(Qt::white);
     m_cirProgView->setProgressArcWidth(2.0);
-    m_cirProgView->setProgressColor(kRingBlue);
+    m_cirProgView->setProgressColor(platform::theme::barColor());
     m_cirProgView->setDelegate(this);
 
     // The cancel button is as wide as its title needs, with room on both sides.

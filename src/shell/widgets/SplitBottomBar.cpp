@@ -1,5 +1,7 @@
 #include "shell/widgets/SplitBottomBar.h"
 
+#include "platform/ui/Theme.h"
+
 SplitBottomBar::SplitBottomBar(QWidget* parent, const QRectF& frame)
     : View(parent) {
     platform::setFrame(this, frame);
@@ -11,4 +13,15 @@ SplitBottomBar::SplitBottomBar(QWidget* parent, const QRectF& frame)
     auto* middleLine = new platform::View(this);
     middleLine->setBackgroundColor(lineColor);
     platform::setFrame(middleLine, QRectF(frame.width() / 2, 10, 0.5, frame.height() - 20));
+}
+
+platform::Button* SplitBottomBar::makeButton(QWidget* bar, const QImage& image,
+                                             const QString& title) {
+    platform::Button* button =
+        platform::makeTitleButton(bar, title, platform::systemFont(15),
+                                  platform::theme::textColor(), platform::theme::tintColor());
+    if (!image.isNull())
+        button->setImage(image);
+    button->setTitleEdgeInsets(QMarginsF(6, 0, 0, 0));
+    return button;
 }

@@ -1,5 +1,6 @@
 #include "shell/widgets/quzView.h"
 
+#include "platform/ui/Theme.h"
 #include "platform/ui/View.h"
 
 #include <QPainter>
@@ -13,7 +14,7 @@ quzView::quzView(const QRectF& frame, QWidget* parent)
 void quzView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     // The line is centred on the edge: only its inner half lies inside and shows.
-    QPen pen(QColor(0, 160, 233), kLineWidth);
+    QPen pen(platform::theme::barColor(), kLineWidth);
     pen.setJoinStyle(Qt::MiterJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
