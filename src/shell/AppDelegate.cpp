@@ -94,8 +94,8 @@ bool AppDelegate::willFinishLaunching() {
     // A saved account signs in again once the launch's work has begun (the
     // administrator once the router is found); its password, a round trip to
     // the keychain, is asked for now, beside the first frame.
-    if (!env.getValueForKey(QStringLiteral("current_login_account")).toString().isEmpty())
-        env.readAheadForKey(QStringLiteral("current_login_password"));
+    if (!env.getValueForKey(SettingsKeys::kCurrentLoginAccount).toString().isEmpty())
+        env.readAheadForKey(SettingsKeys::kCurrentLoginPassword);
     if (platform::kSystemVersion >= 7.0)
         platform::Application::shared().setStatusBarHidden(false);
 
