@@ -15,7 +15,7 @@
 #include "api/records/KivFileListResp.h"
 #include "core/Env.h"
 #include "core/WeLog.h"
-#include "platform/OperationQueue.h"
+#include "platform/system/OperationQueue.h"
 #include "sim/SimFileCommands.h"
 #include "transfer/BlockFileProtocol.h"
 #include "transfer/KivDownloadFileItem.h"

@@ -14,7 +14,7 @@
 #include "core/Env.h"
 #include "core/KivFileUtils.h"
 #include "core/WeLog.h"
-#include "platform/OperationQueue.h"
+#include "platform/system/OperationQueue.h"
 #include "sim/SimFileCommands.h"
 #include "transfer/BlockFileProtocol.h"
 #include "transfer/KivFileDb.h"

@@ -7,7 +7,7 @@
 #include "WidgetBenchMain.h"
 #include "api/VuzAvuruzApi.h"
 #include "core/RequestTag.h"
-#include "platform/HttpRequest.h"
+#include "platform/network/HttpRequest.h"
 #include "platform/ui/Window.h"
 #include "storage/FileMngVC.h"
 

@@ -19,7 +19,7 @@
 #include "backup/KivAlbumGridLayout.h"
 #include "backup/KivUploadPhotoSelectVC.h"
 #include "core/WeLog.h"
-#include "platform/PhotoLibrary.h"
+#include "platform/media/PhotoLibrary.h"
 #include "platform/ui/AssetThumbnails.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"

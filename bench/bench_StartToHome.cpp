@@ -19,8 +19,8 @@
 #include "StartKit.h"
 #include "api/VuzAvuruzApi.h"
 #include "core/BuiltinSettings.h"
-#include "platform/SecureStore.h"
-#include "platform/UserDefaults.h"
+#include "platform/data/SecureStore.h"
+#include "platform/data/UserDefaults.h"
 #include "sim/Simulator.h"
 
 #include <QCoreApplication>

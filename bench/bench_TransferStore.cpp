@@ -13,8 +13,8 @@
 #include "core/Env.h"
 #include "core/KivFileUtils.h"
 #include "core/WeLog.h"
-#include "platform/AppPaths.h"
-#include "platform/SecureStore.h"
+#include "platform/data/AppPaths.h"
+#include "platform/data/SecureStore.h"
 #include "transfer/KivFileDb.h"
 #include "transfer/TransferRows.h"
 

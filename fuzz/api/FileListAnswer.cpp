@@ -17,7 +17,7 @@
 #include "api/FileListAnswer.h"
 #include "core/Env.h"
 #include "core/XolUtils.h"
-#include "platform/HttpRequest.h"
+#include "platform/network/HttpRequest.h"
 
 #include <QJsonObject>
 

@@ -17,7 +17,7 @@
 #include "core/Env.h"
 #include "core/XolUtils.h"
 #include "core/crypto/AESCrypt.h"
-#include "platform/HttpRequest.h"
+#include "platform/network/HttpRequest.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "support/FuzzSupport.h"
 
 #include "core/Env.h"
-#include "platform/SecureStore.h"
+#include "platform/data/SecureStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool inMemory = [] {

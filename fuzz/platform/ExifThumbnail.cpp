@@ -3,7 +3,7 @@
 
 #include "support/FuzzSupport.h"
 
-#include "platform/ExifThumbnail.h"
+#include "platform/media/ExifThumbnail.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray head = fuzz::bytes(data, size);

@@ -7,7 +7,7 @@
 
 #include "support/FuzzSupport.h"
 
-#include "platform/PlainHttpAnswer.h"
+#include "platform/network/PlainHttpAnswer.h"
 
 using platform::PlainHttpAnswer;
 

@@ -2,7 +2,7 @@
 
 #include "support/FuzzSupport.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/data/UserDefaults.h"
 
 #include <QSet>
 

@@ -8,7 +8,7 @@
 
 #include "support/FuzzSupport.h"
 
-#include "platform/HttpRequest.h"
+#include "platform/network/HttpRequest.h"
 #include "settings/FeedbackHistory.h"
 #include "settings/FeedbackRules.h"
 

@@ -19,7 +19,7 @@
 
 #include "support/FuzzSupport.h"
 
-#include "platform/HttpRequest.h"
+#include "platform/network/HttpRequest.h"
 #include "transfer/BlockFileProtocol.h"
 #include "transfer/KivDownloadFolderItem.h"
 

@@ -11,7 +11,7 @@
 #include "core/RequestTag.h"
 #include "core/SettingsKeys.h"
 #include "core/XolUtils.h"
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"

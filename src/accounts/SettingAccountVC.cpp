@@ -8,7 +8,7 @@
 #include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImageLoader.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/HttpRequest.h"
+#include "platform/network/HttpRequest.h"
 
 // The callback object of an API client. Every operation is optional: an
 // implementer overrides what it needs; the others do nothing. Answers arrive

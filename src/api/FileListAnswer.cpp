@@ -1,7 +1,7 @@
 #include "api/FileListAnswer.h"
 
 #include "api/records/RecordValue.h"
-#include "platform/HttpRequest.h"
+#include "platform/network/HttpRequest.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -4,9 +4,9 @@
 #include "core/Env.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
-#include "platform/HttpClient.h"
-#include "platform/MainThread.h"
-#include "platform/NetworkMonitor.h"
+#include "platform/network/HttpClient.h"
+#include "platform/network/NetworkMonitor.h"
+#include "platform/system/MainThread.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "api/ConnectionDelegate.h"
 #include "core/RequestTag.h"
-#include "platform/HttpRequest.h"
+#include "platform/network/HttpRequest.h"
 
 #include <QList>
 #include <QObject>

@@ -5,7 +5,7 @@
 #include "backup/KivUploadFileSelectVC.h"
 #include "backup/KivUploadPickers.h"
 #include "home/KivMainViewController.h"
-#include "platform/MediaPlayer.h"
+#include "platform/media/MediaPlayer.h"
 #include "settings/KivInitSettingVC.h"
 #include "settings/KivSettingViewController.h"
 #include "shell/KivRazAvIvUIOps.h"

@@ -5,10 +5,10 @@
 #include "core/Env.h"
 #include "core/SettingsKeys.h"
 #include "core/WeLog.h"
-#include "platform/Background.h"
-#include "platform/MainThread.h"
-#include "platform/PhotoLibrary.h"
-#include "platform/Timing.h"
+#include "platform/media/PhotoLibrary.h"
+#include "platform/system/Background.h"
+#include "platform/system/MainThread.h"
+#include "platform/system/Timing.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/OperationQueue.h"
+#include "platform/system/OperationQueue.h"
 #include "shell/ShellFeatures.h"
 #include "transfer/KivUploadFileDelegate.h"
 

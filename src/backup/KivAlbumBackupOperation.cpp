@@ -5,7 +5,7 @@
 #include "core/Env.h"
 #include "core/SettingsKeys.h"
 #include "core/WeLog.h"
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 #include "transfer/KivFileDb.h"
 #include "transfer/KivUploadFileItem.h"
 

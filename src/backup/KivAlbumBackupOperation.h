@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/OperationQueue.h"
-#include "platform/PhotoLibrary.h"
+#include "platform/media/PhotoLibrary.h"
+#include "platform/system/OperationQueue.h"
 #include "transfer/KivUploadFileDelegate.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "backup/KivUploadTargetPath.h"
 #include "core/WeLog.h"
-#include "platform/Background.h"
+#include "platform/system/Background.h"
 #include "transfer/KivFileUploadManager.h"
 
 QList<KivAssetUploadQueue::Upload>

@@ -1,7 +1,7 @@
 #include "backup/KivAssetsGroupEntity.h"
 
 #include "core/Env.h"
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 
 #include <QPointer>
 

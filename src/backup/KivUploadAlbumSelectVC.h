@@ -2,7 +2,7 @@
 
 #include "backup/KivAlbumFolderCell.h"
 #include "backup/KivAssetsGroupEntity.h"
-#include "platform/PhotoLibrary.h"
+#include "platform/media/PhotoLibrary.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/DelegateRef.h"
 #include "platform/ui/ImageView.h"

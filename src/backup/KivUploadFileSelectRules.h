@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MediaPlayerOptions.h"
+#include "platform/media/MediaPlayerOptions.h"
 
 #include <QString>
 #include <QStringList>

@@ -6,7 +6,7 @@
 #include "core/Env.h"
 #include "core/KivFileUtils.h"
 #include "core/WeLog.h"
-#include "platform/DeviceInfo.h"
+#include "platform/system/DeviceInfo.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/NavigationController.h"

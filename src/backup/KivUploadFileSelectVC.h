@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MediaPlayerOptions.h"
+#include "platform/media/MediaPlayerOptions.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DelegateRef.h"
 #include "platform/ui/ImageView.h"

@@ -2,7 +2,7 @@
 
 #include "backup/KivAssetEntity.h"
 #include "backup/KivUploadPhotoViewCell.h"
-#include "platform/PhotoLibrary.h"
+#include "platform/media/PhotoLibrary.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/DelegateRef.h"
 #include "platform/ui/TitleBar.h"

@@ -4,9 +4,9 @@
 #include "core/SettingsKeys.h"
 #include "core/ShellServices.h"
 #include "core/WeLog.h"
-#include "platform/SecureStore.h"
-#include "platform/Timing.h"
-#include "platform/UserDefaults.h"
+#include "platform/data/SecureStore.h"
+#include "platform/data/UserDefaults.h"
+#include "platform/system/Timing.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

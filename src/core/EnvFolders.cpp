@@ -2,7 +2,7 @@
 
 #include "core/KivFileUtils.h"
 #include "core/SettingsKeys.h"
-#include "platform/AppPaths.h"
+#include "platform/data/AppPaths.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "core/Env.h"
 
-#include "platform/MainThread.h"
-#include "platform/PhotoLibrary.h"
+#include "platform/media/PhotoLibrary.h"
+#include "platform/system/MainThread.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/Window.h"

@@ -3,7 +3,7 @@
 #include "core/CFormat.h"
 #include "core/SettingsKeys.h"
 #include "core/WeLog.h"
-#include "platform/UserDefaults.h"
+#include "platform/data/UserDefaults.h"
 #include "platform/ui/Localized.h"
 
 using platform::UserDefaults;

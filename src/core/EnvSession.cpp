@@ -2,9 +2,9 @@
 
 #include "core/LeadingNumber.h"
 #include "core/SettingsKeys.h"
-#include "platform/NetworkMonitor.h"
-#include "platform/SecureStore.h"
-#include "platform/UserDefaults.h"
+#include "platform/data/SecureStore.h"
+#include "platform/data/UserDefaults.h"
+#include "platform/network/NetworkMonitor.h"
 
 #include <QtNumeric>
 #include <algorithm>

@@ -3,8 +3,8 @@
 #include "core/CFormat.h"
 
 #include "core/WeLog.h"
-#include "platform/AppPaths.h"
-#include "platform/Timing.h"
+#include "platform/data/AppPaths.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/Localized.h"
 
 #include <QCryptographicHash>

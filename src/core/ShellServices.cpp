@@ -1,6 +1,6 @@
 #include "core/ShellServices.h"
 
-#include "platform/MainThread.h"
+#include "platform/system/MainThread.h"
 
 namespace {
 ShellServices* g_registered = nullptr;

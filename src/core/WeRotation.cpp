@@ -2,7 +2,7 @@
 
 #include "core/Env.h"
 #include "core/WeLog.h"
-#include "platform/Orientation.h"
+#include "platform/system/Orientation.h"
 #include "platform/ui/Window.h"
 
 #include <QWidget>

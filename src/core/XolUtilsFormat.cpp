@@ -2,7 +2,7 @@
 
 #include "core/CFormat.h"
 
-#include "platform/MainThread.h"
+#include "platform/system/MainThread.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/TextView.h"

@@ -8,9 +8,9 @@
 #include "core/ShellServices.h"
 #include "core/WeLog.h"
 #include "core/crypto/AESCrypt.h"
-#include "platform/HttpRequest.h"
-#include "platform/MainThread.h"
-#include "platform/Timing.h"
+#include "platform/network/HttpRequest.h"
+#include "platform/system/MainThread.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/Localized.h"
 
 #include <QJsonArray>

@@ -2,7 +2,7 @@
 
 #include "core/SettingsKeys.h"
 #include "core/WeLog.h"
-#include "platform/SecureStore.h"
+#include "platform/data/SecureStore.h"
 #include "platform/ui/Localized.h"
 
 #include <QCryptographicHash>

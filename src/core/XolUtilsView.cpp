@@ -1,6 +1,6 @@
 #include "core/XolUtils.h"
 
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 

@@ -7,7 +7,7 @@
 #include "home/KivHomeAnswers.h"
 #include "home/KivSpeedDial.h"
 #include "home/KivSpeedDialView.h"
-#include "platform/MainThread.h"
+#include "platform/system/MainThread.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"

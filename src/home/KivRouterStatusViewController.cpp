@@ -8,7 +8,7 @@
 #include "home/KivHomeAnswers.h"
 #include "home/KivRouterInfoRows.h"
 #include "home/KivRouterNameRule.h"
-#include "platform/MainThread.h"
+#include "platform/system/MainThread.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"

@@ -9,7 +9,7 @@
 #include "home/KivTerminalBlackListViewController.h"
 #include "home/KivTerminalInfoViewController.h"
 #include "home/KivTerminalRules.h"
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"

@@ -8,7 +8,7 @@
 #include "core/RequestTag.h"
 #include "core/SettingsKeys.h"
 #include "core/XolUtils.h"
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImageView.h"

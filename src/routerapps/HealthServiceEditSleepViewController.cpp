@@ -5,7 +5,7 @@
 #include "core/RequestTag.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"

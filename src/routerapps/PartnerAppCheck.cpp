@@ -1,8 +1,8 @@
 #include "routerapps/PartnerAppCheck.h"
 
 #include "core/BuiltinSettings.h"
-#include "platform/Timing.h"
-#include "platform/UrlOpener.h"
+#include "platform/system/Timing.h"
+#include "platform/system/UrlOpener.h"
 
 PartnerAppCheck::PartnerAppCheck(std::function<void(bool)> onCheck, QObject* parent)
     : QObject(parent)

@@ -2,7 +2,7 @@
 
 #include "core/BuiltinSettings.h"
 #include "core/WeLog.h"
-#include "platform/UrlOpener.h"
+#include "platform/system/UrlOpener.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"

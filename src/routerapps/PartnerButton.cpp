@@ -1,6 +1,6 @@
 #include "routerapps/PartnerButton.h"
 
-#include "platform/UrlOpener.h"
+#include "platform/system/UrlOpener.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Localized.h"
 #include "routerapps/AppDetailRules.h"

@@ -2,7 +2,7 @@
 
 #include "core/CFormat.h"
 #include "core/XolUtils.h"
-#include "platform/HttpRequest.h"
+#include "platform/network/HttpRequest.h"
 #include "platform/ui/Localized.h"
 
 #include <QJsonDocument>

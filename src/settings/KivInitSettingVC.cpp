@@ -7,7 +7,7 @@
 #include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"

@@ -2,7 +2,7 @@
 
 #include "api/VuzAvuruzApi.h"
 #include "core/RequestTag.h"
-#include "platform/MainThread.h"
+#include "platform/system/MainThread.h"
 #include "platform/ui/Localized.h"
 #include "shell/KivRazAvIvUIOps.h"
 

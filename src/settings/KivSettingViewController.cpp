@@ -8,7 +8,7 @@
 #include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
-#include "platform/UrlOpener.h"
+#include "platform/system/UrlOpener.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"

@@ -6,7 +6,7 @@
 #include "core/RequestTag.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
-#include "platform/UrlOpener.h"
+#include "platform/system/UrlOpener.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"

@@ -6,7 +6,7 @@
 #include "core/RequestTag.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
-#include "platform/HttpRequest.h"
+#include "platform/network/HttpRequest.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"

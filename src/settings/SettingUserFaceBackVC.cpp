@@ -3,7 +3,7 @@
 #include "api/VuzAvuruzApi.h"
 #include "core/RequestTag.h"
 #include "core/XolUtils.h"
-#include "platform/HttpRequest.h"
+#include "platform/network/HttpRequest.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"

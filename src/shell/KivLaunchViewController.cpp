@@ -1,7 +1,7 @@
 #include "shell/KivLaunchViewController.h"
 
 #include "core/Env.h"
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"

@@ -1,6 +1,6 @@
 #include "shell/ScreenFactory.h"
 
-#include "platform/MainThread.h"
+#include "platform/system/MainThread.h"
 #include "shell/AppDelegate.h"
 #include "shell/KivPlaceholderViewController.h"
 #include "shell/ShellFeatures.h"

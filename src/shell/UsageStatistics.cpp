@@ -2,7 +2,7 @@
 
 #include "core/SettingsKeys.h"
 #include "core/WeLog.h"
-#include "platform/UserDefaults.h"
+#include "platform/data/UserDefaults.h"
 
 #include <atomic>
 

@@ -4,7 +4,7 @@
 #include "api/FileListAnswer.h"
 #include "api/records/KivFileListResp.h"
 #include "core/RequestTag.h"
-#include "platform/MediaPlayer.h"
+#include "platform/media/MediaPlayer.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"

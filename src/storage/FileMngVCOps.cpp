@@ -8,7 +8,7 @@
 #include "api/records/RecordValue.h"
 #include "core/Env.h"
 #include "core/XolUtils.h"
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Localized.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api/records/KivFileListResp.h"
-#include "platform/MediaPlayerOptions.h"
+#include "platform/media/MediaPlayerOptions.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "storage/FileUploadPickers.h"
 
-#include "platform/MainThread.h"
+#include "platform/system/MainThread.h"
 
 namespace {
 FileUploadPickers* g_pickers = nullptr;

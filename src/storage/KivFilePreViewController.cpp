@@ -1,6 +1,6 @@
 #include "storage/KivFilePreViewController.h"
 
-#include "platform/DocumentPreview.h"
+#include "platform/media/DocumentPreview.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TitleBar.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DocumentPreview.h"
+#include "platform/media/DocumentPreview.h"
 #include "platform/ui/TitleBar.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"

@@ -1,6 +1,6 @@
 #include "storage/KivNewRenameFileView.h"
 
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/TextField.h"
 

@@ -10,9 +10,9 @@
 #include "core/XolUtils.h"
 #include "core/crypto/AESCrypt.h"
 #include "core/crypto/MyEncrypt.h"
-#include "platform/CurlLibrary.h"
-#include "platform/HttpClient.h"
-#include "platform/Timing.h"
+#include "platform/network/CurlLibrary.h"
+#include "platform/network/HttpClient.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/Localized.h"
 #include "shell/KivRazAvIvUIOps.h"
 

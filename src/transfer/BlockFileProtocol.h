@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/HttpRequest.h"
+#include "platform/network/HttpRequest.h"
 
 #include <QByteArray>
 #include <QString>

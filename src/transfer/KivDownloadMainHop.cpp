@@ -1,6 +1,6 @@
 #include "transfer/KivDownloadMainHop.h"
 
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 
 KivDownloadMainHop::KivDownloadMainHop(QObject* receiver, Handler onSuccess, Handler onFail)
     : m_receiver(receiver)

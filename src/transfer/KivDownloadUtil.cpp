@@ -2,7 +2,7 @@
 
 #include "core/KivFileUtils.h"
 #include "core/WeLog.h"
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 #include "transfer/KivFileDb.h"
 
 #include <QFile>

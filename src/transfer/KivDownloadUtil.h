@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/OperationQueue.h"
-#include "platform/PositionalFile.h"
+#include "platform/data/PositionalFile.h"
+#include "platform/system/OperationQueue.h"
 #include "transfer/BlockFileProtocol.h"
 #include "transfer/KivFileDownloadRecord.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/OperationQueue.h"
+#include "platform/system/OperationQueue.h"
 #include "transfer/KivFileDownloadRecord.h"
 
 #include <QString>

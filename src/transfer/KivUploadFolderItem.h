@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PhotoLibrary.h"
+#include "platform/media/PhotoLibrary.h"
 #include "transfer/KivUploadUtil.h"
 
 #include <memory>

@@ -2,8 +2,8 @@
 
 #include "core/KivFileUtils.h"
 #include "core/WeLog.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Timing.h"
+#include "platform/system/NotificationCenter.h"
+#include "platform/system/Timing.h"
 #include "transfer/KivFileDb.h"
 #include "transfer/RouterUploadProbe.h"
 

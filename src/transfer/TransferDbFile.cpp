@@ -3,8 +3,8 @@
 #include "core/Env.h"
 #include "core/SettingsKeys.h"
 #include "core/WeLog.h"
-#include "platform/FileAside.h"
-#include "platform/Writable.h"
+#include "platform/data/FileAside.h"
+#include "platform/data/Writable.h"
 #include "transfer/TransferDbQueue.h"
 #include "transfer/TransferRows.h"
 

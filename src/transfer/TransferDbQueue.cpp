@@ -1,7 +1,7 @@
 #include "transfer/TransferDbQueue.h"
 
 #include "core/WeLog.h"
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 
 #include <QSqlDriver>
 #include <atomic>

@@ -4,7 +4,7 @@
 #include "accounts/SettingAccountVC.h"
 #include "api/VuzAvuruzApi.h"
 #include "core/RequestTag.h"
-#include "platform/NetworkMonitor.h"
+#include "platform/network/NetworkMonitor.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageCache.h"

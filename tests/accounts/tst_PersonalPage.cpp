@@ -6,7 +6,7 @@
 #include "accounts/PersonalBindDeviceVC.h"
 #include "api/VuzAvuruzApi.h"
 #include "core/RequestTag.h"
-#include "platform/PhotoLibrary.h"
+#include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImagePicker.h"

@@ -6,7 +6,7 @@
 #include "core/LogCapture.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/Localized.h"
 
 #include <QJsonDocument>

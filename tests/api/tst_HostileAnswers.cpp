@@ -3,7 +3,7 @@
 #include "ApiTestSupport.h"
 #include "api/HttpConnection.h"
 #include "core/WeLog.h"
-#include "platform/HttpClient.h"
+#include "platform/network/HttpClient.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>

@@ -1,6 +1,6 @@
 #include "support/TestMain.h"
 
-#include "platform/HttpClient.h"
+#include "platform/network/HttpClient.h"
 #include "sim/Simulator.h"
 
 #include <QPointer>

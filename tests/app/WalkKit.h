@@ -5,7 +5,7 @@
 // would, types on the keyboard, and waits while the app's clock runs on.
 // Nothing here calls into a screen.
 
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"

@@ -10,7 +10,7 @@
 #include "WalkKit.h"
 
 #include "home/KivMainViewController.h"
-#include "platform/PhotoLibrary.h"
+#include "platform/media/PhotoLibrary.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
 #include "shell/widgets/CheckBoxView.h"

@@ -4,7 +4,7 @@
 // a photo library made of a temporary folder of real pictures.
 
 #include "backup/KivAlbumBackupManager.h"
-#include "platform/PhotoLibrary.h"
+#include "platform/media/PhotoLibrary.h"
 #include "platform/ui/AssetThumbnails.h"
 #include "shell/widgets/ConfirmDialogView.h"
 #include "storage/StorageTestKit.h"

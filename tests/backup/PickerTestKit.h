@@ -6,8 +6,8 @@
 
 #include "../storage/StorageTestKit.h"
 #include "backup/KivUploadPickers.h"
-#include "platform/Background.h"
-#include "platform/PhotoLibrary.h"
+#include "platform/media/PhotoLibrary.h"
+#include "platform/system/Background.h"
 #include "platform/ui/AssetThumbnails.h"
 #include "shell/widgets/ConfirmDialogView.h"
 #include "storage/FileMngVCDelegate.h"

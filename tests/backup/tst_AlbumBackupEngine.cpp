@@ -5,7 +5,7 @@
 #include "BackupTestKit.h"
 #include "backup/KivAlbumBackupManager.h"
 #include "core/LogCapture.h"
-#include "platform/Background.h"
+#include "platform/system/Background.h"
 #include "transfer/UploadTestKit.h"
 
 #include <QDirIterator>

@@ -9,7 +9,7 @@
 #include "backup/KivAlbumFolderVC.h"
 #include "core/KivFileUtils.h"
 #include "core/XolUtils.h"
-#include "platform/Background.h"
+#include "platform/system/Background.h"
 #include "shell/Dialog.h"
 #include "shell/WidgetTestKit.h"
 

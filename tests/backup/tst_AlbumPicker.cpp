@@ -7,7 +7,7 @@
 #include "backup/KivUploadAlbumSelectVC.h"
 #include "backup/KivUploadPhotoSelectVC.h"
 #include "backup/KivUploadPickerBar.h"
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 #include "support/ToastRecorder.h"
 
 using namespace pickertest;

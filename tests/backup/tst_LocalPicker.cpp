@@ -6,7 +6,7 @@
 #include "backup/KivUploadFileSelectRules.h"
 #include "backup/KivUploadFileSelectVC.h"
 #include "core/KivFileUtils.h"
-#include "platform/DeviceInfo.h"
+#include "platform/system/DeviceInfo.h"
 #include "storage/FilePathBar.h"
 #include "support/ToastRecorder.h"
 #include "transfer/KivFileDb.h"

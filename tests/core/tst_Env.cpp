@@ -5,10 +5,10 @@
 #include "core/RequestTag.h"
 #include "core/ShellServices.h"
 #include "core/XolUtils.h"
-#include "platform/HttpRequest.h"
-#include "platform/NetworkMonitor.h"
-#include "platform/SecureStore.h"
-#include "platform/UserDefaults.h"
+#include "platform/data/SecureStore.h"
+#include "platform/data/UserDefaults.h"
+#include "platform/network/HttpRequest.h"
+#include "platform/network/NetworkMonitor.h"
 #include "platform/ui/Localized.h"
 
 #include <QFile>

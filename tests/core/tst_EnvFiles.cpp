@@ -1,8 +1,8 @@
 #include "support/TestMain.h"
 
 #include "core/Env.h"
-#include "platform/AppPaths.h"
-#include "platform/SecureStore.h"
+#include "platform/data/AppPaths.h"
+#include "platform/data/SecureStore.h"
 
 #include <QDir>
 #include <QFile>

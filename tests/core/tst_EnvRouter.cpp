@@ -4,9 +4,9 @@
 #include "core/Env.h"
 #include "core/HomeServices.h"
 #include "core/ShellServices.h"
-#include "platform/PhotoLibrary.h"
-#include "platform/SecureStore.h"
-#include "platform/UserDefaults.h"
+#include "platform/data/SecureStore.h"
+#include "platform/data/UserDefaults.h"
+#include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Window.h"
 
 #include <QDir>

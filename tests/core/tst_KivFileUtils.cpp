@@ -5,9 +5,9 @@
 
 #include "core/KivFileUtils.h"
 
-#include "platform/AppPaths.h"
-#include "platform/PhotoLibrary.h"
-#include "platform/Timing.h"
+#include "platform/data/AppPaths.h"
+#include "platform/media/PhotoLibrary.h"
+#include "platform/system/Timing.h"
 
 #include <QDir>
 #include <QFile>

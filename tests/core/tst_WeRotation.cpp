@@ -2,7 +2,7 @@
 
 #include "core/WeRotation.h"
 
-#include "platform/Orientation.h"
+#include "platform/system/Orientation.h"
 
 #include <QWidget>
 #include <numbers>

@@ -2,7 +2,7 @@
 
 #include "core/XolUtils.h"
 
-#include "platform/SecureStore.h"
+#include "platform/data/SecureStore.h"
 
 #include <QRegularExpression>
 

@@ -2,7 +2,7 @@
 
 #include "core/XolUtils.h"
 
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/TableView.h"
 
 #include <QGraphicsDropShadowEffect>

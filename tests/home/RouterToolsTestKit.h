@@ -5,8 +5,8 @@
 
 #include "HomeTestKit.h"
 #include "accounts/AccountTestKit.h"
-#include "platform/HttpClient.h"
-#include "platform/NetworkMonitor.h"
+#include "platform/network/HttpClient.h"
+#include "platform/network/NetworkMonitor.h"
 #include "platform/ui/Localized.h"
 #include "support/ToastRecorder.h"
 

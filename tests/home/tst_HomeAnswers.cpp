@@ -2,7 +2,7 @@
 #include "support/PeerPictures.h"
 
 #include "api/VuzAvuruzApi.h"
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/Images.h"

@@ -3,7 +3,7 @@
 
 #include "api/VuzAvuruzApi.h"
 #include "home/ToolViewController.h"
-#include "platform/NetworkMonitor.h"
+#include "platform/network/NetworkMonitor.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"

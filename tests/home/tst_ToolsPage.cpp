@@ -2,7 +2,7 @@
 
 #include "home/KivEntryTile.h"
 #include "home/ToolViewController.h"
-#include "platform/NetworkMonitor.h"
+#include "platform/network/NetworkMonitor.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Localized.h"

@@ -1,6 +1,6 @@
 #include "support/TestMain.h"
 
-#include "platform/PhotoLibrary.h"
+#include "platform/media/PhotoLibrary.h"
 #include "platform/ui/ImagePicker.h"
 
 #include <QPainter>

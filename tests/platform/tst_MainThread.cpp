@@ -1,7 +1,7 @@
 #include "support/TestMain.h"
 
-#include "platform/MainThread.h"
-#include "platform/ModuleLoader.h"
+#include "platform/system/MainThread.h"
+#include "platform/system/ModuleLoader.h"
 #include "platform/ui/AssetThumbnails.h"
 #include "platform/ui/ImageLoader.h"
 

@@ -6,9 +6,9 @@
 
 #include "support/TestMain.h"
 
-#include "platform/DocumentPreview.h"
-#include "platform/MediaPlayer.h"
-#include "platform/ModuleLoader.h"
+#include "platform/media/DocumentPreview.h"
+#include "platform/media/MediaPlayer.h"
+#include "platform/system/ModuleLoader.h"
 #include "platform/ui/WebView.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "support/TestMain.h"
 
-#include "platform/OperationQueue.h"
+#include "platform/system/OperationQueue.h"
 
 #include <atomic>
 #include <thread>

@@ -1,7 +1,7 @@
 #include "support/TestMain.h"
 
-#include "platform/ExifThumbnail.h"
-#include "platform/PhotoLibrary.h"
+#include "platform/media/ExifThumbnail.h"
+#include "platform/media/PhotoLibrary.h"
 #include "platform/ui/AssetThumbnails.h"
 #include "platform/ui/ImageView.h"
 #include "support/CameraPictures.h"

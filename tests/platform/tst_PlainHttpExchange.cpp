@@ -1,7 +1,7 @@
 #include "support/TestMain.h"
 
-#include "platform/Cancellation.h"
-#include "platform/HttpClient.h"
+#include "platform/network/HttpClient.h"
+#include "platform/system/Cancellation.h"
 
 #include <QElapsedTimer>
 #include <arpa/inet.h>

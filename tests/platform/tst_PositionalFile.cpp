@@ -1,6 +1,6 @@
 #include "support/TestMain.h"
 
-#include "platform/PositionalFile.h"
+#include "platform/data/PositionalFile.h"
 
 #include <QDir>
 #include <QFile>

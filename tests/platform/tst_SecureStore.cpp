@@ -1,6 +1,6 @@
 #include "support/TestMain.h"
 
-#include "platform/SecureStore.h"
+#include "platform/data/SecureStore.h"
 
 #include <QUuid>
 #include <thread>

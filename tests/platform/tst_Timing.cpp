@@ -1,6 +1,6 @@
 #include "support/TestMain.h"
 
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 
 #include <QPointer>
 #include <QTimer>

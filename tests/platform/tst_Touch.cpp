@@ -1,6 +1,6 @@
 #include "support/TestMain.h"
 
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/RefreshControl.h"

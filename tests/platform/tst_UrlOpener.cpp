@@ -1,6 +1,6 @@
 #include "support/TestMain.h"
 
-#include "platform/UrlOpener.h"
+#include "platform/system/UrlOpener.h"
 
 using platform::UrlOpener;
 

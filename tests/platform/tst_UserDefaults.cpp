@@ -1,7 +1,7 @@
 #include "support/TestMain.h"
 
-#include "platform/AppPaths.h"
-#include "platform/UserDefaults.h"
+#include "platform/data/AppPaths.h"
+#include "platform/data/UserDefaults.h"
 
 #include <QDataStream>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "support/TestMain.h"
 
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"

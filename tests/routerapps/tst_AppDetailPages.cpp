@@ -6,7 +6,7 @@
 
 #include "AppStoreTestKit.h"
 #include "core/XolUtils.h"
-#include "platform/UrlOpener.h"
+#include "platform/system/UrlOpener.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"

@@ -1,8 +1,8 @@
 #include "HealthTestKit.h"
 
 #include "core/XolUtils.h"
-#include "platform/NetworkMonitor.h"
-#include "platform/Timing.h"
+#include "platform/network/NetworkMonitor.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/Localized.h"
 
 using healthtest::HealthHarness;

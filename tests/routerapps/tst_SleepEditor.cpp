@@ -1,6 +1,6 @@
 #include "HealthTestKit.h"
 
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/TitleBar.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/XolUtils.h"
 #include "home/HomeTestKit.h"
-#include "platform/UrlOpener.h"
+#include "platform/system/UrlOpener.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/ProgressHud.h"

@@ -3,7 +3,7 @@
 #include "core/Env.h"
 #include "core/RequestTag.h"
 #include "core/XolUtils.h"
-#include "platform/HttpRequest.h"
+#include "platform/network/HttpRequest.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

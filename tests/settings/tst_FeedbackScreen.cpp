@@ -1,7 +1,7 @@
 #include "support/TestMain.h"
 
 #include "SettingsTestKit.h"
-#include "platform/NetworkMonitor.h"
+#include "platform/network/NetworkMonitor.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"

@@ -3,7 +3,7 @@
 #include "SettingsTestKit.h"
 #include "core/Env.h"
 #include "core/XolUtils.h"
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

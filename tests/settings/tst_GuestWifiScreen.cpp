@@ -4,8 +4,8 @@
 
 #include "SettingsTestKit.h"
 #include "core/XolUtils.h"
-#include "platform/NetworkMonitor.h"
-#include "platform/Timing.h"
+#include "platform/network/NetworkMonitor.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"

@@ -4,7 +4,7 @@
 #include "core/BuiltinSettings.h"
 #include "core/CFormat.h"
 #include "core/XolUtils.h"
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextView.h"
 #include "settings/SettingAboutConstactUsVC.h"

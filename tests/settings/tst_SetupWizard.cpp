@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 
 #include "home/HomeTestKit.h"
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Localized.h"
 #include "settings/KivInitSettingVC.h"

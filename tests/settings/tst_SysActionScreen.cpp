@@ -3,12 +3,16 @@
 #include "SettingsTestKit.h"
 #include "core/Env.h"
 #include "core/XolUtils.h"
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
 #include "settings/SettingRouterSysVC.h"
+
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTimer>
 
 using namespace settingstest;
 using Rules = SettingRouterSysRules;
@@ -378,11 +382,19 @@ private slots:
         const Action action = screen->laidOutRow()->action;
         const int interval = Rules::pollOf(action)->intervalMs;
         script(reports);
+        // The home page's own refresh runs on real time, made before the test
+        // clock: on a loaded machine it came due inside the wait and was
+        // counted as one of the wait's asks. It rests for the case.
+        QPointer<QTimer> homeRefresh = h.page()->statusTimer();
+        homeRefresh->stop();
+        const auto restart = qScopeGuard([homeRefresh] {
+            if (homeRefresh)
+                homeRefresh->start();
+        });
         platform::Timing::setManualClock(true);
         QVERIFY(confirm(screen));
         QVERIFY(screen->isPolling());
-        // What the home page asked on its own clock before the wait began
-        // (a slow machine reaches its refresh) is not the wait's.
+        // What the home page asked before the wait began is not the wait's.
         const int before = h.count("router_status");
         QPointer<SettingRouterSysVC> alive = screen;
         int elapsed = 0;

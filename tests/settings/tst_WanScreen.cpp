@@ -2,8 +2,8 @@
 
 #include "SettingsTestKit.h"
 #include "core/XolUtils.h"
-#include "platform/NetworkMonitor.h"
-#include "platform/Timing.h"
+#include "platform/network/NetworkMonitor.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Keyboard.h"
 #include "settings/SettingInternetVC.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"

@@ -1,8 +1,8 @@
 #include "support/TestMain.h"
 
 #include "core/Env.h"
-#include "platform/Timing.h"
-#include "platform/UserDefaults.h"
+#include "platform/data/UserDefaults.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

@@ -1,7 +1,7 @@
 #include "support/TestMain.h"
 
 #include "core/Env.h"
-#include "platform/SecureStore.h"
+#include "platform/data/SecureStore.h"
 #include "shell/KivLoginSession.h"
 
 // What a cloud login answer leaves in the session store.

@@ -1,7 +1,7 @@
 // The name dialog and the file action pop-up over a screen-sized view: what
 // each reports to its delegate, when, and that it is gone afterwards.
 
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"

@@ -5,9 +5,9 @@
 
 #include "StorageTestKit.h"
 
-#include "platform/DeviceInfo.h"
-#include "platform/DocumentPreview.h"
-#include "platform/MediaPlayer.h"
+#include "platform/media/DocumentPreview.h"
+#include "platform/media/MediaPlayer.h"
+#include "platform/system/DeviceInfo.h"
 #include "sim/SimBlockService.h"
 #include "storage/FilePhotoBrowserVC.h"
 #include "storage/ImageZoomView.h"

@@ -2,9 +2,9 @@
 
 #include "core/BuiltinSettings.h"
 #include "core/Env.h"
-#include "platform/HttpClient.h"
-#include "platform/NetworkMonitor.h"
-#include "platform/SecureStore.h"
+#include "platform/data/SecureStore.h"
+#include "platform/network/HttpClient.h"
+#include "platform/network/NetworkMonitor.h"
 #include "sim/Simulator.h"
 #include "support/TestSeed.h"
 

@@ -5,10 +5,10 @@
 
 #include "api/records/KivFileListResp.h"
 #include "core/Env.h"
-#include "platform/AppPaths.h"
-#include "platform/Background.h"
-#include "platform/SecureStore.h"
-#include "platform/UserDefaults.h"
+#include "platform/data/AppPaths.h"
+#include "platform/data/SecureStore.h"
+#include "platform/data/UserDefaults.h"
+#include "platform/system/Background.h"
 #include "transfer/KivFileDb.h"
 #include "transfer/TransferRows.h"
 

@@ -7,7 +7,7 @@
 #include "UploadTestKit.h"
 #include "core/KivFileUtils.h"
 #include "core/ShellServices.h"
-#include "platform/Background.h"
+#include "platform/system/Background.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/Screenshot.h"

@@ -6,7 +6,7 @@
 
 #include "DownloadTestKit.h"
 #include "StoreTestKit.h"
-#include "platform/NotificationCenter.h"
+#include "platform/system/NotificationCenter.h"
 #include "transfer/KivFileUploadManager.h"
 #include "transfer/KivUploadFileItem.h"
 #include "transfer/KivUploadFolderItem.h"

@@ -1,7 +1,7 @@
 #include "support/TestMain.h"
 
 #include "DownloadTestKit.h"
-#include "platform/CurlLibrary.h"
+#include "platform/network/CurlLibrary.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/Window.h"
 #include "support/ToastRecorder.h"

@@ -1,7 +1,7 @@
 #include "support/TestMain.h"
 
 #include "StoreTestKit.h"
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/Window.h"

@@ -2,7 +2,7 @@
 
 #include "api/records/RecordValue.h"
 #include "api/records/RecordXml.h"
-#include "platform/PlainData.h"
+#include "platform/data/PlainData.h"
 
 #include <QDataStream>
 

@@ -2,7 +2,7 @@
 
 #include "core/BuiltinSettings.h"
 #include "core/WeLog.h"
-#include "platform/CryptoLibrary.h"
+#include "platform/system/CryptoLibrary.h"
 
 #include <QStringDecoder>
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "platform/ui/Animation.h"
 
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/View.h"
 
 #include <QEasingCurve>

@@ -1,6 +1,6 @@
 #include "platform/ui/Application.h"
 
-#include "platform/NotificationCenter.h"
+#include "platform/system/NotificationCenter.h"
 
 #include "platform/ui/Screenshot.h"
 #include "platform/ui/Window.h"

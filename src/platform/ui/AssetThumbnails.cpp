@@ -1,7 +1,7 @@
 #include "platform/ui/AssetThumbnails.h"
 
-#include "platform/MainThread.h"
-#include "platform/Timing.h"
+#include "platform/system/MainThread.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImageView.h"
 

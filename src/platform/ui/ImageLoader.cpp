@@ -1,7 +1,7 @@
 #include "platform/ui/ImageLoader.h"
 
-#include "platform/HttpClient.h"
-#include "platform/MainThread.h"
+#include "platform/network/HttpClient.h"
+#include "platform/system/MainThread.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImageView.h"
 

@@ -1,7 +1,7 @@
 #include "platform/ui/ImagePicker.h"
 
-#include "platform/MainThread.h"
-#include "platform/Timing.h"
+#include "platform/system/MainThread.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Localized.h"

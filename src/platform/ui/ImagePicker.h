@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PhotoLibrary.h"
+#include "platform/media/PhotoLibrary.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/DelegateRef.h"
 #include "platform/ui/ViewController.h"

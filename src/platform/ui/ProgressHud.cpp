@@ -1,6 +1,6 @@
 #include "platform/ui/ProgressHud.h"
 
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Label.h"

@@ -1,6 +1,6 @@
 #include "platform/ui/ScrollView.h"
 
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/PanGestureRecognizer.h"
 

@@ -1,6 +1,6 @@
 #include "platform/ui/TapGestureRecognizer.h"
 
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 
 #include <QLineF>
 

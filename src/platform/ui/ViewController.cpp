@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "platform/MainThread.h"
+#include "platform/system/MainThread.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"

@@ -1,6 +1,6 @@
 #include "platform/ui/WebView.h"
 
-#include "platform/ModuleLoader.h"
+#include "platform/system/ModuleLoader.h"
 #include "platform/ui/MissingModuleView.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "shell/widgets/KivCircleProgressView.h"
 
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/View.h"
 

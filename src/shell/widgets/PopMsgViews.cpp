@@ -1,6 +1,6 @@
 #include "shell/widgets/PopMsgViews.h"
 
-#include "platform/Timing.h"
+#include "platform/system/Timing.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Images.h"

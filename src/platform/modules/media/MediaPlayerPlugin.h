@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MediaPlayerModule.h"
+#include "platform/media/MediaPlayerModule.h"
 
 #include <QObject>
 

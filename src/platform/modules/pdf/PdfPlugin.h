@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PdfModule.h"
+#include "platform/media/PdfModule.h"
 
 #include <QObject>
 

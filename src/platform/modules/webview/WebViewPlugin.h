@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WebViewModule.h"
+#include "platform/media/WebViewModule.h"
 
 #include <QObject>
 
