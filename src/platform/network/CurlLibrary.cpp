@@ -1,6 +1,6 @@
 #include "platform/network/CurlLibrary.h"
 
-#include <QLibrary>
+#include "platform/system/LoadedLibrary.h"
 
 #include <mutex>
 
@@ -8,16 +8,7 @@ namespace platform {
 
 namespace {
 
-struct Loaded {
-    CurlLibrary calls{};
-    bool ready = false;
-    QString error;
-};
-
-template <class Call> bool resolve(QLibrary& library, const char* name, Call* call) {
-    *call = reinterpret_cast<Call>(library.resolve(name));
-    return *call != nullptr;
-}
+using Loaded = LoadedLibrary<CurlLibrary>;
 
 struct Name {
     std::mutex mutex;
@@ -49,16 +40,16 @@ Loaded load() {
     }
     CurlLibrary& c = out.calls;
     decltype(&::curl_global_init) globalInit = nullptr;
-    const bool found = resolve(library, "curl_global_init", &globalInit) &&
-                       resolve(library, "curl_easy_init", &c.easyInit) &&
-                       resolve(library, "curl_easy_cleanup", &c.easyCleanup) &&
-                       resolve(library, "curl_easy_reset", &c.easyReset) &&
-                       resolve(library, "curl_easy_setopt", &c.easySetopt) &&
-                       resolve(library, "curl_easy_getinfo", &c.easyGetinfo) &&
-                       resolve(library, "curl_easy_perform", &c.easyPerform) &&
-                       resolve(library, "curl_easy_strerror", &c.easyStrerror) &&
-                       resolve(library, "curl_slist_append", &c.slistAppend) &&
-                       resolve(library, "curl_slist_free_all", &c.slistFreeAll);
+    const bool found = resolveCall(library, "curl_global_init", &globalInit) &&
+                       resolveCall(library, "curl_easy_init", &c.easyInit) &&
+                       resolveCall(library, "curl_easy_cleanup", &c.easyCleanup) &&
+                       resolveCall(library, "curl_easy_reset", &c.easyReset) &&
+                       resolveCall(library, "curl_easy_setopt", &c.easySetopt) &&
+                       resolveCall(library, "curl_easy_getinfo", &c.easyGetinfo) &&
+                       resolveCall(library, "curl_easy_perform", &c.easyPerform) &&
+                       resolveCall(library, "curl_easy_strerror", &c.easyStrerror) &&
+                       resolveCall(library, "curl_slist_append", &c.slistAppend) &&
+                       resolveCall(library, "curl_slist_free_all", &c.slistFreeAll);
     if (!found) {
         out.error = QStringLiteral("The HTTP library lacks a call: ") + library.errorString();
         return out;
@@ -82,12 +73,7 @@ void CurlLibrary::setLibraryName(const QString& file) {
 
 const CurlLibrary* CurlLibrary::get(QString* error) {
     static const Loaded loaded = load();
-    if (!loaded.ready) {
-        if (error)
-            *error = loaded.error;
-        return nullptr;
-    }
-    return &loaded.calls;
+    return loaded.get(error);
 }
 
 } // namespace platform

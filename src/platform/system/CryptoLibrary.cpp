@@ -1,21 +1,12 @@
 #include "platform/system/CryptoLibrary.h"
 
-#include <QLibrary>
+#include "platform/system/LoadedLibrary.h"
 
 namespace platform {
 
 namespace {
 
-struct Loaded {
-    CryptoLibrary calls{};
-    bool ready = false;
-    QString error;
-};
-
-template <class Call> bool resolve(QLibrary& library, const char* name, Call* call) {
-    *call = reinterpret_cast<Call>(library.resolve(name));
-    return *call != nullptr;
-}
+using Loaded = LoadedLibrary<CryptoLibrary>;
 
 Loaded load() {
     Loaded out;
@@ -27,14 +18,14 @@ Loaded load() {
         return out;
     }
     CryptoLibrary& c = out.calls;
-    const bool found = resolve(library, "EVP_CIPHER_CTX_new", &c.cipherCtxNew) &&
-                       resolve(library, "EVP_CIPHER_CTX_free", &c.cipherCtxFree) &&
-                       resolve(library, "EVP_CipherInit_ex", &c.cipherInitEx) &&
-                       resolve(library, "EVP_CIPHER_CTX_set_padding", &c.cipherCtxSetPadding) &&
-                       resolve(library, "EVP_CipherUpdate", &c.cipherUpdate) &&
-                       resolve(library, "EVP_CipherFinal_ex", &c.cipherFinalEx) &&
-                       resolve(library, "EVP_des_ede3_cbc", &c.desEde3Cbc) &&
-                       resolve(library, "EVP_des_ede3_ecb", &c.desEde3Ecb);
+    const bool found = resolveCall(library, "EVP_CIPHER_CTX_new", &c.cipherCtxNew) &&
+                       resolveCall(library, "EVP_CIPHER_CTX_free", &c.cipherCtxFree) &&
+                       resolveCall(library, "EVP_CipherInit_ex", &c.cipherInitEx) &&
+                       resolveCall(library, "EVP_CIPHER_CTX_set_padding", &c.cipherCtxSetPadding) &&
+                       resolveCall(library, "EVP_CipherUpdate", &c.cipherUpdate) &&
+                       resolveCall(library, "EVP_CipherFinal_ex", &c.cipherFinalEx) &&
+                       resolveCall(library, "EVP_des_ede3_cbc", &c.desEde3Cbc) &&
+                       resolveCall(library, "EVP_des_ede3_ecb", &c.desEde3Ecb);
     if (!found) {
         out.error = QStringLiteral("The crypto library lacks a call: ") + library.errorString();
         return out;
@@ -47,12 +38,7 @@ Loaded load() {
 
 const CryptoLibrary* CryptoLibrary::get(QString* error) {
     static const Loaded loaded = load();
-    if (!loaded.ready) {
-        if (error)
-            *error = loaded.error;
-        return nullptr;
-    }
-    return &loaded.calls;
+    return loaded.get(error);
 }
 
 } // namespace platform
