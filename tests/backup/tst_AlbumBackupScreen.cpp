@@ -72,7 +72,7 @@ private slots:
     }
     void init() {
         h.reset();
-        h.signInLocal();
+        vuztest::signInLocal(h.sim);
         Env::sharedEnv().createUserFileDirectory();
         Env::sharedEnv().updateObject(QStringLiteral("ZT1"), QStringLiteral("model"));
     }

@@ -65,7 +65,7 @@ private slots:
     }
     void init() {
         h.reset();
-        h.signInLocal();
+        vuztest::signInLocal(h.sim);
         platform::PhotoLibrary::setAccessDenied(false);
     }
     void cleanup() {

@@ -123,7 +123,7 @@ private slots:
             std::lock_guard guard(h.sim.stateLock());
             h.sim.routerState().apps = m_demoApps;
         }
-        h.signInLocal();
+        vuztest::signInLocal(h.sim);
         Env::sharedEnv().updateObject(true, QStringLiteral("has_disk_or_usb"));
         platform::UrlOpener::shared().reset();
         platform::ImageCache::shared().clearMemory();

@@ -79,7 +79,7 @@ private slots:
             h.sim.routerState().appJobs.clear();
             h.sim.routerState().appSetupDelayPolls = 0;
         }
-        h.signInLocal();
+        vuztest::signInLocal(h.sim);
         Env::sharedEnv().updateObject(true, QStringLiteral("has_disk_or_usb"));
         Timing::setManualClock(true);
     }

@@ -89,9 +89,9 @@ private slots:
     void listsBySignIn() {
         QFETCH(bool, remote);
         if (remote)
-            h.signInRemote();
+            vuztest::signInRemote(h.sim, Harness::cloudAccount());
         else
-            h.signInLocal();
+            vuztest::signInLocal(h.sim);
         auto* screen = openStore();
         QVERIFY(screen);
         QCOMPARE(h.sent("app_info").size(), 1);
@@ -122,7 +122,7 @@ private slots:
     }
 
     void rowsShowRecord() {
-        h.signInLocal();
+        vuztest::signInLocal(h.sim);
         QList<QVariantMap> apps = {h.sim.routerState().apps.first()};
         apps[0]["running"] = "1";
         apps[0]["cpu"] = "0";
@@ -148,7 +148,7 @@ private slots:
     }
 
     void emptyListsShowTheirText() {
-        h.signInLocal();
+        vuztest::signInLocal(h.sim);
         setInstalled({});
         h.sim.faults().set("cloud_app_list", sim::Fault::code("30001").once());
         auto* screen = openStore();
@@ -187,7 +187,7 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QString, toast);
         platform::setLanguageEnglish(english);
-        h.signInLocal();
+        vuztest::signInLocal(h.sim);
         QList<QVariantMap> apps = {h.sim.routerState().apps.last()};
         apps[0]["running"] = running ? "1" : "0";
         apps[0]["can_stop"] = canStop ? "1" : "0";
@@ -221,7 +221,7 @@ private slots:
     }
 
     void refreshTickIsGuarded() {
-        h.signInLocal();
+        vuztest::signInLocal(h.sim);
         auto* screen = openStore();
         QVERIFY(screen);
         h.sim.log().clear();
@@ -256,7 +256,7 @@ private slots:
     }
     void badLogosAreIgnored() {
         QFETCH(sim::Fault, fault);
-        h.signInLocal();
+        vuztest::signInLocal(h.sim);
         h.sim.faults().set(kLogoPath, fault);
         auto* screen = openStore();
         QVERIFY(screen);
@@ -269,7 +269,7 @@ private slots:
     }
 
     void backLeaves() {
-        h.signInLocal();
+        vuztest::signInLocal(h.sim);
         auto* screen = openStore();
         QVERIFY(screen);
         QPointer<AppMagViewController> alive = screen;
@@ -286,7 +286,7 @@ private slots:
     void screenshots() {
         QFETCH(bool, english);
         platform::setLanguageEnglish(english);
-        h.signInLocal();
+        vuztest::signInLocal(h.sim);
         auto* screen = openStore();
         QVERIFY(screen);
         QTRY_VERIFY(h.sim.log().withPath(kLogoPath).size() >= 2);

@@ -135,7 +135,7 @@ private slots:
     }
     void init() {
         h.reset();
-        h.signInLocal();
+        vuztest::signInLocal(h.sim);
         platform::Timing::setManualClock(true);
     }
     void cleanup() {
@@ -187,7 +187,7 @@ private slots:
     void createAndRename() {
         QFETCH(bool, remote);
         if (remote)
-            h.signInRemote();
+            vuztest::signInRemote(h.sim, Harness::cloudAccount());
         ToastRecorder toasts;
         const QString folder = makeFolder({"photo.jpg"});
         auto* browser = open(folder);
@@ -244,7 +244,7 @@ private slots:
         QFETCH(bool, move);
         QFETCH(bool, remote);
         if (remote)
-            h.signInRemote();
+            vuztest::signInRemote(h.sim, Harness::cloudAccount());
         platform::Timing::setManualClock(false);
         ToastRecorder toasts;
         const QString source = makeFolder({"x.txt", "y.txt", "z.txt"});
@@ -357,7 +357,7 @@ private slots:
         QFETCH(int, button);
         QFETCH(bool, remote);
         if (remote)
-            h.signInRemote();
+            vuztest::signInRemote(h.sim, Harness::cloudAccount());
         platform::Timing::setManualClock(false);
         ToastRecorder toasts;
         const QString folder = makeFolder({"a.txt", "b.txt", "c.txt"});
@@ -416,7 +416,7 @@ private slots:
         QFETCH(bool, remote);
         QFETCH(int, pauseMs);
         if (remote)
-            h.signInRemote();
+            vuztest::signInRemote(h.sim, Harness::cloudAccount());
         setScript({0, sim::SimDisk::TaskScript::IdForm::Text, false});
         const QString folder = makeFolder({"a.txt", "sub/"});
         auto* browser = open(folder);
@@ -459,7 +459,7 @@ private slots:
         QFETCH(int, form);
         QFETCH(bool, remote);
         if (remote)
-            h.signInRemote();
+            vuztest::signInRemote(h.sim, Harness::cloudAccount());
         const auto idForm = sim::SimDisk::TaskScript::IdForm(form);
         setScript({0, idForm, false});
         auto* browser = open(makeFolder({"a.txt"}));

@@ -92,7 +92,7 @@ private slots:
     }
     void init() {
         h.reset();
-        h.signInLocal();
+        vuztest::signInLocal(h.sim);
     }
     void cleanup() { h.finish(); }
 
@@ -169,7 +169,7 @@ private slots:
 
     void relayedListAndOpening() {
         h.reset();
-        h.signInRemote();
+        vuztest::signInRemote(h.sim, Harness::cloudAccount());
         auto* screen = openLoaded();
         QVERIFY(screen);
         QCOMPARE(h.sent("info").size(), 1);

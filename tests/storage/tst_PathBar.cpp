@@ -30,7 +30,7 @@ private slots:
     }
     void init() {
         h.reset();
-        h.signInLocal();
+        vuztest::signInLocal(h.sim);
     }
     void cleanup() { h.finish(); }
 
