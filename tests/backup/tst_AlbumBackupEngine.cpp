@@ -78,7 +78,7 @@ private slots:
         platform::UserDefaults::standard().clear();
         phone.reset();
         resetUploads(phone);
-        phone.signInLocal();
+        vuztest::signInLocal(phone.sim, kWithFolders);
         Env& env = Env::sharedEnv();
         env.updateObject(QStringLiteral("ZT1"), QStringLiteral("model"));
         env.updateObject(kBackup, QStringLiteral("backupAlbumPath"));

@@ -42,9 +42,9 @@ class TestDownloadFaults : public QObject {
 
     void signIn(bool remote) {
         if (remote)
-            phone.signInRemote();
+            vuztest::signInRemote(phone.sim, kCloudAccount, kWithFolders);
         else
-            phone.signInLocal();
+            vuztest::signInLocal(phone.sim, kWithFolders);
         QDir(appFolderJoin(Env::sharedEnv().getUserDownloadFolderComponent())).removeRecursively();
         Env::sharedEnv().createUserFileDirectory();
     }
@@ -103,7 +103,7 @@ private slots:
     void initTestCase() { QVERIFY(phone.start()); }
     void init() {
         phone.reset();
-        Phone::signOut();
+        vuztest::signOut();
         std::lock_guard guard(phone.sim.stateLock());
         QDir(phone.hostPath(root)).removeRecursively();
     }

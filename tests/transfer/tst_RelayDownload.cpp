@@ -46,7 +46,7 @@ private slots:
     void initTestCase() { QVERIFY(phone.start()); }
     void init() {
         phone.reset();
-        phone.signInRemote();
+        vuztest::signInRemote(phone.sim, kCloudAccount, kWithFolders);
     }
 
     void blockSizeAndCount_data() {
@@ -327,7 +327,7 @@ private slots:
         const QString path = kShare + "/nosession.bin";
         phone.putFile(path, 1000);
         const auto record = phone.fileRecord(path);
-        Phone::signOut();
+        vuztest::signOut();
         KivDownloadFileItemPtr item = KivDownloadFileItem::initWithDownloadRecord(record);
         Phone::run(item);
         QCOMPARE(phone.sim.log().count(), 0);
