@@ -98,7 +98,8 @@ class TestTransferDatabase : public QObject {
     static void insertOldDownloadRow(RawDb& db, const QString& resid) {
         db.exec("insert into DownloadRecord (resid,name,fileSize,downloadedSize,downloadUrl,"
                 "fileStatus,isDir,isRemoteMode,mac) values (?,?,?,?,?,?,?,?,?)",
-                {resid, "/mnt/k.bin", 10, 0, "/alice/download/k.bin", 2, 0, 0, kMac});
+                {resid, "/mnt/k.bin", 10, 0, "/alice/download/k.bin", TransferState::Running, 0, 0,
+                 kMac});
     }
 
 private slots:
@@ -615,9 +616,10 @@ private slots:
         const auto record = store->makeDownlodFile(entry("/mnt/t.bin", "100"), false, true);
         // A statement that fails half-way, after it changed a row and added one.
         RawDb(store->dbPath())
-            .exec("CREATE TRIGGER refuse AFTER UPDATE ON DownloadRecord WHEN NEW.fileStatus = 4 "
-                  "BEGIN INSERT INTO UploadRecord (resid) VALUES ('trace'); "
-                  "SELECT RAISE(FAIL, 'refused'); END");
+            .exec(QStringLiteral("CREATE TRIGGER refuse AFTER UPDATE ON DownloadRecord WHEN "
+                                 "NEW.fileStatus = %1 BEGIN INSERT INTO UploadRecord (resid) "
+                                 "VALUES ('trace'); SELECT RAISE(FAIL, 'refused'); END")
+                      .arg(TransferState::Failed));
         record->setDownloadedSize(40);
         record->setFileStatus(TransferState::Failed);
         store->updateDownloadRecord(record);

@@ -64,30 +64,34 @@ private slots:
         QTest::addColumn<QString>("localName"); // empty: no record
         QTest::addColumn<int>("state");
         const QString share = "/mnt/ridirur/Share/";
-        QTest::newRow("free name") << share + "a.jpg"
-                                   << "10" << false << true << QStringList() << "a.jpg" << 2;
+        QTest::newRow("free name")
+            << share + "a.jpg"
+            << "10" << false << true << QStringList() << "a.jpg" << TransferState::Running;
         QTest::newRow("taken once")
             << share + "a.jpg"
-            << "10" << false << true << QStringList{"a.jpg"} << "a_0.jpg" << 2;
-        QTest::newRow("taken twice")
-            << share + "a.jpg"
-            << "10" << false << true << QStringList{"a.jpg", "a_0.jpg"} << "a_1.jpg" << 2;
+            << "10" << false << true << QStringList{"a.jpg"} << "a_0.jpg" << TransferState::Running;
+        QTest::newRow("taken twice") << share + "a.jpg"
+                                     << "10" << false << true << QStringList{"a.jpg", "a_0.jpg"}
+                                     << "a_1.jpg" << TransferState::Running;
         QTest::newRow("extension twice: base ends at its first occurrence")
             << share + "x.gz.gz"
-            << "10" << false << true << QStringList{"x.gz.gz", "x_0.gz"} << "x_1.gz" << 2;
+            << "10" << false << true << QStringList{"x.gz.gz", "x_0.gz"} << "x_1.gz"
+            << TransferState::Running;
         QTest::newRow("dotless name is numbered too")
             << share + "README"
-            << "10" << false << true << QStringList{"README"} << "README_0" << 2;
+            << "10" << false << true << QStringList{"README"} << "README_0"
+            << TransferState::Running;
         QTest::newRow("empty file made finished")
             << share + "e.txt"
-            << "0" << false << true << QStringList() << "e.txt" << 3;
+            << "0" << false << true << QStringList() << "e.txt" << TransferState::Finished;
         QTest::newRow("folder of size -1")
             << share + "Photos"
-            << "-1" << true << true << QStringList() << "Photos" << 2;
+            << "-1" << true << true << QStringList() << "Photos" << TransferState::Running;
         // Merged, a file there of the listed size would pass for this folder's.
         QTest::newRow("folder name taken: numbered after its whole name")
             << share + "v1.2"
-            << "-1" << true << true << QStringList{"v1.2", "v1.2_0"} << "v1.2_1" << 2;
+            << "-1" << true << true << QStringList{"v1.2", "v1.2_0"} << "v1.2_1"
+            << TransferState::Running;
         QTest::newRow("name ending the path with a slash")
             << share << "10" << false << true << QStringList() << "" << 0;
         QTest::newRow("dot-dot") << share + ".."
