@@ -83,7 +83,7 @@ private slots:
     void initTestCase() { QVERIFY2(harness_.start(), qPrintable(harness_.sim.error())); }
     void init() {
         harness_.resetEnv();
-        harness_.signInCloud(false);
+        vuztest::signInRemote(harness_.sim, apitest::SimHarness::cloudAccount());
         Env::sharedEnv().updateObject(kKey, "secret_key");
     }
     void cleanup() {
@@ -323,7 +323,8 @@ private slots:
     }
     void endedSessionLogsOutThroughTheRelay() {
         QFETCH(bool, sessionDropped);
-        const QString token = harness_.signInCloud(false);
+        const QString token =
+            vuztest::signInRemote(harness_.sim, apitest::SimHarness::cloudAccount());
         if (sessionDropped)
             harness_.sim.cloud().closeSession(token);
         else
@@ -482,7 +483,8 @@ private slots:
     }
     void eachAnswerIsLoggedOnce() {
         QFETCH(bool, atHome);
-        harness_.signInCloud(atHome);
+        vuztest::signInRemote(harness_.sim, apitest::SimHarness::cloudAccount(),
+                              {.atHome = atHome});
         VuzAvuruzApi api;
         RecordingDelegate delegate;
         api.setCallBack(&delegate);
@@ -503,7 +505,7 @@ private slots:
     }
 
     void relayedAnswersFromTheSimulator() {
-        harness_.signInCloud(false);
+        vuztest::signInRemote(harness_.sim, apitest::SimHarness::cloudAccount());
         RecordingShell shell;
         harness_.sim.router().setCommand(
             sim::RouterService::File, "filelist", [](const sim::SimCall& call) {

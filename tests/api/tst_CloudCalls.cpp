@@ -128,13 +128,14 @@ class TestCloudCalls : public QObject {
         switch (who) {
         case Admin:
             env.updateObject("R0001", "router_id");
-            return harness_.signInAdmin();
+            return vuztest::signInAdmin(harness_.sim);
         case AdminNoRouterId:
-            return harness_.signInAdmin();
+            return vuztest::signInAdmin(harness_.sim);
         case CloudHome:
-            return harness_.signInCloud(true);
+            return vuztest::signInRemote(harness_.sim, apitest::SimHarness::cloudAccount(),
+                                         {.atHome = true});
         case CloudAway:
-            return harness_.signInCloud(false);
+            return vuztest::signInRemote(harness_.sim, apitest::SimHarness::cloudAccount());
         case AdminNoToken:
             env.updateObject("admin", "current_login_account");
             env.updateObject("R0001", "router_id");

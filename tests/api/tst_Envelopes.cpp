@@ -52,11 +52,12 @@ class TestEnvelopes : public QObject {
     QString signIn(int who) {
         switch (who) {
         case Admin:
-            return harness_.signInAdmin();
+            return vuztest::signInAdmin(harness_.sim);
         case CloudHome:
-            return harness_.signInCloud(true);
+            return vuztest::signInRemote(harness_.sim, apitest::SimHarness::cloudAccount(),
+                                         {.atHome = true});
         case CloudAway:
-            return harness_.signInCloud(false);
+            return vuztest::signInRemote(harness_.sim, apitest::SimHarness::cloudAccount());
         default:
             return QString();
         }
@@ -287,7 +288,7 @@ private slots:
     }
 
     void setupSendsAnEmptyTokenHeader() {
-        harness_.signInCloud(true);
+        vuztest::signInRemote(harness_.sim, apitest::SimHarness::cloudAccount(), {.atHome = true});
         apitest::RawPeer peer;
         Env::sharedEnv().updateObject(peer.address(), "sysentry");
         VuzAvuruzApi api;
@@ -345,7 +346,7 @@ private slots:
     }
 
     void postDispatchersMaskSecretsInTheirLogLine() {
-        harness_.signInAdmin();
+        vuztest::signInAdmin(harness_.sim);
         QStringList lines;
         WeLog::setSink([&lines](const QString& line) { lines.append(line); });
         VuzAvuruzApi api;
@@ -359,7 +360,7 @@ private slots:
     }
 
     void requestsKeepTheUserInfoOfTheirOwnMoment() {
-        harness_.signInAdmin();
+        vuztest::signInAdmin(harness_.sim);
         VuzAvuruzApi api;
         RecordingDelegate delegate;
         api.setCallBack(&delegate);
@@ -405,7 +406,7 @@ private slots:
     void peerAddressesAreAcceptedOnlyAsHostAndPort() {
         QFETCH(QString, address);
         QFETCH(QString, routerUrl);
-        harness_.signInAdmin();
+        vuztest::signInAdmin(harness_.sim);
         Env::sharedEnv().updateObject(address.isNull() ? QVariant() : QVariant(address),
                                       "sysentry");
         QCOMPARE(VuzAvuruzApi::urlNotRemoteRouter(), routerUrl);
@@ -421,7 +422,7 @@ private slots:
     void sealedLoginAnswerOpensWithTheBuiltinKey() {
         // Pre-session answers are sealed with the built-in key even while a
         // session key is stored.
-        harness_.signInCloud(false);
+        vuztest::signInRemote(harness_.sim, apitest::SimHarness::cloudAccount());
         VuzAvuruzApi api;
         RecordingDelegate delegate;
         api.setCallBack(&delegate);

@@ -183,11 +183,12 @@ class TestFileCommands : public QObject {
     QString signIn(int who) {
         switch (who) {
         case Admin:
-            return harness_.signInAdmin();
+            return vuztest::signInAdmin(harness_.sim);
         case CloudHome:
-            return harness_.signInCloud(true);
+            return vuztest::signInRemote(harness_.sim, apitest::SimHarness::cloudAccount(),
+                                         {.atHome = true});
         case CloudAway:
-            return harness_.signInCloud(false);
+            return vuztest::signInRemote(harness_.sim, apitest::SimHarness::cloudAccount());
         case AdminNoToken:
             Env::sharedEnv().updateObject("admin", "current_login_account");
             return QString();

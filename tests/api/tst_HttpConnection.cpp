@@ -43,7 +43,7 @@ class TestHttpConnection : public QObject {
 
     // Brings the process-wide counter back to 0 through a success.
     void resetAdminCounter() {
-        harness_.signInAdmin();
+        vuztest::signInAdmin(harness_.sim);
         HttpConnection client;
         RecordingDelegate delegate;
         client.setCallBack(&delegate);
@@ -257,7 +257,7 @@ private slots:
     void cloudUserFailuresAreNotCounted() {
         resetAdminCounter();
         harness_.resetEnv();
-        harness_.signInCloud(true);
+        vuztest::signInRemote(harness_.sim, apitest::SimHarness::cloudAccount(), {.atHome = true});
         HttpConnection client;
         RecordingDelegate delegate;
         client.setCallBack(&delegate);
