@@ -14,6 +14,7 @@
 #include "shell/KivRazAvIvUIOps.h"
 #include "sim/SimCloudCalls.h"
 #include "support/PeerPictures.h"
+#include "support/SignIn.h"
 #include "support/TestMain.h"
 #include "support/ToastRecorder.h"
 
@@ -81,30 +82,6 @@ public:
             h.sim.faults().set(QStringLiteral("discovery"), sim::Fault::status(500));
             env.removeItemForKey(QStringLiteral("discoveryRouter"));
         }
-    }
-
-    // Signs in without the login screens: the administrator or a cloud account.
-    void signInAsAdmin() {
-        const QString token = [this] {
-            std::lock_guard guard(h.sim.stateLock());
-            return h.sim.router().newAdminToken();
-        }();
-        Env& env = Env::sharedEnv();
-        env.updateObject(QStringLiteral("admin"), QStringLiteral("current_login_account"));
-        env.updateObject(token, QStringLiteral("admin_access_token"));
-    }
-    void signInToCloud(const QString& account, const QString& token = QString()) {
-        const QString session = !token.isNull() ? token : [&] {
-            std::lock_guard guard(h.sim.stateLock());
-            return h.sim.cloud().openSession(account);
-        }();
-        Env& env = Env::sharedEnv();
-        env.updateObject(account, QStringLiteral("current_login_account"));
-        env.updateObject(session, QStringLiteral("ridIrur_access_token"));
-        // The session's key, so that its sealed answers open.
-        const auto opened = h.sim.cloud().session(session);
-        if (opened)
-            env.updateObject(opened->secretKey, QStringLiteral("secret_key"));
     }
 
     QList<platform::ViewController*> stack() const {

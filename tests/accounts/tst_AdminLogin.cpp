@@ -192,7 +192,7 @@ private slots:
         platform::TextField* field = nullptr;
         platform::Button* eye = nullptr;
         if (binding) {
-            phone.signInToCloud(apptest::Harness::cloudAccount());
+            vuztest::signInCloudSession(phone.h.sim, apptest::Harness::cloudAccount());
             auto* screen = phone.push(new KivUserBindVC);
             QVERIFY(screen);
             field = screen->pwdInputField;

@@ -70,9 +70,9 @@ class TestBoundUsers : public QObject {
 
     void signIn(User who) {
         if (who == Admin)
-            phone.signInAsAdmin();
+            vuztest::signInAdmin(phone.h.sim);
         else
-            phone.signInToCloud(cloudAccount());
+            vuztest::signInCloudSession(phone.h.sim, cloudAccount());
     }
     SettingAccountVC* open() { return phone.open(new SettingAccountVC); }
     static void settle(const QPointer<SettingAccountVC>& screen) { Phone::settle(screen); }

@@ -102,7 +102,7 @@ private slots:
         phone.startSignedOut();
         platform::Timing::setScale(0);
         routers.clear();
-        phone.signInToCloud(account());
+        vuztest::signInCloudSession(phone.h.sim, account());
         Env& env = Env::sharedEnv();
         env.updateObject(kOldMac, QStringLiteral("ridIrur_bind_router_mac_address"));
         env.updateObject(kOldName, QStringLiteral("router_name"));

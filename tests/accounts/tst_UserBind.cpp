@@ -24,13 +24,14 @@ class TestUserBind : public QObject {
     void signIn(User user) {
         switch (user) {
         case Cloud:
-            phone.signInToCloud(apptest::Harness::cloudAccount());
+            vuztest::signInCloudSession(phone.h.sim, apptest::Harness::cloudAccount());
             break;
         case Admin:
-            phone.signInAsAdmin();
+            vuztest::signInAdmin(phone.h.sim);
             break;
         case StaleToken:
-            phone.signInToCloud(apptest::Harness::cloudAccount(), QStringLiteral("stale"));
+            vuztest::signInCloudSession(phone.h.sim, apptest::Harness::cloudAccount(),
+                                        QStringLiteral("stale"));
             break;
         case SignedOut:
             break;
@@ -198,7 +199,7 @@ private slots:
     }
 
     void leavingCancelsTheBinding() {
-        phone.signInToCloud(apptest::Harness::cloudAccount());
+        vuztest::signInCloudSession(phone.h.sim, apptest::Harness::cloudAccount());
         phone.h.sim.faults().set(QStringLiteral("bind"), sim::Fault::delay(300));
         QPointer<KivUserBindVC> screen = phone.push(new KivUserBindVC);
         QVERIFY(screen);

@@ -11,6 +11,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/Switch.h"
+#include "support/SignIn.h"
 
 #include <QDeadlineTimer>
 #include <QJsonDocument>
@@ -54,14 +55,9 @@ public:
         env.updateBool(true, QStringLiteral("has_disk"));
         env.updateObject(QStringLiteral("ZT1"), QStringLiteral("model"));
         if (!remote) {
-            phone.signInAsAdmin();
+            vuztest::signInAdmin(h.sim);
         } else {
-            const QString account = apptest::Harness::cloudAccount();
-            phone.signInToCloud(account);
-            const QString token = env.token();
-            std::lock_guard guard(h.sim.stateLock());
-            env.updateObject(h.sim.cloud().session(token)->secretKey, QStringLiteral("secret_key"));
-            env.updateObject(h.sim.router().mac, QStringLiteral("ridIrur_bind_router_mac_address"));
+            vuztest::signInRemote(h.sim, apptest::Harness::cloudAccount());
             // Away from home: the router is not found on this network.
             phone.routerFound(false);
         }
