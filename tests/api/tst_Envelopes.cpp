@@ -4,6 +4,7 @@
 #include "RequestCheck.h"
 #include "api/VuzAvuruzApi.h"
 #include "api/records/KivLoginRequest.h"
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "core/crypto/AESCrypt.h"
@@ -290,7 +291,7 @@ private slots:
     void setupSendsAnEmptyTokenHeader() {
         vuztest::signInRemote(harness_.sim, apitest::SimHarness::cloudAccount(), {.atHome = true});
         apitest::RawPeer peer;
-        Env::sharedEnv().updateObject(peer.address(), "sysentry");
+        Env::sharedEnv().updateObject(peer.address(), SettingsKeys::kSysEntry);
         VuzAvuruzApi api;
         RecordingDelegate delegate;
         api.setCallBack(&delegate);
@@ -321,8 +322,10 @@ private slots:
         QFETCH(int, call);
         QFETCH(bool, sent);
         // A cloud account whose session has ended: account and bound router kept.
-        Env::sharedEnv().updateObject(apitest::SimHarness::cloudAccount(), "current_login_account");
-        Env::sharedEnv().updateObject(harness_.sim.router().mac, "ridIrur_bind_router_mac_address");
+        Env::sharedEnv().updateObject(apitest::SimHarness::cloudAccount(),
+                                      SettingsKeys::kCurrentLoginAccount);
+        Env::sharedEnv().updateObject(harness_.sim.router().mac,
+                                      SettingsKeys::kRidIrurBindRouterMac);
         QStringList lines;
         WeLog::setSink([&lines](const QString& line) { lines.append(line); });
         VuzAvuruzApi api;
@@ -408,7 +411,7 @@ private slots:
         QFETCH(QString, routerUrl);
         vuztest::signInAdmin(harness_.sim);
         Env::sharedEnv().updateObject(address.isNull() ? QVariant() : QVariant(address),
-                                      "sysentry");
+                                      SettingsKeys::kSysEntry);
         QCOMPARE(VuzAvuruzApi::urlNotRemoteRouter(), routerUrl);
         if (routerUrl.isNull()) {
             VuzAvuruzApi api;

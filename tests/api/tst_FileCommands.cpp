@@ -7,6 +7,7 @@
 #include "api/records/KivFileListReq.h"
 #include "api/records/KivFileListResp.h"
 #include "api/records/KivStreamListReq.h"
+#include "core/SettingsKeys.h"
 #include "core/XolUtils.h"
 #include "sim/SimFileCommands.h"
 
@@ -190,13 +191,13 @@ class TestFileCommands : public QObject {
         case CloudAway:
             return vuztest::signInRemote(harness_.sim, apitest::SimHarness::cloudAccount());
         case AdminNoToken:
-            Env::sharedEnv().updateObject("admin", "current_login_account");
+            Env::sharedEnv().updateObject("admin", SettingsKeys::kCurrentLoginAccount);
             return QString();
         case CloudAwayNoToken:
             Env::sharedEnv().updateObject(apitest::SimHarness::cloudAccount(),
-                                          "current_login_account");
+                                          SettingsKeys::kCurrentLoginAccount);
             Env::sharedEnv().updateObject(harness_.sim.router().mac,
-                                          "ridIrur_bind_router_mac_address");
+                                          SettingsKeys::kRidIrurBindRouterMac);
             return QString();
         }
         return QString();

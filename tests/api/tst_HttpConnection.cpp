@@ -2,6 +2,7 @@
 
 #include "ApiTestSupport.h"
 #include "api/HttpConnection.h"
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 
 using apitest::RecordingDelegate;
@@ -247,7 +248,7 @@ private slots:
 
         // A new session survives the ninth and tenth failure.
         const QString fresh = harness_.sim.router().newAdminToken();
-        Env::sharedEnv().updateObject(fresh, "admin_access_token");
+        Env::sharedEnv().updateObject(fresh, SettingsKeys::kAdminAccessToken);
         failRequests(client, delegate, 2);
         QCOMPARE(HttpConnection::adminFailureCount(), qint64(10));
         QCOMPARE(Env::sharedEnv().token(), fresh);

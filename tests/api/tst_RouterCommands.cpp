@@ -8,6 +8,7 @@
 #include "api/records/KivStaticipSetReq.h"
 #include "api/records/KivTerminalSetReq.h"
 #include "api/records/KivWiFiSettingReq.h"
+#include "core/SettingsKeys.h"
 #include "core/XolUtils.h"
 #include "sim/SimRouterCommands.h"
 
@@ -577,7 +578,7 @@ private slots:
         // service address leaves the user-service roads without a URL.
         vuztest::signInAdmin(harness_.sim);
         for (const QString address : {"1.2.3.4/evil?x=", "user@1.2.3.4", "1.2.3.4:80/x"}) {
-            Env::sharedEnv().updateObject(address, "sysentry");
+            Env::sharedEnv().updateObject(address, SettingsKeys::kSysEntry);
             VuzAvuruzApi api;
             QVERIFY(!api.adminUserLoginWithPwd(md5(kAdminPassword), "dev-1", kPhoneMac));
             QVERIFY(!api.adminUserLogout());
