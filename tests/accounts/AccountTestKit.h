@@ -5,6 +5,7 @@
 
 #include "accounts/KivLoginViewController.h"
 #include "app/AppTestKit.h"
+#include "core/SettingsKeys.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/ProgressHud.h"
@@ -74,13 +75,13 @@ public:
     // later discovery answers fail too.
     void routerFound(bool found) {
         Env& env = Env::sharedEnv();
-        env.updateObject(h.routerAddress(), QStringLiteral("sysentry"));
-        env.updateObject(h.sim.router().terminalMac, QStringLiteral("terminal_mac"));
+        env.updateObject(h.routerAddress(), SettingsKeys::kSysEntry);
+        env.updateObject(h.sim.router().terminalMac, SettingsKeys::kTerminalMac);
         if (found) {
-            env.updateObject(h.sim.router().mac, QStringLiteral("discoveryRouter"));
+            env.updateObject(h.sim.router().mac, SettingsKeys::kDiscoveryRouter);
         } else {
             h.sim.faults().set(QStringLiteral("discovery"), sim::Fault::status(500));
-            env.removeItemForKey(QStringLiteral("discoveryRouter"));
+            env.removeItemForKey(SettingsKeys::kDiscoveryRouter);
         }
     }
 

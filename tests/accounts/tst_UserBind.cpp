@@ -2,6 +2,7 @@
 #include "accounts/KivAccountForm.h"
 #include "accounts/KivUserBindVC.h"
 #include "api/VuzAvuruzApi.h"
+#include "core/SettingsKeys.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
@@ -181,8 +182,7 @@ private slots:
         QFETCH(double, infoOffset);
         signIn(User(user));
         if (!boundMac.isEmpty())
-            Env::sharedEnv().updateObject(boundMac,
-                                          QStringLiteral("ridIrur_bind_router_mac_address"));
+            Env::sharedEnv().updateObject(boundMac, SettingsKeys::kRidIrurBindRouterMac);
         auto* screen = new KivUserBindVC;
         screen->needBindAccountStr = QStringLiteral("13900139000");
         QVERIFY(phone.push(screen));
