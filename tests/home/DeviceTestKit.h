@@ -5,6 +5,7 @@
 // (remote), against the simulated router.
 
 #include "accounts/AccountTestKit.h"
+#include "core/SettingsKeys.h"
 #include "home/KivTerminalBlackListViewController.h"
 #include "home/KivTerminalInfoViewController.h"
 #include "home/KivTerminalViewController.h"
@@ -52,8 +53,8 @@ public:
         platform::Timing::setManualClock(true);
         Env::setIsEnglish(english);
         Env& env = Env::sharedEnv();
-        env.updateBool(true, QStringLiteral("has_disk"));
-        env.updateObject(QStringLiteral("ZT1"), QStringLiteral("model"));
+        env.updateBool(true, SettingsKeys::kHasDisk);
+        env.updateObject(QStringLiteral("ZT1"), SettingsKeys::kModel);
         if (!remote) {
             vuztest::signInAdmin(h.sim);
         } else {
