@@ -2,6 +2,7 @@
 // and the catalogue request by sign-in, logos, start and stop, the refresh
 // tick and its guard, errors and leaving; screenshots of both pages.
 
+#include "core/SettingsKeys.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/Images.h"
 #include "routerapps/AppMagViewController.h"
@@ -100,7 +101,8 @@ private slots:
         if (remote)
             QCOMPARE(bodyOf(h.sim.log().withPath(kCataloguePath).first()).value("platform"),
                      QVariant(h.sim.router().model));
-        QCOMPARE(Env::sharedEnv().getValueForKey("model").toString(), h.sim.router().model);
+        QCOMPARE(Env::sharedEnv().getValueForKey(SettingsKeys::kModel).toString(),
+                 h.sim.router().model);
         QCOMPARE(screen->hasRefreshTimer(), !remote);
         QVERIFY(!showsOverlay(screen->view()));
 

@@ -3,6 +3,7 @@
 // failures and leaving mid-request leave behind.
 
 #include "StorageTestKit.h"
+#include "core/SettingsKeys.h"
 #include "shell/WidgetTestKit.h"
 #include "storage/FileDiskCell.h"
 
@@ -206,13 +207,13 @@ private slots:
     }
 
     void backForgetsWaitingPaste() {
-        Env::sharedEnv().updateObject(QStringList{"/mnt/usb1/a"}, "beingCopyFilePath");
+        Env::sharedEnv().updateObject(QStringList{"/mnt/usb1/a"}, SettingsKeys::kBeingCopyFilePath);
         auto* screen = openLoaded();
         QVERIFY(screen);
         QPointer<KivFileMngViewController> guard(screen);
         screen->onFileMngViewBackPress();
-        QVERIFY(!Env::sharedEnv().getValueForKey("beingCopyFilePath").isValid());
-        QVERIFY(!Env::sharedEnv().getValueForKey("beingMoveFilePath").isValid());
+        QVERIFY(!Env::sharedEnv().getValueForKey(SettingsKeys::kBeingCopyFilePath).isValid());
+        QVERIFY(!Env::sharedEnv().getValueForKey(SettingsKeys::kBeingMoveFilePath).isValid());
         QVERIFY(h.top() != screen);
     }
 

@@ -2,6 +2,7 @@
 
 #include "DownloadTestKit.h"
 #include "StoreTestKit.h"
+#include "core/SettingsKeys.h"
 #include "support/TestSeed.h"
 #include "transfer/KivDownloadFolderItem.h"
 #include "transfer/TransferPaths.h"
@@ -68,7 +69,7 @@ class TestDownloadFaults : public QObject {
     // survive a restart (the fixture's reset clears them between cases).
     static KivFileDownloadRecordPtr afterRestart(const QString& resid) {
         Env::sharedEnv().updateObject(QString::fromLatin1(TransferRows::kSchemaVersion),
-                                      QStringLiteral("preDBVersion"));
+                                      SettingsKeys::kPreDbVersion);
         const auto reopened = KivFileDb::open();
         if (!reopened)
             return nullptr;

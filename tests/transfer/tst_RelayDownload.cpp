@@ -2,6 +2,7 @@
 
 #include "DownloadTestKit.h"
 #include "StoreTestKit.h"
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "transfer/TransferState.h"
 
@@ -317,7 +318,7 @@ private slots:
         WeLog::setSink(nullptr);
         QCOMPARE(record->fileStatus(), TransferState::Finished);
         const QString token = Env::sharedEnv().token();
-        const QString key = Env::sharedEnv().getValueForKey("secret_key").toString();
+        const QString key = Env::sharedEnv().getValueForKey(SettingsKeys::kSecretKey).toString();
         QVERIFY(!token.isEmpty() && !key.isEmpty() && !lines.isEmpty());
         for (const QString& line : lines)
             QVERIFY2(!line.contains(token) && !line.contains(key), qPrintable(line));

@@ -1,6 +1,7 @@
 #include "support/TestMain.h"
 
 #include "StoreTestKit.h"
+#include "core/SettingsKeys.h"
 #include "platform/Timing.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/ProgressHud.h"
@@ -142,11 +143,12 @@ private slots:
             insertOldDownloadRow(db, "OLD");
             db.exec(QString("PRAGMA user_version=%1").arg(own));
         }
-        Env::sharedEnv().updateObject(previous, "preDBVersion");
+        Env::sharedEnv().updateObject(previous, SettingsKeys::kPreDbVersion);
 
         auto store = KivFileDb::open();
         QVERIFY(store);
-        QCOMPARE(Env::sharedEnv().getValueForKey("preDBVersion").toString(), QString("10"));
+        QCOMPARE(Env::sharedEnv().getValueForKey(SettingsKeys::kPreDbVersion).toString(),
+                 QString("10"));
         QCOMPARE(store->downloadingArray().size(), kept ? 1 : 0);
         RawDb db(path);
         QCOMPARE(db.count("DownloadRecord"), kept ? 1 : 0);
@@ -163,7 +165,7 @@ private slots:
             resid = store->makeDownlodFile(entry("/mnt/keep.bin", "100"), false, true)->resid();
         }
         // The settings file was set aside as unreadable: no version in it.
-        Env::sharedEnv().removeItemForKey("preDBVersion");
+        Env::sharedEnv().removeItemForKey(SettingsKeys::kPreDbVersion);
         auto store = KivFileDb::open();
         QVERIFY(store->getDownloadingRecordFromArray(resid));
     }

@@ -2,6 +2,7 @@
 
 #include "StoreTestKit.h"
 #include "core/KivFileUtils.h"
+#include "core/SettingsKeys.h"
 
 #include <thread>
 #include <vector>
@@ -180,9 +181,9 @@ private slots:
         QVERIFY(!store->makeUploadFile("/alice/download/a.txt", false, "/mnt/a.txt"));
 
         // A MAC that cannot be read now does not forget the router seen before.
-        Env::sharedEnv().updateObject(kMac, "discoveryRouter");
+        Env::sharedEnv().updateObject(kMac, SettingsKeys::kDiscoveryRouter);
         QVERIFY(store->checkIsRouterStatusChange());
-        Env::sharedEnv().removeItemForKey("discoveryRouter");
+        Env::sharedEnv().removeItemForKey(SettingsKeys::kDiscoveryRouter);
         const auto record = store->makeUploadFile("/alice/download/a.txt", false, "/mnt/a.txt");
         QVERIFY(record);
         QCOMPARE(record->macAddress(), kMac);
