@@ -87,17 +87,17 @@ QString clientPlatform() {
 class ScopedUserInfo {
 public:
     ScopedUserInfo(HttpConnection& client, const QVariantMap& info)
-        : client_(client)
-        , saved_(client.userInfoDic()) {
-        client_.setUserInfoDic(info);
+        : m_client(client)
+        , m_saved(client.userInfoDic()) {
+        m_client.setUserInfoDic(info);
     }
-    ~ScopedUserInfo() { client_.setUserInfoDic(saved_); }
+    ~ScopedUserInfo() { m_client.setUserInfoDic(m_saved); }
     ScopedUserInfo(const ScopedUserInfo&) = delete;
     ScopedUserInfo& operator=(const ScopedUserInfo&) = delete;
 
 private:
-    HttpConnection& client_;
-    QVariantMap saved_;
+    HttpConnection& m_client;
+    QVariantMap m_saved;
 };
 
 } // namespace

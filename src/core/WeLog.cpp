@@ -210,39 +210,39 @@ class Masker {
 public:
     // limit: stop once the output is longer than this (-1: read everything).
     Masker(QStringView text, int depth, qsizetype limit)
-        : t_(text)
-        , depth_(depth)
-        , limit_(limit) {}
+        : m_t(text)
+        , m_depth(depth)
+        , m_limit(limit) {}
 
     QString run() {
-        out_.reserve(limit_ < 0 ? t_.size() : std::min(t_.size(), limit_ + 64));
+        m_out.reserve(m_limit < 0 ? m_t.size() : std::min(m_t.size(), m_limit + 64));
         qsizetype i = 0;
-        while (i < t_.size() && !full()) {
-            const QChar c = t_[i];
+        while (i < m_t.size() && !full()) {
+            const QChar c = m_t[i];
             if (c == u'"')
                 i = quoted(i);
             // A word right after a quote is a name too: one quote too many in
             // a peer's text pairs every later quote with the wrong one, and
             // leaves the names outside the strings read.
-            else if (startsName(c) && (i == 0 || !isWordChar(t_[i - 1])))
+            else if (startsName(c) && (i == 0 || !isWordChar(m_t[i - 1])))
                 i = bareName(i);
             else {
-                out_ += c;
+                m_out += c;
                 ++i;
             }
         }
-        read_ = i;
-        return out_;
+        m_read = i;
+        return m_out;
     }
 
     // Whether run() read the whole text.
-    bool complete() const { return read_ >= t_.size(); }
+    bool complete() const { return m_read >= m_t.size(); }
 
 private:
-    bool full() const { return limit_ >= 0 && out_.size() > limit_; }
+    bool full() const { return m_limit >= 0 && m_out.size() > m_limit; }
 
     qsizetype skipBlanks(qsizetype i) const {
-        while (i < t_.size() && t_[i].isSpace())
+        while (i < m_t.size() && m_t[i].isSpace())
             ++i;
         return i;
     }
@@ -250,10 +250,10 @@ private:
     // Just past the closing quote of the string opening at i; the text's end
     // when it is never closed.
     qsizetype stringEnd(qsizetype i, bool* closed = nullptr) const {
-        for (++i; i < t_.size(); ++i) {
-            if (t_[i] == u'\\') {
+        for (++i; i < m_t.size(); ++i) {
+            if (m_t[i] == u'\\') {
                 ++i;
-            } else if (t_[i] == u'"') {
+            } else if (m_t[i] == u'"') {
                 if (closed)
                     *closed = true;
                 return i + 1;
@@ -261,15 +261,15 @@ private:
         }
         if (closed)
             *closed = false;
-        return t_.size();
+        return m_t.size();
     }
 
     // Just past the bracket closing the one opening at i; the text's end when
     // it is never closed.
     qsizetype blockEnd(qsizetype i) const {
         int open = 0;
-        while (i < t_.size()) {
-            const QChar c = t_[i];
+        while (i < m_t.size()) {
+            const QChar c = m_t[i];
             if (c == u'"') {
                 i = stringEnd(i);
                 continue;
@@ -280,15 +280,15 @@ private:
                 return i + 1;
             ++i;
         }
-        return t_.size();
+        return m_t.size();
     }
 
     // Where a run of backslashes at i ends in a quote: the quote's index; -1
     // when no quote follows.
     qsizetype quoteAfterEscapes(qsizetype i) const {
-        while (i < t_.size() && t_[i] == u'\\')
+        while (i < m_t.size() && m_t[i] == u'\\')
             ++i;
-        return i < t_.size() && (t_[i] == u'"' || t_[i] == u'\'') ? i : -1;
+        return i < m_t.size() && (m_t[i] == u'"' || m_t[i] == u'\'') ? i : -1;
     }
 
     // Just past the end of a quoted value whose opening mark (a quote with
@@ -301,51 +301,51 @@ private:
         const qsizetype escapes = mark.size() - 1;
         const QChar quote = mark.back();
         static const QString ends = QStringLiteral(",}];&");
-        while (i < t_.size()) {
+        while (i < m_t.size()) {
             qsizetype q = i;
-            while (q < t_.size() && t_[q] == u'\\')
+            while (q < m_t.size() && m_t[q] == u'\\')
                 ++q;
-            if (q >= t_.size())
+            if (q >= m_t.size())
                 break;
             // At the mark's own level of escaping, a quote that closes is
             // preceded by as many backslashes as the mark, plus escaped
             // backslashes (two per level) of the value's end.
-            if (t_[q] != quote || (q - i) % (2 * escapes + 2) != escapes) {
+            if (m_t[q] != quote || (q - i) % (2 * escapes + 2) != escapes) {
                 i = q + 1;
                 continue;
             }
             const qsizetype after = q + 1;
-            if (after >= t_.size() || t_[after].isSpace() || ends.contains(t_[after]) ||
-                (escapes > 0 && t_[after] == u'\\'))
+            if (after >= m_t.size() || m_t[after].isSpace() || ends.contains(m_t[after]) ||
+                (escapes > 0 && m_t[after] == u'\\'))
                 return after;
             i = after;
         }
-        return t_.size();
+        return m_t.size();
     }
 
     // The value starting at i stands under a secret name: written masked.
     qsizetype maskValueAt(qsizetype i, bool bare) {
-        if (i >= t_.size())
+        if (i >= m_t.size())
             return i;
-        const QChar c = t_[i];
+        const QChar c = m_t[i];
         if (c == u'{' || c == u'[') {
-            out_ += u'"' + WeLog::maskedValue() + u'"';
+            m_out += u'"' + WeLog::maskedValue() + u'"';
             return blockEnd(i);
         }
         // Quoted, also with escaped quotes (a JSON text carried in a string,
         // read outside it once its quotes were paired wrongly).
         if (const qsizetype quote = quoteAfterEscapes(i); quote >= 0) {
-            const QStringView mark = t_.mid(i, quote + 1 - i);
-            out_ += mark;
-            out_ += WeLog::maskedValue();
-            out_ += mark;
+            const QStringView mark = m_t.mid(i, quote + 1 - i);
+            m_out += mark;
+            m_out += WeLog::maskedValue();
+            m_out += mark;
             return quotedValueEnd(quote + 1, mark);
         }
         qsizetype end = i;
         if (bare) {
             for (const QLatin1String scheme : {QLatin1String("Bearer"), QLatin1String("Basic")}) {
                 const qsizetype after = i + scheme.size();
-                if (t_.mid(i).startsWith(scheme) && after < t_.size() && t_[after].isSpace()) {
+                if (m_t.mid(i).startsWith(scheme) && after < m_t.size() && m_t[after].isSpace()) {
                     end = skipBlanks(after);
                     break;
                 }
@@ -354,11 +354,11 @@ private:
         static const QString bareStops = QStringLiteral("&;,\"}]");
         static const QString jsonStops = QStringLiteral(",}]");
         const QString& stops = bare ? bareStops : jsonStops;
-        while (end < t_.size() && !t_[end].isSpace() && !stops.contains(t_[end]))
+        while (end < m_t.size() && !m_t[end].isSpace() && !stops.contains(m_t[end]))
             ++end;
         if (end == i)
             return i;
-        out_ += WeLog::maskedValue();
+        m_out += WeLog::maskedValue();
         return end;
     }
 
@@ -367,9 +367,9 @@ private:
     qsizetype quoted(qsizetype i) {
         bool closed = false;
         const qsizetype end = stringEnd(i, &closed);
-        const QStringView content = t_.mid(i + 1, (closed ? end - 1 : end) - (i + 1));
+        const QStringView content = m_t.mid(i + 1, (closed ? end - 1 : end) - (i + 1));
         const qsizetype sep = skipBlanks(end);
-        const bool isName = sep < t_.size() && (t_[sep] == u':' || t_[sep] == u'=');
+        const bool isName = sep < m_t.size() && (m_t[sep] == u':' || m_t[sep] == u'=');
         // Escapes can spell a name ("pass\u0077ord"): the words are sought in
         // the text the string stands for.
         QString unescaped;
@@ -379,32 +379,32 @@ private:
             plain = unescaped;
         }
         if (!mayNameSecret(plain)) {
-            out_ += t_.mid(i, end - i);
+            m_out += m_t.mid(i, end - i);
             return end;
         }
         if (isName && WeLog::isSecretName(plain.toString())) {
             const qsizetype value = skipBlanks(sep + 1);
-            out_ += t_.mid(i, value - i);
+            m_out += m_t.mid(i, value - i);
             return maskValueAt(value, false);
         }
         if (isName) {
-            out_ += t_.mid(i, end - i);
+            m_out += m_t.mid(i, end - i);
             return end;
         }
         QString inner;
-        if (depth_ >= kMaxNesting) {
+        if (m_depth >= kMaxNesting) {
             inner = WeLog::maskedValue();
         } else {
-            Masker nested(plain, depth_ + 1, limit_ < 0 ? -1 : limit_ - out_.size() + 1);
+            Masker nested(plain, m_depth + 1, m_limit < 0 ? -1 : m_limit - m_out.size() + 1);
             inner = nested.run();
         }
         if (inner == plain) {
-            out_ += t_.mid(i, end - i);
+            m_out += m_t.mid(i, end - i);
             return end;
         }
-        out_ += u'"' + escapeJson(inner);
+        m_out += u'"' + escapeJson(inner);
         if (closed)
-            out_ += u'"';
+            m_out += u'"';
         return end;
     }
 
@@ -412,27 +412,27 @@ private:
     // followed by '=' or ':'.
     qsizetype bareName(qsizetype i) {
         qsizetype end = i + 1;
-        while (end < t_.size() && isNameChar(t_[end]))
+        while (end < m_t.size() && isNameChar(m_t[end]))
             ++end;
         // A name whose quotes were paired with others keeps its closing
         // quote (also escaped) before the separator.
         const qsizetype quote = quoteAfterEscapes(end);
         const qsizetype sep = skipBlanks(quote >= 0 ? quote + 1 : end);
-        if (sep < t_.size() && (t_[sep] == u'=' || t_[sep] == u':') &&
-            WeLog::isSecretName(t_.mid(i, end - i).toString())) {
+        if (sep < m_t.size() && (m_t[sep] == u'=' || m_t[sep] == u':') &&
+            WeLog::isSecretName(m_t.mid(i, end - i).toString())) {
             const qsizetype value = skipBlanks(sep + 1);
-            out_ += t_.mid(i, value - i);
+            m_out += m_t.mid(i, value - i);
             return maskValueAt(value, true);
         }
-        out_ += t_.mid(i, end - i);
+        m_out += m_t.mid(i, end - i);
         return end;
     }
 
-    QStringView t_;
-    int depth_;
-    qsizetype limit_;
-    QString out_;
-    qsizetype read_ = 0;
+    QStringView m_t;
+    int m_depth;
+    qsizetype m_limit;
+    QString m_out;
+    qsizetype m_read = 0;
 };
 
 } // namespace

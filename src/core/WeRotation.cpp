@@ -62,7 +62,7 @@ void WeRotation::checkRotate() {
     default:
         break;
     }
-    if (_delegate)
-        _delegate->orientationDidChanged(code);
+    if (m_delegate)
+        m_delegate->orientationDidChanged(code);
     prevRota = code;
 }

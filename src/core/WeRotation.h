@@ -30,14 +30,14 @@ public:
     // Handles the device's current orientation.
     void checkRotate();
 
-    WeRotationDelegate* delegate() const { return _delegate; }
+    WeRotationDelegate* delegate() const { return m_delegate; }
     // Not owned; the delegate must outlive the reporter or be cleared first.
-    void setDelegate(WeRotationDelegate* delegate) { _delegate = delegate; }
+    void setDelegate(WeRotationDelegate* delegate) { m_delegate = delegate; }
 
 private:
     QPointer<QWidget> mViewController;
     qint64 prevRota = 1;
     QRect boundsPortrait;
     QRect boundsLandscape;
-    WeRotationDelegate* _delegate = nullptr;
+    WeRotationDelegate* m_delegate = nullptr;
 };

@@ -16,36 +16,37 @@ bool XmlParser::parseFile(const QString& path, XmlParserCallback* callback) {
 bool XmlParser::parseData(const QByteArray& data, XmlParserCallback* callback) {
     if (data.isEmpty())
         return false;
-    _callback = callback;
+    m_callback = callback;
     QXmlStreamReader reader(data);
     // Emptying keeps "no text yet" (null) apart from "no text since the last tag" ("").
     auto emptyValue = [this] {
-        if (!_value.isNull())
-            _value = QString(QLatin1String(""));
+        if (!m_value.isNull())
+            m_value = QString(QLatin1String(""));
     };
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
             emptyValue();
-            ++_level;
-            if (_callback) {
+            ++m_level;
+            if (m_callback) {
                 QVariantMap attributes;
                 for (const QXmlStreamAttribute& a : reader.attributes())
                     attributes.insert(a.qualifiedName().toString(), a.value().toString());
-                _callback->onXmlElementStart(&reader, _level, reader.name().toString(), attributes);
+                m_callback->onXmlElementStart(&reader, m_level, reader.name().toString(),
+                                              attributes);
             }
             break;
         }
         case QXmlStreamReader::Characters:
-            if (_value.isNull())
-                _value = QString(QLatin1String(""));
-            _value.append(reader.text());
+            if (m_value.isNull())
+                m_value = QString(QLatin1String(""));
+            m_value.append(reader.text());
             break;
         case QXmlStreamReader::EndElement:
-            if (_callback)
-                _callback->onXmlElementEnd(&reader, _level, reader.name().toString(), _value);
+            if (m_callback)
+                m_callback->onXmlElementEnd(&reader, m_level, reader.name().toString(), m_value);
             emptyValue();
-            --_level;
+            --m_level;
             break;
         case QXmlStreamReader::DTD:
         case QXmlStreamReader::EntityReference:
@@ -58,6 +59,6 @@ bool XmlParser::parseData(const QByteArray& data, XmlParserCallback* callback) {
             break;
         }
     }
-    _callback = nullptr;
+    m_callback = nullptr;
     return !reader.hasError();
 }

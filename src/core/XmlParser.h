@@ -32,7 +32,7 @@ public:
     bool parseData(const QByteArray& data, XmlParserCallback* callback);
 
 private:
-    XmlParserCallback* _callback = nullptr;
-    qint64 _level = 0;
-    QString _value;
+    XmlParserCallback* m_callback = nullptr;
+    qint64 m_level = 0;
+    QString m_value;
 };

@@ -7,9 +7,9 @@
 #include <QFileInfo>
 
 XmlWriter::XmlWriter() {
-    _buf.reserve(kBufferReserve);
-    _buf += QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
-    _bError = false;
+    m_buf.reserve(kBufferReserve);
+    m_buf += QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+    m_bError = false;
 }
 
 XmlWriter::XmlWriter(QByteArray* data)
@@ -24,25 +24,25 @@ std::unique_ptr<XmlWriter> XmlWriter::initWithFile(const QString& path) {
         return nullptr;
     XolUtils::checkCreateDir(QFileInfo(path).absolutePath());
     std::unique_ptr<XmlWriter> writer(new XmlWriter);
-    writer->_outStream = std::make_unique<QFile>(path);
+    writer->m_outStream = std::make_unique<QFile>(path);
     // A failed open is noticed by the first flush.
-    (void)writer->_outStream->open(QIODevice::WriteOnly | QIODevice::Truncate);
+    (void)writer->m_outStream->open(QIODevice::WriteOnly | QIODevice::Truncate);
     return writer;
 }
 
 XmlWriter::~XmlWriter() {
     flush();
-    if (_outStream)
-        _outStream->close();
+    if (m_outStream)
+        m_outStream->close();
 }
 
 bool XmlWriter::writeStartTag(const QString& name) {
-    _buf += QLatin1Char('<') + name + QLatin1Char('>');
+    m_buf += QLatin1Char('<') + name + QLatin1Char('>');
     return checkFlush();
 }
 
 bool XmlWriter::writeEndTag(const QString& name) {
-    _buf += QLatin1String("</") + name + QLatin1Char('>');
+    m_buf += QLatin1String("</") + name + QLatin1Char('>');
     return checkFlush();
 }
 
@@ -50,11 +50,11 @@ bool XmlWriter::writeStringTag(const QString& name, const QString& value, bool c
     if (!writeStartTag(name))
         return false;
     if (cdata)
-        _buf += QLatin1String("<![CDATA[");
+        m_buf += QLatin1String("<![CDATA[");
     if (!value.isNull())
-        _buf += value;
+        m_buf += value;
     if (cdata)
-        _buf += QLatin1String("]]>");
+        m_buf += QLatin1String("]]>");
     return writeEndTag(name);
 }
 
@@ -67,31 +67,31 @@ bool XmlWriter::writeDoubleTag(const QString& name, double value) {
 }
 
 bool XmlWriter::checkFlush() {
-    if (_buf.size() < kFlushThreshold)
+    if (m_buf.size() < kFlushThreshold)
         return true;
     return flush();
 }
 
 bool XmlWriter::flush() {
-    if (_buf.isEmpty())
+    if (m_buf.isEmpty())
         return true;
-    const QByteArray bytes = _buf.toUtf8();
-    _buf.clear();
-    if (_outStream) {
+    const QByteArray bytes = m_buf.toUtf8();
+    m_buf.clear();
+    if (m_outStream) {
         qint64 written = 0;
         while (written < bytes.size()) {
-            const qint64 n = _outStream->isOpen() ? _outStream->write(bytes.constData() + written,
-                                                                      bytes.size() - written)
-                                                  : -1;
+            const qint64 n = m_outStream->isOpen() ? m_outStream->write(bytes.constData() + written,
+                                                                        bytes.size() - written)
+                                                   : -1;
             if (n <= 0) {
-                _bError = true;
+                m_bError = true;
                 return false;
             }
             written += n;
         }
         // Pending bytes reach the file now, so a failure shows here and not later.
-        if (!_outStream->flush()) {
-            _bError = true;
+        if (!m_outStream->flush()) {
+            m_bError = true;
             return false;
         }
         return true;

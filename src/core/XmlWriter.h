@@ -33,8 +33,8 @@ public:
     bool checkFlush();
     bool flush();
 
-    bool bError() const { return _bError; }
-    void setBError(bool value) { _bError = value; }
+    bool bError() const { return m_bError; }
+    void setBError(bool value) { m_bError = value; }
     QByteArray* oData() const { return m_oData; }
     void setOData(QByteArray* data) { m_oData = data; }
 
@@ -44,8 +44,8 @@ public:
 private:
     XmlWriter();
 
-    std::unique_ptr<QFile> _outStream;
-    QString _buf;
-    bool _bError = false;
+    std::unique_ptr<QFile> m_outStream;
+    QString m_buf;
+    bool m_bError = false;
     QByteArray* m_oData = nullptr;
 };

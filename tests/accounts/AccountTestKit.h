@@ -5,6 +5,7 @@
 
 #include "accounts/KivLoginViewController.h"
 #include "app/AppTestKit.h"
+#include "core/SettingsKeys.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/ProgressHud.h"
@@ -14,6 +15,7 @@
 #include "shell/KivRazAvIvUIOps.h"
 #include "sim/SimCloudCalls.h"
 #include "support/PeerPictures.h"
+#include "support/SignIn.h"
 #include "support/TestMain.h"
 #include "support/ToastRecorder.h"
 
@@ -73,38 +75,14 @@ public:
     // later discovery answers fail too.
     void routerFound(bool found) {
         Env& env = Env::sharedEnv();
-        env.updateObject(h.routerAddress(), QStringLiteral("sysentry"));
-        env.updateObject(h.sim.router().terminalMac, QStringLiteral("terminal_mac"));
+        env.updateObject(h.routerAddress(), SettingsKeys::kSysEntry);
+        env.updateObject(h.sim.router().terminalMac, SettingsKeys::kTerminalMac);
         if (found) {
-            env.updateObject(h.sim.router().mac, QStringLiteral("discoveryRouter"));
+            env.updateObject(h.sim.router().mac, SettingsKeys::kDiscoveryRouter);
         } else {
             h.sim.faults().set(QStringLiteral("discovery"), sim::Fault::status(500));
-            env.removeItemForKey(QStringLiteral("discoveryRouter"));
+            env.removeItemForKey(SettingsKeys::kDiscoveryRouter);
         }
-    }
-
-    // Signs in without the login screens: the administrator or a cloud account.
-    void signInAsAdmin() {
-        const QString token = [this] {
-            std::lock_guard guard(h.sim.stateLock());
-            return h.sim.router().newAdminToken();
-        }();
-        Env& env = Env::sharedEnv();
-        env.updateObject(QStringLiteral("admin"), QStringLiteral("current_login_account"));
-        env.updateObject(token, QStringLiteral("admin_access_token"));
-    }
-    void signInToCloud(const QString& account, const QString& token = QString()) {
-        const QString session = !token.isNull() ? token : [&] {
-            std::lock_guard guard(h.sim.stateLock());
-            return h.sim.cloud().openSession(account);
-        }();
-        Env& env = Env::sharedEnv();
-        env.updateObject(account, QStringLiteral("current_login_account"));
-        env.updateObject(session, QStringLiteral("ridIrur_access_token"));
-        // The session's key, so that its sealed answers open.
-        const auto opened = h.sim.cloud().session(session);
-        if (opened)
-            env.updateObject(opened->secretKey, QStringLiteral("secret_key"));
     }
 
     QList<platform::ViewController*> stack() const {

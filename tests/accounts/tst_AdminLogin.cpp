@@ -3,6 +3,7 @@
 #include "accounts/KivLoginViewController.h"
 #include "accounts/KivUserBindVC.h"
 #include "api/VuzAvuruzApi.h"
+#include "core/SettingsKeys.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/TextField.h"
@@ -93,7 +94,7 @@ private slots:
         const QList<LoginedUserAccount> remembered{{"user@example.com", "pw"}};
         env.saveLoginedUserAccount(remembered);
         const QString boundMac = phone.h.sim.router().mac;
-        env.updateObject(boundMac, QStringLiteral("ridIrur_bind_router_mac_address"));
+        env.updateObject(boundMac, SettingsKeys::kRidIrurBindRouterMac);
         QDir(adminFolder()).removeRecursively();
         // A network change forgets the router: the row's router is found after it.
         NetworkMonitor::instance().setType(network ? NetworkMonitor::WiFi : NetworkMonitor::None);
@@ -129,8 +130,9 @@ private slots:
             QCOMPARE(phone.stack().size(), 1);
             QVERIFY(env.isAdmin());
             QVERIFY(!env.token().isEmpty());
-            QCOMPARE(apptest::Harness::stored("current_user_has_logout"), QStringLiteral("0"));
-            QCOMPARE(platform::SecureStore::value("current_login_password"), password);
+            QCOMPARE(apptest::Harness::stored(SettingsKeys::kCurrentUserHasLogout),
+                     QStringLiteral("0"));
+            QCOMPARE(platform::SecureStore::value(SettingsKeys::kCurrentLoginPassword), password);
             QFile defaults(platform::UserDefaults::standard().filePath());
             QVERIFY(defaults.open(QIODevice::ReadOnly));
             const QByteArray stored = defaults.readAll();
@@ -140,13 +142,13 @@ private slots:
         } else {
             QCOMPARE(phone.top(), screen);
             QVERIFY(!accounttest::overlayShows(screen->popView()));
-            QVERIFY(apptest::Harness::stored("current_login_account").isNull());
-            QVERIFY(apptest::Harness::stored("admin_access_token").isNull());
-            QVERIFY(platform::SecureStore::value("current_login_password").isEmpty());
+            QVERIFY(apptest::Harness::stored(SettingsKeys::kCurrentLoginAccount).isNull());
+            QVERIFY(apptest::Harness::stored(SettingsKeys::kAdminAccessToken).isNull());
+            QVERIFY(platform::SecureStore::value(SettingsKeys::kCurrentLoginPassword).isEmpty());
             QVERIFY(!QDir(adminFolder()).exists());
         }
         QCOMPARE(env.getLoginedUserAccounts(), remembered);
-        QCOMPARE(apptest::Harness::stored("ridIrur_bind_router_mac_address"), boundMac);
+        QCOMPARE(apptest::Harness::stored(SettingsKeys::kRidIrurBindRouterMac), boundMac);
     }
 
     // Leaving while the answer is on its way: it is never heard, nothing is stored.
@@ -162,7 +164,7 @@ private slots:
         QVERIFY(qobject_cast<KivLoginViewController*>(phone.top()));
         QTRY_VERIFY(!screen);
         QVERIFY(phone.toasts.texts.isEmpty());
-        QVERIFY(apptest::Harness::stored("admin_access_token").isNull());
+        QVERIFY(apptest::Harness::stored(SettingsKeys::kAdminAccessToken).isNull());
     }
 
     void eyeShowsAndMasksThePassword() {
@@ -192,7 +194,7 @@ private slots:
         platform::TextField* field = nullptr;
         platform::Button* eye = nullptr;
         if (binding) {
-            phone.signInToCloud(apptest::Harness::cloudAccount());
+            vuztest::signInCloudSession(phone.h.sim, apptest::Harness::cloudAccount());
             auto* screen = phone.push(new KivUserBindVC);
             QVERIFY(screen);
             field = screen->pwdInputField;

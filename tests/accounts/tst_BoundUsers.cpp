@@ -4,6 +4,7 @@
 #include "accounts/SettingAccountVC.h"
 #include "api/VuzAvuruzApi.h"
 #include "core/RequestTag.h"
+#include "core/SettingsKeys.h"
 #include "platform/network/NetworkMonitor.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -70,9 +71,9 @@ class TestBoundUsers : public QObject {
 
     void signIn(User who) {
         if (who == Admin)
-            phone.signInAsAdmin();
+            vuztest::signInAdmin(phone.h.sim);
         else
-            phone.signInToCloud(cloudAccount());
+            vuztest::signInCloudSession(phone.h.sim, cloudAccount());
     }
     SettingAccountVC* open() { return phone.open(new SettingAccountVC); }
     static void settle(const QPointer<SettingAccountVC>& screen) { Phone::settle(screen); }
@@ -365,7 +366,7 @@ private slots:
         }
         signIn(Cloud);
         Env::sharedEnv().updateObject(phone.h.sim.router().mac,
-                                      QStringLiteral("ridIrur_bind_router_mac_address"));
+                                      SettingsKeys::kRidIrurBindRouterMac);
         QPointer<SettingAccountVC> screen = open();
         QVERIFY(screen);
         QCOMPARE(shownAccounts(screen), (QStringList{cloudAccount(), kFriend}));
@@ -374,11 +375,12 @@ private slots:
         QTRY_COMPARE(phone.h.sim.log().withCommand(kRouterList).size(), 1);
         // The own row and the bound router go at once; the list is not asked again.
         QCOMPARE(shownAccounts(screen), QStringList{kFriend});
-        QVERIFY(Env::sharedEnv().getValueForKey("ridIrur_bind_router_mac_address").isNull());
+        QVERIFY(Env::sharedEnv().getValueForKey(SettingsKeys::kRidIrurBindRouterMac).isNull());
         phone.h.sim.releaseHeld();
         settle(screen);
-        QCOMPARE(apptest::Harness::stored("ridIrur_bind_router_mac_address"), kCottageMac);
-        QCOMPARE(apptest::Harness::stored("router_name"), QStringLiteral("Cottage router"));
+        QCOMPARE(apptest::Harness::stored(SettingsKeys::kRidIrurBindRouterMac), kCottageMac);
+        QCOMPARE(apptest::Harness::stored(SettingsKeys::kRouterName),
+                 QStringLiteral("Cottage router"));
         QCOMPARE(screen->aRouterNameLbl->text(), QStringLiteral("Cottage router"));
         QCOMPARE(phone.h.sim.log().withCommand(kCloudList).size(), 1);
     }
@@ -397,9 +399,9 @@ private slots:
         QFETCH(bool, shown);
         signIn(User(who));
         Env::sharedEnv().updateObject(phone.h.sim.router().mac,
-                                      QStringLiteral("ridIrur_bind_router_mac_address"));
+                                      SettingsKeys::kRidIrurBindRouterMac);
         if (!atHome)
-            Env::sharedEnv().removeItemForKey(QStringLiteral("discoveryRouter"));
+            Env::sharedEnv().removeItemForKey(SettingsKeys::kDiscoveryRouter);
         auto* screen = open();
         QVERIFY(screen);
         QCOMPARE(!screen->bindUserBtn->isHidden(), shown);
@@ -426,9 +428,8 @@ private slots:
         signIn(Cloud);
         lists.set({{user(cloudAccount(), "P1001_1"), user(kFriend), user("13800138000")}});
         Env::sharedEnv().updateObject(phone.h.sim.router().mac,
-                                      QStringLiteral("ridIrur_bind_router_mac_address"));
-        Env::sharedEnv().updateObject(phone.h.sim.router().routerName,
-                                      QStringLiteral("router_name"));
+                                      SettingsKeys::kRidIrurBindRouterMac);
+        Env::sharedEnv().updateObject(phone.h.sim.router().routerName, SettingsKeys::kRouterName);
         auto* screen = open();
         QVERIFY(screen);
         phone.shoot(QStringLiteral("bound_users_") + QTest::currentDataTag());

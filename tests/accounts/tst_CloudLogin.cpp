@@ -5,6 +5,7 @@
 #include "accounts/KivRegisterFindPwdVC.h"
 #include "accounts/KivUserBindVC.h"
 #include "api/VuzAvuruzApi.h"
+#include "core/SettingsKeys.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
@@ -181,8 +182,8 @@ private slots:
         // The binding screen's delay runs on a clock the test moves.
         platform::Timing::setManualClock(true);
         Env& env = Env::sharedEnv();
-        env.updateObject(kOldBoundMac, QStringLiteral("ridIrur_bind_router_mac_address"));
-        env.updateObject(QStringLiteral("Old nick"), QStringLiteral("ridIrur_nickname"));
+        env.updateObject(kOldBoundMac, SettingsKeys::kRidIrurBindRouterMac);
+        env.updateObject(QStringLiteral("Old nick"), SettingsKeys::kRidIrurNickname);
         QDir(folderOf(account)).removeRecursively();
         NetworkMonitor::instance().setType(network ? NetworkMonitor::WiFi : NetworkMonitor::None);
         phone.routerFound(true);
@@ -218,10 +219,11 @@ private slots:
             QCOMPARE(phone.top(), screen.data());
             QVERIFY(!accounttest::overlayShows(screen->popView()));
             QVERIFY(env.token().isEmpty());
-            QVERIFY(apptest::Harness::stored("current_login_account").isNull());
-            QVERIFY(platform::SecureStore::value("current_login_password").isEmpty());
-            QCOMPARE(apptest::Harness::stored("ridIrur_bind_router_mac_address"), kOldBoundMac);
-            QCOMPARE(apptest::Harness::stored("ridIrur_nickname"), QStringLiteral("Old nick"));
+            QVERIFY(apptest::Harness::stored(SettingsKeys::kCurrentLoginAccount).isNull());
+            QVERIFY(platform::SecureStore::value(SettingsKeys::kCurrentLoginPassword).isEmpty());
+            QCOMPARE(apptest::Harness::stored(SettingsKeys::kRidIrurBindRouterMac), kOldBoundMac);
+            QCOMPARE(apptest::Harness::stored(SettingsKeys::kRidIrurNickname),
+                     QStringLiteral("Old nick"));
             QVERIFY(env.getLoginedUserAccounts().isEmpty());
             QVERIFY(!QDir(folderOf(account)).exists());
             return;
@@ -230,26 +232,27 @@ private slots:
         QCOMPARE(phone.stack().size(), 1);
         QVERIFY(!env.token().isEmpty());
         QVERIFY(!env.isAdmin());
-        QCOMPARE(apptest::Harness::stored("current_login_account"), account);
-        QCOMPARE(platform::SecureStore::value("current_login_password"), password);
+        QCOMPARE(apptest::Harness::stored(SettingsKeys::kCurrentLoginAccount), account);
+        QCOMPARE(platform::SecureStore::value(SettingsKeys::kCurrentLoginPassword), password);
         // The previous account's nickname is gone: blank while the home page
         // asks for the new account's profile, that profile's once it answers
         // (which may already have happened).
-        QVERIFY(env.getValueForKey("ridIrur_nickname").isValid());
+        QVERIFY(env.getValueForKey(SettingsKeys::kRidIrurNickname).isValid());
         QString profileNickname = [&] {
             std::lock_guard guard(phone.h.sim.stateLock());
             return phone.h.sim.cloud().accounts.value(account).nickname;
         }();
         if (profileNickname.isEmpty())
             profileNickname = account;
-        const QString nickname = apptest::Harness::stored("ridIrur_nickname");
+        const QString nickname = apptest::Harness::stored(SettingsKeys::kRidIrurNickname);
         QVERIFY2(nickname.trimmed().isEmpty() || nickname == profileNickname, qPrintable(nickname));
-        QCOMPARE(apptest::Harness::stored("current_user_has_logout"), QStringLiteral("0"));
+        QCOMPARE(apptest::Harness::stored(SettingsKeys::kCurrentUserHasLogout),
+                 QStringLiteral("0"));
         QVERIFY(QDir(folderOf(account)).exists());
         const QList<LoginedUserAccount> remembered{{account, password}};
         QCOMPARE(env.getLoginedUserAccounts(), remembered);
         // A new account never inherits the router bound before it.
-        QCOMPARE(apptest::Harness::stored("ridIrur_bind_router_mac_address"),
+        QCOMPARE(apptest::Harness::stored(SettingsKeys::kRidIrurBindRouterMac),
                  bindFollows ? QString() : phone.h.sim.router().mac);
 
         // The binding screen follows a second later, over the home page.
@@ -458,7 +461,7 @@ private slots:
         // and its divider go.
         QTest::mouseClick(row(screen, 0)->deleteBtn, Qt::LeftButton);
         QVERIFY(!list->isShown());
-        QVERIFY(!Env::sharedEnv().getValueForKey(QStringLiteral("hasLoginAccount")).isValid());
+        QVERIFY(!Env::sharedEnv().getValueForKey(SettingsKeys::kRememberedAccounts).isValid());
         QVERIFY(screen->showAccountBtn->isHidden());
         QVERIFY(screen->lineView->isHidden());
         // A login screen that comes on screen without remembered accounts offers none.

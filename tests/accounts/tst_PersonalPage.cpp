@@ -6,6 +6,7 @@
 #include "accounts/PersonalBindDeviceVC.h"
 #include "api/VuzAvuruzApi.h"
 #include "core/RequestTag.h"
+#include "core/SettingsKeys.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageCache.h"
@@ -48,8 +49,8 @@ QVariantMap router(const QString& id, const QString& mac, const QString& name, Q
             {"is_relate", relate}};
 }
 
-QString stored(const char* key) {
-    return apptest::Harness::stored(QString::fromLatin1(key));
+QString stored(const QString& key) {
+    return apptest::Harness::stored(key);
 }
 
 // A picture wider than high: red sides, a green middle square.
@@ -102,11 +103,11 @@ private slots:
         phone.startSignedOut();
         platform::Timing::setScale(0);
         routers.clear();
-        phone.signInToCloud(account());
+        vuztest::signInCloudSession(phone.h.sim, account());
         Env& env = Env::sharedEnv();
-        env.updateObject(kOldMac, QStringLiteral("ridIrur_bind_router_mac_address"));
-        env.updateObject(kOldName, QStringLiteral("router_name"));
-        env.updateObject(kFoundName, QStringLiteral("discovery_router_name"));
+        env.updateObject(kOldMac, SettingsKeys::kRidIrurBindRouterMac);
+        env.updateObject(kOldName, SettingsKeys::kRouterName);
+        env.updateObject(kFoundName, SettingsKeys::kDiscoveryRouterName);
         platform::ImageCache::shared().clearDisk();
         platform::ImageCache::shared().clearMemory();
         setCloudNickname(QStringLiteral("Kim"));
@@ -125,12 +126,12 @@ private slots:
         QVERIFY(!accounttest::overlayShows(page->popView()));
         QCOMPARE(page->accountLbl->text(), account());
         QCOMPARE(page->nicknameLbl->text(), QStringLiteral("Kim"));
-        QCOMPARE(stored("ridIrur_nickname"), QStringLiteral("Kim"));
+        QCOMPARE(stored(SettingsKeys::kRidIrurNickname), QStringLiteral("Kim"));
         QCOMPARE(page->headIconBtn->backgroundImage(),
                  platform::imageNamed(QStringLiteral("personal_head_default")));
         // A cached portrait shows; the page fetches none that is missing.
         platform::ImageCache::shared().storeImage(widePicture(), kOldPortrait);
-        Env::sharedEnv().updateObject(kOldPortrait, QStringLiteral("ridIrur_portrait_id"));
+        Env::sharedEnv().updateObject(kOldPortrait, SettingsKeys::kRidIrurPortraitId);
         auto* second = open();
         QVERIFY(second);
         QCOMPARE(second->headIconBtn->backgroundImage().size(), widePicture().size());
@@ -188,15 +189,15 @@ private slots:
         if (list.isValid())
             routers.set({list.toList()});
         if (discovered.isEmpty())
-            Env::sharedEnv().removeItemForKey(QStringLiteral("discoveryRouter"));
+            Env::sharedEnv().removeItemForKey(SettingsKeys::kDiscoveryRouter);
         else
-            Env::sharedEnv().updateObject(discovered, QStringLiteral("discoveryRouter"));
+            Env::sharedEnv().updateObject(discovered, SettingsKeys::kDiscoveryRouter);
         if (!code.isEmpty())
             phone.h.sim.faults().set(kListPath, sim::Fault::relayCode(code));
         auto* page = open();
         QVERIFY(page);
-        QCOMPARE(stored("ridIrur_bind_router_mac_address"), boundMac);
-        QCOMPARE(stored("router_name"), routerName);
+        QCOMPARE(stored(SettingsKeys::kRidIrurBindRouterMac), boundMac);
+        QCOMPARE(stored(SettingsKeys::kRouterName), routerName);
         QCOMPARE(page->cstForFoundDeviceViewHeight, foundRow ? 49.0 : 0.0);
         QCOMPARE(page->foundDeviceView()->isHidden(), !foundRow);
         if (foundRow)
@@ -287,7 +288,8 @@ private slots:
         QPointer<PersonalBindDeviceVC> page = open();
         QVERIFY(page);
         const QString shown = page->nicknameLbl->text();
-        QCOMPARE(stored("ridIrur_nickname"), cloudNickname.isEmpty() ? account() : cloudNickname);
+        QCOMPARE(stored(SettingsKeys::kRidIrurNickname),
+                 cloudNickname.isEmpty() ? account() : cloudNickname);
         phone.toasts.texts.clear();
 
         QTest::mouseClick(page->modifyButton(), Qt::LeftButton);
@@ -307,9 +309,9 @@ private slots:
         QCOMPARE(page->nicknameEditModeView->isHidden(), !editing);
         QCOMPARE(phone.toasts.texts, toast.isEmpty() ? QStringList() : QStringList{toast});
         if (!sent.isNull() && code.isEmpty())
-            QCOMPARE(stored("ridIrur_nickname"), sent);
+            QCOMPARE(stored(SettingsKeys::kRidIrurNickname), sent);
         if (label == shown)
-            QCOMPARE(stored("ridIrur_nickname"),
+            QCOMPARE(stored(SettingsKeys::kRidIrurNickname),
                      cloudNickname.isEmpty() ? account() : cloudNickname);
     }
 
@@ -375,7 +377,7 @@ private slots:
         QImage old(10, 10, QImage::Format_RGB32);
         old.fill(Qt::blue);
         platform::ImageCache::shared().storeImage(old, kOldPortrait);
-        Env::sharedEnv().updateObject(kOldPortrait, QStringLiteral("ridIrur_portrait_id"));
+        Env::sharedEnv().updateObject(kOldPortrait, SettingsKeys::kRidIrurPortraitId);
         phone.h.sim.faults().set(kUploadPath, fault);
         QPointer<PersonalBindDeviceVC> page = open();
         QVERIFY(page);
@@ -407,7 +409,7 @@ private slots:
             QCOMPARE(picked.size(), QSize(80, 80));
             QVERIFY(qGreen(picked.pixel(2, 40)) > 200 && qRed(picked.pixel(2, 40)) < 60);
         }
-        const QString id = stored("ridIrur_portrait_id");
+        const QString id = stored(SettingsKeys::kRidIrurPortraitId);
         QCOMPARE(id != kOldPortrait, newId);
         platform::ImageCache& cache = platform::ImageCache::shared();
         QVERIFY(cache.diskImageExists(kOldPortrait));
@@ -467,11 +469,11 @@ private slots:
             QCOMPARE(phone.toasts.texts,
                      QStringList{platform::localized(code, QStringLiteral("ErrorCodes"))});
             QCOMPARE(phone.top(), page.data());
-            QCOMPARE(stored("ridIrur_bind_router_mac_address"), phone.h.sim.router().mac);
+            QCOMPARE(stored(SettingsKeys::kRidIrurBindRouterMac), phone.h.sim.router().mac);
             return;
         }
-        QCOMPARE(stored("ridIrur_bind_router_mac_address"), cottageMac);
-        QCOMPARE(stored("router_name"), QStringLiteral("Cottage router"));
+        QCOMPARE(stored(SettingsKeys::kRidIrurBindRouterMac), cottageMac);
+        QCOMPARE(stored(SettingsKeys::kRouterName), QStringLiteral("Cottage router"));
         QCOMPARE(phone.toasts.texts.first(),
                  text("prompt_totast_use_new_relate_router") + QStringLiteral("Cottage router"));
         QCOMPARE(phone.top(), opener);
@@ -537,9 +539,9 @@ private slots:
         routers.set({{router("1", phone.h.sim.router().mac, "Demo router", 1, "1"),
                       router("2", "AA:BB:CC:00:99:88", "Cottage router", 0, "0")}});
         Env::sharedEnv().updateObject(QStringLiteral("AA:00:00:00:00:42"),
-                                      QStringLiteral("discoveryRouter"));
+                                      SettingsKeys::kDiscoveryRouter);
         Env::sharedEnv().updateObject(QStringLiteral("Dravonel_5G_42"),
-                                      QStringLiteral("discovery_router_name"));
+                                      SettingsKeys::kDiscoveryRouterName);
         auto* page = open();
         QVERIFY(page);
         phone.shoot(QStringLiteral("personal_") + QTest::currentDataTag());

@@ -2,6 +2,7 @@
 #include "accounts/KivLoginViewController.h"
 #include "accounts/KivRegisterFindPwdVC.h"
 #include "api/VuzAvuruzApi.h"
+#include "core/SettingsKeys.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
@@ -400,14 +401,14 @@ private slots:
         next->pwdInputField->setText(pwd);
         QTest::mouseClick(next->loginBtn, Qt::LeftButton);
         QTRY_COMPARE(phone.stack().size(), 1);
-        QCOMPARE(apptest::Harness::stored("current_login_account"), account);
+        QCOMPARE(apptest::Harness::stored(SettingsKeys::kCurrentLoginAccount), account);
     }
 
     // A session key left by an ended session does not hide the answer: calls
     // made before a session are read with the built-in key.
     void staleSessionKey() {
         Env::sharedEnv().updateObject(QByteArrayLiteral("stale-session-key-0123456789"),
-                                      QStringLiteral("secret_key"));
+                                      SettingsKeys::kSecretKey);
         KivRegisterFindPwdVC* screen = open(true);
         QVERIFY(screen);
         QVERIFY(askForCode(screen, QStringLiteral("stale@example.com")));

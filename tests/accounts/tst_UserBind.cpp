@@ -2,6 +2,7 @@
 #include "accounts/KivAccountForm.h"
 #include "accounts/KivUserBindVC.h"
 #include "api/VuzAvuruzApi.h"
+#include "core/SettingsKeys.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
@@ -24,13 +25,14 @@ class TestUserBind : public QObject {
     void signIn(User user) {
         switch (user) {
         case Cloud:
-            phone.signInToCloud(apptest::Harness::cloudAccount());
+            vuztest::signInCloudSession(phone.h.sim, apptest::Harness::cloudAccount());
             break;
         case Admin:
-            phone.signInAsAdmin();
+            vuztest::signInAdmin(phone.h.sim);
             break;
         case StaleToken:
-            phone.signInToCloud(apptest::Harness::cloudAccount(), QStringLiteral("stale"));
+            vuztest::signInCloudSession(phone.h.sim, apptest::Harness::cloudAccount(),
+                                        QStringLiteral("stale"));
             break;
         case SignedOut:
             break;
@@ -180,8 +182,7 @@ private slots:
         QFETCH(double, infoOffset);
         signIn(User(user));
         if (!boundMac.isEmpty())
-            Env::sharedEnv().updateObject(boundMac,
-                                          QStringLiteral("ridIrur_bind_router_mac_address"));
+            Env::sharedEnv().updateObject(boundMac, SettingsKeys::kRidIrurBindRouterMac);
         auto* screen = new KivUserBindVC;
         screen->needBindAccountStr = QStringLiteral("13900139000");
         QVERIFY(phone.push(screen));
@@ -198,7 +199,7 @@ private slots:
     }
 
     void leavingCancelsTheBinding() {
-        phone.signInToCloud(apptest::Harness::cloudAccount());
+        vuztest::signInCloudSession(phone.h.sim, apptest::Harness::cloudAccount());
         phone.h.sim.faults().set(QStringLiteral("bind"), sim::Fault::delay(300));
         QPointer<KivUserBindVC> screen = phone.push(new KivUserBindVC);
         QVERIFY(screen);

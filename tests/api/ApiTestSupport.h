@@ -14,6 +14,7 @@
 #include "platform/network/HttpRequest.h"
 #include "platform/network/NetworkMonitor.h"
 #include "sim/Simulator.h"
+#include "support/SignIn.h"
 #include "support/SimulatorStart.h"
 
 #include <QList>
@@ -135,32 +136,6 @@ public:
         vuztest::joinRouterNetwork(sim);
         sim.log().clear();
         sim.faults().clear();
-    }
-
-    // The router's administrator, signed in on the local network.
-    QString signInAdmin() {
-        const QString token = sim.router().newAdminToken();
-        Env& env = Env::sharedEnv();
-        env.updateObject(QStringLiteral("admin"), QStringLiteral("current_login_account"));
-        env.updateObject(token, QStringLiteral("admin_access_token"));
-        return token;
-    }
-
-    // A cloud user with a live session; on the bound router's network when
-    // atHome, else reaching it through the relay.
-    QString signInCloud(bool atHome) {
-        const QString token = sim.cloud().openSession(cloudAccount());
-        const QString key = sim.cloud().session(token)->secretKey;
-        Env& env = Env::sharedEnv();
-        env.updateObject(cloudAccount(), QStringLiteral("current_login_account"));
-        env.updateObject(token, QStringLiteral("ridIrur_access_token"));
-        env.updateObject(key, QStringLiteral("secret_key"));
-        env.updateObject(sim.router().mac, QStringLiteral("ridIrur_bind_router_mac_address"));
-        if (atHome)
-            env.updateObject(sim.router().mac, QStringLiteral("discoveryRouter"));
-        else
-            env.removeItemForKey(QStringLiteral("discoveryRouter"));
-        return token;
     }
 
     sim::Simulator sim;

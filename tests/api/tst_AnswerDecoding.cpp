@@ -4,6 +4,7 @@
 #include "api/FileListAnswer.h"
 #include "api/VuzAvuruzApi.h"
 #include "core/LogCapture.h"
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "platform/system/Timing.h"
@@ -21,7 +22,6 @@ Q_DECLARE_METATYPE(platform::HttpRequest)
 
 namespace {
 
-const QString kUnreachable = QStringLiteral("unreachable_error");
 const QByteArray kInner = R"({"error_code":"0","name":"x"})";
 
 QByteArray json(const QVariantMap& map) {
@@ -83,8 +83,8 @@ private slots:
     void initTestCase() { QVERIFY2(harness_.start(), qPrintable(harness_.sim.error())); }
     void init() {
         harness_.resetEnv();
-        harness_.signInCloud(false);
-        Env::sharedEnv().updateObject(kKey, "secret_key");
+        vuztest::signInRemote(harness_.sim, apitest::SimHarness::cloudAccount());
+        Env::sharedEnv().updateObject(kKey, SettingsKeys::kSecretKey);
     }
     void cleanup() {
         WeLog::setSink(nullptr);
@@ -185,12 +185,12 @@ private slots:
         QFETCH(int, tag);
         QFETCH(bool, staleSessionKey);
         if (staleSessionKey)
-            Env::sharedEnv().updateObject(kKey.toUtf8(), "secret_key");
+            Env::sharedEnv().updateObject(kKey.toUtf8(), SettingsKeys::kSecretKey);
         else
-            Env::sharedEnv().removeItemForKey("secret_key");
+            Env::sharedEnv().removeItemForKey(SettingsKeys::kSecretKey);
         const HttpRequest r = answer(tag, 200, sealed({{"access_token", "t"}}, false));
         QCOMPARE(XolUtils::handleResponseString(r), QStringLiteral(R"({"access_token":"t"})"));
-        Env::sharedEnv().removeItemForKey("secret_key");
+        Env::sharedEnv().removeItemForKey(SettingsKeys::kSecretKey);
     }
 
     void codeForms_data() {
@@ -267,11 +267,11 @@ private slots:
 
         RecordingShell shell;
         Env& env = Env::sharedEnv();
-        env.updateObject(harness_.sim.router().mac, "discoveryRouter");
-        env.updateBool(true, kUnreachable);
+        env.updateObject(harness_.sim.router().mac, SettingsKeys::kDiscoveryRouter);
+        env.updateBool(true, SettingsKeys::kUnreachableError);
         if (!signedIn) {
             env.clearToken();
-            env.updateObject(harness_.sim.router().mac, "ridIrur_bind_router_mac_address");
+            env.updateObject(harness_.sim.router().mac, SettingsKeys::kRidIrurBindRouterMac);
         }
         QVariantMap body{{"name", "x"}};
         if (code.isValid())
@@ -281,9 +281,9 @@ private slots:
         QCOMPARE(shell.toasts.size(), toasts);
         if (toasts == 1 && code.toString() == "40000")
             QCOMPARE(shell.toasts.first(), QStringLiteral("40000"));
-        QCOMPARE(env.getBoolForKey(kUnreachable), unreachable);
-        QCOMPARE(env.getValueForKey("discoveryRouter").isValid(), discoveredKept);
-        QCOMPARE(env.getValueForKey("ridIrur_bind_router_mac_address").isValid(), boundKept);
+        QCOMPARE(env.getBoolForKey(SettingsKeys::kUnreachableError), unreachable);
+        QCOMPARE(env.getValueForKey(SettingsKeys::kDiscoveryRouter).isValid(), discoveredKept);
+        QCOMPARE(env.getValueForKey(SettingsKeys::kRidIrurBindRouterMac).isValid(), boundKept);
         QCOMPARE(shell.autoLogins, autoLogins);
         QCOMPARE(shell.logOuts, logOuts);
         // The login screen comes later, never at once.
@@ -323,7 +323,8 @@ private slots:
     }
     void endedSessionLogsOutThroughTheRelay() {
         QFETCH(bool, sessionDropped);
-        const QString token = harness_.signInCloud(false);
+        const QString token =
+            vuztest::signInRemote(harness_.sim, apitest::SimHarness::cloudAccount());
         if (sessionDropped)
             harness_.sim.cloud().closeSession(token);
         else
@@ -364,9 +365,9 @@ private slots:
         QFETCH(HttpRequest, request);
         QFETCH(bool, isError);
         RecordingShell shell;
-        Env::sharedEnv().updateBool(true, kUnreachable);
+        Env::sharedEnv().updateBool(true, SettingsKeys::kUnreachableError);
         QCOMPARE(XolUtils::handleResponseError(request, true), isError);
-        QCOMPARE(Env::sharedEnv().getBoolForKey(kUnreachable), isError);
+        QCOMPARE(Env::sharedEnv().getBoolForKey(SettingsKeys::kUnreachableError), isError);
         QVERIFY(shell.toasts.isEmpty());
         QCOMPARE(shell.logOuts + shell.autoLogins, 0);
     }
@@ -438,9 +439,9 @@ private slots:
         platform::Timing::setScale(0);
         RecordingShell shell;
         Env& env = Env::sharedEnv();
-        env.updateObject(harness_.sim.router().mac, "discoveryRouter");
-        env.updateObject(harness_.sim.router().mac, "ridIrur_bind_router_mac_address");
-        env.updateBool(true, kUnreachable);
+        env.updateObject(harness_.sim.router().mac, SettingsKeys::kDiscoveryRouter);
+        env.updateObject(harness_.sim.router().mac, SettingsKeys::kRidIrurBindRouterMac);
+        env.updateBool(true, SettingsKeys::kUnreachableError);
         const QString token = env.token();
         for (const char* code : {"31221", "31028", "31223", "31053", "31029", "40000"}) {
             const HttpRequest r = answer(1004, 200, json({{"error_code", code}}));
@@ -455,9 +456,9 @@ private slots:
         QCOMPARE(shell.logOuts + shell.autoLogins + shell.loginPushes, 0);
         QVERIFY(!shell.home.canSkip_);
         QCOMPARE(env.token(), token);
-        QVERIFY(env.getValueForKey("discoveryRouter").isValid());
-        QVERIFY(env.getValueForKey("ridIrur_bind_router_mac_address").isValid());
-        QVERIFY(env.getBoolForKey(kUnreachable));
+        QVERIFY(env.getValueForKey(SettingsKeys::kDiscoveryRouter).isValid());
+        QVERIFY(env.getValueForKey(SettingsKeys::kRidIrurBindRouterMac).isValid());
+        QVERIFY(env.getBoolForKey(SettingsKeys::kUnreachableError));
     }
 
     void decodingLogsMaskSecrets() {
@@ -482,7 +483,8 @@ private slots:
     }
     void eachAnswerIsLoggedOnce() {
         QFETCH(bool, atHome);
-        harness_.signInCloud(atHome);
+        vuztest::signInRemote(harness_.sim, apitest::SimHarness::cloudAccount(),
+                              {.atHome = atHome});
         VuzAvuruzApi api;
         RecordingDelegate delegate;
         api.setCallBack(&delegate);
@@ -503,7 +505,7 @@ private slots:
     }
 
     void relayedAnswersFromTheSimulator() {
-        harness_.signInCloud(false);
+        vuztest::signInRemote(harness_.sim, apitest::SimHarness::cloudAccount());
         RecordingShell shell;
         harness_.sim.router().setCommand(
             sim::RouterService::File, "filelist", [](const sim::SimCall& call) {
@@ -540,7 +542,7 @@ private slots:
         QVERIFY(api.ctrlGetWithMethod("router_status", RequestTag::kRouterStatus));
         QTRY_COMPARE(delegate.finished(), 3);
         QVERIFY(XolUtils::handleResponseError(delegate.answers.last(), false));
-        QVERIFY(Env::sharedEnv().getBoolForKey(kUnreachable));
+        QVERIFY(Env::sharedEnv().getBoolForKey(SettingsKeys::kUnreachableError));
         QVERIFY(shell.toasts.isEmpty());
     }
 };

@@ -6,6 +6,7 @@
 #include "api/records/KivAppGradeResp.h"
 #include "api/records/KivLoginRequest.h"
 #include "core/BuiltinSettings.h"
+#include "core/SettingsKeys.h"
 #include "sim/SimCloudCalls.h"
 
 #include <QCoreApplication>
@@ -127,21 +128,23 @@ class TestCloudCalls : public QObject {
         Env& env = Env::sharedEnv();
         switch (who) {
         case Admin:
-            env.updateObject("R0001", "router_id");
-            return harness_.signInAdmin();
+            env.updateObject("R0001", SettingsKeys::kRouterId);
+            return vuztest::signInAdmin(harness_.sim);
         case AdminNoRouterId:
-            return harness_.signInAdmin();
+            return vuztest::signInAdmin(harness_.sim);
         case CloudHome:
-            return harness_.signInCloud(true);
+            return vuztest::signInRemote(harness_.sim, apitest::SimHarness::cloudAccount(),
+                                         {.atHome = true});
         case CloudAway:
-            return harness_.signInCloud(false);
+            return vuztest::signInRemote(harness_.sim, apitest::SimHarness::cloudAccount());
         case AdminNoToken:
-            env.updateObject("admin", "current_login_account");
-            env.updateObject("R0001", "router_id");
+            env.updateObject("admin", SettingsKeys::kCurrentLoginAccount);
+            env.updateObject("R0001", SettingsKeys::kRouterId);
             return QString();
         case CloudNoToken:
-            env.updateObject(apitest::SimHarness::cloudAccount(), "current_login_account");
-            env.updateObject(harness_.sim.router().mac, "ridIrur_bind_router_mac_address");
+            env.updateObject(apitest::SimHarness::cloudAccount(),
+                             SettingsKeys::kCurrentLoginAccount);
+            env.updateObject(harness_.sim.router().mac, SettingsKeys::kRidIrurBindRouterMac);
             return QString();
         default:
             return QString();
@@ -315,7 +318,9 @@ private slots:
             << kScreen;
         QTest::newRow("catalogue, cloud user, router state with an empty value, in English")
             << int(CloudHome) << true
-            << QVariantMap{{"old_version", "1.0.3"}, {"platform_language", ""}, {"model", "VZ-1"}}
+            << QVariantMap{{SettingsKeys::kOldVersion, "1.0.3"},
+                           {SettingsKeys::kPlatformLanguage, ""},
+                           {SettingsKeys::kModel, "VZ-1"}}
             << int(Catalog) << "cloud"
             << "POST"
             << "/appmgt/uclient/app_list.do" << qint64(2068) << QVariantMap() << kTokenOnly

@@ -3,6 +3,7 @@
 #include "ApiTestSupport.h"
 #include "api/VuzAvuruzApi.h"
 #include "api/records/KivLoginRequest.h"
+#include "core/SettingsKeys.h"
 #include "core/XolUtils.h"
 #include "core/crypto/AESCrypt.h"
 
@@ -55,12 +56,10 @@ private slots:
 
         // The session key the login handed out seals the relay in both directions.
         Env& env = Env::sharedEnv();
-        env.updateObject(req.account, QStringLiteral("current_login_account"));
-        env.updateObject(login.value("access_token"), QStringLiteral("ridIrur_access_token"));
-        env.updateObject(login.value("secret_key").toString().toUtf8(),
-                         QStringLiteral("secret_key"));
-        env.updateObject(login.value("router_mac"),
-                         QStringLiteral("ridIrur_bind_router_mac_address"));
+        env.updateObject(req.account, SettingsKeys::kCurrentLoginAccount);
+        env.updateObject(login.value("access_token"), SettingsKeys::kRidIrurAccessToken);
+        env.updateObject(login.value("secret_key").toString().toUtf8(), SettingsKeys::kSecretKey);
+        env.updateObject(login.value("router_mac"), SettingsKeys::kRidIrurBindRouterMac);
         QVERIFY(env.isRemoteMode());
         QVERIFY(
             api.ctrlGetWithMethod(QStringLiteral("router_base_info"), RequestTag::kRouterBaseInfo));

@@ -4,6 +4,7 @@
 #include "RequestCheck.h"
 #include "api/VuzAvuruzApi.h"
 #include "api/records/KivLoginRequest.h"
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "core/XolUtils.h"
 #include "core/crypto/AESCrypt.h"
@@ -52,11 +53,12 @@ class TestEnvelopes : public QObject {
     QString signIn(int who) {
         switch (who) {
         case Admin:
-            return harness_.signInAdmin();
+            return vuztest::signInAdmin(harness_.sim);
         case CloudHome:
-            return harness_.signInCloud(true);
+            return vuztest::signInRemote(harness_.sim, apitest::SimHarness::cloudAccount(),
+                                         {.atHome = true});
         case CloudAway:
-            return harness_.signInCloud(false);
+            return vuztest::signInRemote(harness_.sim, apitest::SimHarness::cloudAccount());
         default:
             return QString();
         }
@@ -287,9 +289,9 @@ private slots:
     }
 
     void setupSendsAnEmptyTokenHeader() {
-        harness_.signInCloud(true);
+        vuztest::signInRemote(harness_.sim, apitest::SimHarness::cloudAccount(), {.atHome = true});
         apitest::RawPeer peer;
-        Env::sharedEnv().updateObject(peer.address(), "sysentry");
+        Env::sharedEnv().updateObject(peer.address(), SettingsKeys::kSysEntry);
         VuzAvuruzApi api;
         RecordingDelegate delegate;
         api.setCallBack(&delegate);
@@ -320,8 +322,10 @@ private slots:
         QFETCH(int, call);
         QFETCH(bool, sent);
         // A cloud account whose session has ended: account and bound router kept.
-        Env::sharedEnv().updateObject(apitest::SimHarness::cloudAccount(), "current_login_account");
-        Env::sharedEnv().updateObject(harness_.sim.router().mac, "ridIrur_bind_router_mac_address");
+        Env::sharedEnv().updateObject(apitest::SimHarness::cloudAccount(),
+                                      SettingsKeys::kCurrentLoginAccount);
+        Env::sharedEnv().updateObject(harness_.sim.router().mac,
+                                      SettingsKeys::kRidIrurBindRouterMac);
         QStringList lines;
         WeLog::setSink([&lines](const QString& line) { lines.append(line); });
         VuzAvuruzApi api;
@@ -345,7 +349,7 @@ private slots:
     }
 
     void postDispatchersMaskSecretsInTheirLogLine() {
-        harness_.signInAdmin();
+        vuztest::signInAdmin(harness_.sim);
         QStringList lines;
         WeLog::setSink([&lines](const QString& line) { lines.append(line); });
         VuzAvuruzApi api;
@@ -359,7 +363,7 @@ private slots:
     }
 
     void requestsKeepTheUserInfoOfTheirOwnMoment() {
-        harness_.signInAdmin();
+        vuztest::signInAdmin(harness_.sim);
         VuzAvuruzApi api;
         RecordingDelegate delegate;
         api.setCallBack(&delegate);
@@ -405,9 +409,9 @@ private slots:
     void peerAddressesAreAcceptedOnlyAsHostAndPort() {
         QFETCH(QString, address);
         QFETCH(QString, routerUrl);
-        harness_.signInAdmin();
+        vuztest::signInAdmin(harness_.sim);
         Env::sharedEnv().updateObject(address.isNull() ? QVariant() : QVariant(address),
-                                      "sysentry");
+                                      SettingsKeys::kSysEntry);
         QCOMPARE(VuzAvuruzApi::urlNotRemoteRouter(), routerUrl);
         if (routerUrl.isNull()) {
             VuzAvuruzApi api;
@@ -421,7 +425,7 @@ private slots:
     void sealedLoginAnswerOpensWithTheBuiltinKey() {
         // Pre-session answers are sealed with the built-in key even while a
         // session key is stored.
-        harness_.signInCloud(false);
+        vuztest::signInRemote(harness_.sim, apitest::SimHarness::cloudAccount());
         VuzAvuruzApi api;
         RecordingDelegate delegate;
         api.setCallBack(&delegate);

@@ -7,6 +7,7 @@
 #include "api/records/KivFileListReq.h"
 #include "api/records/KivFileListResp.h"
 #include "api/records/KivStreamListReq.h"
+#include "core/SettingsKeys.h"
 #include "core/XolUtils.h"
 #include "sim/SimFileCommands.h"
 
@@ -183,19 +184,20 @@ class TestFileCommands : public QObject {
     QString signIn(int who) {
         switch (who) {
         case Admin:
-            return harness_.signInAdmin();
+            return vuztest::signInAdmin(harness_.sim);
         case CloudHome:
-            return harness_.signInCloud(true);
+            return vuztest::signInRemote(harness_.sim, apitest::SimHarness::cloudAccount(),
+                                         {.atHome = true});
         case CloudAway:
-            return harness_.signInCloud(false);
+            return vuztest::signInRemote(harness_.sim, apitest::SimHarness::cloudAccount());
         case AdminNoToken:
-            Env::sharedEnv().updateObject("admin", "current_login_account");
+            Env::sharedEnv().updateObject("admin", SettingsKeys::kCurrentLoginAccount);
             return QString();
         case CloudAwayNoToken:
             Env::sharedEnv().updateObject(apitest::SimHarness::cloudAccount(),
-                                          "current_login_account");
+                                          SettingsKeys::kCurrentLoginAccount);
             Env::sharedEnv().updateObject(harness_.sim.router().mac,
-                                          "ridIrur_bind_router_mac_address");
+                                          SettingsKeys::kRidIrurBindRouterMac);
             return QString();
         }
         return QString();

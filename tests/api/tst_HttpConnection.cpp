@@ -2,6 +2,7 @@
 
 #include "ApiTestSupport.h"
 #include "api/HttpConnection.h"
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 
 using apitest::RecordingDelegate;
@@ -43,7 +44,7 @@ class TestHttpConnection : public QObject {
 
     // Brings the process-wide counter back to 0 through a success.
     void resetAdminCounter() {
-        harness_.signInAdmin();
+        vuztest::signInAdmin(harness_.sim);
         HttpConnection client;
         RecordingDelegate delegate;
         client.setCallBack(&delegate);
@@ -247,7 +248,7 @@ private slots:
 
         // A new session survives the ninth and tenth failure.
         const QString fresh = harness_.sim.router().newAdminToken();
-        Env::sharedEnv().updateObject(fresh, "admin_access_token");
+        Env::sharedEnv().updateObject(fresh, SettingsKeys::kAdminAccessToken);
         failRequests(client, delegate, 2);
         QCOMPARE(HttpConnection::adminFailureCount(), qint64(10));
         QCOMPARE(Env::sharedEnv().token(), fresh);
@@ -257,7 +258,7 @@ private slots:
     void cloudUserFailuresAreNotCounted() {
         resetAdminCounter();
         harness_.resetEnv();
-        harness_.signInCloud(true);
+        vuztest::signInRemote(harness_.sim, apitest::SimHarness::cloudAccount(), {.atHome = true});
         HttpConnection client;
         RecordingDelegate delegate;
         client.setCallBack(&delegate);

@@ -8,6 +8,7 @@
 #include "api/records/KivStaticipSetReq.h"
 #include "api/records/KivTerminalSetReq.h"
 #include "api/records/KivWiFiSettingReq.h"
+#include "core/SettingsKeys.h"
 #include "core/XolUtils.h"
 #include "sim/SimRouterCommands.h"
 
@@ -331,7 +332,7 @@ class TestRouterCommands : public QObject {
 
         // The administrator on the local network.
         {
-            const QString token = harness_.signInAdmin();
+            const QString token = vuztest::signInAdmin(harness_.sim);
             RecordingDelegate delegate;
             const auto got = sendOnce(localTag, delegate);
             if (QTest::currentTestFailed())
@@ -343,7 +344,8 @@ class TestRouterCommands : public QObject {
         // A cloud user away from home.
         {
             harness_.resetEnv();
-            const QString token = harness_.signInCloud(false);
+            const QString token =
+                vuztest::signInRemote(harness_.sim, apitest::SimHarness::cloudAccount());
             QVERIFY(Env::sharedEnv().isRemoteMode());
             RecordingDelegate delegate;
             const auto got = sendOnce(remote == Relay ? remoteTag : localTag, delegate);
@@ -374,7 +376,7 @@ class TestRouterCommands : public QObject {
         // No network: nothing goes out, the callback hears of it at once.
         {
             harness_.resetEnv();
-            harness_.signInAdmin();
+            vuztest::signInAdmin(harness_.sim);
             platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::None);
             RecordingDelegate delegate;
             VuzAvuruzApi api;
@@ -553,7 +555,7 @@ private slots:
     void healthDevicesAndApps() { checkOperation(); }
 
     void lampValueStaysInTheClientsUserInfo() {
-        harness_.signInAdmin();
+        vuztest::signInAdmin(harness_.sim);
         VuzAvuruzApi api;
         RecordingDelegate delegate;
         api.setCallBack(&delegate);
@@ -574,9 +576,9 @@ private slots:
     void addressFromAnUntrustedAnswerIsNeverUsed() {
         // A discovery answer that smuggles a path or a second host into the
         // service address leaves the user-service roads without a URL.
-        harness_.signInAdmin();
+        vuztest::signInAdmin(harness_.sim);
         for (const QString address : {"1.2.3.4/evil?x=", "user@1.2.3.4", "1.2.3.4:80/x"}) {
-            Env::sharedEnv().updateObject(address, "sysentry");
+            Env::sharedEnv().updateObject(address, SettingsKeys::kSysEntry);
             VuzAvuruzApi api;
             QVERIFY(!api.adminUserLoginWithPwd(md5(kAdminPassword), "dev-1", kPhoneMac));
             QVERIFY(!api.adminUserLogout());
@@ -589,7 +591,7 @@ private slots:
     // ---- the demo router keeps what the commands change ----
 
     void renamedRouterShowsInStatusAndDiscovery() {
-        harness_.signInCloud(false);
+        vuztest::signInRemote(harness_.sim, apitest::SimHarness::cloudAccount());
         QCOMPARE(ask([](VuzAvuruzApi& a) { return a.modifyRouterName("Den"); }).value("error_code"),
                  QVariant("0"));
         QCOMPARE(ask([](VuzAvuruzApi& a) { return a.getRouterState(); }).value("router_name"),
@@ -599,7 +601,7 @@ private slots:
     }
 
     void blockedDeviceMovesToTheBlockList() {
-        harness_.signInAdmin();
+        vuztest::signInAdmin(harness_.sim);
         auto macs = [](const QVariantMap& answer) {
             QStringList list;
             for (const QVariant& entry : answer.value("list").toList())
@@ -623,7 +625,7 @@ private slots:
     }
 
     void sleepItemsAreAddedChangedAndDeleted() {
-        harness_.signInCloud(false);
+        vuztest::signInRemote(harness_.sim, apitest::SimHarness::cloudAccount());
         auto items = [this] {
             return ask([](VuzAvuruzApi& a) { return a.getHealthInfo(); }).value("list").toList();
         };
@@ -654,7 +656,7 @@ private slots:
     }
 
     void changedAdministratorPasswordCountsAtTheNextLogin() {
-        harness_.signInAdmin();
+        vuztest::signInAdmin(harness_.sim);
         auto login = [this](const QString& password) {
             return ask([password](VuzAvuruzApi& a) {
                 return a.adminUserLoginWithPwd(md5(password), "dev-1", kPhoneMac);
@@ -673,7 +675,7 @@ private slots:
     }
 
     void firmwareIsFetchedThenInstalled() {
-        harness_.signInAdmin();
+        vuztest::signInAdmin(harness_.sim);
         const QString version =
             ask([](VuzAvuruzApi& a) { return a.getUpgradeInfo(); }).value("version").toString();
         QCOMPARE(ask([](VuzAvuruzApi& a) { return a.getRouterState(); }).value("new_version"),
@@ -700,7 +702,7 @@ private slots:
     }
 
     void appIsDownloadedSetUpAndListed() {
-        harness_.signInCloud(false);
+        vuztest::signInRemote(harness_.sim, apitest::SimHarness::cloudAccount());
         KivAppListResp app = notesApp();
         app.app_version.clear();
         app.pkgPath = ask([app](VuzAvuruzApi& a) { return a.cloudAppDownload(app, false); })
@@ -736,7 +738,7 @@ private slots:
             std::lock_guard guard(harness_.sim.stateLock());
             harness_.sim.cloud().addAccount(account, {QStringLiteral("pw"), {}, {}, {}, {}});
         }
-        harness_.signInAdmin();
+        vuztest::signInAdmin(harness_.sim);
         QCOMPARE(ask([account](VuzAvuruzApi& a) {
                      return a.adminUserToBindWithAccount(account, md5("wrong"));
                  }).value("error_code"),
@@ -758,7 +760,7 @@ private slots:
                                              ++fileRestores;
                                              return sim::SimAnswer::ok();
                                          });
-        harness_.signInCloud(false);
+        vuztest::signInRemote(harness_.sim, apitest::SimHarness::cloudAccount());
         ask([](VuzAvuruzApi& a) {
             return a.remoteCtrlPostWithMethod("restore", {{"param", "/recycle/a.txt"}}, 3000);
         });

@@ -7,6 +7,7 @@
 #include "app/AppFeatureFactory.h"
 #include "core/BuiltinSettings.h"
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "core/XolUtils.h"
 #include "platform/data/SecureStore.h"
 #include "platform/data/UserDefaults.h"
@@ -135,14 +136,14 @@ public:
 
     // The guide was dismissed in this version: start-up goes to the main frame.
     static void guideSeen() {
-        platform::UserDefaults::standard().setValue(QStringLiteral("isIgnoreFirstGuide"), true);
-        platform::UserDefaults::standard().setValue(QStringLiteral("preAPPVersion"),
+        platform::UserDefaults::standard().setValue(SettingsKeys::kIgnoreFirstGuide, true);
+        platform::UserDefaults::standard().setValue(SettingsKeys::kPreAppVersion,
                                                     QCoreApplication::applicationVersion());
     }
 
     static void saveAccount(const QString& account, const QString& password) {
-        Env::sharedEnv().updateObject(account, QStringLiteral("current_login_account"));
-        Env::sharedEnv().updateObject(password, QStringLiteral("current_login_password"));
+        Env::sharedEnv().updateObject(account, SettingsKeys::kCurrentLoginAccount);
+        Env::sharedEnv().updateObject(password, SettingsKeys::kCurrentLoginPassword);
     }
 
     // Makes the delegate and runs the launch as the platform would.

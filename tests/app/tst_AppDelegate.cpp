@@ -4,6 +4,7 @@
 #include "accounts/KivLoginViewController.h"
 #include "backup/KivAlbumBackupManager.h"
 #include "core/LogCapture.h"
+#include "core/SettingsKeys.h"
 
 #include "core/HomeServices.h"
 #include "core/ShellServices.h"
@@ -102,53 +103,63 @@ private slots:
         const QString welcome = QStringLiteral("KivInitSettingGuideVC");
         const QString mac = QStringLiteral("AA:BB:CC:00:11:22");
         QTest::newRow("set up") << QVariantMap{} << QVariantMap{}
-                                << QVariantMap{{"discovery_initName", "VuzRouter"},
-                                               {"discovery_router_name", "Demo router"},
-                                               {"discory_has_wan", "1"},
-                                               {"terminal_mac", "02:00:00:00:00:01"},
-                                               {"discoveryRouter", mac},
-                                               {"has_config", "1"},
-                                               {"router_id", "R0001"},
-                                               {"has_wan", "1"}}
+                                << QVariantMap{{SettingsKeys::kDiscoveryInitName, "VuzRouter"},
+                                               {SettingsKeys::kDiscoveryRouterName, "Demo router"},
+                                               {SettingsKeys::kDiscoveryHasWan, "1"},
+                                               {SettingsKeys::kTerminalMac, "02:00:00:00:00:01"},
+                                               {SettingsKeys::kDiscoveryRouter, mac},
+                                               {SettingsKeys::kHasConfig, "1"},
+                                               {SettingsKeys::kRouterId, "R0001"},
+                                               {SettingsKeys::kHasWan, "1"}}
                                 << launch;
-        QTest::newRow("set up, as a number") << QVariantMap{{"has_config", 1}} << QVariantMap{}
-                                             << QVariantMap{{"has_config", "1"}} << launch;
+        QTest::newRow("set up, as a number")
+            << QVariantMap{{"has_config", 1}} << QVariantMap{}
+            << QVariantMap{{SettingsKeys::kHasConfig, "1"}} << launch;
         QTest::newRow("same router keeps the backup folder")
-            << QVariantMap{} << QVariantMap{{"discoveryRouter", mac}, {"backupAlbumPath", "/b"}}
-            << QVariantMap{{"backupAlbumPath", "/b"}} << launch;
+            << QVariantMap{}
+            << QVariantMap{{SettingsKeys::kDiscoveryRouter, mac},
+                           {SettingsKeys::kBackupAlbumPath, "/b"}}
+            << QVariantMap{{SettingsKeys::kBackupAlbumPath, "/b"}} << launch;
         QTest::newRow("another router drops the backup folder")
             << QVariantMap{}
-            << QVariantMap{{"discoveryRouter", "11:22:33:44:55:66"}, {"backupAlbumPath", "/b"}}
-            << QVariantMap{{"backupAlbumPath", ""}, {"discoveryRouter", mac}} << launch;
+            << QVariantMap{{SettingsKeys::kDiscoveryRouter, "11:22:33:44:55:66"},
+                           {SettingsKeys::kBackupAlbumPath, "/b"}}
+            << QVariantMap{{SettingsKeys::kBackupAlbumPath, ""},
+                           {SettingsKeys::kDiscoveryRouter, mac}}
+            << launch;
         QTest::newRow("no mac, no terminal mac: both kept")
             << QVariantMap{{"mac", QVariant()}, {"terminal_mac", QVariant()}}
-            << QVariantMap{{"discoveryRouter", "11:22:33:44:55:66"},
-                           {"backupAlbumPath", "/b"},
-                           {"terminal_mac", "02:99"}}
-            << QVariantMap{{"discoveryRouter", "11:22:33:44:55:66"},
-                           {"backupAlbumPath", "/b"},
-                           {"terminal_mac", "02:99"},
-                           {"router_name", ""}}
+            << QVariantMap{{SettingsKeys::kDiscoveryRouter, "11:22:33:44:55:66"},
+                           {SettingsKeys::kBackupAlbumPath, "/b"},
+                           {SettingsKeys::kTerminalMac, "02:99"}}
+            << QVariantMap{{SettingsKeys::kDiscoveryRouter, "11:22:33:44:55:66"},
+                           {SettingsKeys::kBackupAlbumPath, "/b"},
+                           {SettingsKeys::kTerminalMac, "02:99"},
+                           {SettingsKeys::kRouterName, ""}}
             << launch;
         QTest::newRow("not set up, no WAN port")
             << QVariantMap{{"has_config", "0"}, {"has_wan", "0"}} << QVariantMap{}
-            << QVariantMap{{"discory_has_wan", "0"}, {"has_wan", "0"}, {"has_config", "0"}}
+            << QVariantMap{{SettingsKeys::kDiscoveryHasWan, "0"},
+                           {SettingsKeys::kHasWan, "0"},
+                           {SettingsKeys::kHasConfig, "0"}}
             << welcome;
         QTest::newRow("not set up, no WAN field")
             << QVariantMap{{"has_config", "0"}, {"has_wan", QVariant()}} << QVariantMap{}
-            << QVariantMap{{"discory_has_wan", "1"}, {"has_wan", "1"}, {"has_config", "0"}}
+            << QVariantMap{{SettingsKeys::kDiscoveryHasWan, "1"},
+                           {SettingsKeys::kHasWan, "1"},
+                           {SettingsKeys::kHasConfig, "0"}}
             << welcome;
         QTest::newRow("no config field: nothing said about the setup")
             << QVariantMap{{"has_config", QVariant()}, {"error_code", "30001"}} << QVariantMap{}
-            << QVariantMap{{"has_config", ""}} << launch;
+            << QVariantMap{{SettingsKeys::kHasConfig, ""}} << launch;
         QTest::newRow("not set up, seen from away: only the token goes")
             << QVariantMap{{"has_config", "0"}}
-            << QVariantMap{{"current_login_account", Harness::cloudAccount()},
-                           {"ridIrur_access_token", "tok"},
-                           {"ridIrur_bind_router_mac_address", "11:22:33:44:55:66"}}
-            << QVariantMap{{"ridIrur_access_token", ""},
-                           {"ridIrur_bind_router_mac_address", ""},
-                           {"has_config", "0"}}
+            << QVariantMap{{SettingsKeys::kCurrentLoginAccount, Harness::cloudAccount()},
+                           {SettingsKeys::kRidIrurAccessToken, "tok"},
+                           {SettingsKeys::kRidIrurBindRouterMac, "11:22:33:44:55:66"}}
+            << QVariantMap{{SettingsKeys::kRidIrurAccessToken, ""},
+                           {SettingsKeys::kRidIrurBindRouterMac, ""},
+                           {SettingsKeys::kHasConfig, "0"}}
             << launch;
     }
     void discoveryAnswers() {
@@ -247,16 +258,15 @@ private slots:
         QFETCH(bool, guide);
         auto& defaults = platform::UserDefaults::standard();
         if (dismissed)
-            defaults.setValue(QStringLiteral("isIgnoreFirstGuide"), true);
+            defaults.setValue(SettingsKeys::kIgnoreFirstGuide, true);
         if (storedVersion.isValid())
-            defaults.setValue(QStringLiteral("preAPPVersion"), storedVersion);
+            defaults.setValue(SettingsKeys::kPreAppVersion, storedVersion);
         NetworkMonitor::instance().setType(NetworkMonitor::None);
         h.launch();
         QCOMPARE(h.rootClass(), guide ? QStringLiteral("KivFirstGuideViewController")
                                       : QStringLiteral("KivNavigationController"));
         // The current version is stored whatever the outcome.
-        QCOMPARE(defaults.value(QStringLiteral("preAPPVersion")).toString(),
-                 QStringLiteral("1.2.1"));
+        QCOMPARE(defaults.value(SettingsKeys::kPreAppVersion).toString(), QStringLiteral("1.2.1"));
     }
 
     void guideStartBuildsMainFrameWithLogin() {
@@ -275,7 +285,7 @@ private slots:
         QVERIFY(qobject_cast<KivLoginViewController*>(stack().last()));
         QCOMPARE(h.app->sideNavCtl()->rootVC(), h.app->mainView());
         QVERIFY(h.app->sideNavCtl()->rightVC());
-        QVERIFY(platform::UserDefaults::standard().value("isIgnoreFirstGuide").toBool());
+        QVERIFY(platform::UserDefaults::standard().value(SettingsKeys::kIgnoreFirstGuide).toBool());
         shoot("login");
         h.finish();
 
@@ -337,16 +347,17 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(h.app->nav(), 5000);
         QCOMPARE(h.sim.log().withPath(Harness::kLoginPath).size(), 1);
         QCOMPARE(h.sim.log().withPath(Harness::kLogoutPath).size(), 0);
-        QVERIFY(!Harness::stored("ridIrur_access_token").isEmpty());
-        QCOMPARE(Harness::stored("ridIrur_bind_router_mac_address"), h.sim.router().mac);
+        QVERIFY(!Harness::stored(SettingsKeys::kRidIrurAccessToken).isEmpty());
+        QCOMPARE(Harness::stored(SettingsKeys::kRidIrurBindRouterMac), h.sim.router().mac);
         // The login stores the account's name for the router; the router's own
         // answers, which may already have come, replace it with the name it reports.
-        const QString routerName = Harness::stored("router_name");
+        const QString routerName = Harness::stored(SettingsKeys::kRouterName);
         QVERIFY2(routerName == h.sim.router().routerName || routerName == h.sim.router().name,
                  qPrintable(routerName));
-        QCOMPARE(Harness::stored("ridIrur_portrait_id"), QStringLiteral("p1"));
-        QCOMPARE(Harness::stored("current_user_has_logout"), QStringLiteral("0"));
-        QCOMPARE(Env::sharedEnv().getValueForKey("secret_key").toByteArray().isEmpty(), false);
+        QCOMPARE(Harness::stored(SettingsKeys::kRidIrurPortraitId), QStringLiteral("p1"));
+        QCOMPARE(Harness::stored(SettingsKeys::kCurrentUserHasLogout), QStringLiteral("0"));
+        QCOMPARE(Env::sharedEnv().getValueForKey(SettingsKeys::kSecretKey).toByteArray().isEmpty(),
+                 false);
         QCOMPARE(stack().size(), 1);
     }
 
@@ -356,7 +367,7 @@ private slots:
         h.loginWithoutToken = true;
         h.launch();
         QTRY_VERIFY_WITH_TIMEOUT(h.app->nav(), 5000);
-        QVERIFY(Harness::stored("ridIrur_ttl").isNull());
+        QVERIFY(Harness::stored(SettingsKeys::kRidIrurTtl).isNull());
         QVERIFY(Env::sharedEnv().token().isEmpty());
         QCOMPARE(stack().size(), 2);
     }
@@ -395,7 +406,7 @@ private slots:
         QVERIFY(confirm);
         confirm->pressButton(1);
         QVERIFY(Env::sharedEnv().token().isEmpty());
-        QVERIFY(Harness::stored("current_login_account").isNull());
+        QVERIFY(Harness::stored(SettingsKeys::kCurrentLoginAccount).isNull());
         QVERIFY(home()->getCanSkipMainView());
         QVERIFY(qobject_cast<KivLoginViewController*>(stack().last()));
         QTRY_VERIFY_WITH_TIMEOUT(h.sim.log().withPath(Harness::kLogoutPath).size() == 1, 5000);
@@ -404,11 +415,11 @@ private slots:
     void networkChangeForgetsTheRouter() {
         h.launch();
         QVERIFY(h.settled());
-        QVERIFY(!Harness::stored("discoveryRouter").isEmpty());
+        QVERIFY(!Harness::stored(SettingsKeys::kDiscoveryRouter).isEmpty());
         NetworkMonitor::instance().setType(NetworkMonitor::Cellular4G);
-        QVERIFY(Harness::stored("discoveryRouter").isNull());
+        QVERIFY(Harness::stored(SettingsKeys::kDiscoveryRouter).isNull());
         NetworkMonitor::instance().setType(NetworkMonitor::WiFi);
-        QVERIFY(Harness::stored("discoveryRouter").isNull());
+        QVERIFY(Harness::stored(SettingsKeys::kDiscoveryRouter).isNull());
     }
 
     void welcomeScreenWizardSkipBuildsMainFrame() {
@@ -540,7 +551,7 @@ private slots:
         NetworkMonitor::instance().setType(NetworkMonitor::None);
         h.launch();
         NetworkMonitor::instance().setType(NetworkMonitor::WiFi);
-        Env::sharedEnv().updateObject(h.routerAddress(), QStringLiteral("sysentry"));
+        Env::sharedEnv().updateObject(h.routerAddress(), SettingsKeys::kSysEntry);
         h.loginWithoutToken = withoutToken;
         QPointer<KivLoginViewController> login =
             qobject_cast<KivLoginViewController*>(stack().last());
@@ -554,11 +565,11 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(!Env::sharedEnv().token().isEmpty(), signedIn);
         if (signedIn) {
-            QCOMPARE(Harness::stored("current_login_account"), account);
-            QCOMPARE(Harness::stored("current_login_password"), password);
+            QCOMPARE(Harness::stored(SettingsKeys::kCurrentLoginAccount), account);
+            QCOMPARE(Harness::stored(SettingsKeys::kCurrentLoginPassword), password);
             QCOMPARE(stack().size(), 1);
         } else {
-            QVERIFY(Harness::stored("current_login_account").isNull());
+            QVERIFY(Harness::stored(SettingsKeys::kCurrentLoginAccount).isNull());
             QCOMPARE(stack().last(), login);
             QVERIFY(!h.app->window()->findChildren<platform::ProgressHud*>().isEmpty());
         }

@@ -6,6 +6,7 @@
 
 #include "AppTestKit.h"
 #include "accounts/KivLoginViewController.h"
+#include "core/SettingsKeys.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Localized.h"
@@ -53,7 +54,7 @@ private slots:
         platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::WiFi);
         // The phone's language, as the launch screen left it.
         platform::setLanguageEnglish(english);
-        Env::sharedEnv().updateObject(h.routerAddress(), QStringLiteral("sysentry"));
+        Env::sharedEnv().updateObject(h.routerAddress(), SettingsKeys::kSysEntry);
         QVERIFY(h.app->nav());
         QPointer<KivLoginViewController> login =
             qobject_cast<KivLoginViewController*>(h.app->nav()->viewControllers().value(1));
@@ -66,7 +67,7 @@ private slots:
         // refused by the store, are told of in one toast.
         QTRY_VERIFY_WITH_TIMEOUT(!Env::sharedEnv().token().isEmpty(), 10000);
         QTRY_COMPARE(toasts.texts.count(message), 1);
-        QVERIFY(Harness::stored("current_login_password").isNull());
+        QVERIFY(Harness::stored(SettingsKeys::kCurrentLoginPassword).isNull());
         // The toast as it reads at rest, its zoom in done.
         QTRY_VERIFY([&] {
             for (auto* hud : h.app->window()->findChildren<platform::ProgressHud*>())

@@ -75,8 +75,7 @@ public:
     // upload screens registered and the browser stand-in on the stack.
     BrowserDouble* openBrowserDouble() {
         reset();
-        signInLocal();
-        Env::sharedEnv().createUserFileDirectory();
+        vuztest::signInLocal(sim, {.userFolders = true});
         FileUploadPickers::registerImplementation(&KivUploadPickers::shared());
         showMainFrame();
         return push(new BrowserDouble);

@@ -5,6 +5,7 @@
 #include "BackupTestKit.h"
 #include "backup/KivAlbumBackupManager.h"
 #include "core/LogCapture.h"
+#include "core/SettingsKeys.h"
 #include "platform/system/Background.h"
 #include "transfer/UploadTestKit.h"
 
@@ -78,10 +79,10 @@ private slots:
         platform::UserDefaults::standard().clear();
         phone.reset();
         resetUploads(phone);
-        phone.signInLocal();
+        vuztest::signInLocal(phone.sim, kWithFolders);
         Env& env = Env::sharedEnv();
-        env.updateObject(QStringLiteral("ZT1"), QStringLiteral("model"));
-        env.updateObject(kBackup, QStringLiteral("backupAlbumPath"));
+        env.updateObject(QStringLiteral("ZT1"), SettingsKeys::kModel);
+        env.updateObject(kBackup, SettingsKeys::kBackupAlbumPath);
         env.turnOnAutoBackupAlbum();
         QDir(phone.hostPath(kBackup)).removeRecursively();
         QDir().mkpath(phone.hostPath(kBackup));
@@ -131,7 +132,7 @@ private slots:
         QFETCH(QString, logged);
         QFETCH(bool, accepted);
         Env& env = Env::sharedEnv();
-        env.updateObject(model, "model");
+        env.updateObject(model, SettingsKeys::kModel);
         if (!switchOn)
             env.turnOffAutoBackupAlbum();
         Env::sharedEnv().setBackupArea("Pets", true);
@@ -459,7 +460,7 @@ private slots:
 
     // Without the router's backup folder no pass starts.
     void noPassWithoutBackupFolder() {
-        Env::sharedEnv().removeItemForKey("backupAlbumPath");
+        Env::sharedEnv().removeItemForKey(SettingsKeys::kBackupAlbumPath);
         Env::sharedEnv().getBackupArea();
         LogCapture log;
         runPass();

@@ -8,6 +8,7 @@
 #include "backup/KivAlbumBackupStatus.h"
 #include "backup/KivAlbumFolderVC.h"
 #include "core/KivFileUtils.h"
+#include "core/SettingsKeys.h"
 #include "core/XolUtils.h"
 #include "platform/system/Background.h"
 #include "shell/Dialog.h"
@@ -72,9 +73,9 @@ private slots:
     }
     void init() {
         h.reset();
-        h.signInLocal();
+        vuztest::signInLocal(h.sim);
         Env::sharedEnv().createUserFileDirectory();
-        Env::sharedEnv().updateObject(QStringLiteral("ZT1"), QStringLiteral("model"));
+        Env::sharedEnv().updateObject(QStringLiteral("ZT1"), SettingsKeys::kModel);
     }
     void cleanup() {
         engine().stopBackupAlbum();
@@ -145,7 +146,8 @@ private slots:
     void albumPathAnswers() {
         QFETCH(QString, fault);
         QFETCH(bool, stored);
-        Env::sharedEnv().updateObject(QStringLiteral("/mnt/ridirur/Old"), "backupAlbumPath");
+        Env::sharedEnv().updateObject(QStringLiteral("/mnt/ridirur/Old"),
+                                      SettingsKeys::kBackupAlbumPath);
         if (fault == "code")
             h.sim.faults().set("query_album_path", sim::Fault::code("8").once());
         else if (fault == "empty")
@@ -159,7 +161,8 @@ private slots:
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().json().value("ttype").toString(), XolUtils::getCurrentDeviceModel());
         QCOMPARE(sent.first().json().value("deviceid").toString(), QStringLiteral("0"));
-        const QString path = Env::sharedEnv().getValueForKey("backupAlbumPath").toString();
+        const QString path =
+            Env::sharedEnv().getValueForKey(SettingsKeys::kBackupAlbumPath).toString();
         QCOMPARE(path == QStringLiteral("/mnt/ridirur/Old"), !stored);
         QVERIFY(path.startsWith("/mnt/ridirur/"));
         QCOMPARE(detailOfRow(screen, 1), platform::localized("album_backup_router_backup_path") +
@@ -170,7 +173,8 @@ private slots:
 
     // The phone's MAC from discovery goes with the query.
     void queryCarriesTheTerminalMac() {
-        Env::sharedEnv().updateObject(QStringLiteral("AA:BB:CC:00:11:22"), "terminal_mac");
+        Env::sharedEnv().updateObject(QStringLiteral("AA:BB:CC:00:11:22"),
+                                      SettingsKeys::kTerminalMac);
         openScreen();
         QCOMPARE(h.sent("query_album_path").first().json().value("deviceid").toString(),
                  QStringLiteral("AA:BB:CC:00:11:22"));
@@ -190,7 +194,7 @@ private slots:
         QCoreApplication::processEvents();
         h.sim.releaseAllHeld();
         QTest::qWait(100);
-        QVERIFY(Env::sharedEnv().getValueForKey("backupAlbumPath").isNull());
+        QVERIFY(Env::sharedEnv().getValueForKey(SettingsKeys::kBackupAlbumPath).isNull());
         QVERIFY(toasts.texts.isEmpty());
     }
 
@@ -212,7 +216,8 @@ private slots:
         // The reload keeps the switch on row 0.
         QVERIFY(screen->backupTableView()->cellForRow({0, 0})->isAncestorOf(screen->switchBtn()));
 
-        Env::sharedEnv().updateObject(QStringLiteral("/mnt/ridirur/Share"), "backupAlbumPath");
+        Env::sharedEnv().updateObject(QStringLiteral("/mnt/ridirur/Share"),
+                                      SettingsKeys::kBackupAlbumPath);
         tapRow(screen, 1);
         auto* browser = qobject_cast<FileMngVC*>(h.top());
         QVERIFY(browser);
@@ -237,8 +242,8 @@ private slots:
                                   kWait);
         QTRY_COMPARE_WITH_TIMEOUT(engine().operationQueue().operationCount(), 0, kWait);
         QStringList files;
-        const QString root =
-            h.disk()->hostPath(Env::sharedEnv().getValueForKey("backupAlbumPath").toString());
+        const QString root = h.disk()->hostPath(
+            Env::sharedEnv().getValueForKey(SettingsKeys::kBackupAlbumPath).toString());
         QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString p = it.next();
@@ -280,7 +285,8 @@ private slots:
             int done;
             int total;
         };
-        Env::sharedEnv().updateObject(QStringLiteral("ZT3"), "model"); // no pass starts
+        Env::sharedEnv().updateObject(QStringLiteral("ZT3"),
+                                      SettingsKeys::kModel); // no pass starts
         platform::waitForBackgroundJobs();
         QTest::qWait(100);
         for (const Shot& s : {Shot{"advert", false, 0, 0}, Shot{"running", true, 3, 12},

@@ -7,6 +7,7 @@
 #include "backup/KivAlbumFolderCell.h"
 #include "backup/KivAlbumFolderVC.h"
 #include "backup/KivAlbumPhotoVC.h"
+#include "core/SettingsKeys.h"
 #include "platform/ui/AssetThumbnails.h"
 #include "shell/KivPlaceholderViewController.h"
 #include "shell/WidgetTestKit.h"
@@ -65,7 +66,7 @@ private slots:
     }
     void init() {
         h.reset();
-        h.signInLocal();
+        vuztest::signInLocal(h.sim);
         platform::PhotoLibrary::setAccessDenied(false);
     }
     void cleanup() {
@@ -127,7 +128,7 @@ private slots:
     void toggleIsStoredAtOnce() {
         QFETCH(bool, routerKnown);
         if (!routerKnown)
-            Env::sharedEnv().removeItemForKey("discoveryRouter");
+            Env::sharedEnv().removeItemForKey(SettingsKeys::kDiscoveryRouter);
         auto* chooser = openChooser();
         KivAlbumFolderCell* cell = cellNamed(chooser, "Pets");
         QVERIFY(cell);

@@ -3,6 +3,7 @@
 #include "core/Env.h"
 #include "core/KivFileUtils.h"
 #include "core/RequestTag.h"
+#include "core/SettingsKeys.h"
 #include "core/ShellServices.h"
 #include "core/XolUtils.h"
 #include "platform/data/SecureStore.h"
@@ -29,14 +30,14 @@ qint64 g_now = 1000000;
 
 void signIn(const QString& account, const QVariant& ttl = QVariant()) {
     Env& env = Env::sharedEnv();
-    env.updateObject(account, "current_login_account");
+    env.updateObject(account, SettingsKeys::kCurrentLoginAccount);
     if (account == "admin") {
-        env.updateObject("admin-tok", "admin_access_token");
-        env.updateObject(ttl, "admin_ttl");
+        env.updateObject("admin-tok", SettingsKeys::kAdminAccessToken);
+        env.updateObject(ttl, SettingsKeys::kAdminTtl);
     } else {
-        env.updateObject("cloud-tok", "ridIrur_access_token");
-        env.updateObject(ttl, "ridIrur_ttl");
-        env.updateObject("c2Vzc2lvbmtleTEyMzQ1Njc4", "secret_key");
+        env.updateObject("cloud-tok", SettingsKeys::kRidIrurAccessToken);
+        env.updateObject(ttl, SettingsKeys::kRidIrurTtl);
+        env.updateObject("c2Vzc2lvbmtleTEyMzQ1Njc4", SettingsKeys::kSecretKey);
     }
 }
 
@@ -125,14 +126,18 @@ private slots:
         QVERIFY(!env.updateObject("x", ""));
         QVERIFY(!env.getValueForKey("").isValid());
 
-        QVERIFY(env.setDic({{"a", "1"}, {"secret_key", "s"}, {"current_login_password", "pw"}}));
+        QVERIFY(env.setDic({{"a", "1"},
+                            {SettingsKeys::kSecretKey, "s"},
+                            {SettingsKeys::kCurrentLoginPassword, "pw"}}));
         QCOMPARE(env.getValueForKey("a").toString(), QStringLiteral("1"));
-        QCOMPARE(env.getValueForKey("secret_key").toString(), QStringLiteral("s"));
-        QCOMPARE(env.getValueForKey("current_login_password").toString(), QStringLiteral("pw"));
+        QCOMPARE(env.getValueForKey(SettingsKeys::kSecretKey).toString(), QStringLiteral("s"));
+        QCOMPARE(env.getValueForKey(SettingsKeys::kCurrentLoginPassword).toString(),
+                 QStringLiteral("pw"));
 
         env.clearEnv();
-        for (const char* key : {"a", "b", "secret_key", "current_login_password"})
-            QVERIFY2(!env.getValueForKey(key).isValid(), key);
+        for (const QString& key : {QStringLiteral("a"), QStringLiteral("b"),
+                                   SettingsKeys::kSecretKey, SettingsKeys::kCurrentLoginPassword})
+            QVERIFY2(!env.getValueForKey(key).isValid(), qPrintable(key));
     }
 
     // Passwords go to the secure store, the session stays in memory: neither
@@ -140,15 +145,16 @@ private slots:
     void secretsNeverInTheSettingsFile() {
         signIn("user1", 3600);
         Env& env = Env::sharedEnv();
-        env.updateObject("hunter2", "current_login_password");
+        env.updateObject("hunter2", SettingsKeys::kCurrentLoginPassword);
         env.saveLoginedUserAccount({{"user1", "hunter2"}});
-        env.updateObject("AA:BB", "discoveryRouter"); // forces a write of the file
+        env.updateObject("AA:BB", SettingsKeys::kDiscoveryRouter); // forces a write of the file
         const QByteArray file = defaultsFile();
         QVERIFY(!file.isEmpty());
         for (const char* secret : {"hunter2", "cloud-tok", "c2Vzc2lvbmtleTEy"})
             QVERIFY2(!file.contains(secret), secret);
         QVERIFY(!file.contains(QStringLiteral("hunter2").toUtf8()));
-        QCOMPARE(platform::SecureStore::value("current_login_password"), QStringLiteral("hunter2"));
+        QCOMPARE(platform::SecureStore::value(SettingsKeys::kCurrentLoginPassword),
+                 QStringLiteral("hunter2"));
     }
 
     void stringArrays() {
@@ -231,7 +237,7 @@ private slots:
         QFETCH(qint64, elapsedMs);
         QFETCH(bool, expired);
         Env& env = Env::sharedEnv();
-        env.updateObject("AA:BB", "ridIrur_bind_router_mac_address");
+        env.updateObject("AA:BB", SettingsKeys::kRidIrurBindRouterMac);
         signIn(account, ttl);
         const bool admin = account == "admin";
         auto expiredNow = [&] {
@@ -243,11 +249,12 @@ private slots:
         g_now += elapsedMs;
         QCOMPARE(expiredNow(), expired);
         QCOMPARE(env.token().isNull(), expired);
-        QCOMPARE(env.getValueForKey(admin ? "admin_ttl" : "ridIrur_ttl").isValid(),
+        QCOMPARE(env.getValueForKey(admin ? SettingsKeys::kAdminTtl : SettingsKeys::kRidIrurTtl)
+                     .isValid(),
                  !expired && ttl.isValid());
         if (!admin) {
-            QCOMPARE(env.getValueForKey("secret_key").isValid(), !expired);
-            QCOMPARE(env.getValueForKey("ridIrur_bind_router_mac_address").isValid(), !expired);
+            QCOMPARE(env.getValueForKey(SettingsKeys::kSecretKey).isValid(), !expired);
+            QCOMPARE(env.getValueForKey(SettingsKeys::kRidIrurBindRouterMac).isValid(), !expired);
         }
     }
 
@@ -255,17 +262,17 @@ private slots:
         Env& env = Env::sharedEnv();
         signIn("admin", 100);
         g_now += 90000;
-        env.updateObject("admin-tok-2", "admin_access_token");
+        env.updateObject("admin-tok-2", SettingsKeys::kAdminAccessToken);
         g_now += 90000;
         QCOMPARE(env.token(), QStringLiteral("admin-tok-2"));
     }
 
     void tokenFollowsTheAccount() {
         Env& env = Env::sharedEnv();
-        env.updateObject("cloud-tok", "ridIrur_access_token");
-        env.updateObject("admin-tok", "admin_access_token");
+        env.updateObject("cloud-tok", SettingsKeys::kRidIrurAccessToken);
+        env.updateObject("admin-tok", SettingsKeys::kAdminAccessToken);
         QCOMPARE(env.token(), QStringLiteral("cloud-tok")); // no account: the cloud branch
-        env.updateObject("admin", "current_login_account");
+        env.updateObject("admin", SettingsKeys::kCurrentLoginAccount);
         QVERIFY(env.isAdmin());
         QCOMPARE(env.token(), QStringLiteral("admin-tok"));
     }
@@ -297,15 +304,15 @@ private slots:
         QFETCH(bool, remote);
         Env& env = Env::sharedEnv();
         env.updateObject(account.isNull() ? QVariant() : QVariant(account),
-                         "current_login_account");
+                         SettingsKeys::kCurrentLoginAccount);
         if (token) {
-            env.updateObject("admin-tok", "admin_access_token");
-            env.updateObject("cloud-tok", "ridIrur_access_token");
+            env.updateObject("admin-tok", SettingsKeys::kAdminAccessToken);
+            env.updateObject("cloud-tok", SettingsKeys::kRidIrurAccessToken);
         }
         env.updateObject(bound.isNull() ? QVariant() : QVariant(bound),
-                         "ridIrur_bind_router_mac_address");
+                         SettingsKeys::kRidIrurBindRouterMac);
         env.updateObject(discovered.isNull() ? QVariant() : QVariant(discovered),
-                         "discoveryRouter");
+                         SettingsKeys::kDiscoveryRouter);
         QCOMPARE(env.isRemoteMode(), remote);
     }
 
@@ -329,10 +336,10 @@ private slots:
         QFETCH(bool, discoveryKept);
         Env& env = Env::sharedEnv();
         signIn("user1");
-        env.updateObject("AA", "discoveryRouter");
+        env.updateObject("AA", SettingsKeys::kDiscoveryRouter);
         NetworkMonitor::instance().setType(code);
         QCOMPARE(env.isLogined(), logined);
-        QCOMPARE(env.getValueForKey("discoveryRouter").isValid(), discoveryKept);
+        QCOMPARE(env.getValueForKey(SettingsKeys::kDiscoveryRouter).isValid(), discoveryKept);
         QCOMPARE(env.getNetWorkStates(), text);
 
         env.clearToken();
@@ -342,26 +349,28 @@ private slots:
     void clearTokenKeepsTheOtherRole() {
         Env& env = Env::sharedEnv();
         signIn("user1", 60);
-        env.updateObject("AA", "ridIrur_bind_router_mac_address");
+        env.updateObject("AA", SettingsKeys::kRidIrurBindRouterMac);
         signIn("admin", 60);
-        env.updateObject("pw", "current_login_password");
+        env.updateObject("pw", SettingsKeys::kCurrentLoginPassword);
         env.clearToken();
-        QVERIFY(!env.getValueForKey("admin_access_token").isValid());
-        QVERIFY(!env.getValueForKey("admin_ttl").isValid());
-        QCOMPARE(env.getValueForKey("ridIrur_access_token").toString(),
+        QVERIFY(!env.getValueForKey(SettingsKeys::kAdminAccessToken).isValid());
+        QVERIFY(!env.getValueForKey(SettingsKeys::kAdminTtl).isValid());
+        QCOMPARE(env.getValueForKey(SettingsKeys::kRidIrurAccessToken).toString(),
                  QStringLiteral("cloud-tok"));
-        QVERIFY(env.getValueForKey("secret_key").isValid());
-        QVERIFY(env.getValueForKey("ridIrur_bind_router_mac_address").isValid());
-        QCOMPARE(env.getValueForKey("current_login_account").toString(), QStringLiteral("admin"));
-        QCOMPARE(env.getValueForKey("current_login_password").toString(), QStringLiteral("pw"));
+        QVERIFY(env.getValueForKey(SettingsKeys::kSecretKey).isValid());
+        QVERIFY(env.getValueForKey(SettingsKeys::kRidIrurBindRouterMac).isValid());
+        QCOMPARE(env.getValueForKey(SettingsKeys::kCurrentLoginAccount).toString(),
+                 QStringLiteral("admin"));
+        QCOMPARE(env.getValueForKey(SettingsKeys::kCurrentLoginPassword).toString(),
+                 QStringLiteral("pw"));
 
         signIn("admin", 60);
-        env.updateObject("user1", "current_login_account");
+        env.updateObject("user1", SettingsKeys::kCurrentLoginAccount);
         env.clearToken();
-        for (const char* key : {"ridIrur_access_token", "ridIrur_ttl", "secret_key",
-                                "ridIrur_bind_router_mac_address"})
-            QVERIFY2(!env.getValueForKey(key).isValid(), key);
-        QVERIFY(env.getValueForKey("admin_access_token").isValid());
+        for (const QString& key : {SettingsKeys::kRidIrurAccessToken, SettingsKeys::kRidIrurTtl,
+                                   SettingsKeys::kSecretKey, SettingsKeys::kRidIrurBindRouterMac})
+            QVERIFY2(!env.getValueForKey(key).isValid(), qPrintable(key));
+        QVERIFY(env.getValueForKey(SettingsKeys::kAdminAccessToken).isValid());
     }
 
     void clearAccountInfo_data() {
@@ -376,27 +385,30 @@ private slots:
         signIn("user1");
         signIn("admin");
         env.updateObject(account.isNull() ? QVariant() : QVariant(account),
-                         "current_login_account");
-        env.setDic({{"current_login_password", "pw"},
-                    {"ridIrur_bind_router_mac_address", "AA"},
-                    {"ridIrur_bind_router_online", "1"},
-                    {"ridIrur_portrait_id", "p"},
-                    {"discoveryRouter", "AA"}});
+                         SettingsKeys::kCurrentLoginAccount);
+        env.setDic({{SettingsKeys::kCurrentLoginPassword, "pw"},
+                    {SettingsKeys::kRidIrurBindRouterMac, "AA"},
+                    {SettingsKeys::kRidIrurBindRouterOnline, "1"},
+                    {SettingsKeys::kRidIrurPortraitId, "p"},
+                    {SettingsKeys::kDiscoveryRouter, "AA"}});
         env.saveLoginedUserAccount({{"user1", "pw"}});
 
         env.clearAccountInfo();
-        QCOMPARE(env.getValueForKey("current_user_has_logout").toString(), QStringLiteral("1"));
-        for (const char* key :
-             {"current_login_account", "current_login_password", "discoveryRouter"})
-            QVERIFY2(!env.getValueForKey(key).isValid(), key);
+        QCOMPARE(env.getValueForKey(SettingsKeys::kCurrentUserHasLogout).toString(),
+                 QStringLiteral("1"));
+        for (const QString& key :
+             {SettingsKeys::kCurrentLoginAccount, SettingsKeys::kCurrentLoginPassword,
+              SettingsKeys::kDiscoveryRouter})
+            QVERIFY2(!env.getValueForKey(key).isValid(), qPrintable(key));
         const QList<LoginedUserAccount> remembered{{"user1", "pw"}};
         QCOMPARE(env.getLoginedUserAccounts(), remembered);
         const bool admin = account == "admin";
-        QCOMPARE(env.getValueForKey("admin_access_token").isValid(), !admin);
-        for (const char* key :
-             {"ridIrur_access_token", "secret_key", "ridIrur_bind_router_mac_address",
-              "ridIrur_bind_router_online", "ridIrur_portrait_id"})
-            QVERIFY2(env.getValueForKey(key).isValid() == admin, key);
+        QCOMPARE(env.getValueForKey(SettingsKeys::kAdminAccessToken).isValid(), !admin);
+        for (const QString& key :
+             {SettingsKeys::kRidIrurAccessToken, SettingsKeys::kSecretKey,
+              SettingsKeys::kRidIrurBindRouterMac, SettingsKeys::kRidIrurBindRouterOnline,
+              SettingsKeys::kRidIrurPortraitId})
+            QVERIFY2(env.getValueForKey(key).isValid() == admin, qPrintable(key));
     }
 
     // Remembered accounts carry passwords: they round-trip through the secure
@@ -417,31 +429,31 @@ private slots:
                                                  {"a|b@x.org", "pw2"},
                                                  {"user@x.org", ""}};
         env.saveLoginedUserAccount(accounts);
-        env.updateObject("current", "current_login_password");
+        env.updateObject("current", SettingsKeys::kCurrentLoginPassword);
         QCOMPARE(env.getLoginedUserAccounts(), accounts);
-        const QVariantList stored = env.getValueForKey("hasLoginAccount").toList();
+        const QVariantList stored = env.getValueForKey(SettingsKeys::kRememberedAccounts).toList();
         QCOMPARE(stored.size(), 3);
         QCOMPARE(stored.at(1).toMap().value("account").toString(), QStringLiteral("a|b@x.org"));
-        QCOMPARE(env.getValueForKey("current_login_password").toString(),
+        QCOMPARE(env.getValueForKey(SettingsKeys::kCurrentLoginPassword).toString(),
                  QStringLiteral("current"));
         QVERIFY(!defaultsFile().contains("pw2"));
         env.clearAllLoginedUserAccount();
         QVERIFY(env.getLoginedUserAccounts().isEmpty());
-        QVERIFY(!env.getValueForKey("hasLoginAccount").isValid());
-        env.removeItemForKey("current_login_password");
-        QVERIFY(!env.getValueForKey("current_login_password").isValid());
+        QVERIFY(!env.getValueForKey(SettingsKeys::kRememberedAccounts).isValid());
+        env.removeItemForKey(SettingsKeys::kCurrentLoginPassword);
+        QVERIFY(!env.getValueForKey(SettingsKeys::kCurrentLoginPassword).isValid());
         platform::SecureStore::useInMemoryBackend(true);
     }
 
     // What an older version kept, one "account|password" text per entry, reads
     // as pairs split at the first "|"; a text without one has no password.
     void rememberedAccountsStoredAsText() {
-        platform::SecureStore::setValue("hasLoginAccount",
+        platform::SecureStore::setValue(SettingsKeys::kRememberedAccounts,
                                         R"(["u1|pw|with bar","u2|","u3",{"account":"u4"}])");
         const QList<LoginedUserAccount> expected{
             {"u1", "pw|with bar"}, {"u2", ""}, {"u3", ""}, {"u4", ""}};
         QCOMPARE(Env::sharedEnv().getLoginedUserAccounts(), expected);
-        platform::SecureStore::setValue("hasLoginAccount", "not json");
+        platform::SecureStore::setValue(SettingsKeys::kRememberedAccounts, "not json");
         QVERIFY(Env::sharedEnv().getLoginedUserAccounts().isEmpty());
     }
 

@@ -1,6 +1,7 @@
 #include "support/TestMain.h"
 
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "platform/data/AppPaths.h"
 #include "platform/data/SecureStore.h"
 
@@ -79,7 +80,7 @@ private slots:
         QVERIFY(env.getUserDownloadFolderComponent().isNull());
         QVERIFY(env.getUserOnlineReadFolderComponent().isNull());
 
-        env.updateObject("admin", "current_login_account");
+        env.updateObject("admin", SettingsKeys::kCurrentLoginAccount);
         QCOMPARE(env.getAppFolderPrefix(), docs());
         QCOMPARE(env.DbPath(), docs() + "/admin/admin.sqllite");
         QVERIFY(!QFileInfo::exists(docs() + "/admin")); // DbPath creates nothing
@@ -89,7 +90,7 @@ private slots:
         QVERIFY(QFileInfo(docs() + "/admin/download").isDir());
 
         // A hostile account name stays one folder under the documents folder.
-        env.updateObject("../../outside", "current_login_account");
+        env.updateObject("../../outside", SettingsKeys::kCurrentLoginAccount);
         const QString dl = env.getUserDownloadFolder();
         QCOMPARE(QFileInfo(dl).absolutePath(), QFileInfo(env.DbPath()).absolutePath());
         QCOMPARE(QFileInfo(QFileInfo(dl).absolutePath()).absolutePath(), docs());
@@ -104,14 +105,14 @@ private slots:
         QVERIFY(db.endsWith(".sqllite"));
         QCOMPARE(QFileInfo(QFileInfo(db).absolutePath()).absolutePath(), docs());
         for (const QString account : {"admin", "~anonymous", "%7Eanonymous"}) {
-            env.updateObject(account, "current_login_account");
+            env.updateObject(account, SettingsKeys::kCurrentLoginAccount);
             QVERIFY(env.DbPath() != db);
         }
     }
 
     void concurrentCreationLeavesOneFolder() {
         Env& env = Env::sharedEnv();
-        env.updateObject("user1", "current_login_account");
+        env.updateObject("user1", SettingsKeys::kCurrentLoginAccount);
         std::vector<std::thread> threads;
         std::atomic<int> created{0};
         for (int i = 0; i < 4; ++i)
@@ -132,7 +133,7 @@ private slots:
         QCOMPARE(env.getCacheSize(), 0.0f);
         QVERIFY(QFileInfo::exists(docs() + "/~anonymous/download/keep.bin"));
 
-        env.updateObject("user1", "current_login_account");
+        env.updateObject("user1", SettingsKeys::kCurrentLoginAccount);
         const QString dl = env.getUserDownloadFolder();
         writeFile(dl + "/a.bin", 2048);
         writeFile(dl + "/sub/b.bin", 1024);

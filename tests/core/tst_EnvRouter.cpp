@@ -3,6 +3,7 @@
 #include "LogCapture.h"
 #include "core/Env.h"
 #include "core/HomeServices.h"
+#include "core/SettingsKeys.h"
 #include "core/ShellServices.h"
 #include "platform/data/SecureStore.h"
 #include "platform/data/UserDefaults.h"
@@ -38,7 +39,7 @@ public:
 };
 
 void atHomeWith(const QString& mac) {
-    Env::sharedEnv().updateObject(mac, "discoveryRouter");
+    Env::sharedEnv().updateObject(mac, SettingsKeys::kDiscoveryRouter);
 }
 
 } // namespace
@@ -76,40 +77,44 @@ private slots:
         QFETCH(bool, diskOrUsb);
         QFETCH(QVariant, model);
         Env& env = Env::sharedEnv();
-        env.updateObject("OLD", "model");
+        env.updateObject("OLD", SettingsKeys::kModel);
         if (usb)
-            env.updateObject("usb-1", "usb_id");
+            env.updateObject("usb-1", SettingsKeys::kUsbId);
         env.updateRouterBaseStatus(answer);
-        QCOMPARE(env.getValueForKey("has_5g"), QVariant(has5g));
-        QCOMPARE(env.getValueForKey("has_wan"), QVariant(true));
-        QCOMPARE(env.getValueForKey("has_disk"), QVariant(hasDisk));
-        QCOMPARE(env.getValueForKey("has_disk_or_usb"), QVariant(diskOrUsb));
-        QCOMPARE(env.getValueForKey("model"), model);
+        QCOMPARE(env.getValueForKey(SettingsKeys::kHas5g), QVariant(has5g));
+        QCOMPARE(env.getValueForKey(SettingsKeys::kHasWan), QVariant(true));
+        QCOMPARE(env.getValueForKey(SettingsKeys::kHasDisk), QVariant(hasDisk));
+        QCOMPARE(env.getValueForKey(SettingsKeys::kHasDiskOrUsb), QVariant(diskOrUsb));
+        QCOMPARE(env.getValueForKey(SettingsKeys::kModel), model);
     }
 
     void clearRouterStatusKeepsCapabilities() {
         Env& env = Env::sharedEnv();
-        const QStringList cleared{"has_wan",
-                                  "beingSleep",
-                                  "wifipwd_2G_error",
-                                  "wifipwd_5G_error",
-                                  "router_network_error",
-                                  "unreachable_error",
-                                  "config_error",
-                                  "router_name",
-                                  "discoveryRouter",
-                                  "sysentry",
-                                  "file_entry",
-                                  "has_config",
-                                  "old_version",
-                                  "router_id",
-                                  "new_version",
-                                  "beingCopyFilePath",
-                                  "beingMoveFilePath",
-                                  "model"};
-        const QStringList kept{
-            "has_5g",       "has_disk",           "has_disk_or_usb",      "usb_id",
-            "terminal_mac", "router_store_error", "discovery_router_name"};
+        const QStringList cleared{SettingsKeys::kHasWan,
+                                  SettingsKeys::kBeingSleep,
+                                  SettingsKeys::kWifiPassword2GError,
+                                  SettingsKeys::kWifiPassword5GError,
+                                  SettingsKeys::kRouterNetworkError,
+                                  SettingsKeys::kUnreachableError,
+                                  SettingsKeys::kConfigError,
+                                  SettingsKeys::kRouterName,
+                                  SettingsKeys::kDiscoveryRouter,
+                                  SettingsKeys::kSysEntry,
+                                  SettingsKeys::kFileEntry,
+                                  SettingsKeys::kHasConfig,
+                                  SettingsKeys::kOldVersion,
+                                  SettingsKeys::kRouterId,
+                                  SettingsKeys::kNewVersion,
+                                  SettingsKeys::kBeingCopyFilePath,
+                                  SettingsKeys::kBeingMoveFilePath,
+                                  SettingsKeys::kModel};
+        const QStringList kept{SettingsKeys::kHas5g,
+                               SettingsKeys::kHasDisk,
+                               SettingsKeys::kHasDiskOrUsb,
+                               SettingsKeys::kUsbId,
+                               SettingsKeys::kTerminalMac,
+                               SettingsKeys::kRouterStoreError,
+                               SettingsKeys::kDiscoveryRouterName};
         for (const QString& key : cleared + kept)
             env.updateObject("1", key);
         env.clearRouterStatus();
@@ -125,9 +130,9 @@ private slots:
         atHomeWith("AA:01");
         QCOMPARE(env.getConnecteddMac(), QStringLiteral("AA:01"));
         // A cloud user away from the bound router works on the bound one.
-        env.setDic(
-            {{"current_login_account", "user1"}, {"ridIrur_bind_router_mac_address", "BB:02"}});
-        env.updateObject("tok", "ridIrur_access_token");
+        env.setDic({{SettingsKeys::kCurrentLoginAccount, "user1"},
+                    {SettingsKeys::kRidIrurBindRouterMac, "BB:02"}});
+        env.updateObject("tok", SettingsKeys::kRidIrurAccessToken);
         QCOMPARE(env.getConnecteddMac(), QStringLiteral("BB:02"));
     }
 
@@ -155,7 +160,7 @@ private slots:
         QVERIFY(!env.isAutoBackupAlbum());
         env.turnOnAutoBackupAlbum();
         QVERIFY(env.isAutoBackupAlbum());
-        QCOMPARE(Env::getArray("backupRouterAndAccountArray"),
+        QCOMPARE(Env::getArray(SettingsKeys::kBackupRouters),
                  QStringList{"backupRouterAndAccountArray_AA:01_"});
 
         env.setBackupAreaProgress("A", "1.JPG");
@@ -176,7 +181,7 @@ private slots:
         env.turnOffAutoBackupAlbum();
         QVERIFY(!env.isAutoBackupAlbum());
         QCOMPARE(env.getBackupAreaProgress("A"), QStringList({"1.JPG", "2.JPG"}));
-        QCOMPARE(Env::getArray("backupRouterAndAccountArray"),
+        QCOMPARE(Env::getArray(SettingsKeys::kBackupRouters),
                  QStringList{"backupRouterAndAccountArray_CC:03_"});
     }
 

@@ -1,5 +1,6 @@
 #include "support/TestMain.h"
 
+#include "core/SettingsKeys.h"
 #include "core/XolUtils.h"
 
 #include "platform/data/SecureStore.h"
@@ -198,7 +199,7 @@ private slots:
         const QString id = XolUtils::UUIDString();
         QVERIFY(QRegularExpression("^[0-9A-F-]{36}$").match(id).hasMatch());
         QCOMPARE(XolUtils::UUIDString(), id);
-        QCOMPARE(platform::SecureStore::value("device_identifier"), id);
+        QCOMPARE(platform::SecureStore::value(SettingsKeys::kDeviceIdentifier), id);
     }
 
     void randomStaysBelowLimit() {

@@ -5,12 +5,14 @@
 // (remote), against the simulated router.
 
 #include "accounts/AccountTestKit.h"
+#include "core/SettingsKeys.h"
 #include "home/KivTerminalBlackListViewController.h"
 #include "home/KivTerminalInfoViewController.h"
 #include "home/KivTerminalViewController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/Switch.h"
+#include "support/SignIn.h"
 
 #include <QDeadlineTimer>
 #include <QJsonDocument>
@@ -51,17 +53,12 @@ public:
         platform::Timing::setManualClock(true);
         Env::setIsEnglish(english);
         Env& env = Env::sharedEnv();
-        env.updateBool(true, QStringLiteral("has_disk"));
-        env.updateObject(QStringLiteral("ZT1"), QStringLiteral("model"));
+        env.updateBool(true, SettingsKeys::kHasDisk);
+        env.updateObject(QStringLiteral("ZT1"), SettingsKeys::kModel);
         if (!remote) {
-            phone.signInAsAdmin();
+            vuztest::signInAdmin(h.sim);
         } else {
-            const QString account = apptest::Harness::cloudAccount();
-            phone.signInToCloud(account);
-            const QString token = env.token();
-            std::lock_guard guard(h.sim.stateLock());
-            env.updateObject(h.sim.cloud().session(token)->secretKey, QStringLiteral("secret_key"));
-            env.updateObject(h.sim.router().mac, QStringLiteral("ridIrur_bind_router_mac_address"));
+            vuztest::signInRemote(h.sim, apptest::Harness::cloudAccount());
             // Away from home: the router is not found on this network.
             phone.routerFound(false);
         }

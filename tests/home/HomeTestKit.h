@@ -5,6 +5,7 @@
 
 #include "app/AppScreenFactory.h"
 #include "app/AppTestKit.h"
+#include "core/SettingsKeys.h"
 #include "home/KivMainViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHud.h"
@@ -206,17 +207,17 @@ public:
     // on the local network, with a WAN port and a disk.
     void normalState() {
         Env& env = Env::sharedEnv();
-        env.setDic({{"discoveryRouter", sim.router().mac},
-                    {"ridIrur_bind_router_mac_address", sim.router().mac},
-                    {"has_config", "1"},
-                    {"beingSleep", "0"},
-                    {"router_network_error", "0"},
-                    {"router_store_error", "1"},
-                    {"wifipwd_2G_error", "1"},
-                    {"wifipwd_5G_error", "1"},
-                    {"has_wan", true},
-                    {"has_disk_or_usb", true}});
-        env.updateBool(false, "unreachable_error");
+        env.setDic({{SettingsKeys::kDiscoveryRouter, sim.router().mac},
+                    {SettingsKeys::kRidIrurBindRouterMac, sim.router().mac},
+                    {SettingsKeys::kHasConfig, "1"},
+                    {SettingsKeys::kBeingSleep, "0"},
+                    {SettingsKeys::kRouterNetworkError, "0"},
+                    {SettingsKeys::kRouterStoreError, "1"},
+                    {SettingsKeys::kWifiPassword2GError, "1"},
+                    {SettingsKeys::kWifiPassword5GError, "1"},
+                    {SettingsKeys::kHasWan, true},
+                    {SettingsKeys::kHasDiskOrUsb, true}});
+        env.updateBool(false, SettingsKeys::kUnreachableError);
     }
 
     // The home page with the session over the normal state changed by these

@@ -1,6 +1,7 @@
 // The connected devices list against the simulated router: order, sections,
 // the access row's requests and answers, the refresh timer, the pages it opens.
 
+#include "core/SettingsKeys.h"
 #include "home/DeviceTestKit.h"
 #include "home/KivDeviceLogo.h"
 #include "platform/ui/ScrollView.h"
@@ -209,8 +210,8 @@ private slots:
         QFETCH(bool, privateShown);
         QFETCH(double, publicX);
         d.signIn(false, english);
-        Env::sharedEnv().updateBool(disk, QStringLiteral("has_disk"));
-        Env::sharedEnv().updateObject(model, QStringLiteral("model"));
+        Env::sharedEnv().updateBool(disk, SettingsKeys::kHasDisk);
+        Env::sharedEnv().updateObject(model, SettingsKeys::kModel);
         KivTerminalViewController* list = d.openList();
         QVERIFY(d.openSection(list, "Tablet"));
         QCOMPARE(list->terminalTable->rectForRow({2, 0}).height(), english ? 76.0 : 66.0);

@@ -1,4 +1,5 @@
 #include "HomeTestKit.h"
+#include "core/SettingsKeys.h"
 #include "support/PeerPictures.h"
 
 #include "api/VuzAvuruzApi.h"
@@ -38,8 +39,8 @@ class TestHomeAnswers : public QObject {
 
     static Env& env() { return Env::sharedEnv(); }
 
-    QString shown(const char* key) {
-        const QVariant v = env().getValueForKey(QLatin1String(key));
+    QString shown(const QString& key) {
+        const QVariant v = env().getValueForKey(key);
         return v.isValid() ? v.toString() : kNone;
     }
 
@@ -68,43 +69,48 @@ private slots:
                                     {"password_5g_flag", 1},  {"network_status", "1"},
                                     {"wan_link", "0"},        {"store_status", "4"},
                                     {"has_config", "1"}}
-            << QVariantMap{{"router_name", "Den"},        {"new_version", "2.0"},
-                           {"old_version", "1.0"},        {"usb_id", "U1"},
-                           {"platform_language", "CN"},   {"beingSleep", "2"},
-                           {"wifipwd_2G_error", "1"},     {"wifipwd_5G_error", "1"},
-                           {"router_network_error", "0"}, {"router_store_error", "4"},
-                           {"config_error", "1"}}
+            << QVariantMap{{SettingsKeys::kRouterName, "Den"},
+                           {SettingsKeys::kNewVersion, "2.0"},
+                           {SettingsKeys::kOldVersion, "1.0"},
+                           {SettingsKeys::kUsbId, "U1"},
+                           {SettingsKeys::kPlatformLanguage, "CN"},
+                           {SettingsKeys::kBeingSleep, "2"},
+                           {SettingsKeys::kWifiPassword2GError, "1"},
+                           {SettingsKeys::kWifiPassword5GError, "1"},
+                           {SettingsKeys::kRouterNetworkError, "0"},
+                           {SettingsKeys::kRouterStoreError, "4"},
+                           {SettingsKeys::kConfigError, "1"}}
             << QStringList{"5", "1", "1", "0", "1023", "KB/s\n上传速度", "2.00", "MB/s\n下载速度"};
         QTest::newRow("empty answer")
             << false << QVariantMap{}
-            << QVariantMap{{"usb_id", kKeep},
-                           {"beingSleep", kKeep},
-                           {"new_version", kKeep},
-                           {"platform_language", "CN"},
-                           {"wifipwd_5G_error", kNone},
-                           {"router_network_error", "0"},
-                           {"router_store_error", kNone},
-                           {"config_error", kNone}}
+            << QVariantMap{{SettingsKeys::kUsbId, kKeep},
+                           {SettingsKeys::kBeingSleep, kKeep},
+                           {SettingsKeys::kNewVersion, kKeep},
+                           {SettingsKeys::kPlatformLanguage, "CN"},
+                           {SettingsKeys::kWifiPassword5GError, kNone},
+                           {SettingsKeys::kRouterNetworkError, "0"},
+                           {SettingsKeys::kRouterStoreError, kNone},
+                           {SettingsKeys::kConfigError, kNone}}
             << QStringList{"0", "0", "0", "0", "0", "KB/s\n上传速度", "0", "KB/s\n下载速度"};
         QTest::newRow("offline, cable unplugged")
             << false << QVariantMap{{"network_status", "0"}, {"wan_link", "0"}}
-            << QVariantMap{{"router_network_error", "1"}} << QStringList{};
+            << QVariantMap{{SettingsKeys::kRouterNetworkError, "1"}} << QStringList{};
         QTest::newRow("offline, WAN settings wrong")
             << false << QVariantMap{{"network_status", 0}, {"wan_link", "2"}}
-            << QVariantMap{{"router_network_error", "3"}} << QStringList{};
+            << QVariantMap{{SettingsKeys::kRouterNetworkError, "3"}} << QStringList{};
         QTest::newRow("offline, other WAN state")
             << false << QVariantMap{{"network_status", "0"}, {"wan_link", "5"}}
-            << QVariantMap{{"router_network_error", "2"}} << QStringList{};
+            << QVariantMap{{SettingsKeys::kRouterNetworkError, "2"}} << QStringList{};
         QTest::newRow("offline, no WAN state")
             << false << QVariantMap{{"network_status", "0"}}
-            << QVariantMap{{"router_network_error", "2"}} << QStringList{};
+            << QVariantMap{{SettingsKeys::kRouterNetworkError, "2"}} << QStringList{};
         QTest::newRow("empty network state counts as online")
             << false << QVariantMap{{"network_status", ""}, {"wan_link", "0"}}
-            << QVariantMap{{"router_network_error", "0"}} << QStringList{};
+            << QVariantMap{{SettingsKeys::kRouterNetworkError, "0"}} << QStringList{};
         QTest::newRow("sleeping") << false << QVariantMap{{"sleep_status", "1"}}
-                                  << QVariantMap{{"beingSleep", "1"}} << QStringList{};
+                                  << QVariantMap{{SettingsKeys::kBeingSleep, "1"}} << QStringList{};
         QTest::newRow("awake") << false << QVariantMap{{"sleep_status", "0"}}
-                               << QVariantMap{{"beingSleep", "0"}} << QStringList{};
+                               << QVariantMap{{SettingsKeys::kBeingSleep, "0"}} << QStringList{};
         QTest::newRow("English: blanks and one word per line")
             << true << QVariantMap{{"name", "Den"},
                                    {"run_time", 59},
@@ -112,7 +118,9 @@ private slots:
                                    {"download_speed", "0"},
                                    {"sleep_status", "4"},
                                    {"platform_language", "EN"}}
-            << QVariantMap{{"usb_id", kNone}, {"beingSleep", "0"}, {"platform_language", "EN"}}
+            << QVariantMap{{SettingsKeys::kUsbId, kNone},
+                           {SettingsKeys::kBeingSleep, "0"},
+                           {SettingsKeys::kPlatformLanguage, "EN"}}
             << QStringList{"0",    "0",
                            "0",    "59",
                            " 100", " MB/s\nUpload\nspeed",
@@ -125,10 +133,13 @@ private slots:
         QFETCH(QStringList, labels);
         page = h.home(Session::Admin, english);
         QVERIFY(page);
-        const QVariantMap before{
-            {"usb_id", "U9"},          {"beingSleep", "3"},         {"new_version", "1.5"},
-            {"wifipwd_5G_error", "0"}, {"platform_language", "EN"}, {"router_store_error", "2"},
-            {"config_error", "0"}};
+        const QVariantMap before{{SettingsKeys::kUsbId, "U9"},
+                                 {SettingsKeys::kBeingSleep, "3"},
+                                 {SettingsKeys::kNewVersion, "1.5"},
+                                 {SettingsKeys::kWifiPassword5GError, "0"},
+                                 {SettingsKeys::kPlatformLanguage, "EN"},
+                                 {SettingsKeys::kRouterStoreError, "2"},
+                                 {SettingsKeys::kConfigError, "0"}};
         env().setDic(before);
         ScriptedCommand status(h.sim, "router_status", sim::SimAnswer::ok(answer));
         page->loadRouterStatusInfo();
@@ -168,7 +179,7 @@ private slots:
         page = h.restart(Session::Admin);
         QVERIFY(page);
         // Coming on screen without a bound MAC: the first answer told the news.
-        QCOMPARE(shown("ridIrur_bind_router_mac_address"), h.sim.router().mac);
+        QCOMPARE(shown(SettingsKeys::kRidIrurBindRouterMac), h.sim.router().mac);
         QCOMPARE(h.count("router_base_info"), 2);
         const QString news = platform::localized("prompt_totast_use_new_relate_router");
         QCOMPARE(h.toasts(), QStringList{news + h.sim.router().name});
@@ -182,11 +193,11 @@ private slots:
         QCOMPARE(h.count("router_base_info"), 2);
         answerWith({{"name", "Den"}});
         QCOMPARE(h.count("router_base_info"), 2);
-        QCOMPARE(shown("ridIrur_bind_router_mac_address"), h.sim.router().mac);
+        QCOMPARE(shown(SettingsKeys::kRidIrurBindRouterMac), h.sim.router().mac);
 
         answerWith({{"name", "Attic"}, {"mac", "AA:00:00:00:00:02"}});
         QCOMPARE(h.count("router_base_info"), 3);
-        QCOMPARE(shown("ridIrur_bind_router_mac_address"), QStringLiteral("AA:00:00:00:00:02"));
+        QCOMPARE(shown(SettingsKeys::kRidIrurBindRouterMac), QStringLiteral("AA:00:00:00:00:02"));
         QVERIFY(h.toasts().contains(news + "Attic"));
     }
 
@@ -205,35 +216,36 @@ private slots:
                                {"router_id", "R9"},
                                {"mac", "AA:00:00:00:00:09"}};
         QTest::newRow("answer") << 0 << full
-                                << QVariantMap{{"discovery_initName", "VuzRouter"},
-                                               {"discovery_router_name", "Den"},
-                                               {"discory_has_wan", "0"},
-                                               {"terminal_mac", "02:00:00:00:00:09"},
-                                               {"file_entry", "10.0.0.1:81"},
-                                               {"has_config", "1"},
-                                               {"sysentry", "10.0.0.1:80"},
-                                               {"router_id", "R9"},
-                                               {"discoveryRouter", "AA:00:00:00:00:09"}};
+                                << QVariantMap{
+                                       {SettingsKeys::kDiscoveryInitName, "VuzRouter"},
+                                       {SettingsKeys::kDiscoveryRouterName, "Den"},
+                                       {SettingsKeys::kDiscoveryHasWan, "0"},
+                                       {SettingsKeys::kTerminalMac, "02:00:00:00:00:09"},
+                                       {SettingsKeys::kFileEntry, "10.0.0.1:81"},
+                                       {SettingsKeys::kHasConfig, "1"},
+                                       {SettingsKeys::kSysEntry, "10.0.0.1:80"},
+                                       {SettingsKeys::kRouterId, "R9"},
+                                       {SettingsKeys::kDiscoveryRouter, "AA:00:00:00:00:09"}};
         QVariantMap partial = full;
         partial.remove("mac");
         partial.remove("has_wan");
         partial.remove("terminal_mac");
         QTest::newRow("no mac, no WAN flag, no phone MAC")
             << 0 << partial
-            << QVariantMap{{"discory_has_wan", "1"},
-                           {"terminal_mac", kKeep},
-                           {"router_id", "R9"},
-                           {"discoveryRouter", kNone}};
+            << QVariantMap{{SettingsKeys::kDiscoveryHasWan, "1"},
+                           {SettingsKeys::kTerminalMac, kKeep},
+                           {SettingsKeys::kRouterId, "R9"},
+                           {SettingsKeys::kDiscoveryRouter, kNone}};
         QTest::newRow("no JSON") << 1 << QVariantMap{}
-                                 << QVariantMap{{"discovery_initName", kNone},
-                                                {"discory_has_wan", "1"},
-                                                {"terminal_mac", kKeep},
-                                                {"sysentry", kNone},
-                                                {"discoveryRouter", kNone}};
-        const QVariantMap untouched{{"discovery_initName", kKeep},
-                                    {"sysentry", kKeep},
-                                    {"terminal_mac", kKeep},
-                                    {"discoveryRouter", kNone}};
+                                 << QVariantMap{{SettingsKeys::kDiscoveryInitName, kNone},
+                                                {SettingsKeys::kDiscoveryHasWan, "1"},
+                                                {SettingsKeys::kTerminalMac, kKeep},
+                                                {SettingsKeys::kSysEntry, kNone},
+                                                {SettingsKeys::kDiscoveryRouter, kNone}};
+        const QVariantMap untouched{{SettingsKeys::kDiscoveryInitName, kKeep},
+                                    {SettingsKeys::kSysEntry, kKeep},
+                                    {SettingsKeys::kTerminalMac, kKeep},
+                                    {SettingsKeys::kDiscoveryRouter, kNone}};
         QTest::newRow("HTTP 500") << 2 << full << untouched;
         QTest::newRow("dropped") << 3 << full << untouched;
     }
@@ -243,10 +255,10 @@ private slots:
         QFETCH(QVariantMap, stored);
         page = h.home(Session::Admin);
         QVERIFY(page);
-        const QVariantMap before{{"discovery_initName", "OLD"},
-                                 {"sysentry", h.routerAddress()},
-                                 {"terminal_mac", "02:00:00:00:00:01"},
-                                 {"discoveryRouter", "OLD"}};
+        const QVariantMap before{{SettingsKeys::kDiscoveryInitName, "OLD"},
+                                 {SettingsKeys::kSysEntry, h.routerAddress()},
+                                 {SettingsKeys::kTerminalMac, "02:00:00:00:00:01"},
+                                 {SettingsKeys::kDiscoveryRouter, "OLD"}};
         env().setDic(before);
         h.setDiscoveryAnswer(answer);
         std::optional<ScriptedCommand> portal;
@@ -287,15 +299,15 @@ private slots:
             page->loadRouterBaseInfo();
             QVERIFY(h.answered());
         }
-        QCOMPARE(shown("model"), QStringLiteral("ZT1"));
-        QVERIFY(!env().getBoolForKey("has_disk"));
+        QCOMPARE(shown(SettingsKeys::kModel), QStringLiteral("ZT1"));
+        QVERIFY(!env().getBoolForKey(SettingsKeys::kHasDisk));
 
         ScriptedCommand portal(h.sim, "router_base_info",
                                sim::SimAnswer::bytes("<html>login</html>", "text/html"));
         page->loadRouterBaseInfo();
         QVERIFY(h.answered());
-        QCOMPARE(shown("model"), QStringLiteral("ZT1"));
-        QVERIFY(!env().getBoolForKey("has_disk"));
+        QCOMPARE(shown(SettingsKeys::kModel), QStringLiteral("ZT1"));
+        QVERIFY(!env().getBoolForKey(SettingsKeys::kHasDisk));
     }
 
     // An answer with an error code stores and shows nothing; the relay's
@@ -305,20 +317,20 @@ private slots:
         QVERIFY(page);
         page->updateUserStatusMark();
         const QString devices = page->promptNumLbl->text();
-        env().removeItemForKey("router_network_error");
+        env().removeItemForKey(SettingsKeys::kRouterNetworkError);
         h.sim.faults().set("router_status", sim::Fault::code("30001").once());
         page->loadRouterStatusInfo();
         QVERIFY(h.answered());
-        QCOMPARE(shown("router_network_error"), kNone);
+        QCOMPARE(shown(SettingsKeys::kRouterNetworkError), kNone);
         QCOMPARE(page->promptNumLbl->text(), devices);
         QVERIFY(h.toasts().isEmpty());
 
-        env().removeItemForKey("discoveryRouter"); // through the relay from now on
+        env().removeItemForKey(SettingsKeys::kDiscoveryRouter); // through the relay from now on
         h.sim.faults().set("router_status", sim::Fault::relayCode("31028").once());
         page->loadRouterStatusInfo();
         QVERIFY(h.answered());
         QCOMPARE(h.sim.log().last().path, QString(VuzAvuruzApi::kRelayPath));
-        QVERIFY(env().getBoolForKey("unreachable_error"));
+        QVERIFY(env().getBoolForKey(SettingsKeys::kUnreachableError));
         page->updateUserStatusMark();
         QCOMPARE(page->getRouterStatusCode(), 6);
         QVERIFY(h.toasts().isEmpty());
@@ -335,12 +347,12 @@ private slots:
     void bindLabelAfterABind() {
         page = h.restart(Session::Cloud);
         QVERIFY(page);
-        env().removeItemForKey("ridIrur_bind_router_mac_address");
+        env().removeItemForKey(SettingsKeys::kRidIrurBindRouterMac);
         page->updateUserStatusMark();
         QCOMPARE(page->bindLbl->text(), platform::localized("status_router_unbound"));
         page->loadRouterStatusInfo();
         QVERIFY(h.answered());
-        QCOMPARE(shown("ridIrur_bind_router_mac_address"), h.sim.router().mac);
+        QCOMPARE(shown(SettingsKeys::kRidIrurBindRouterMac), h.sim.router().mac);
         QCOMPARE(page->bindLbl->text(), platform::localized("status_router_already_bind"));
         QVERIFY(page->getRouterStatusCode() != 8);
     }
@@ -359,7 +371,7 @@ private slots:
                 std::lock_guard guard(h.sim.stateLock());
                 h.sim.cloud().accounts[HomeHarness::cloudAccount()].boundMac = mac;
             }
-            env().updateObject(mac, "ridIrur_bind_router_mac_address");
+            env().updateObject(mac, SettingsKeys::kRidIrurBindRouterMac);
         };
         relate(cottage);
         page->updateUserStatusMark();
@@ -372,7 +384,7 @@ private slots:
         page->updateUserStatusMark();
         QCOMPARE(page->getRouterStatusCode(), 6);
         QCOMPARE(page->errorTextLbl->text(), platform::localized("error_router_unreachable"));
-        QCOMPARE(shown("ridIrur_bind_router_mac_address"), cottage);
+        QCOMPARE(shown(SettingsKeys::kRidIrurBindRouterMac), cottage);
         QCOMPARE(page->bindLbl->text(), platform::localized("status_router_already_bind"));
         page->onMainPageTerminalBntPress();
         QCOMPARE(h.lastToast(), platform::localized("error_router_unreachable"));
@@ -424,7 +436,7 @@ private slots:
                 false);
         if (kind == 4)
             h.sim.faults().set(kProfilePath, sim::Fault::dropped());
-        env().removeItemForKey("ridIrur_nickname");
+        env().removeItemForKey(SettingsKeys::kRidIrurNickname);
         const auto asked = h.sim.log().withPath(kProfilePath).size();
         page->updateUserStatusMark();
         QVERIFY(h.answered());
@@ -435,7 +447,7 @@ private slots:
         QCOMPARE(h.sim.log().withPath(kProfilePath).size(), askedFirst);
         const QString account = HomeHarness::cloudAccount();
         QCOMPARE(page->userStatusLbl->text(), label == "@" ? account : label);
-        QCOMPARE(shown("ridIrur_nickname"), stored == "@" ? account : stored);
+        QCOMPARE(shown(SettingsKeys::kRidIrurNickname), stored == "@" ? account : stored);
 
         // Back on screen with the cloud answering, the page asks again only
         // where no nickname came; the cloud's profile has none, so the account
@@ -447,7 +459,7 @@ private slots:
         const bool again = stored == " ";
         QCOMPARE(h.sim.log().withPath(kProfilePath).size(), askedFirst + (again ? 1 : 0));
         if (again)
-            QCOMPARE(shown("ridIrur_nickname"), account);
+            QCOMPARE(shown(SettingsKeys::kRidIrurNickname), account);
     }
 
     // The portrait: asked by the id's first part, kept under the whole id.
@@ -465,7 +477,7 @@ private slots:
         platform::ImageCache::shared().clearMemory();
 
         platform::Timing::setManualClock(true);
-        env().updateObject(id, "ridIrur_portrait_id");
+        env().updateObject(id, SettingsKeys::kRidIrurPortraitId);
         auto asked = [&] { return int(h.sim.log().withPath(kPortraitPath).size()); };
         const int before = asked();
         page->updateUserStatusMark();
@@ -522,7 +534,7 @@ private slots:
         h.sim.log().clear();
         // A portrait of its own per row: the page remembers how the last one fared.
         const QString id = QStringLiteral("P9_%1").arg(++m_rows);
-        env().updateObject(id, "ridIrur_portrait_id");
+        env().updateObject(id, SettingsKeys::kRidIrurPortraitId);
         for (int at = 0; at <= 60000; at += 2000) {
             const int asked = int(h.sim.log().withPath(kPortraitPath).size());
             page->updateUserStatusMark();
@@ -534,7 +546,7 @@ private slots:
         QCOMPARE(attemptedAt, (QList<int>{0, 4000, 12000, 28000, 60000}));
         QCOMPARE(page->userIconBtn->backgroundImage(), platform::imageNamed("main_top_head_blue"));
         QVERIFY(!platform::ImageCache::shared().diskImageExists(id));
-        env().removeItemForKey("ridIrur_portrait_id");
+        env().removeItemForKey(SettingsKeys::kRidIrurPortraitId);
         page->updateUserStatusMark();
     }
 };

@@ -1,5 +1,6 @@
 #include "support/TestMain.h"
 
+#include "core/SettingsKeys.h"
 #include "home/KivFeatureGate.h"
 #include "home/KivHomeAnswers.h"
 #include "home/KivPollSchedule.h"
@@ -18,24 +19,24 @@ class TestHomeDecisions : public QObject {
     // Stored values by their Env keys; "remote", "admin", "token" and
     // "unreachable" stand for the session and mode.
     static Scene::Input sceneInput(const QVariantMap& v) {
-        auto text = [&](const char* key) {
+        auto text = [&](const QString& key) {
             return v.contains(key) ? v.value(key).toString() : QString();
         };
         Scene::Input in;
-        in.wifiPassword24 = text("wifipwd_2G_error");
-        in.wifiPassword5 = text("wifipwd_5G_error");
-        in.networkError = text("router_network_error");
-        in.storeError = text("router_store_error");
-        in.sleep = text("beingSleep");
+        in.wifiPassword24 = text(SettingsKeys::kWifiPassword2GError);
+        in.wifiPassword5 = text(SettingsKeys::kWifiPassword5GError);
+        in.networkError = text(SettingsKeys::kRouterNetworkError);
+        in.storeError = text(SettingsKeys::kRouterStoreError);
+        in.sleep = text(SettingsKeys::kBeingSleep);
         in.unreachable = v.value("unreachable").toBool();
         in.remote = v.value("remote").toBool();
         in.admin = v.value("admin").toBool();
         in.hasToken = v.value("token", true).toBool();
-        in.configError = text("config_error");
-        in.hasConfig = text("has_config");
-        in.discoveredRouter = text("discoveryRouter");
-        in.boundRouter = v.contains("ridIrur_bind_router_mac_address")
-                             ? text("ridIrur_bind_router_mac_address")
+        in.configError = text(SettingsKeys::kConfigError);
+        in.hasConfig = text(SettingsKeys::kHasConfig);
+        in.discoveredRouter = text(SettingsKeys::kDiscoveryRouter);
+        in.boundRouter = v.contains(SettingsKeys::kRidIrurBindRouterMac)
+                             ? text(SettingsKeys::kRidIrurBindRouterMac)
                              : (v.value("admin").toBool() ? QString() : QStringLiteral("AA"));
         return in;
     }
@@ -53,77 +54,86 @@ private slots:
         const QString netGreen = "main_circle_net_green", netOrange = "main_circle_net_orange";
         QTest::newRow("nothing stored") << QVariantMap{} << 0 << "" << blue << netGreen;
         QTest::newRow("no password on either band")
-            << QVariantMap{{"wifipwd_2G_error", "0"}, {"wifipwd_5G_error", "0"}} << 2
-            << "status_no_wifi_password" << orange << netGreen;
+            << QVariantMap{{SettingsKeys::kWifiPassword2GError, "0"},
+                           {SettingsKeys::kWifiPassword5GError, "0"}}
+            << 2 << "status_no_wifi_password" << orange << netGreen;
         QTest::newRow("2.4 GHz without, 5 GHz missing")
-            << QVariantMap{{"wifipwd_2G_error", "0"}} << 2 << "status_no_24g_wifi_password"
-            << orange << netGreen;
-        QTest::newRow("5 GHz without")
-            << QVariantMap{{"wifipwd_2G_error", "1"}, {"wifipwd_5G_error", " 0"}} << 2
-            << "status_no_5g_wifi_password" << orange << netGreen;
+            << QVariantMap{{SettingsKeys::kWifiPassword2GError, "0"}} << 2
+            << "status_no_24g_wifi_password" << orange << netGreen;
+        QTest::newRow("5 GHz without") << QVariantMap{{SettingsKeys::kWifiPassword2GError, "1"},
+                                                      {SettingsKeys::kWifiPassword5GError, " 0"}}
+                                       << 2 << "status_no_5g_wifi_password" << orange << netGreen;
         QTest::newRow("cable unplugged beats the passwords")
-            << QVariantMap{{"wifipwd_2G_error", "0"},
-                           {"wifipwd_5G_error", "0"},
-                           {"router_network_error", "1"}}
+            << QVariantMap{{SettingsKeys::kWifiPassword2GError, "0"},
+                           {SettingsKeys::kWifiPassword5GError, "0"},
+                           {SettingsKeys::kRouterNetworkError, "1"}}
             << 3 << "status_router_cable_disconnect" << orange << netOrange;
-        QTest::newRow("no internet") << QVariantMap{{"router_network_error", "2"}} << 3
+        QTest::newRow("no internet") << QVariantMap{{SettingsKeys::kRouterNetworkError, "2"}} << 3
                                      << "internet_bug" << orange << netOrange;
         QTest::newRow("WAN settings wrong")
-            << QVariantMap{{"router_network_error", "3"}} << 3
+            << QVariantMap{{SettingsKeys::kRouterNetworkError, "3"}} << 3
             << "status_router_network_config_error" << orange << netOrange;
-        QTest::newRow("online") << QVariantMap{{"router_network_error", "0"}} << 0 << "" << blue
-                                << netGreen;
-        QTest::newRow("storage broken") << QVariantMap{{"router_store_error", "0"}} << 4
+        QTest::newRow("online") << QVariantMap{{SettingsKeys::kRouterNetworkError, "0"}} << 0 << ""
+                                << blue << netGreen;
+        QTest::newRow("storage broken") << QVariantMap{{SettingsKeys::kRouterStoreError, "0"}} << 4
                                         << "status_router_store_break" << orange << netGreen;
         QTest::newRow("storage empty is fine")
-            << QVariantMap{{"router_store_error", ""}} << 0 << "" << blue << netGreen;
+            << QVariantMap{{SettingsKeys::kRouterStoreError, ""}} << 0 << "" << blue << netGreen;
         QTest::newRow("storage 3 is fine")
-            << QVariantMap{{"router_store_error", "3"}} << 0 << "" << blue << netGreen;
-        QTest::newRow("storage recovering") << QVariantMap{{"router_store_error", "2"}} << 9
-                                            << "status_router_store_recover" << orange << netGreen;
-        QTest::newRow("storage error") << QVariantMap{{"router_store_error", "4"}} << 10
+            << QVariantMap{{SettingsKeys::kRouterStoreError, "3"}} << 0 << "" << blue << netGreen;
+        QTest::newRow("storage recovering")
+            << QVariantMap{{SettingsKeys::kRouterStoreError, "2"}} << 9
+            << "status_router_store_recover" << orange << netGreen;
+        QTest::newRow("storage error") << QVariantMap{{SettingsKeys::kRouterStoreError, "4"}} << 10
                                        << "ErrorCodes:31026" << orange << netGreen;
         QTest::newRow("disk write-protected")
-            << QVariantMap{{"router_store_error", "10"}} << 11
+            << QVariantMap{{SettingsKeys::kRouterStoreError, "10"}} << 11
             << "status_router_external_write_protect" << orange << netGreen;
-        QTest::newRow("disk broken") << QVariantMap{{"router_store_error", "11abc"}} << 12
-                                     << "status_router_external_break" << orange << netGreen;
+        QTest::newRow("disk broken") << QVariantMap{{SettingsKeys::kRouterStoreError, "11abc"}}
+                                     << 12 << "status_router_external_break" << orange << netGreen;
         QTest::newRow("asleep beats broken storage")
-            << QVariantMap{{"router_store_error", "0"}, {"beingSleep", "1"}} << 5
-            << "error_router_waitting" << orange << netGreen;
-        QTest::newRow("asleep, state 3") << QVariantMap{{"beingSleep", "3"}} << 5
+            << QVariantMap{{SettingsKeys::kRouterStoreError, "0"}, {SettingsKeys::kBeingSleep, "1"}}
+            << 5 << "error_router_waitting" << orange << netGreen;
+        QTest::newRow("asleep, state 3") << QVariantMap{{SettingsKeys::kBeingSleep, "3"}} << 5
                                          << "error_router_waitting" << orange << netGreen;
         QTest::newRow("Wi-Fi off by the schedule")
-            << QVariantMap{{"beingSleep", "2"}} << 1 << "status_wifi_already_close" << green
-            << netGreen;
+            << QVariantMap{{SettingsKeys::kBeingSleep, "2"}} << 1 << "status_wifi_already_close"
+            << green << netGreen;
         QTest::newRow("sleep text 4 is awake")
-            << QVariantMap{{"beingSleep", "4"}} << 0 << "" << blue << netGreen;
+            << QVariantMap{{SettingsKeys::kBeingSleep, "4"}} << 0 << "" << blue << netGreen;
         QTest::newRow("unreachable through the relay")
             << QVariantMap{{"unreachable", true}, {"remote", true}} << 6
             << "error_router_unreachable" << orange << netGreen;
         QTest::newRow("unreachable flag on the local network")
             << QVariantMap{{"unreachable", true}} << 0 << "" << blue << netGreen;
         QTest::newRow("not configured beats unreachable")
-            << QVariantMap{{"unreachable", true}, {"remote", true}, {"config_error", "0"}} << 7
-            << "status_router_no_init" << orange << netGreen;
+            << QVariantMap{{"unreachable", true},
+                           {"remote", true},
+                           {SettingsKeys::kConfigError, "0"}}
+            << 7 << "status_router_no_init" << orange << netGreen;
         QTest::newRow("local: discovery's flag of a discovered router")
-            << QVariantMap{{"has_config", "0"}, {"discoveryRouter", "AA"}, {"config_error", "1"}}
+            << QVariantMap{{SettingsKeys::kHasConfig, "0"},
+                           {SettingsKeys::kDiscoveryRouter, "AA"},
+                           {SettingsKeys::kConfigError, "1"}}
             << 7 << "status_router_no_init" << orange << netGreen;
         QTest::newRow("local: no discovered router, no code 7")
-            << QVariantMap{{"has_config", "0"}} << 0 << "" << blue << netGreen;
+            << QVariantMap{{SettingsKeys::kHasConfig, "0"}} << 0 << "" << blue << netGreen;
         QTest::newRow("remote reads the status answer's flag")
-            << QVariantMap{{"remote", true}, {"has_config", "0"}, {"discoveryRouter", "AA"}} << 0
-            << "" << blue << netGreen;
+            << QVariantMap{{"remote", true},
+                           {SettingsKeys::kHasConfig, "0"},
+                           {SettingsKeys::kDiscoveryRouter, "AA"}}
+            << 0 << "" << blue << netGreen;
         QTest::newRow("cloud user, bound MAC empty")
-            << QVariantMap{{"ridIrur_bind_router_mac_address", ""}} << 8 << "status_router_no_bind"
-            << orange << netGreen;
+            << QVariantMap{{SettingsKeys::kRidIrurBindRouterMac, ""}} << 8
+            << "status_router_no_bind" << orange << netGreen;
         QTest::newRow("not bound beats everything before")
-            << QVariantMap{{"router_network_error", "1"}, {"ridIrur_bind_router_mac_address", ""}}
+            << QVariantMap{{SettingsKeys::kRouterNetworkError, "1"},
+                           {SettingsKeys::kRidIrurBindRouterMac, ""}}
             << 8 << "status_router_no_bind" << orange << netGreen;
         QTest::newRow("administrator needs no bound router")
             << QVariantMap{{"admin", true}} << 0 << "" << blue << netGreen;
         QTest::newRow("signed out needs no bound router")
-            << QVariantMap{{"token", false}, {"ridIrur_bind_router_mac_address", ""}} << 0 << ""
+            << QVariantMap{{"token", false}, {SettingsKeys::kRidIrurBindRouterMac, ""}} << 0 << ""
             << blue << netGreen;
     }
     void scene() {
@@ -146,10 +156,10 @@ private slots:
     }
 
     void sceneCountsEveryFailedCheck() {
-        const Scene s = Scene::evaluate(sceneInput({{"wifipwd_2G_error", "0"},
-                                                    {"router_network_error", "2"},
-                                                    {"router_store_error", "0"},
-                                                    {"beingSleep", "2"}}));
+        const Scene s = Scene::evaluate(sceneInput({{SettingsKeys::kWifiPassword2GError, "0"},
+                                                    {SettingsKeys::kRouterNetworkError, "2"},
+                                                    {SettingsKeys::kRouterStoreError, "0"},
+                                                    {SettingsKeys::kBeingSleep, "2"}}));
         QCOMPARE(s.code, 1);
         QCOMPARE(s.errorCount, 4);
     }

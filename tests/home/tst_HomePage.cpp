@@ -1,5 +1,6 @@
 #include "HomeTestKit.h"
 #include "core/RequestTag.h"
+#include "core/SettingsKeys.h"
 
 #include "api/VuzAvuruzApi.h"
 #include "home/ToolViewController.h"
@@ -118,7 +119,7 @@ private slots:
         KivMainViewController* page = h.home(Session::Cloud);
         QVERIFY(page);
         h.normalState();
-        env().removeItemForKey("router_name");
+        env().removeItemForKey(SettingsKeys::kRouterName);
         page->promptNumLbl->setText(" ");
         page->updateMainPageInfo();
         QCOMPARE(page->getRouterStatusCode(), 0);
@@ -129,8 +130,8 @@ private slots:
         QVERIFY(page->errorTextLbl->isHidden() && page->errorImgView->isHidden());
         QVERIFY(!page->upXingNumLbl->isHidden() && !page->downXingKBSLbl->isHidden());
 
-        env().updateObject("1", "router_network_error");
-        env().updateObject("Den", "router_name");
+        env().updateObject("1", SettingsKeys::kRouterNetworkError);
+        env().updateObject("Den", SettingsKeys::kRouterName);
         page->updateMainPageInfo();
         QCOMPARE(env().routerStatusCode(), 3);
         QCOMPARE(page->routerNameLbl->text(), QStringLiteral("Den"));
@@ -142,8 +143,8 @@ private slots:
         QVERIFY(sameImage(page->leftLineImg->image(), "main_circle_line_orange.png"));
         QVERIFY(sameImage(page->errorImgView->image(), "main_circle_icon_error"));
 
-        env().updateObject("0", "router_network_error");
-        env().updateObject("2", "beingSleep");
+        env().updateObject("0", SettingsKeys::kRouterNetworkError);
+        env().updateObject("2", SettingsKeys::kBeingSleep);
         page->updateMainPageInfo();
         QCOMPARE(env().routerStatusCode(), 1);
         QVERIFY(sameImage(page->mainCircleImg->image(), "main_circle_bg_green"));
@@ -152,15 +153,15 @@ private slots:
 
         // The bind label says what the same pass found, also when only the
         // scene is asked for again.
-        env().updateObject("", "ridIrur_bind_router_mac_address");
+        env().updateObject("", SettingsKeys::kRidIrurBindRouterMac);
         page->updateUserStatusMark();
         QCOMPARE(page->bindLbl->text(), platform::localized("status_router_unbound"));
-        env().updateObject(h.sim.router().mac, "ridIrur_bind_router_mac_address");
+        env().updateObject(h.sim.router().mac, SettingsKeys::kRidIrurBindRouterMac);
         page->updateMainPageInfo();
         QCOMPARE(page->bindLbl->text(), platform::localized("status_router_already_bind"));
 
         // The model's router on coming on screen.
-        env().updateObject("ZT1", "model");
+        env().updateObject("ZT1", SettingsKeys::kModel);
         ScriptedCommand info(h.sim, "router_base_info", sim::SimAnswer::ok({{"model", "ZT1"}}));
         KivRazAvIvUIOps::pushToViewController(ScreenFactory::shared().makeSettingWifiVC());
         h.backToHome();
@@ -190,7 +191,8 @@ private slots:
         QFETCH(bool, hasSetNew);
         KivMainViewController* page = h.home(Session::Admin);
         QVERIFY(page);
-        env().setDic({{"new_version", newVersion}, {"old_version", oldVersion}});
+        env().setDic(
+            {{SettingsKeys::kNewVersion, newVersion}, {SettingsKeys::kOldVersion, oldVersion}});
         KivMainViewController::setHasSetNew(hasSetNew);
         page->updateUserStatusMark();
         QTEST(!page->setUpdateView->isHidden(), "shown");
@@ -235,25 +237,26 @@ private slots:
         QTest::addColumn<QString>("toast");
         QTest::addColumn<int>("actionType");
         QTest::newRow("not configured")
-            << QVariantMap{{"has_config", "0"}} << false << "KivInitSettingGuideVC"
+            << QVariantMap{{SettingsKeys::kHasConfig, "0"}} << false << "KivInitSettingGuideVC"
             << "" << -1;
         QTest::newRow("not configured, signed out")
-            << QVariantMap{{"has_config", "0"}} << true << "KivInitSettingGuideVC"
+            << QVariantMap{{SettingsKeys::kHasConfig, "0"}} << true << "KivInitSettingGuideVC"
             << "" << -1;
         QTest::newRow("signed out") << QVariantMap{} << true << "KivLoginViewController"
                                     << "" << -1;
-        QTest::newRow("asleep") << QVariantMap{{"beingSleep", "1"}} << false << "SettingRouterSysVC"
+        QTest::newRow("asleep") << QVariantMap{{SettingsKeys::kBeingSleep, "1"}} << false
+                                << "SettingRouterSysVC"
                                 << "" << 3;
-        QTest::newRow("unreachable")
-            << QVariantMap{{"unreachable_error", true}, {"discoveryRouter", QVariant()}} << false
-            << ""
-            << "error_router_unreachable" << -1;
+        QTest::newRow("unreachable") << QVariantMap{{SettingsKeys::kUnreachableError, true},
+                                                    {SettingsKeys::kDiscoveryRouter, QVariant()}}
+                                     << false << ""
+                                     << "error_router_unreachable" << -1;
         QTest::newRow("no bound router")
-            << QVariantMap{{"ridIrur_bind_router_mac_address", QVariant()}} << false
+            << QVariantMap{{SettingsKeys::kRidIrurBindRouterMac, QVariant()}} << false
             << "KivUserBindVC"
             << "" << -1;
         QTest::newRow("bound MAC stored empty")
-            << QVariantMap{{"ridIrur_bind_router_mac_address", ""}} << false
+            << QVariantMap{{SettingsKeys::kRidIrurBindRouterMac, ""}} << false
             << "KivCheckSpeedViewController"
             << "" << -1;
         QTest::newRow("nothing wrong") << QVariantMap{} << false << "KivCheckSpeedViewController"
@@ -294,14 +297,14 @@ private slots:
         QTest::newRow("internet") << "networkImg" << QVariantMap{} << "SettingInternetVC"
                                   << "";
         QTest::newRow("internet, no WAN port")
-            << "networkImg" << QVariantMap{{"has_wan", false}} << ""
+            << "networkImg" << QVariantMap{{SettingsKeys::kHasWan, false}} << ""
             << "";
         QTest::newRow("settings") << "settingBtn" << QVariantMap{} << "KivSettingViewController"
                                   << "";
         QTest::newRow("storage") << "fileMagBtn" << QVariantMap{} << "KivFileMngViewController"
                                  << "";
         QTest::newRow("storage, no disk")
-            << "fileMagBtn" << QVariantMap{{"has_disk_or_usb", false}} << ""
+            << "fileMagBtn" << QVariantMap{{SettingsKeys::kHasDiskOrUsb, false}} << ""
             << "totast_no_usb";
         QTest::newRow("app store") << "appMagBtn" << QVariantMap{} << "AppMagViewController"
                                    << "";
@@ -319,13 +322,15 @@ private slots:
             << "routerBtn" << QVariantMap{} << "KivRouterStatusViewController"
             << "";
         QTest::newRow("router, cable unplugged")
-            << "routerBtn" << QVariantMap{{"router_network_error", "1"}} << ""
+            << "routerBtn" << QVariantMap{{SettingsKeys::kRouterNetworkError, "1"}} << ""
             << "status_router_cable_disconnect";
         QTest::newRow("router, no Wi-Fi password")
-            << "routerBtn" << QVariantMap{{"wifipwd_5G_error", "0"}} << "SettingWifiVC"
+            << "routerBtn" << QVariantMap{{SettingsKeys::kWifiPassword5GError, "0"}}
+            << "SettingWifiVC"
             << "";
         QTest::newRow("router, storage broken")
-            << "routerBtn" << QVariantMap{{"router_store_error", "0"}} << "SettingRouterSysVC"
+            << "routerBtn" << QVariantMap{{SettingsKeys::kRouterStoreError, "0"}}
+            << "SettingRouterSysVC"
             << "";
     }
     void entries() {

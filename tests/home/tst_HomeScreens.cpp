@@ -1,4 +1,5 @@
 #include "HomeTestKit.h"
+#include "core/SettingsKeys.h"
 
 #include "platform/ui/View.h"
 
@@ -27,7 +28,7 @@ private slots:
         h.finish();
         h.reset();
         // The router is the bound one: no toast about a new router.
-        env().updateObject(h.sim.router().mac, "ridIrur_bind_router_mac_address");
+        env().updateObject(h.sim.router().mac, SettingsKeys::kRidIrurBindRouterMac);
         KivMainViewController* page = h.openHome(Session::Admin, english);
         QVERIFY(page);
         QVERIFY(h.refresh(page));

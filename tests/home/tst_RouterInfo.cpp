@@ -1,4 +1,5 @@
 #include "RouterToolsTestKit.h"
+#include "core/SettingsKeys.h"
 
 #include "api/VuzAvuruzApi.h"
 #include "home/KivRouterNameRule.h"
@@ -133,7 +134,7 @@ private slots:
         }
         QVariantMap stored;
         if (!boundMac)
-            stored.insert("ridIrur_bind_router_mac_address", QVariant());
+            stored.insert(SettingsKeys::kRidIrurBindRouterMac, QVariant());
         Page* page = openWith(answer, stored);
         QVERIFY(page);
         QStringList expected = fullRows();
@@ -153,11 +154,11 @@ private slots:
         answer.insert("has_5g", "0");
         Page* page = openWith(answer);
         QVERIFY(page);
-        QCOMPARE(h.stored("router_name"), QStringLiteral("Home"));
+        QCOMPARE(h.stored(SettingsKeys::kRouterName), QStringLiteral("Home"));
         QCOMPARE(page->routerNaneLbl->text(), QStringLiteral("Home"));
-        QCOMPARE(h.stored("model"), QStringLiteral("ZT3"));
-        QVERIFY(!env().getBoolForKey("has_5g"));
-        QVERIFY(env().getBoolForKey("has_disk_or_usb"));
+        QCOMPARE(h.stored(SettingsKeys::kModel), QStringLiteral("ZT3"));
+        QVERIFY(!env().getBoolForKey(SettingsKeys::kHas5g));
+        QVERIFY(env().getBoolForKey(SettingsKeys::kHasDiskOrUsb));
         QCOMPARE(page->statusValues().first(), QStringLiteral("zt3"));
 
         QCOMPARE(page->statusNames().first(), text("status_list_model"));
@@ -179,10 +180,10 @@ private slots:
     void nameWithoutAnswer() {
         QVariantMap answer = fullAnswer();
         answer.remove("name");
-        Page* page = openWith(answer, {{"router_name", QVariant()}});
+        Page* page = openWith(answer, {{SettingsKeys::kRouterName, QVariant()}});
         QVERIFY(page);
         QCOMPARE(page->routerNaneLbl->text(), QStringLiteral("Dravonel_Router"));
-        QVERIFY(!env().getValueForKey("router_name").isValid());
+        QVERIFY(!env().getValueForKey(SettingsKeys::kRouterName).isValid());
     }
 
     // An answer that says nothing readable about the router changes nothing:
@@ -197,13 +198,15 @@ private slots:
     void unreadableAnswer() {
         QFETCH(sim::SimAnswer, answer);
         ScriptedCommand info(h.sim, "router_base_info", answer);
-        Page* page = open({{"router_name", "Kept"}, {"model", "ZT1"}, {"has_5g", false}});
+        Page* page = open({{SettingsKeys::kRouterName, "Kept"},
+                           {SettingsKeys::kModel, "ZT1"},
+                           {SettingsKeys::kHas5g, false}});
         QVERIFY(page);
         QCOMPARE(h.count("router_base_info"), 1);
         QVERIFY(page->statusValues().isEmpty());
-        QCOMPARE(h.stored("router_name"), QStringLiteral("Kept"));
-        QCOMPARE(h.stored("model"), QStringLiteral("ZT1"));
-        QVERIFY(!env().getBoolForKey("has_5g"));
+        QCOMPARE(h.stored(SettingsKeys::kRouterName), QStringLiteral("Kept"));
+        QCOMPARE(h.stored(SettingsKeys::kModel), QStringLiteral("ZT1"));
+        QVERIFY(!env().getBoolForKey(SettingsKeys::kHas5g));
         QCOMPARE(page->routerNaneLbl->text(), QStringLiteral("Kept"));
     }
 
@@ -329,7 +332,7 @@ private slots:
         QCOMPARE(h.count("router_base_info"), renamed ? 2 : 1);
         const QString shown = renamed ? name : QStringLiteral("Demo");
         QCOMPARE(page->routerNaneLbl->text(), shown);
-        QCOMPARE(h.stored("router_name"), shown);
+        QCOMPARE(h.stored(SettingsKeys::kRouterName), shown);
         QVERIFY(!accounttest::overlayShows(page->popView()));
         // The next status answer of the router carries the new name too.
         if (renamed) {

@@ -1,4 +1,5 @@
 #include "HomeTestKit.h"
+#include "core/SettingsKeys.h"
 
 #include "home/KivEntryTile.h"
 #include "home/ToolViewController.h"
@@ -22,7 +23,7 @@ class TestToolsPage : public QObject {
     // The home page's scene pass over these stored values, then the tools page
     // ("<offline>": and then the network goes).
     ToolViewController* openTools(Session session, const QVariantMap& stored, bool english = true) {
-        QVariantMap values{{"model", "ZT1"}};
+        QVariantMap values{{SettingsKeys::kModel, "ZT1"}};
         values.insert(stored);
         if (!h.homeWith(session, values, english))
             return nullptr;
@@ -55,7 +56,9 @@ private slots:
         QVERIFY(openTools(Session::Cloud, {}, english));
         h.shoot(QStringLiteral("tools_") + (english ? "en" : "zh"));
         h.backToHome();
-        QVERIFY(openTools(Session::Cloud, {{"model", "ZT3"}, {"beingSleep", "1"}}, english));
+        QVERIFY(openTools(Session::Cloud,
+                          {{SettingsKeys::kModel, "ZT3"}, {SettingsKeys::kBeingSleep, "1"}},
+                          english));
         h.shoot(QStringLiteral("tools_other_model_asleep_") + (english ? "en" : "zh"));
     }
 
@@ -71,7 +74,7 @@ private slots:
     void tilesByModel() {
         QFETCH(QVariant, model);
         QFETCH(bool, withDisk);
-        ToolViewController* tools = openTools(Session::Cloud, {{"model", model}});
+        ToolViewController* tools = openTools(Session::Cloud, {{SettingsKeys::kModel, model}});
         QVERIFY(tools);
         QCOMPARE(!tools->fileBtn->isHidden(), withDisk);
         QCOMPARE(!tools->backupBtn->isHidden(), withDisk);
@@ -101,7 +104,8 @@ private slots:
         QFETCH(QVariant, beingSleep);
         QFETCH(QString, caption);
         QFETCH(QString, icon);
-        ToolViewController* tools = openTools(Session::Cloud, {{"beingSleep", beingSleep}});
+        ToolViewController* tools =
+            openTools(Session::Cloud, {{SettingsKeys::kBeingSleep, beingSleep}});
         QVERIFY(tools);
         QCOMPARE(tools->routerSleepLbl->text(), platform::localized(caption));
         QCOMPARE(tools->tiles().at(6)->icon()->image(), platform::imageNamed(icon));
@@ -142,15 +146,16 @@ private slots:
         QTest::addColumn<int>("actionType");
         const int cloud = int(Session::Cloud), admin = int(Session::Admin),
                   out = int(Session::SignedOut);
-        const QVariantMap asleep{{"beingSleep", "1"}};
-        const QVariantMap unreachable{{"unreachable_error", true}, {"discoveryRouter", QVariant()}};
+        const QVariantMap asleep{{SettingsKeys::kBeingSleep, "1"}};
+        const QVariantMap unreachable{{SettingsKeys::kUnreachableError, true},
+                                      {SettingsKeys::kDiscoveryRouter, QVariant()}};
         for (int tile : {0, 1, 2, 3, 4, 5, 7, 8})
             QTest::addRow("asleep, tile %d", tile)
                 << asleep << cloud << tile << "SettingRouterSysVC"
                 << "" << 3;
-        QTest::newRow("not configured passes")
-            << QVariantMap{{"has_config", "0"}} << cloud << 3 << "KivCheckSpeedViewController"
-            << "" << -1;
+        QTest::newRow("not configured passes") << QVariantMap{{SettingsKeys::kHasConfig, "0"}}
+                                               << cloud << 3 << "KivCheckSpeedViewController"
+                                               << "" << -1;
         QTest::newRow("unreachable") << unreachable << cloud << 1 << ""
                                      << "error_router_unreachable" << -1;
         QTest::newRow("unreachable, sleep tile") << unreachable << cloud << 6 << ""
@@ -163,27 +168,27 @@ private slots:
         QTest::newRow("signed out") << QVariantMap{} << out << 2 << "KivLoginViewController"
                                     << "" << -1;
         QTest::newRow("no bound router")
-            << QVariantMap{{"ridIrur_bind_router_mac_address", QVariant()}} << cloud << 2
+            << QVariantMap{{SettingsKeys::kRidIrurBindRouterMac, QVariant()}} << cloud << 2
             << "KivUserBindVC"
             << "" << -1;
         QTest::newRow("no bound router, sleep tile")
-            << QVariantMap{{"ridIrur_bind_router_mac_address", QVariant()}} << cloud << 6
+            << QVariantMap{{SettingsKeys::kRidIrurBindRouterMac, QVariant()}} << cloud << 6
             << "KivUserBindVC"
             << "" << -1;
         QTest::newRow("bound MAC stored empty")
-            << QVariantMap{{"ridIrur_bind_router_mac_address", ""}} << cloud << 2
+            << QVariantMap{{SettingsKeys::kRidIrurBindRouterMac, ""}} << cloud << 2
             << "HealthServiceViewController"
             << "" << -1;
         QTest::newRow("administrator without a bound router")
-            << QVariantMap{{"ridIrur_bind_router_mac_address", QVariant()}} << admin << 2
+            << QVariantMap{{SettingsKeys::kRidIrurBindRouterMac, QVariant()}} << admin << 2
             << "HealthServiceViewController"
             << "" << -1;
         QTest::newRow("no disk, after the gate")
-            << QVariantMap{{"has_disk_or_usb", false}} << cloud << 4 << ""
+            << QVariantMap{{SettingsKeys::kHasDiskOrUsb, false}} << cloud << 4 << ""
             << "totast_no_usb" << -1;
         QTest::newRow("no disk, asleep")
-            << QVariantMap{{"has_disk_or_usb", false}, {"beingSleep", "1"}} << cloud << 0
-            << "SettingRouterSysVC"
+            << QVariantMap{{SettingsKeys::kHasDiskOrUsb, false}, {SettingsKeys::kBeingSleep, "1"}}
+            << cloud << 0 << "SettingRouterSysVC"
             << "" << 3;
     }
     void gate() {
@@ -204,7 +209,7 @@ private slots:
 
     // The title bar's buttons are not gated.
     void titleBar() {
-        ToolViewController* tools = openTools(Session::Cloud, {{"beingSleep", "1"}});
+        ToolViewController* tools = openTools(Session::Cloud, {{SettingsKeys::kBeingSleep, "1"}});
         QVERIFY(tools);
         QTest::mouseClick(tools->titleBar()->rightButton(), Qt::LeftButton);
         QCOMPARE(h.topScreen(), QStringLiteral("KivSettingViewController"));

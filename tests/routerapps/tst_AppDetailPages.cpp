@@ -5,6 +5,7 @@
 // screenshots of the pages.
 
 #include "AppStoreTestKit.h"
+#include "core/SettingsKeys.h"
 #include "core/XolUtils.h"
 #include "platform/system/UrlOpener.h"
 #include "platform/ui/ImageCache.h"
@@ -123,8 +124,8 @@ private slots:
             std::lock_guard guard(h.sim.stateLock());
             h.sim.routerState().apps = m_demoApps;
         }
-        h.signInLocal();
-        Env::sharedEnv().updateObject(true, QStringLiteral("has_disk_or_usb"));
+        vuztest::signInLocal(h.sim);
+        Env::sharedEnv().updateObject(true, SettingsKeys::kHasDiskOrUsb);
         platform::UrlOpener::shared().reset();
         platform::ImageCache::shared().clearMemory();
         platform::ImageCache::shared().clearDisk();
@@ -292,7 +293,7 @@ private slots:
     }
     void installRequest() {
         QFETCH(bool, disk);
-        Env::sharedEnv().updateObject(disk, QStringLiteral("has_disk_or_usb"));
+        Env::sharedEnv().updateObject(disk, SettingsKeys::kHasDiskOrUsb);
         InstallCounter target;
         const QVariantMap catalogue = catalogueEntry(h.sim, kDownloader);
         AppDetailInfoVC* page = openDetail(record(installedEntry(), false, &catalogue), &target);

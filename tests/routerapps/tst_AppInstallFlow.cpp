@@ -5,6 +5,7 @@
 // screenshot of the cover.
 
 #include "AppStoreTestKit.h"
+#include "core/SettingsKeys.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TitleBar.h"
@@ -79,8 +80,8 @@ private slots:
             h.sim.routerState().appJobs.clear();
             h.sim.routerState().appSetupDelayPolls = 0;
         }
-        h.signInLocal();
-        Env::sharedEnv().updateObject(true, QStringLiteral("has_disk_or_usb"));
+        vuztest::signInLocal(h.sim);
+        Env::sharedEnv().updateObject(true, SettingsKeys::kHasDiskOrUsb);
         Timing::setManualClock(true);
     }
     void cleanup() {
@@ -305,7 +306,7 @@ private slots:
     }
 
     void noDiskNoRun() {
-        Env::sharedEnv().updateObject(false, QStringLiteral("has_disk_or_usb"));
+        Env::sharedEnv().updateObject(false, SettingsKeys::kHasDiskOrUsb);
         AppMagViewController* screen = openStore();
         QVERIFY(screen);
         ToastRecorder toasts;

@@ -2,6 +2,7 @@
 // and the catalogue request by sign-in, logos, start and stop, the refresh
 // tick and its guard, errors and leaving; screenshots of both pages.
 
+#include "core/SettingsKeys.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/Images.h"
 #include "routerapps/AppMagViewController.h"
@@ -89,9 +90,9 @@ private slots:
     void listsBySignIn() {
         QFETCH(bool, remote);
         if (remote)
-            h.signInRemote();
+            vuztest::signInRemote(h.sim, Harness::cloudAccount());
         else
-            h.signInLocal();
+            vuztest::signInLocal(h.sim);
         auto* screen = openStore();
         QVERIFY(screen);
         QCOMPARE(h.sent("app_info").size(), 1);
@@ -100,7 +101,8 @@ private slots:
         if (remote)
             QCOMPARE(bodyOf(h.sim.log().withPath(kCataloguePath).first()).value("platform"),
                      QVariant(h.sim.router().model));
-        QCOMPARE(Env::sharedEnv().getValueForKey("model").toString(), h.sim.router().model);
+        QCOMPARE(Env::sharedEnv().getValueForKey(SettingsKeys::kModel).toString(),
+                 h.sim.router().model);
         QCOMPARE(screen->hasRefreshTimer(), !remote);
         QVERIFY(!showsOverlay(screen->view()));
 
@@ -122,7 +124,7 @@ private slots:
     }
 
     void rowsShowRecord() {
-        h.signInLocal();
+        vuztest::signInLocal(h.sim);
         QList<QVariantMap> apps = {h.sim.routerState().apps.first()};
         apps[0]["running"] = "1";
         apps[0]["cpu"] = "0";
@@ -148,7 +150,7 @@ private slots:
     }
 
     void emptyListsShowTheirText() {
-        h.signInLocal();
+        vuztest::signInLocal(h.sim);
         setInstalled({});
         h.sim.faults().set("cloud_app_list", sim::Fault::code("30001").once());
         auto* screen = openStore();
@@ -187,7 +189,7 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QString, toast);
         platform::setLanguageEnglish(english);
-        h.signInLocal();
+        vuztest::signInLocal(h.sim);
         QList<QVariantMap> apps = {h.sim.routerState().apps.last()};
         apps[0]["running"] = running ? "1" : "0";
         apps[0]["can_stop"] = canStop ? "1" : "0";
@@ -221,7 +223,7 @@ private slots:
     }
 
     void refreshTickIsGuarded() {
-        h.signInLocal();
+        vuztest::signInLocal(h.sim);
         auto* screen = openStore();
         QVERIFY(screen);
         h.sim.log().clear();
@@ -256,7 +258,7 @@ private slots:
     }
     void badLogosAreIgnored() {
         QFETCH(sim::Fault, fault);
-        h.signInLocal();
+        vuztest::signInLocal(h.sim);
         h.sim.faults().set(kLogoPath, fault);
         auto* screen = openStore();
         QVERIFY(screen);
@@ -269,7 +271,7 @@ private slots:
     }
 
     void backLeaves() {
-        h.signInLocal();
+        vuztest::signInLocal(h.sim);
         auto* screen = openStore();
         QVERIFY(screen);
         QPointer<AppMagViewController> alive = screen;
@@ -286,7 +288,7 @@ private slots:
     void screenshots() {
         QFETCH(bool, english);
         platform::setLanguageEnglish(english);
-        h.signInLocal();
+        vuztest::signInLocal(h.sim);
         auto* screen = openStore();
         QVERIFY(screen);
         QTRY_VERIFY(h.sim.log().withPath(kLogoPath).size() >= 2);

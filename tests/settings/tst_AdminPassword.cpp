@@ -1,5 +1,7 @@
 #include "support/TestMain.h"
 
+#include "core/SettingsKeys.h"
+
 #include <QCryptographicHash>
 #include <QKeyEvent>
 
@@ -174,7 +176,7 @@ private slots:
         QCOMPARE(h.lastToast(), platform::localized("response_modify_admin_password_success"));
         QCOMPARE(h.depth(), 1);
         Env& env = Env::sharedEnv();
-        QCOMPARE(env.getValueForKey("current_login_password").toString(),
+        QCOMPARE(env.getValueForKey(SettingsKeys::kCurrentLoginPassword).toString(),
                  QStringLiteral("Secret 99"));
 
         h.sim.log().clear();
@@ -208,7 +210,8 @@ private slots:
         QCOMPARE(h.lastToast(), expectedText(toast));
         QCOMPARE(h.top(), screen);
         Env& env = Env::sharedEnv();
-        QCOMPARE(env.getValueForKey("current_login_password").toString(), adminPassword());
+        QCOMPARE(env.getValueForKey(SettingsKeys::kCurrentLoginPassword).toString(),
+                 adminPassword());
         QVERIFY(!env.token().isEmpty());
     }
 };

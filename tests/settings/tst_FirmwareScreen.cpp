@@ -2,6 +2,7 @@
 
 #include "SettingsTestKit.h"
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "core/XolUtils.h"
 #include "platform/system/Timing.h"
 #include "platform/ui/Button.h"
@@ -38,8 +39,10 @@ class TestFirmwareScreen : public QObject {
         if (!infoFault.isEmpty())
             h.sim.faults().set("get_firmware_info", sim::Fault::code(infoFault));
         Env& env = Env::sharedEnv();
-        env.updateObject(current.isEmpty() ? QVariant() : QVariant(current), "old_version");
-        env.updateObject(stored.isEmpty() ? QVariant() : QVariant(stored), "new_version");
+        env.updateObject(current.isEmpty() ? QVariant() : QVariant(current),
+                         SettingsKeys::kOldVersion);
+        env.updateObject(stored.isEmpty() ? QVariant() : QVariant(stored),
+                         SettingsKeys::kNewVersion);
         h.setRouter([&](sim::SimRouterState& s) {
             s.latestFirmware = latest;
             s.firmwareProgressScript.clear();
@@ -190,7 +193,7 @@ private slots:
     void firmwareInfo() {
         SettingUpGradeVC* screen = open("1.0.0", "", "1.1.0");
         QVERIFY(screen);
-        QCOMPARE(Env::sharedEnv().getValueForKey("new_version").toString(),
+        QCOMPARE(Env::sharedEnv().getValueForKey(SettingsKeys::kNewVersion).toString(),
                  QStringLiteral("1.1.0"));
         QVERIFY(!screen->changeLog()->text().isEmpty());
         QVERIFY(screen->isNeedUp());
@@ -202,7 +205,7 @@ private slots:
         KivRazAvIvUIOps::pushToViewController(h.screens.makeSettingUpGradeVC());
         auto* next = qobject_cast<SettingUpGradeVC*>(h.top());
         QVERIFY(next && next != screen && h.onScreen() && idle(next));
-        QCOMPARE(Env::sharedEnv().getValueForKey("new_version").toString(),
+        QCOMPARE(Env::sharedEnv().getValueForKey(SettingsKeys::kNewVersion).toString(),
                  QStringLiteral("1.1.0"));
         QCOMPARE(next->changeLog()->text(), QString());
         QVERIFY(next->isNeedUp());

@@ -2,6 +2,7 @@
 
 #include "SettingsTestKit.h"
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "core/XolUtils.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -23,7 +24,7 @@ class TestLampScreen : public QObject {
             return nullptr;
         if (remote)
             Env::sharedEnv().updateObject(QStringLiteral("02:00:00:00:00:99"),
-                                          QStringLiteral("discoveryRouter"));
+                                          SettingsKeys::kDiscoveryRouter);
         if (Env::sharedEnv().isRemoteMode() != remote)
             return nullptr;
         KivRazAvIvUIOps::pushToViewController(h.screens.makeSettingLedVC());

@@ -2,6 +2,7 @@
 
 #include "SettingsTestKit.h"
 #include "core/HomeServices.h"
+#include "core/SettingsKeys.h"
 #include "platform/ui/Label.h"
 #include "settings/SettingAboutVC.h"
 #include "settings/SettingViewCell.h"
@@ -46,7 +47,7 @@ private slots:
                 std::lock_guard guard(h.sim.stateLock());
                 h.sim.router().hasWan = wan;
             }
-            Env::sharedEnv().updateBool(wan, "has_wan");
+            Env::sharedEnv().updateBool(wan, SettingsKeys::kHasWan);
             KivSettingViewController* menu = h.pushMenu();
             QVERIFY(menu);
             QCOMPARE(menu->settingTable()->numberOfSections(), 3);
@@ -71,8 +72,8 @@ private slots:
         const int admin = int(Session::Admin), cloud = int(Session::Cloud),
                   out = int(Session::SignedOut);
         const QVariantMap none;
-        const QVariantMap asleep{{"beingSleep", "1"}};
-        const QVariantMap unbound{{"ridIrur_bind_router_mac_address", QVariant()}};
+        const QVariantMap asleep{{SettingsKeys::kBeingSleep, "1"}};
+        const QVariantMap unbound{{SettingsKeys::kRidIrurBindRouterMac, QVariant()}};
         QTest::newRow("wifi, admin") << admin << none << "router_set_wifi"
                                      << "SettingWifiVC"
                                      << "";
@@ -87,7 +88,8 @@ private slots:
                                                 << "";
         QTest::newRow("wifi, unreachable")
             << cloud
-            << QVariantMap{{"discoveryRouter", "02:00:00:00:99:99"}, {"<unreachable>", true}}
+            << QVariantMap{{SettingsKeys::kDiscoveryRouter, "02:00:00:00:99:99"},
+                           {"<unreachable>", true}}
             << "router_set_wifi"
             << "KivSettingViewController"
             << "error_router_unreachable";
@@ -95,7 +97,9 @@ private slots:
                                              << "KivUserBindVC"
                                              << "";
         QTest::newRow("account, cloud unbound asleep")
-            << cloud << QVariantMap{{"beingSleep", "1"}, {"ridIrur_bind_router_mac_address", {}}}
+            << cloud
+            << QVariantMap{{SettingsKeys::kBeingSleep, "1"},
+                           {SettingsKeys::kRidIrurBindRouterMac, {}}}
             << "router_set_account"
             << "KivUserBindVC"
             << "";
@@ -122,7 +126,7 @@ private slots:
         QVERIFY(home);
         for (auto it = stored.cbegin(); it != stored.cend(); ++it)
             if (it.key() == "<unreachable>")
-                Env::sharedEnv().updateBool(true, "unreachable_error");
+                Env::sharedEnv().updateBool(true, SettingsKeys::kUnreachableError);
             else
                 Env::sharedEnv().updateObject(it.value(), it.key());
         home->updateMainPageInfo();
@@ -245,7 +249,7 @@ private slots:
         QFETCH(QString, toast);
         KivMainViewController* home = h.homeReady(Session::Admin);
         QVERIFY(home);
-        Env::sharedEnv().updateObject(sleep, "beingSleep");
+        Env::sharedEnv().updateObject(sleep, SettingsKeys::kBeingSleep);
         home->updateMainPageInfo();
         KivSettingViewController* menu = h.pushMenu();
         QVERIFY(menu);
@@ -285,8 +289,8 @@ private slots:
         QVERIFY(h.onScreen());
         QCOMPARE(h.topScreen(), QStringLiteral("KivLoginViewController"));
         QVERIFY(Env::sharedEnv().token().isEmpty());
-        QVERIFY(SettingsHarness::stored("current_login_account").isNull());
-        QCOMPARE(SettingsHarness::stored("current_user_has_logout"), QStringLiteral("1"));
+        QVERIFY(SettingsHarness::stored(SettingsKeys::kCurrentLoginAccount).isNull());
+        QCOMPARE(SettingsHarness::stored(SettingsKeys::kCurrentUserHasLogout), QStringLiteral("1"));
         QVERIFY(h.page()->getCanSkipMainView());
         QPointer<KivSettingViewController> gone(menu);
         h.backToHome();
@@ -305,7 +309,8 @@ private slots:
         const QString lang = english ? "en" : "zh";
         KivMainViewController* home = h.homeReady(Session::Admin, english);
         QVERIFY(home);
-        Env::sharedEnv().setDic({{"new_version", "2.1.0"}, {"old_version", "2.0.0"}});
+        Env::sharedEnv().setDic(
+            {{SettingsKeys::kNewVersion, "2.1.0"}, {SettingsKeys::kOldVersion, "2.0.0"}});
         writeFile(Env::sharedEnv().getUserDownloadFolder() + "/clip.mp4", 3 * 1024 * 1024 + 300000);
         h.unreadAnswer(R"({"noFirstReadNum":"3"})");
         KivSettingViewController* menu = h.pushMenu();

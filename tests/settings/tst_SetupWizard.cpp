@@ -1,5 +1,7 @@
 #include "support/TestMain.h"
 
+#include "core/SettingsKeys.h"
+
 #include <QKeyEvent>
 
 #include "home/HomeTestKit.h"
@@ -76,9 +78,9 @@ public:
             return nullptr;
         Env& env = Env::sharedEnv();
         normalState();
-        env.updateObject(QStringLiteral("02:00:00:00:00:99"), QStringLiteral("discoveryRouter"));
-        env.updateObject(QStringLiteral("0"), QStringLiteral("config_error"));
-        env.updateObject(QStringLiteral("Stored name"), QStringLiteral("router_name"));
+        env.updateObject(QStringLiteral("02:00:00:00:00:99"), SettingsKeys::kDiscoveryRouter);
+        env.updateObject(QStringLiteral("0"), SettingsKeys::kConfigError);
+        env.updateObject(QStringLiteral("Stored name"), SettingsKeys::kRouterName);
         home->updateMainPageInfo();
         if (!env.isRemoteMode() || home->getRouterStatusCode() != 7)
             return nullptr;
@@ -411,7 +413,7 @@ private slots:
         QFETCH(QString, toast);
         KivInitSettingVC* wizard = h.local({{"has_wan", "0"}});
         QVERIFY(wizard);
-        Env::sharedEnv().updateObject(QStringLiteral("0"), QStringLiteral("config_error"));
+        Env::sharedEnv().updateObject(QStringLiteral("0"), SettingsKeys::kConfigError);
         if (fault == "500")
             h.sim.faults().set("router_init_config", sim::Fault::status(500));
         else if (fault == "raw")
@@ -435,8 +437,8 @@ private slots:
         QCOMPARE(wizard->statusText(), platform::localized(failed ? "init_setting_router_fail_tips"
                                                                   : "init_setting_is_on_setting"));
         QCOMPARE(h.lastToast(), toast.isEmpty() ? QString() : XolUtils::errorCodeText(toast));
-        QCOMPARE(WizardHarness::stored("current_login_account"), QString());
-        QCOMPARE(WizardHarness::stored("config_error"), QStringLiteral("0"));
+        QCOMPARE(WizardHarness::stored(SettingsKeys::kCurrentLoginAccount), QString());
+        QCOMPARE(WizardHarness::stored(SettingsKeys::kConfigError), QStringLiteral("0"));
     }
 
     // Failed, retry sends the same body again; skip relaunches and leaves
@@ -444,7 +446,7 @@ private slots:
     void retryAndSkip() {
         KivInitSettingVC* wizard = h.local({{"has_wan", "0"}});
         QVERIFY(wizard);
-        Env::sharedEnv().updateObject(QStringLiteral("0"), QStringLiteral("config_error"));
+        Env::sharedEnv().updateObject(QStringLiteral("0"), SettingsKeys::kConfigError);
         h.sim.faults().set("router_init_config", sim::Fault::status(500).once());
         h.fillWifi(wizard, "Home", "secret88");
         wizard->onWiFiSettingViewNextBtnClick();
@@ -463,7 +465,7 @@ private slots:
         // Skip from a failure: a fresh launch, the flag as it was.
         wizard = h.local({{"has_wan", "0"}});
         QVERIFY(wizard);
-        Env::sharedEnv().updateObject(QStringLiteral("0"), QStringLiteral("config_error"));
+        Env::sharedEnv().updateObject(QStringLiteral("0"), SettingsKeys::kConfigError);
         h.sim.faults().set("router_init_config", sim::Fault::code("31001"));
         h.fillWifi(wizard, "Home", "secret88");
         wizard->onWiFiSettingViewNextBtnClick();
@@ -472,7 +474,7 @@ private slots:
         QTest::mouseClick(wizard->skipButton(), Qt::LeftButton);
         QVERIFY(h.app->window() != window);
         QCOMPARE(h.rootClass(), QStringLiteral("KivNavigationController"));
-        QCOMPARE(WizardHarness::stored("config_error"), QStringLiteral("0"));
+        QCOMPARE(WizardHarness::stored(SettingsKeys::kConfigError), QStringLiteral("0"));
     }
 
     // No network: nothing goes out and the failed state offers the way on.
@@ -495,7 +497,7 @@ private slots:
     void localWait() {
         KivInitSettingVC* wizard = h.local({{"has_wan", "0"}});
         QVERIFY(wizard);
-        Env::sharedEnv().updateObject(QStringLiteral("0"), QStringLiteral("config_error"));
+        Env::sharedEnv().updateObject(QStringLiteral("0"), SettingsKeys::kConfigError);
         platform::Timing::setManualClock(true);
         h.fillWifi(wizard, "Home", "secret88");
         wizard->onWiFiSettingViewNextBtnClick();
@@ -506,7 +508,7 @@ private slots:
         QCOMPARE(wizard->state(), State::Waiting);
         platform::Timing::advance(1);
         QVERIFY(h.app->window() != window);
-        QCOMPARE(WizardHarness::stored("config_error"), QString(""));
+        QCOMPARE(WizardHarness::stored(SettingsKeys::kConfigError), QString(""));
         QCOMPARE(h.rootClass(), QStringLiteral("KivNavigationController"));
         QCOMPARE(h.count("router_status"), 0);
     }
@@ -547,7 +549,7 @@ private slots:
         KivMainViewController* home = h.page();
         if (seenConfigured) {
             // The page's own poll has already seen the router configured.
-            Env::sharedEnv().updateObject(QStringLiteral("1"), QStringLiteral("config_error"));
+            Env::sharedEnv().updateObject(QStringLiteral("1"), SettingsKeys::kConfigError);
             home->updateMainPageInfo();
         }
         platform::Window* window = h.app->window();
@@ -580,7 +582,8 @@ private slots:
         QCOMPARE(wizard->state(), State::Failed);
         QCOMPARE(h.lastToast(), XolUtils::errorCodeText("31221"));
         QVERIFY(!Env::sharedEnv().token().isEmpty());
-        QCOMPARE(WizardHarness::stored("current_login_account"), WizardHarness::cloudAccount());
+        QCOMPARE(WizardHarness::stored(SettingsKeys::kCurrentLoginAccount),
+                 WizardHarness::cloudAccount());
     }
 
     void screenshots_data() { hometest::addLanguageRows(); }

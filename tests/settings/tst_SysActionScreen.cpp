@@ -2,6 +2,7 @@
 
 #include "SettingsTestKit.h"
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "core/XolUtils.h"
 #include "platform/system/Timing.h"
 #include "platform/ui/Button.h"
@@ -44,7 +45,7 @@ class TestSysActionScreen : public QObject {
         // The router reports what the phone has stored, so that a late status
         // answer of the home page changes nothing.
         h.setRouter([&](sim::SimRouterState& st) {
-            st.sleepStatus = stored.value("beingSleep", "0").toString();
+            st.sleepStatus = stored.value(SettingsKeys::kBeingSleep, "0").toString();
         });
         KivMainViewController* home =
             h.homeReady(remote ? Session::Cloud : Session::Admin, english);
@@ -54,7 +55,7 @@ class TestSysActionScreen : public QObject {
         for (auto it = stored.cbegin(); it != stored.cend(); ++it)
             env.updateObject(it.value(), it.key());
         if (remote)
-            env.updateObject(kElsewhere, QStringLiteral("discoveryRouter"));
+            env.updateObject(kElsewhere, SettingsKeys::kDiscoveryRouter);
         home->updateMainPageInfo();
         if (env.isRemoteMode() != remote)
             return nullptr;
@@ -152,7 +153,8 @@ private slots:
         QFETCH(int, type);
         QFETCH(QString, sleep);
         QFETCH(bool, english);
-        SettingRouterSysVC* screen = open(type, {{"beingSleep", sleep}}, false, english);
+        SettingRouterSysVC* screen =
+            open(type, {{SettingsKeys::kBeingSleep, sleep}}, false, english);
         QVERIFY(screen);
         // Every shown label holds its whole text.
         for (Rules::Panel p : shownPanels(screen))
@@ -170,7 +172,7 @@ private slots:
         QTest::addColumn<bool>("remote");
         QTest::addColumn<int>("action");
         QTest::addColumn<QString>("command");
-        const QVariantMap awake{{"beingSleep", "0"}};
+        const QVariantMap awake{{SettingsKeys::kBeingSleep, "0"}};
         auto row = [](const char* name, int type, QVariantMap stored, bool remote, Action a,
                       const char* command) {
             QTest::newRow(name) << type << stored << remote << int(a) << command;
@@ -179,15 +181,19 @@ private slots:
         row("factory reset", 1, awake, false, Action::FactoryReset, "restore");
         row("restart", 2, awake, false, Action::Restart, "restart");
         row("format", 5, awake, false, Action::Format, "format_router_disk");
-        row("asleep (5): wake", 3, {{"beingSleep", "1"}}, false, Action::Wake, "router_wake");
-        row("asleep by schedule (5): wake", 3, {{"beingSleep", "3"}}, false, Action::Wake,
+        row("asleep (5): wake", 3, {{SettingsKeys::kBeingSleep, "1"}}, false, Action::Wake,
             "router_wake");
+        row("asleep by schedule (5): wake", 3, {{SettingsKeys::kBeingSleep, "3"}}, false,
+            Action::Wake, "router_wake");
         row("awake: sleep", 3, awake, false, Action::Sleep, "router_sleep");
-        row("waking (1): sleep", 3, {{"beingSleep", "2"}}, false, Action::Sleep, "router_sleep");
-        row("unconfigured (7): sleep", 3, {{"beingSleep", "0"}, {"config_error", "0"}}, true,
+        row("waking (1): sleep", 3, {{SettingsKeys::kBeingSleep, "2"}}, false, Action::Sleep,
+            "router_sleep");
+        row("unconfigured (7): sleep", 3,
+            {{SettingsKeys::kBeingSleep, "0"}, {SettingsKeys::kConfigError, "0"}}, true,
             Action::Sleep, "router_sleep");
         row("remote shut down", 0, awake, true, Action::ShutDown, "shutdown");
-        row("remote wake", 3, {{"beingSleep", "1"}}, true, Action::Wake, "router_wake");
+        row("remote wake", 3, {{SettingsKeys::kBeingSleep, "1"}}, true, Action::Wake,
+            "router_wake");
     }
     void actionRow() {
         QFETCH(int, type);
@@ -231,10 +237,10 @@ private slots:
     // Sleep or wake follows the status code at each moment: a wake laid out
     // earlier confirms a sleep once the router reads awake.
     void confirmationReadsTheStatusAgain() {
-        SettingRouterSysVC* screen = open(3, {{"beingSleep", "1"}});
+        SettingRouterSysVC* screen = open(3, {{SettingsKeys::kBeingSleep, "1"}});
         QVERIFY(screen);
         QCOMPARE(screen->laidOutRow()->action, Action::Wake);
-        Env::sharedEnv().updateObject(QStringLiteral("0"), QStringLiteral("beingSleep"));
+        Env::sharedEnv().updateObject(QStringLiteral("0"), SettingsKeys::kBeingSleep);
         h.page()->updateMainPageInfo();
         QTest::mouseClick(screen->button(), Qt::LeftButton);
         QCOMPARE(SettingsHarness::alertTags(), QList<int>{1003});
@@ -257,12 +263,12 @@ private slots:
         const QString reset = "response_Restore_factory_settings_success";
         // Not a key of the default table: the storage code's own text.
         const QString formatted = "#31026";
-        QTest::newRow("local reset") << 1 << "0" << false << "config_error"
-                                     << "0" << reset;
-        QTest::newRow("local sleep") << 3 << "0" << false << "beingSleep"
-                                     << "1" << QString("response_router_sleep_success");
-        QTest::newRow("local wake") << 3 << "1" << false << "beingSleep"
-                                    << "0" << QString("response_router_wakeup_success");
+        QTest::newRow("local reset")
+            << 1 << "0" << false << SettingsKeys::kConfigError << "0" << reset;
+        QTest::newRow("local sleep") << 3 << "0" << false << SettingsKeys::kBeingSleep << "1"
+                                     << QString("response_router_sleep_success");
+        QTest::newRow("local wake") << 3 << "1" << false << SettingsKeys::kBeingSleep << "0"
+                                    << QString("response_router_wakeup_success");
         QTest::newRow("local format") << 5 << "0" << false << ""
                                       << "" << formatted;
         QTest::newRow("remote format") << 5 << "0" << true << ""
@@ -290,10 +296,10 @@ private slots:
         QFETCH(QString, toast);
         // A real reset would end the session this test goes on with.
         hometest::ScriptedCommand keep(h.sim, "restore", sim::SimAnswer::ok());
-        SettingRouterSysVC* screen =
-            open(type, {{"beingSleep", sleep}, {"config_error", "1"}}, remote);
+        SettingRouterSysVC* screen = open(
+            type, {{SettingsKeys::kBeingSleep, sleep}, {SettingsKeys::kConfigError, "1"}}, remote);
         QVERIFY(screen);
-        if (key == "config_error") {
+        if (key == SettingsKeys::kConfigError) {
             // The page's own status, asked once it is back, agrees with the reset.
             std::lock_guard guard(h.sim.stateLock());
             h.sim.router().hasConfig = false;
@@ -304,8 +310,9 @@ private slots:
         if (toast.isEmpty()) {
             QVERIFY(screen->isPolling());
             QCOMPARE(h.top(), screen);
-            QCOMPARE(env.getValueForKey("beingSleep").toString(), sleep);
-            QCOMPARE(env.getValueForKey("config_error").toString(), QStringLiteral("1"));
+            QCOMPARE(env.getValueForKey(SettingsKeys::kBeingSleep).toString(), sleep);
+            QCOMPARE(env.getValueForKey(SettingsKeys::kConfigError).toString(),
+                     QStringLiteral("1"));
             QVERIFY(pollEnded(screen));
             return;
         }
@@ -314,10 +321,12 @@ private slots:
         if (!key.isEmpty()) {
             QCOMPARE(env.getValueForKey(key).toString(), value);
             // The home page has recomputed its status from the new value.
-            QCOMPARE(h.page()->getRouterStatusCode() == 5, key == "beingSleep" && value == "1");
+            QCOMPARE(h.page()->getRouterStatusCode() == 5,
+                     key == SettingsKeys::kBeingSleep && value == "1");
         } else {
-            QCOMPARE(env.getValueForKey("beingSleep").toString(), sleep);
-            QCOMPARE(env.getValueForKey("config_error").toString(), QStringLiteral("1"));
+            QCOMPARE(env.getValueForKey(SettingsKeys::kBeingSleep).toString(), sleep);
+            QCOMPARE(env.getValueForKey(SettingsKeys::kConfigError).toString(),
+                     QStringLiteral("1"));
         }
     }
 
@@ -333,7 +342,8 @@ private slots:
         QFETCH(sim::Fault, fault);
         QFETCH(QString, toast);
         hometest::ScriptedCommand keep(h.sim, "restore", sim::SimAnswer::ok());
-        SettingRouterSysVC* screen = open(1, {{"beingSleep", "0"}, {"config_error", "1"}}, true);
+        SettingRouterSysVC* screen =
+            open(1, {{SettingsKeys::kBeingSleep, "0"}, {SettingsKeys::kConfigError, "1"}}, true);
         QVERIFY(screen);
         h.sim.faults().set("restore", fault);
         QVERIFY(confirm(screen));
@@ -342,7 +352,8 @@ private slots:
         QCOMPARE(texts, toast.isEmpty() ? QStringList() : QStringList{expectedText(toast)});
         QCOMPARE(h.top(), screen);
         QVERIFY(!screen->isPolling());
-        QCOMPARE(Env::sharedEnv().getValueForKey("config_error").toString(), QStringLiteral("1"));
+        QCOMPARE(Env::sharedEnv().getValueForKey(SettingsKeys::kConfigError).toString(),
+                 QStringLiteral("1"));
     }
 
     // The remote wait: a turn per interval reads the status the home page
@@ -376,8 +387,8 @@ private slots:
         QFETCH(int, statusRequests);
         QFETCH(bool, confirmed);
         hometest::ScriptedCommand keep(h.sim, "restore", sim::SimAnswer::ok());
-        SettingRouterSysVC* screen =
-            open(type, {{"beingSleep", sleep}, {"config_error", "1"}}, true);
+        SettingRouterSysVC* screen = open(
+            type, {{SettingsKeys::kBeingSleep, sleep}, {SettingsKeys::kConfigError, "1"}}, true);
         QVERIFY(screen);
         const Action action = screen->laidOutRow()->action;
         const int interval = Rules::pollOf(action)->intervalMs;
@@ -433,11 +444,11 @@ private slots:
 
     // Remote sleep of a router that already reads asleep: one interval, no request.
     void pollEndsAtOnce() {
-        SettingRouterSysVC* screen = open(3, {{"beingSleep", "0"}}, true);
+        SettingRouterSysVC* screen = open(3, {{SettingsKeys::kBeingSleep, "0"}}, true);
         QVERIFY(screen);
         platform::Timing::setManualClock(true);
         QVERIFY(confirm(screen));
-        Env::sharedEnv().updateObject(QStringLiteral("1"), QStringLiteral("beingSleep"));
+        Env::sharedEnv().updateObject(QStringLiteral("1"), SettingsKeys::kBeingSleep);
         h.page()->updateMainPageInfo();
         QPointer<SettingRouterSysVC> alive = screen;
         platform::Timing::advance(3999);
@@ -453,7 +464,7 @@ private slots:
     // awake reading then is no "woken up", and the sleep's end comes with the
     // sleep's text.
     void pollKeepsTheAnsweredCommand() {
-        SettingRouterSysVC* screen = open(3, {{"beingSleep", "0"}}, true);
+        SettingRouterSysVC* screen = open(3, {{SettingsKeys::kBeingSleep, "0"}}, true);
         QVERIFY(screen);
         QCOMPARE(screen->laidOutRow()->action, Action::Sleep);
         script({{"0", true}});
@@ -461,11 +472,11 @@ private slots:
         QVERIFY(confirm(screen));
         QVERIFY(screen->isPolling());
         Env& env = Env::sharedEnv();
-        env.updateObject(QStringLiteral("1"), QStringLiteral("beingSleep"));
+        env.updateObject(QStringLiteral("1"), SettingsKeys::kBeingSleep);
         h.page()->updateMainPageInfo();
         screen->viewWillAppear(false);
         QCOMPARE(screen->laidOutRow()->action, Action::Wake);
-        env.updateObject(QStringLiteral("0"), QStringLiteral("beingSleep"));
+        env.updateObject(QStringLiteral("0"), SettingsKeys::kBeingSleep);
         h.page()->updateMainPageInfo();
 
         platform::Timing::advance(Rules::pollOf(Action::Sleep)->intervalMs);
@@ -481,7 +492,7 @@ private slots:
     // The wait goes on after the user has left; its end toasts and lets the
     // screen go without popping the page below.
     void pollOutlivesTheScreen() {
-        SettingRouterSysVC* screen = open(3, {{"beingSleep", "1"}}, true);
+        SettingRouterSysVC* screen = open(3, {{SettingsKeys::kBeingSleep, "1"}}, true);
         QVERIFY(screen);
         script({{"1", true}});
         platform::Timing::setManualClock(true);

@@ -1,5 +1,7 @@
 #include "support/TestMain.h"
 
+#include "core/SettingsKeys.h"
+
 #include <QKeyEvent>
 
 #include "SettingsTestKit.h"
@@ -56,7 +58,7 @@ class TestWifiScreen : public QObject {
             s.password24g = "secret88";
             s.password5g = "secret88";
         });
-        Env::sharedEnv().updateBool(has5g, "has_5g");
+        Env::sharedEnv().updateBool(has5g, SettingsKeys::kHas5g);
         KivRazAvIvUIOps::pushToViewController(h.screens.makeSettingWifiVC());
         auto* screen = qobject_cast<SettingWifiVC*>(h.top());
         if (!screen || !h.onScreen())

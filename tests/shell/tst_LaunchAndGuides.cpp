@@ -1,6 +1,7 @@
 #include "support/TestMain.h"
 
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "platform/data/UserDefaults.h"
 #include "platform/system/Timing.h"
 #include "platform/ui/Button.h"
@@ -179,19 +180,17 @@ private slots:
 
     // The start buttons record the dismissal (the main frame needs the delegate).
     void startRecordsDismissal() {
-        UserDefaults::standard().remove(QStringLiteral("isIgnoreFirstGuide"));
+        UserDefaults::standard().remove(SettingsKeys::kIgnoreFirstGuide);
         KivFirstGuideViewController paged;
         paged.view();
         paged.startPress();
-        QCOMPARE(UserDefaults::standard().value(QStringLiteral("isIgnoreFirstGuide")).toBool(),
-                 true);
+        QCOMPARE(UserDefaults::standard().value(SettingsKeys::kIgnoreFirstGuide).toBool(), true);
 
-        UserDefaults::standard().remove(QStringLiteral("isIgnoreFirstGuide"));
+        UserDefaults::standard().remove(SettingsKeys::kIgnoreFirstGuide);
         KivFirstGuideForZT3ViewController picture;
         picture.view();
         QTest::mouseClick(picture.startBtn, Qt::LeftButton);
-        QCOMPARE(UserDefaults::standard().value(QStringLiteral("isIgnoreFirstGuide")).toBool(),
-                 true);
+        QCOMPARE(UserDefaults::standard().value(SettingsKeys::kIgnoreFirstGuide).toBool(), true);
     }
 };
 

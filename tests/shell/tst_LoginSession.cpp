@@ -1,6 +1,7 @@
 #include "support/TestMain.h"
 
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "platform/data/SecureStore.h"
 #include "shell/KivLoginSession.h"
 
@@ -8,8 +9,8 @@
 class TestLoginSession : public QObject {
     Q_OBJECT
 
-    static QString storedText(const char* key) {
-        return Env::sharedEnv().getValueForKey(QLatin1String(key)).toString();
+    static QString storedText(const QString& key) {
+        return Env::sharedEnv().getValueForKey(key).toString();
     }
 
 private slots:
@@ -32,12 +33,12 @@ private slots:
         QFETCH(bool, stored);
         QFETCH(QString, boundMac);
         Env& env = Env::sharedEnv();
-        env.updateObject(QStringLiteral("friend@example.com"), "current_login_account");
-        env.updateObject(QStringLiteral("AA:BB:CC:00:00:01"), "ridIrur_bind_router_mac_address");
+        env.updateObject(QStringLiteral("friend@example.com"), SettingsKeys::kCurrentLoginAccount);
+        env.updateObject(QStringLiteral("AA:BB:CC:00:00:01"), SettingsKeys::kRidIrurBindRouterMac);
 
         QCOMPARE(KivLoginSession::storeCloudSession(answer).stored, stored);
-        QCOMPARE(storedText("ridIrur_bind_router_mac_address"), boundMac);
-        QCOMPARE(storedText("ridIrur_bind_router_mac_address").isEmpty(), boundMac.isEmpty());
+        QCOMPARE(storedText(SettingsKeys::kRidIrurBindRouterMac), boundMac);
+        QCOMPARE(storedText(SettingsKeys::kRidIrurBindRouterMac).isEmpty(), boundMac.isEmpty());
     }
 };
 

@@ -21,13 +21,13 @@
 #include "shell/AppDelegate.h"
 #include "shell/KivNavigationController.h"
 #include "shell/KivRazAvIvUIOps.h"
-#include "shell/ScreenFactory.h"
-#include "shell/ShellFeatures.h"
 #include "sim/SimFileCommands.h"
 #include "sim/Simulator.h"
 #include "storage/FileMngVC.h"
 #include "storage/KivFileMngViewController.h"
+#include "support/BlankFeatures.h"
 #include "support/MainFrameStart.h"
+#include "support/SignIn.h"
 #include "support/SimulatorStart.h"
 #include "support/TestMain.h"
 #include "support/ToastRecorder.h"
@@ -36,23 +36,6 @@
 #include <memory>
 
 namespace storagetest {
-
-// The feature screens the shell makes: plain blank screens.
-class BlankFeatures : public ShellFeatures {
-public:
-    platform::ViewController* makeHomePage(QObject* parent) override {
-        return new platform::ViewController(parent);
-    }
-    platform::ViewController* makeSettingsMenu() override { return new platform::ViewController; }
-    platform::ViewController* makeLoginScreen() override { return new platform::ViewController; }
-    platform::ViewController* makeSetupWizard() override { return new platform::ViewController; }
-    void openTransferDatabase() override {}
-    AlbumBackupService* albumBackupManager() override { return nullptr; }
-    ScreenFactory& screens() override { return m_screens; }
-
-private:
-    ScreenFactory m_screens;
-};
 
 class Harness {
 public:
@@ -83,28 +66,9 @@ public:
         sim.setCompressedRelayCommands({QStringLiteral("filelist")});
     }
 
-    // The router's administrator on the local network.
-    void signInLocal() {
-        Env& env = Env::sharedEnv();
-        env.updateObject(QStringLiteral("admin"), QStringLiteral("current_login_account"));
-        env.updateObject(sim.router().newAdminToken(), QStringLiteral("admin_access_token"));
-        env.updateObject(sim.router().mac, QStringLiteral("discoveryRouter"));
-    }
-
-    // A cloud user away from home: every command goes through the relay.
-    void signInRemote() {
-        const QString token = sim.cloud().openSession(cloudAccount());
-        Env& env = Env::sharedEnv();
-        env.updateObject(cloudAccount(), QStringLiteral("current_login_account"));
-        env.updateObject(token, QStringLiteral("ridIrur_access_token"));
-        env.updateObject(sim.cloud().session(token)->secretKey, QStringLiteral("secret_key"));
-        env.updateObject(sim.router().mac, QStringLiteral("ridIrur_bind_router_mac_address"));
-        env.removeItemForKey(QStringLiteral("discoveryRouter"));
-    }
-
     // The main frame in a shown window, with nothing pushed yet.
     void showMainFrame() {
-        app = std::make_unique<AppDelegate>(std::make_unique<BlankFeatures>());
+        app = std::make_unique<AppDelegate>(std::make_unique<vuztest::BlankFeatures>());
         vuztest::showMainFrame(*app);
     }
 

@@ -144,9 +144,9 @@ private slots:
         QFETCH(QString, detail);
         QFETCH(QString, icon);
         if (remote)
-            h.signInRemote();
+            vuztest::signInRemote(h.sim, Harness::cloudAccount());
         else
-            h.signInLocal();
+            vuztest::signInLocal(h.sim);
         KivFileListResp resp(entry);
         resp.isSelect = true;
         cell->updtaeCell(resp);

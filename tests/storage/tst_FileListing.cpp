@@ -69,7 +69,7 @@ private slots:
     }
     void init() {
         h.reset();
-        h.signInLocal();
+        vuztest::signInLocal(h.sim);
     }
     void cleanup() { h.finish(); }
 
@@ -84,7 +84,7 @@ private slots:
         QFETCH(bool, remote);
         QFETCH(bool, compressed);
         if (remote)
-            h.signInRemote();
+            vuztest::signInRemote(h.sim, Harness::cloudAccount());
         h.sim.setCompressedRelayCommands(compressed ? QSet<QString>{"filelist"} : QSet<QString>{});
 
         auto* browser = h.openBrowser(kMany);
@@ -220,7 +220,7 @@ private slots:
         QFETCH(QByteArray, header);
         QFETCH(QByteArray, value);
         QFETCH(bool, applied);
-        h.signInRemote();
+        vuztest::signInRemote(h.sim, Harness::cloudAccount());
         h.sim.setCompressedRelayCommands(compressed ? QSet<QString>{"filelist"} : QSet<QString>{});
         if (compressed)
             h.sim.setCompressedHeader(header, value);
@@ -332,7 +332,7 @@ private slots:
     void picturesFollowTheFolderShown() {
         QFETCH(bool, remote);
         if (remote)
-            h.signInRemote();
+            vuztest::signInRemote(h.sim, Harness::cloudAccount());
         auto* browser = openLoaded(kShare + "/Photos");
         QVERIFY(browser);
         const auto pictures = [browser] {
@@ -363,7 +363,7 @@ private slots:
         QFETCH(bool, remote);
         QFETCH(int, delayMs);
         if (remote)
-            h.signInRemote();
+            vuztest::signInRemote(h.sim, Harness::cloudAccount());
         h.sim.faults().set("filelist", sim::Fault::rawBody(answer({file("a")}, "500", "t")).once());
         auto* browser = openLoaded(kShare);
         QVERIFY(browser);

@@ -5,6 +5,7 @@
 // the bars and dialogs for people to look at.
 
 #include "StorageTestKit.h"
+#include "core/SettingsKeys.h"
 
 #include "platform/ui/TextField.h"
 #include "shell/widgets/ConfirmDialogView.h"
@@ -135,7 +136,7 @@ private slots:
     }
     void init() {
         h.reset();
-        h.signInLocal();
+        vuztest::signInLocal(h.sim);
         platform::Timing::setManualClock(true);
     }
     void cleanup() {
@@ -187,7 +188,7 @@ private slots:
     void createAndRename() {
         QFETCH(bool, remote);
         if (remote)
-            h.signInRemote();
+            vuztest::signInRemote(h.sim, Harness::cloudAccount());
         ToastRecorder toasts;
         const QString folder = makeFolder({"photo.jpg"});
         auto* browser = open(folder);
@@ -244,7 +245,7 @@ private slots:
         QFETCH(bool, move);
         QFETCH(bool, remote);
         if (remote)
-            h.signInRemote();
+            vuztest::signInRemote(h.sim, Harness::cloudAccount());
         platform::Timing::setManualClock(false);
         ToastRecorder toasts;
         const QString source = makeFolder({"x.txt", "y.txt", "z.txt"});
@@ -266,7 +267,8 @@ private slots:
         QCOMPARE(browser->opsType(), move ? 2 : 1);
         QVERIFY(visible(browser->fileCopyView()));
         QVERIFY(!visible(browser->downloadAddView()));
-        const QString key = move ? "beingMoveFilePath" : "beingCopyFilePath";
+        const QString key =
+            move ? SettingsKeys::kBeingMoveFilePath : SettingsKeys::kBeingCopyFilePath;
         QCOMPARE(Env::sharedEnv().getValueForKey(key).toStringList(), chosen);
 
         // The waiting paste goes along into the browser of another partition.
@@ -322,7 +324,10 @@ private slots:
         QVERIFY(Harness::settled(inside->api()));
         QCOMPARE(h.sent("copy").isEmpty(), !sent);
         QCOMPARE(visible(inside->fileCopyView()), !sent);
-        QCOMPARE(Env::sharedEnv().getValueForKey("beingCopyFilePath").toStringList().isEmpty(),
+        QCOMPARE(Env::sharedEnv()
+                     .getValueForKey(SettingsKeys::kBeingCopyFilePath)
+                     .toStringList()
+                     .isEmpty(),
                  sent);
         if (sent) {
             const QVariantList items = commandFields(h.sent("copy").last()).value("list").toList();
@@ -335,15 +340,21 @@ private slots:
         const QString folder = makeFolder({"a.txt"});
         auto* browser = open(folder);
         QVERIFY(browser);
-        Env::sharedEnv().updateObject(QStringList{"/mnt/x"}, "beingCopyFilePath");
+        Env::sharedEnv().updateObject(QStringList{"/mnt/x"}, SettingsKeys::kBeingCopyFilePath);
         mark(browser, {"a.txt"});
         browser->KivFileHandleViewMoveFileDidSelect();
         browser->onFileListViewCancelCopyBtnPress();
         QCOMPARE(browser->opsType(), 0);
         QVERIFY(!visible(browser->fileCopyView()));
         QVERIFY(visible(browser->downloadAddView()));
-        QVERIFY(Env::sharedEnv().getValueForKey("beingCopyFilePath").toStringList().isEmpty());
-        QVERIFY(Env::sharedEnv().getValueForKey("beingMoveFilePath").toStringList().isEmpty());
+        QVERIFY(Env::sharedEnv()
+                    .getValueForKey(SettingsKeys::kBeingCopyFilePath)
+                    .toStringList()
+                    .isEmpty());
+        QVERIFY(Env::sharedEnv()
+                    .getValueForKey(SettingsKeys::kBeingMoveFilePath)
+                    .toStringList()
+                    .isEmpty());
     }
 
     void deleteOnDisk_data() {
@@ -357,7 +368,7 @@ private slots:
         QFETCH(int, button);
         QFETCH(bool, remote);
         if (remote)
-            h.signInRemote();
+            vuztest::signInRemote(h.sim, Harness::cloudAccount());
         platform::Timing::setManualClock(false);
         ToastRecorder toasts;
         const QString folder = makeFolder({"a.txt", "b.txt", "c.txt"});
@@ -416,13 +427,14 @@ private slots:
         QFETCH(bool, remote);
         QFETCH(int, pauseMs);
         if (remote)
-            h.signInRemote();
+            vuztest::signInRemote(h.sim, Harness::cloudAccount());
         setScript({0, sim::SimDisk::TaskScript::IdForm::Text, false});
         const QString folder = makeFolder({"a.txt", "sub/"});
         auto* browser = open(folder);
         QVERIFY(browser);
         if (copy) {
-            Env::sharedEnv().updateObject(QStringList{folder + "/a.txt"}, "beingCopyFilePath");
+            Env::sharedEnv().updateObject(QStringList{folder + "/a.txt"},
+                                          SettingsKeys::kBeingCopyFilePath);
             auto* into = new FileMngVC;
             into->setFpathString(folder + "/sub");
             h.push(into);
@@ -459,7 +471,7 @@ private slots:
         QFETCH(int, form);
         QFETCH(bool, remote);
         if (remote)
-            h.signInRemote();
+            vuztest::signInRemote(h.sim, Harness::cloudAccount());
         const auto idForm = sim::SimDisk::TaskScript::IdForm(form);
         setScript({0, idForm, false});
         auto* browser = open(makeFolder({"a.txt"}));

@@ -98,7 +98,7 @@ private slots:
     }
     void init() {
         h.reset();
-        h.signInLocal();
+        vuztest::signInLocal(h.sim);
         platform::ImageCache::shared().clearMemory();
         platform::ImageCache::shared().clearDisk();
     }
@@ -129,7 +129,7 @@ private slots:
     }
 
     void remoteModeAsksNothing() {
-        h.signInRemote();
+        vuztest::signInRemote(h.sim, Harness::cloudAccount());
         auto* browser = openLoaded();
         QVERIFY(browser);
         QVERIFY(!browser->fileListArray().isEmpty());

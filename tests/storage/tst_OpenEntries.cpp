@@ -94,7 +94,7 @@ private slots:
     }
     void init() {
         h.reset();
-        h.signInLocal();
+        vuztest::signInLocal(h.sim);
         // The view-only fetches keep their records in the signed-in account's store.
         Env::sharedEnv().createUserFileDirectory();
         QVERIFY(KivFileDb::shared());
@@ -328,7 +328,7 @@ private slots:
         QVERIFY(!browser->fileListArray().isEmpty());
         h.finish();
 
-        h.signInRemote();
+        vuztest::signInRemote(h.sim, Harness::cloudAccount());
         ToastRecorder toasts;
         browser = openLoaded(kShare + "/Videos");
         QVERIFY(browser);

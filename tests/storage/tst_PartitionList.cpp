@@ -3,6 +3,7 @@
 // failures and leaving mid-request leave behind.
 
 #include "StorageTestKit.h"
+#include "core/SettingsKeys.h"
 #include "shell/WidgetTestKit.h"
 #include "storage/FileDiskCell.h"
 
@@ -92,7 +93,7 @@ private slots:
     }
     void init() {
         h.reset();
-        h.signInLocal();
+        vuztest::signInLocal(h.sim);
     }
     void cleanup() { h.finish(); }
 
@@ -169,7 +170,7 @@ private slots:
 
     void relayedListAndOpening() {
         h.reset();
-        h.signInRemote();
+        vuztest::signInRemote(h.sim, Harness::cloudAccount());
         auto* screen = openLoaded();
         QVERIFY(screen);
         QCOMPARE(h.sent("info").size(), 1);
@@ -206,13 +207,13 @@ private slots:
     }
 
     void backForgetsWaitingPaste() {
-        Env::sharedEnv().updateObject(QStringList{"/mnt/usb1/a"}, "beingCopyFilePath");
+        Env::sharedEnv().updateObject(QStringList{"/mnt/usb1/a"}, SettingsKeys::kBeingCopyFilePath);
         auto* screen = openLoaded();
         QVERIFY(screen);
         QPointer<KivFileMngViewController> guard(screen);
         screen->onFileMngViewBackPress();
-        QVERIFY(!Env::sharedEnv().getValueForKey("beingCopyFilePath").isValid());
-        QVERIFY(!Env::sharedEnv().getValueForKey("beingMoveFilePath").isValid());
+        QVERIFY(!Env::sharedEnv().getValueForKey(SettingsKeys::kBeingCopyFilePath).isValid());
+        QVERIFY(!Env::sharedEnv().getValueForKey(SettingsKeys::kBeingMoveFilePath).isValid());
         QVERIFY(h.top() != screen);
     }
 

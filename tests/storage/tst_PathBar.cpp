@@ -2,6 +2,7 @@
 // folder a tap opens, and the bar on the screen.
 
 #include "StorageTestKit.h"
+#include "core/SettingsKeys.h"
 #include "storage/FilePathBar.h"
 
 using namespace storagetest;
@@ -30,7 +31,7 @@ private slots:
     }
     void init() {
         h.reset();
-        h.signInLocal();
+        vuztest::signInLocal(h.sim);
     }
     void cleanup() { h.finish(); }
 
@@ -111,7 +112,7 @@ private slots:
         QCOMPARE(bar->contentSize().width(), content);
         QCOMPARE(bar->contentOffset().x(), content - 320);
 
-        Env::sharedEnv().updateObject(QStringList{"/mnt/usb1/a"}, "beingCopyFilePath");
+        Env::sharedEnv().updateObject(QStringList{"/mnt/usb1/a"}, SettingsKeys::kBeingCopyFilePath);
         browser->viewWillAppear(false);
         browser->selectedFileArray().append(browser->fileListArray().value(0));
         levels.at(1)->touchUpInside();
@@ -128,7 +129,7 @@ private slots:
 
         // With nothing waiting, a tap on the last level lists it again and
         // clears the selection.
-        Env::sharedEnv().removeItemForKey("beingCopyFilePath");
+        Env::sharedEnv().removeItemForKey(SettingsKeys::kBeingCopyFilePath);
         auto* other = h.openBrowser("/mnt/ridirur/Share/Photos");
         QVERIFY(Harness::settled(other->api()));
         other->selectedFileArray().append(other->fileListArray().value(0));

@@ -87,7 +87,7 @@ private slots:
     void initTestCase() { QVERIFY(h.start()); }
     void init() {
         h.reset();
-        h.signInLocal();
+        vuztest::signInLocal(h.sim);
         Env::sharedEnv().createUserFileDirectory();
         QVERIFY(KivFileDb::shared());
         platform::ImageCache::shared().clearMemory();

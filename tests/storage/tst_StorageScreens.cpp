@@ -22,7 +22,7 @@ private:
     void shoot(const QString& lang) {
         platform::setLanguageEnglish(lang == "en");
         h.reset();
-        h.signInLocal();
+        vuztest::signInLocal(h.sim);
 
         auto* partitions = h.openPartitionList();
         QVERIFY(Harness::settled(partitions->api()));

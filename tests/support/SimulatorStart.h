@@ -2,6 +2,7 @@
 
 #include "core/BuiltinSettings.h"
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "platform/data/SecureStore.h"
 #include "platform/network/HttpClient.h"
 #include "platform/network/NetworkMonitor.h"
@@ -37,8 +38,8 @@ inline void joinRouterNetwork(sim::Simulator& sim) {
     env.clearEnv();
     platform::NetworkMonitor::instance().setType(platform::NetworkMonitor::WiFi);
     const QString address = QStringLiteral("127.0.0.1:%1").arg(sim.routerPort());
-    env.updateObject(address, QStringLiteral("sysentry"));
-    env.updateObject(address, QStringLiteral("file_entry"));
+    env.updateObject(address, SettingsKeys::kSysEntry);
+    env.updateObject(address, SettingsKeys::kFileEntry);
 }
 
 // A cloud account bound to the simulated router, its password stored as the

@@ -13,6 +13,7 @@
 #include "platform/system/Timing.h"
 #include "sim/SimFileCommands.h"
 #include "sim/Simulator.h"
+#include "support/SignIn.h"
 #include "support/SimulatorStart.h"
 #include "transfer/KivDownloadFileItem.h"
 #include "transfer/KivFileDb.h"
@@ -30,6 +31,9 @@ namespace dltest {
 
 inline const QString kShare = QStringLiteral("/mnt/ridirur/Share");
 inline const QString kCloudAccount = QStringLiteral("user@example.com");
+// The transfer tests' sign-ins make the account's folders, as a login does:
+// the records and downloads live there.
+inline constexpr vuztest::SignInOptions kWithFolders{.userFolders = true};
 // Small blocks keep the files of the tests small while they still span several.
 constexpr qint64 kTestBlockSize = 65536;
 
@@ -116,32 +120,6 @@ public:
         sim.blocks().blockSize = kTestBlockSize;
         sim.blocks().blockSizeAsText = false;
         sim.blocks().lookupAddress = sim.host();
-    }
-
-    // The router's administrator on its network.
-    void signInLocal() {
-        Env& env = Env::sharedEnv();
-        env.updateObject(QStringLiteral("admin"), QStringLiteral("current_login_account"));
-        env.updateObject(sim.router().newAdminToken(), QStringLiteral("admin_access_token"));
-        env.updateObject(sim.router().mac, QStringLiteral("discoveryRouter"));
-        env.createUserFileDirectory();
-    }
-
-    // A cloud user away from home: everything goes through the relay.
-    void signInRemote() {
-        const QString token = sim.cloud().openSession(kCloudAccount);
-        Env& env = Env::sharedEnv();
-        env.updateObject(kCloudAccount, QStringLiteral("current_login_account"));
-        env.updateObject(token, QStringLiteral("ridIrur_access_token"));
-        env.updateObject(sim.cloud().session(token)->secretKey, QStringLiteral("secret_key"));
-        env.updateObject(sim.router().mac, QStringLiteral("ridIrur_bind_router_mac_address"));
-        env.removeItemForKey(QStringLiteral("discoveryRouter"));
-        env.createUserFileDirectory();
-    }
-
-    static void signOut() {
-        Env::sharedEnv().removeItemForKey(QStringLiteral("admin_access_token"));
-        Env::sharedEnv().removeItemForKey(QStringLiteral("ridIrur_access_token"));
     }
 
     QString hostPath(const QString& routerPath) {

@@ -5,6 +5,7 @@
 
 #include "api/records/KivFileListResp.h"
 #include "core/Env.h"
+#include "core/SettingsKeys.h"
 #include "platform/data/AppPaths.h"
 #include "platform/data/SecureStore.h"
 #include "platform/data/UserDefaults.h"
@@ -38,8 +39,8 @@ inline void resetPhone() {
 // Without a session token the mode is local.
 inline void signIn(const QString& account, const QString& mac = kMac) {
     Env& env = Env::sharedEnv();
-    env.updateObject(account, QStringLiteral("current_login_account"));
-    env.updateObject(mac, QStringLiteral("discoveryRouter"));
+    env.updateObject(account, SettingsKeys::kCurrentLoginAccount);
+    env.updateObject(mac, SettingsKeys::kDiscoveryRouter);
     env.createUserFileDirectory();
 }
 

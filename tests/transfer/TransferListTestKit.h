@@ -15,8 +15,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/KivNavigationController.h"
 #include "shell/KivRazAvIvUIOps.h"
-#include "shell/ScreenFactory.h"
-#include "shell/ShellFeatures.h"
+#include "support/BlankFeatures.h"
 #include "support/MainFrameStart.h"
 #include "support/TestMain.h"
 #include "transfer/KivFileDownloadManager.h"
@@ -28,22 +27,6 @@
 namespace tltest {
 
 using namespace uptest;
-
-class BlankFeatures : public ShellFeatures {
-public:
-    platform::ViewController* makeHomePage(QObject* parent) override {
-        return new platform::ViewController(parent);
-    }
-    platform::ViewController* makeSettingsMenu() override { return new platform::ViewController; }
-    platform::ViewController* makeLoginScreen() override { return new platform::ViewController; }
-    platform::ViewController* makeSetupWizard() override { return new platform::ViewController; }
-    void openTransferDatabase() override {}
-    AlbumBackupService* albumBackupManager() override { return nullptr; }
-    ScreenFactory& screens() override { return m_screens; }
-
-private:
-    ScreenFactory m_screens;
-};
 
 inline KivFileDb& store() {
     return *KivFileDb::shared();
@@ -112,7 +95,7 @@ public:
         finish();
         phone.reset();
         resetUploads(phone);
-        phone.signInLocal();
+        vuztest::signInLocal(phone.sim, kWithFolders);
         platform::setLanguageEnglish(true);
         emptyStore();
         store().setIsUploadRecordChanged(true);
@@ -121,7 +104,7 @@ public:
 
     // The screen pushed over the main frame on that page, settled.
     KivFileTransferVC* open(int page) {
-        app = std::make_unique<AppDelegate>(std::make_unique<BlankFeatures>());
+        app = std::make_unique<AppDelegate>(std::make_unique<vuztest::BlankFeatures>());
         vuztest::showMainFrame(*app);
         auto* screen = new KivFileTransferVC;
         screen->setCurrentPage(page);

@@ -6,6 +6,7 @@
 
 #include "DownloadTestKit.h"
 #include "StoreTestKit.h"
+#include "core/SettingsKeys.h"
 #include "platform/system/NotificationCenter.h"
 #include "transfer/KivFileUploadManager.h"
 #include "transfer/KivUploadFileItem.h"
@@ -66,7 +67,7 @@ inline KivFileUploadRecordPtr storedRecord(const QString& pathInPhone, const QSt
 // reset between tests has cleared it.
 inline std::unique_ptr<KivFileDb> reopenedStore() {
     Env::sharedEnv().updateObject(QString::fromLatin1(TransferRows::kSchemaVersion),
-                                  QStringLiteral("preDBVersion"));
+                                  SettingsKeys::kPreDbVersion);
     return KivFileDb::open();
 }
 

@@ -82,9 +82,9 @@ class TestBlockDeadline : public QObject {
 
     Transfer trickling(bool upload, bool relay, int times, bool overlong = false) {
         if (relay)
-            phone.signInRemote();
+            vuztest::signInRemote(phone.sim, kCloudAccount, kWithFolders);
         else
-            phone.signInLocal();
+            vuztest::signInLocal(phone.sim, kWithFolders);
         Transfer t;
         t.data = patterned(kFileSize, 31);
         std::lock_guard guard(phone.sim.stateLock());

@@ -24,7 +24,7 @@ private slots:
     }
     void init() {
         phone.reset();
-        phone.signInLocal();
+        vuztest::signInLocal(phone.sim, dltest::kWithFolders);
     }
 
     void everyTransferFailsAndTheUserIsToldOnce() {

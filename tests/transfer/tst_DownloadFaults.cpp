@@ -2,6 +2,7 @@
 
 #include "DownloadTestKit.h"
 #include "StoreTestKit.h"
+#include "core/SettingsKeys.h"
 #include "support/TestSeed.h"
 #include "transfer/KivDownloadFolderItem.h"
 #include "transfer/TransferPaths.h"
@@ -42,9 +43,9 @@ class TestDownloadFaults : public QObject {
 
     void signIn(bool remote) {
         if (remote)
-            phone.signInRemote();
+            vuztest::signInRemote(phone.sim, kCloudAccount, kWithFolders);
         else
-            phone.signInLocal();
+            vuztest::signInLocal(phone.sim, kWithFolders);
         QDir(appFolderJoin(Env::sharedEnv().getUserDownloadFolderComponent())).removeRecursively();
         Env::sharedEnv().createUserFileDirectory();
     }
@@ -68,7 +69,7 @@ class TestDownloadFaults : public QObject {
     // survive a restart (the fixture's reset clears them between cases).
     static KivFileDownloadRecordPtr afterRestart(const QString& resid) {
         Env::sharedEnv().updateObject(QString::fromLatin1(TransferRows::kSchemaVersion),
-                                      QStringLiteral("preDBVersion"));
+                                      SettingsKeys::kPreDbVersion);
         const auto reopened = KivFileDb::open();
         if (!reopened)
             return nullptr;
@@ -103,7 +104,7 @@ private slots:
     void initTestCase() { QVERIFY(phone.start()); }
     void init() {
         phone.reset();
-        Phone::signOut();
+        vuztest::signOut();
         std::lock_guard guard(phone.sim.stateLock());
         QDir(phone.hostPath(root)).removeRecursively();
     }

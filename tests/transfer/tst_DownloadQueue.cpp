@@ -66,12 +66,12 @@ private slots:
     void initTestCase() {
         QVERIFY(phone.start());
         phone.reset();
-        phone.signInLocal();
+        vuztest::signInLocal(phone.sim, kWithFolders);
         QVERIFY(KivFileDb::shared());
     }
     void init() {
         phone.reset();
-        phone.signInLocal();
+        vuztest::signInLocal(phone.sim, kWithFolders);
     }
     void cleanup() {
         manager.cancelAllOperations();

@@ -97,7 +97,7 @@ class TestFolderDownload : public QObject {
     void signIn(bool remote) {
         if (remote) {
             phone.reset();
-            phone.signInRemote();
+            vuztest::signInRemote(phone.sim, kCloudAccount, kWithFolders);
         }
         QDir(appFolderJoin(Env::sharedEnv().getUserDownloadFolderComponent())).removeRecursively();
     }
@@ -126,7 +126,7 @@ private slots:
     }
     void init() {
         phone.reset();
-        phone.signInLocal();
+        vuztest::signInLocal(phone.sim, kWithFolders);
         signIn(false);
         phone.sim.setCompressedRelayCommands({"filelist"});
         std::lock_guard guard(phone.sim.stateLock());

@@ -68,7 +68,7 @@ private slots:
     void init() {
         phone.reset();
         resetUploads(phone);
-        phone.signInLocal();
+        vuztest::signInLocal(phone.sim, kWithFolders);
     }
 
     void emptyFolder() {
@@ -266,7 +266,7 @@ private slots:
     void fileCutToWhatWasSent() {
         QFETCH(bool, relay);
         if (relay)
-            phone.signInRemote();
+            vuztest::signInRemote(phone.sim, kCloudAccount, kWithFolders);
         const QString name = relay ? "CutRelay" : "CutLocal";
         const QByteArray whole = patterned(3 * 262144 + 11, 95);
         const QString folder = putFolder(name, {{"c.bin", whole}});
@@ -312,7 +312,7 @@ private slots:
     void relayStartRefusedOnce() {
         QFETCH(QString, key);
         QFETCH(int, kind);
-        phone.signInRemote();
+        vuztest::signInRemote(phone.sim, kCloudAccount, kWithFolders);
         const QString name = QStringLiteral("Start%1").arg(QTest::currentDataTag()).remove(' ');
         const QString folder =
             putFolder(name, {{"1.bin", patterned(100, 96)}, {"2.bin", patterned(300, 97)}});
@@ -335,7 +335,7 @@ private slots:
     // A relayed folder resumed by a new task continues its interrupted file
     // at the block after the saved bytes, under the file's saved resid.
     void relayResume() {
-        phone.signInRemote();
+        vuztest::signInRemote(phone.sim, kCloudAccount, kWithFolders);
         const QByteArray big = patterned(4 * 262144, 70);
         const QString target = kShare + "/RelayFolder";
         const auto record =
@@ -373,7 +373,7 @@ private slots:
     void shrunkenFile() {
         QFETCH(bool, relay);
         if (relay)
-            phone.signInRemote();
+            vuztest::signInRemote(phone.sim, kCloudAccount, kWithFolders);
         const QString name = relay ? "ShrunkRelay" : "ShrunkLocal";
         const QByteArray now = patterned(1000, 90);
         const QString target = kShare + "/" + name;
@@ -390,7 +390,7 @@ private slots:
     // from finishing, and stays open with every block sent: the next run
     // sends the notice alone instead of passing the file over.
     void unconfirmedFileKeepsTheFolderOpen() {
-        phone.signInRemote();
+        vuztest::signInRemote(phone.sim, kCloudAccount, kWithFolders);
         const QByteArray small = patterned(100, 91);
         const QByteArray large = patterned(2 * 262144 + 3, 92);
         const QString target = kShare + "/Unconfirmed";

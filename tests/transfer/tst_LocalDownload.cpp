@@ -37,7 +37,7 @@ private slots:
     void initTestCase() { QVERIFY(phone.start()); }
     void init() {
         phone.reset();
-        phone.signInLocal();
+        vuztest::signInLocal(phone.sim, kWithFolders);
     }
 
     // 200000 bytes in blocks of 65536: four blocks, the second spoilt.
@@ -292,7 +292,7 @@ private slots:
             local.write(data);
         }
         if (signedOut)
-            Phone::signOut();
+            vuztest::signOut();
         auto recorder = std::make_shared<ResultRecorder>();
         Phone::run(task(record, recorder));
         QCOMPARE(phone.sent("download").size(), 0);

@@ -46,7 +46,7 @@ private slots:
     void init() {
         phone.reset();
         resetUploads(phone);
-        phone.signInLocal();
+        vuztest::signInLocal(phone.sim, kWithFolders);
     }
 
     // Every block: u32 BE meta length, the seven-key meta, the bytes; its
@@ -447,7 +447,7 @@ private slots:
     // Without a session nothing is sent and the record keeps its state.
     void noToken() {
         const auto record = storedRecord(putPhoneFile("quiet.bin", "abc"), kShare + "/quiet.bin");
-        Phone::signOut();
+        vuztest::signOut();
         auto recorder = std::make_shared<UploadRecorder>();
         QVERIFY(runUpload(record, recorder));
         QCOMPARE(blocks().size(), 0);

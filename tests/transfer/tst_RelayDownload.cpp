@@ -2,6 +2,7 @@
 
 #include "DownloadTestKit.h"
 #include "StoreTestKit.h"
+#include "core/SettingsKeys.h"
 #include "core/WeLog.h"
 #include "transfer/TransferState.h"
 
@@ -46,7 +47,7 @@ private slots:
     void initTestCase() { QVERIFY(phone.start()); }
     void init() {
         phone.reset();
-        phone.signInRemote();
+        vuztest::signInRemote(phone.sim, kCloudAccount, kWithFolders);
     }
 
     void blockSizeAndCount_data() {
@@ -317,7 +318,7 @@ private slots:
         WeLog::setSink(nullptr);
         QCOMPARE(record->fileStatus(), TransferState::Finished);
         const QString token = Env::sharedEnv().token();
-        const QString key = Env::sharedEnv().getValueForKey("secret_key").toString();
+        const QString key = Env::sharedEnv().getValueForKey(SettingsKeys::kSecretKey).toString();
         QVERIFY(!token.isEmpty() && !key.isEmpty() && !lines.isEmpty());
         for (const QString& line : lines)
             QVERIFY2(!line.contains(token) && !line.contains(key), qPrintable(line));
@@ -327,7 +328,7 @@ private slots:
         const QString path = kShare + "/nosession.bin";
         phone.putFile(path, 1000);
         const auto record = phone.fileRecord(path);
-        Phone::signOut();
+        vuztest::signOut();
         KivDownloadFileItemPtr item = KivDownloadFileItem::initWithDownloadRecord(record);
         Phone::run(item);
         QCOMPARE(phone.sim.log().count(), 0);

@@ -49,7 +49,7 @@ private slots:
     void init() {
         phone.reset();
         resetUploads(phone);
-        phone.signInRemote();
+        vuztest::signInRemote(phone.sim, kCloudAccount, kWithFolders);
     }
 
     // One block per 262144 bytes (at least one), numbered from 1, "mb" the
@@ -331,7 +331,7 @@ private slots:
         platform::OperationQueue queue(1);
         queue.addOperation(item);
         QTRY_COMPARE_WITH_TIMEOUT(notices().size(), 1, 20000);
-        Phone::signOut();
+        vuztest::signOut();
         phone.sim.releaseAllHeld();
         queue.waitUntilAllOperationsAreFinished();
         QVERIFY(recorder->successes.isEmpty() && recorder->failures.isEmpty());
@@ -341,7 +341,7 @@ private slots:
         QCOMPARE(row.value("uploadedSize").toLongLong(), qint64(data.size()));
         QCOMPARE(row.value("fileStatus").toInt(), TransferState::Running);
 
-        phone.signInRemote();
+        vuztest::signInRemote(phone.sim, kCloudAccount, kWithFolders);
         const auto reopened = reopenedStore();
         QVERIFY(reopened);
         const auto again = reopened->getUploadingRecordFromArray(record->resid());

@@ -2,6 +2,7 @@
 
 #include "api/records/KivFileListResp.h"
 #include "app/AppTestKit.h"
+#include "core/SettingsKeys.h"
 #include "transfer/KivFileDb.h"
 #include "transfer/KivFileDownloadManager.h"
 #include "transfer/KivFileUploadManager.h"
@@ -86,7 +87,8 @@ class TestStoreFollowsSession : public QObject {
         h.setDiscoveryAnswer(answer);
         h.app->api()->discoveryRouter();
         QVERIFY(h.settled());
-        QTRY_COMPARE(Env::sharedEnv().getValueForKey("discoveryRouter").toString(), mac);
+        QTRY_COMPARE(Env::sharedEnv().getValueForKey(SettingsKeys::kDiscoveryRouter).toString(),
+                     mac);
     }
 
     // Two tasks run and one waits on each queue; a change of router, mode
@@ -139,7 +141,7 @@ private slots:
         const QString adminDb = env.DbPath();
         seedDownloads(adminDb, {{"ADMIN_A", routerMac, 0}, {"ADMIN_B", kOtherMac, 0}},
                       env.getUserDownloadFolderComponent());
-        env.updateObject(QStringLiteral("10"), "preDBVersion");
+        env.updateObject(QStringLiteral("10"), SettingsKeys::kPreDbVersion);
 
         // The administrator signs in after discovery; the launch opens the store.
         Harness::guideSeen();
@@ -174,7 +176,7 @@ private slots:
         Harness::saveAccount(Harness::cloudAccount(), Harness::cloudPassword());
         env.doAutoLogin();
         QVERIFY(h.settled());
-        QTRY_VERIFY(!Harness::stored("ridIrur_access_token").isEmpty());
+        QTRY_VERIFY(!Harness::stored(SettingsKeys::kRidIrurAccessToken).isEmpty());
         QVERIFY(env.isRemoteMode());
         queueTasks(tasks);
         QVERIFY(store->checkIsRouterStatusChange());

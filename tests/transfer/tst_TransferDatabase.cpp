@@ -1,6 +1,7 @@
 #include "support/TestMain.h"
 
 #include "StoreTestKit.h"
+#include "core/SettingsKeys.h"
 #include "platform/system/Timing.h"
 #include "platform/ui/Localized.h"
 #include "platform/ui/ProgressHud.h"
@@ -98,7 +99,8 @@ class TestTransferDatabase : public QObject {
     static void insertOldDownloadRow(RawDb& db, const QString& resid) {
         db.exec("insert into DownloadRecord (resid,name,fileSize,downloadedSize,downloadUrl,"
                 "fileStatus,isDir,isRemoteMode,mac) values (?,?,?,?,?,?,?,?,?)",
-                {resid, "/mnt/k.bin", 10, 0, "/alice/download/k.bin", 2, 0, 0, kMac});
+                {resid, "/mnt/k.bin", 10, 0, "/alice/download/k.bin", TransferState::Running, 0, 0,
+                 kMac});
     }
 
 private slots:
@@ -141,11 +143,12 @@ private slots:
             insertOldDownloadRow(db, "OLD");
             db.exec(QString("PRAGMA user_version=%1").arg(own));
         }
-        Env::sharedEnv().updateObject(previous, "preDBVersion");
+        Env::sharedEnv().updateObject(previous, SettingsKeys::kPreDbVersion);
 
         auto store = KivFileDb::open();
         QVERIFY(store);
-        QCOMPARE(Env::sharedEnv().getValueForKey("preDBVersion").toString(), QString("10"));
+        QCOMPARE(Env::sharedEnv().getValueForKey(SettingsKeys::kPreDbVersion).toString(),
+                 QString("10"));
         QCOMPARE(store->downloadingArray().size(), kept ? 1 : 0);
         RawDb db(path);
         QCOMPARE(db.count("DownloadRecord"), kept ? 1 : 0);
@@ -162,7 +165,7 @@ private slots:
             resid = store->makeDownlodFile(entry("/mnt/keep.bin", "100"), false, true)->resid();
         }
         // The settings file was set aside as unreadable: no version in it.
-        Env::sharedEnv().removeItemForKey("preDBVersion");
+        Env::sharedEnv().removeItemForKey(SettingsKeys::kPreDbVersion);
         auto store = KivFileDb::open();
         QVERIFY(store->getDownloadingRecordFromArray(resid));
     }
@@ -615,9 +618,10 @@ private slots:
         const auto record = store->makeDownlodFile(entry("/mnt/t.bin", "100"), false, true);
         // A statement that fails half-way, after it changed a row and added one.
         RawDb(store->dbPath())
-            .exec("CREATE TRIGGER refuse AFTER UPDATE ON DownloadRecord WHEN NEW.fileStatus = 4 "
-                  "BEGIN INSERT INTO UploadRecord (resid) VALUES ('trace'); "
-                  "SELECT RAISE(FAIL, 'refused'); END");
+            .exec(QStringLiteral("CREATE TRIGGER refuse AFTER UPDATE ON DownloadRecord WHEN "
+                                 "NEW.fileStatus = %1 BEGIN INSERT INTO UploadRecord (resid) "
+                                 "VALUES ('trace'); SELECT RAISE(FAIL, 'refused'); END")
+                      .arg(TransferState::Failed));
         record->setDownloadedSize(40);
         record->setFileStatus(TransferState::Failed);
         store->updateDownloadRecord(record);

@@ -197,8 +197,8 @@ private slots:
 
     // Select-all on each page as the rules give, then the table shows it.
     void selectAll() {
-        upload("f1.txt", 10, 3, 10);
-        upload("f2.txt", 10, 3, 10);
+        upload("f1.txt", 10, TransferState::Finished, 10);
+        upload("f2.txt", 10, TransferState::Finished, 10);
         KivFileTransferVC* screen = s.open(0);
         auto finished = store().finishUploadArray();
         QCOMPARE(finished.size(), 2);
@@ -385,10 +385,10 @@ private slots:
         QTest::addColumn<int>("state");
         QTest::addColumn<bool>("queued");
         QTest::addColumn<int>("after");
-        QTest::newRow("waiting pauses") << 1 << false << 5;
-        QTest::newRow("running pauses") << 2 << false << 5;
-        QTest::newRow("failed starts") << 4 << true << 1;
-        QTest::newRow("paused starts") << 5 << true << 1;
+        QTest::newRow("waiting pauses") << TransferState::Waiting << false << TransferState::Paused;
+        QTest::newRow("running pauses") << TransferState::Running << false << TransferState::Paused;
+        QTest::newRow("failed starts") << TransferState::Failed << true << TransferState::Waiting;
+        QTest::newRow("paused starts") << TransferState::Paused << true << TransferState::Waiting;
     }
     void startStopPerState() {
         QFETCH(int, state);
@@ -407,7 +407,8 @@ private slots:
         platform::waitForBackgroundJobs();
         QCOMPARE(KivFileDownloadManager::shared().operationQueue().operationCount() > 0, queued);
         if (queued)
-            QVERIFY(record->fileStatus() == 1 || record->fileStatus() == 2);
+            QVERIFY(record->fileStatus() == TransferState::Waiting ||
+                    record->fileStatus() == TransferState::Running);
         else
             QCOMPARE(record->fileStatus(), after);
     }
@@ -429,10 +430,10 @@ private slots:
         auto* row = rowCell<FileTransferCell>(screen->downloadTableView(), 0, 0);
         QVERIFY(row);
         tapWhileBlockHeld(row->statusBtn());
-        QCOMPARE(record->fileStatus(), 5);
+        QCOMPARE(record->fileStatus(), TransferState::Paused);
         s.phone.sim.releaseAllHeld();
         KivFileDownloadManager::shared().operationQueue().waitUntilAllOperationsAreFinished();
-        QCOMPARE(record->fileStatus(), 5);
+        QCOMPARE(record->fileStatus(), TransferState::Paused);
         const quint64 stored = record->downloadedSize();
         QVERIFY(stored >= quint64(kTestBlockSize));
         QVERIFY(QFileInfo::exists(record->fullPathInPhone()));
@@ -465,11 +466,11 @@ private slots:
         auto* row = rowCell<FileTransferCell>(screen->uploadTableView(), 0, 0);
         QVERIFY(row);
         tapWhileBlockHeld(row->statusBtn());
-        QCOMPARE(record->fileStatus(), 5);
+        QCOMPARE(record->fileStatus(), TransferState::Paused);
         s.phone.sim.faults().clear();
         s.phone.sim.releaseAllHeld();
         KivFileUploadManager::shared().operationQueue().waitUntilAllOperationsAreFinished();
-        QCOMPARE(record->fileStatus(), 5);
+        QCOMPARE(record->fileStatus(), TransferState::Paused);
         const quint64 stored = record->uploadedSize();
         QVERIFY(stored > 0);
         QTRY_COMPARE_WITH_TIMEOUT(quint64(routerBytes(s.phone, record->tempPathInRouter()).size()),

@@ -18,21 +18,22 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QColor>("bar");
         const QColor green(0, 167, 60);
-        QTest::newRow("upload running") << 2 << true << "file_uploading"
+        QTest::newRow("upload running") << TransferState::Running << true << "file_uploading"
                                         << "transport_list_pause.png" << green;
-        QTest::newRow("download running") << 2 << false << "file_downloading"
+        QTest::newRow("download running") << TransferState::Running << false << "file_downloading"
                                           << "transport_list_pause.png" << green;
-        QTest::newRow("upload waiting") << 1 << true << "file_upload_waiting"
+        QTest::newRow("upload waiting") << TransferState::Waiting << true << "file_upload_waiting"
                                         << "transport_list_pause.png" << green;
-        QTest::newRow("download waiting") << 1 << false << "file_download_waiting"
-                                          << "transport_list_pause.png" << green;
-        QTest::newRow("upload failed") << 4 << true << "file_upload_fail"
+        QTest::newRow("download waiting")
+            << TransferState::Waiting << false << "file_download_waiting"
+            << "transport_list_pause.png" << green;
+        QTest::newRow("upload failed") << TransferState::Failed << true << "file_upload_fail"
                                        << "transport_list_restart.png" << QColor(255, 0, 0);
-        QTest::newRow("download failed") << 4 << false << "file_download_fail"
+        QTest::newRow("download failed") << TransferState::Failed << false << "file_download_fail"
                                          << "transport_list_restart.png" << QColor(255, 0, 0);
-        QTest::newRow("upload paused") << 5 << true << "file_upload_pause"
+        QTest::newRow("upload paused") << TransferState::Paused << true << "file_upload_pause"
                                        << "transport_list_start.png" << QColor(248, 181, 0);
-        QTest::newRow("download paused") << 5 << false << "file_download_pause"
+        QTest::newRow("download paused") << TransferState::Paused << false << "file_download_pause"
                                          << "transport_list_start.png" << QColor(248, 181, 0);
     }
     void rowLook() {
@@ -46,7 +47,7 @@ private slots:
     }
 
     void statesOutsideTheTableShowNothingNew() {
-        for (int state : {0, 3, 6, -1})
+        for (int state : {0, TransferState::Finished, 6, -1})
             QVERIFY(!TransferListRules::rowLook(state, true));
     }
 
@@ -96,11 +97,11 @@ private slots:
         QTest::addColumn<int>("state");
         QTest::addColumn<int>("action");
         using S = TransferListRules::StartStop;
-        QTest::newRow("waiting") << 1 << int(S::Pause);
-        QTest::newRow("running") << 2 << int(S::Pause);
-        QTest::newRow("finished") << 3 << int(S::Nothing);
-        QTest::newRow("failed") << 4 << int(S::Start);
-        QTest::newRow("paused") << 5 << int(S::Start);
+        QTest::newRow("waiting") << TransferState::Waiting << int(S::Pause);
+        QTest::newRow("running") << TransferState::Running << int(S::Pause);
+        QTest::newRow("finished") << TransferState::Finished << int(S::Nothing);
+        QTest::newRow("failed") << TransferState::Failed << int(S::Start);
+        QTest::newRow("paused") << TransferState::Paused << int(S::Start);
         QTest::newRow("unknown") << 9 << int(S::Nothing);
     }
     void startStop() {

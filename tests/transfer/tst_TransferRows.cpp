@@ -57,16 +57,20 @@ private slots:
         QTest::addColumn<int>("barWidth");
         const QColor green(0, 167, 60);
         QTest::newRow("running upload, half")
-            << true << 2 << quint64(5 << 20) << quint64(0) << quint64(10 << 20) << "Uploading"
+            << true << TransferState::Running << quint64(5 << 20) << quint64(0) << quint64(10 << 20)
+            << "Uploading"
             << "transport_list_pause.png" << green << "5.0 MB/10.0 MB (50.0%)" << 101;
         QTest::newRow("waiting download, empty file")
-            << false << 1 << quint64(0) << quint64(0) << quint64(0) << "Waiting"
+            << false << TransferState::Waiting << quint64(0) << quint64(0) << quint64(0)
+            << "Waiting"
             << "transport_list_pause.png" << green << "0 B/0 B (0.0%)" << 0;
         QTest::newRow("failed download, folder offset counts")
-            << false << 4 << quint64(1000) << quint64(536) << quint64(3000000) << "Failed"
+            << false << TransferState::Failed << quint64(1000) << quint64(536) << quint64(3000000)
+            << "Failed"
             << "transport_list_restart.png" << QColor(255, 0, 0) << "1.5 KB/2.9 MB (0.1%)" << 0;
         QTest::newRow("paused download, over-full")
-            << false << 5 << quint64(4000) << quint64(4000) << quint64(5000) << "Paused"
+            << false << TransferState::Paused << quint64(4000) << quint64(4000) << quint64(5000)
+            << "Paused"
             << "transport_list_start.png" << QColor(248, 181, 0) << "4.9 KB/4.9 KB (100.0%)" << 203;
     }
     void fill() {
@@ -113,11 +117,12 @@ private slots:
         for (const bool english : {true, false}) {
             const char* lang = english ? "en" : "zh";
             QTest::addRow("%s, downloading 100 of 700 MiB", lang)
-                << english << 2 << quint64(100) * 1048576 << quint64(700) * 1048576;
+                << english << TransferState::Running << quint64(100) * 1048576
+                << quint64(700) * 1048576;
             QTest::addRow("%s, waiting, 64 KiB of 256.1 KiB", lang)
-                << english << 1 << quint64(65536) << quint64(262246);
+                << english << TransferState::Waiting << quint64(65536) << quint64(262246);
             QTest::addRow("%s, failed at 1023.9 MiB of 4 GiB", lang)
-                << english << 4 << quint64(1073636966) << (quint64(4) << 30);
+                << english << TransferState::Failed << quint64(1073636966) << (quint64(4) << 30);
         }
     }
     void amountShowsWhole() {

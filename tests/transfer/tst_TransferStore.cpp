@@ -2,6 +2,7 @@
 
 #include "StoreTestKit.h"
 #include "core/KivFileUtils.h"
+#include "core/SettingsKeys.h"
 
 #include <thread>
 #include <vector>
@@ -64,30 +65,34 @@ private slots:
         QTest::addColumn<QString>("localName"); // empty: no record
         QTest::addColumn<int>("state");
         const QString share = "/mnt/ridirur/Share/";
-        QTest::newRow("free name") << share + "a.jpg"
-                                   << "10" << false << true << QStringList() << "a.jpg" << 2;
+        QTest::newRow("free name")
+            << share + "a.jpg"
+            << "10" << false << true << QStringList() << "a.jpg" << TransferState::Running;
         QTest::newRow("taken once")
             << share + "a.jpg"
-            << "10" << false << true << QStringList{"a.jpg"} << "a_0.jpg" << 2;
-        QTest::newRow("taken twice")
-            << share + "a.jpg"
-            << "10" << false << true << QStringList{"a.jpg", "a_0.jpg"} << "a_1.jpg" << 2;
+            << "10" << false << true << QStringList{"a.jpg"} << "a_0.jpg" << TransferState::Running;
+        QTest::newRow("taken twice") << share + "a.jpg"
+                                     << "10" << false << true << QStringList{"a.jpg", "a_0.jpg"}
+                                     << "a_1.jpg" << TransferState::Running;
         QTest::newRow("extension twice: base ends at its first occurrence")
             << share + "x.gz.gz"
-            << "10" << false << true << QStringList{"x.gz.gz", "x_0.gz"} << "x_1.gz" << 2;
+            << "10" << false << true << QStringList{"x.gz.gz", "x_0.gz"} << "x_1.gz"
+            << TransferState::Running;
         QTest::newRow("dotless name is numbered too")
             << share + "README"
-            << "10" << false << true << QStringList{"README"} << "README_0" << 2;
+            << "10" << false << true << QStringList{"README"} << "README_0"
+            << TransferState::Running;
         QTest::newRow("empty file made finished")
             << share + "e.txt"
-            << "0" << false << true << QStringList() << "e.txt" << 3;
+            << "0" << false << true << QStringList() << "e.txt" << TransferState::Finished;
         QTest::newRow("folder of size -1")
             << share + "Photos"
-            << "-1" << true << true << QStringList() << "Photos" << 2;
+            << "-1" << true << true << QStringList() << "Photos" << TransferState::Running;
         // Merged, a file there of the listed size would pass for this folder's.
         QTest::newRow("folder name taken: numbered after its whole name")
             << share + "v1.2"
-            << "-1" << true << true << QStringList{"v1.2", "v1.2_0"} << "v1.2_1" << 2;
+            << "-1" << true << true << QStringList{"v1.2", "v1.2_0"} << "v1.2_1"
+            << TransferState::Running;
         QTest::newRow("name ending the path with a slash")
             << share << "10" << false << true << QStringList() << "" << 0;
         QTest::newRow("dot-dot") << share + ".."
@@ -176,9 +181,9 @@ private slots:
         QVERIFY(!store->makeUploadFile("/alice/download/a.txt", false, "/mnt/a.txt"));
 
         // A MAC that cannot be read now does not forget the router seen before.
-        Env::sharedEnv().updateObject(kMac, "discoveryRouter");
+        Env::sharedEnv().updateObject(kMac, SettingsKeys::kDiscoveryRouter);
         QVERIFY(store->checkIsRouterStatusChange());
-        Env::sharedEnv().removeItemForKey("discoveryRouter");
+        Env::sharedEnv().removeItemForKey(SettingsKeys::kDiscoveryRouter);
         const auto record = store->makeUploadFile("/alice/download/a.txt", false, "/mnt/a.txt");
         QVERIFY(record);
         QCOMPARE(record->macAddress(), kMac);

@@ -386,9 +386,9 @@ private slots:
         phone.reset();
         resetUploads(phone);
         if (relayed(Road(road)))
-            phone.signInRemote();
+            vuztest::signInRemote(phone.sim, kCloudAccount, kWithFolders);
         else
-            phone.signInLocal();
+            vuztest::signInLocal(phone.sim, kWithFolders);
         const Case c = makeCase(Road(road), plan, name);
         QVERIFY(!c.files.isEmpty());
         auto recorder = std::make_shared<UploadRecorder>();

@@ -64,7 +64,7 @@ private slots:
     void init() {
         phone.reset();
         resetUploads(phone);
-        phone.signInLocal();
+        vuztest::signInLocal(phone.sim, kWithFolders);
         QVERIFY(KivFileDb::shared());
         baseRows = baseListed = baseFinished = 0;
         baseRows = rows();

@@ -136,43 +136,43 @@ QVariant fromInteger(qint64 n) {
 class CborReader {
 public:
     CborReader(const QByteArray& bytes, const PlainData::Limits& limits)
-        : bytes_(bytes)
-        , in_(bytes)
-        , limits_(limits) {}
+        : m_bytes(bytes)
+        , m_in(bytes)
+        , m_limits(limits) {}
 
     std::optional<QVariant> readAll() {
-        if (bytes_.size() > limits_.maxBytes)
+        if (m_bytes.size() > m_limits.maxBytes)
             return std::nullopt;
         std::optional<QVariant> value = read(0);
-        if (!value || in_.lastError() != QCborError::NoError ||
-            in_.currentOffset() != bytes_.size())
+        if (!value || m_in.lastError() != QCborError::NoError ||
+            m_in.currentOffset() != m_bytes.size())
             return std::nullopt;
         return value;
     }
 
 private:
-    qint64 remaining() const { return bytes_.size() - in_.currentOffset(); }
+    qint64 remaining() const { return m_bytes.size() - m_in.currentOffset(); }
 
-    bool count() { return ++values_ <= limits_.maxValues; }
+    bool count() { return ++m_values <= m_limits.maxValues; }
 
     // A text or byte string, chunk by chunk; no chunk may claim more than
     // what is left of the input, so nothing is allocated beyond it.
     std::optional<QByteArray> readStringBytes() {
         QByteArray out("");
         for (;;) {
-            const qsizetype chunk = in_.currentStringChunkSize();
+            const qsizetype chunk = m_in.currentStringChunkSize();
             if (chunk < 0) {
                 // No more chunks, or an error: the reader tells which.
-                auto end = in_.readStringChunk(nullptr, 0);
+                auto end = m_in.readStringChunk(nullptr, 0);
                 if (end.status == QCborStreamReader::EndOfString)
                     return out;
                 return std::nullopt;
             }
-            if (chunk > remaining() || out.size() + chunk > limits_.maxBytes)
+            if (chunk > remaining() || out.size() + chunk > m_limits.maxBytes)
                 return std::nullopt;
             const qsizetype at = out.size();
             out.resize(at + chunk);
-            auto r = in_.readStringChunk(out.data() + at, chunk);
+            auto r = m_in.readStringChunk(out.data() + at, chunk);
             if (r.status == QCborStreamReader::Error || r.data != chunk)
                 return std::nullopt;
             if (r.status == QCborStreamReader::EndOfString)
@@ -181,7 +181,7 @@ private:
     }
 
     std::optional<QString> readText() {
-        if (!in_.isString())
+        if (!m_in.isString())
             return std::nullopt;
         const auto utf8 = readStringBytes();
         if (!utf8)
@@ -198,18 +198,18 @@ private:
     std::optional<QVariant> read(int depth) {
         if (!count())
             return std::nullopt;
-        switch (in_.type()) {
+        switch (m_in.type()) {
         case QCborStreamReader::UnsignedInteger: {
-            const quint64 n = in_.toUnsignedInteger();
-            in_.next();
+            const quint64 n = m_in.toUnsignedInteger();
+            m_in.next();
             if (n > quint64(std::numeric_limits<qint64>::max()))
                 return QVariant(qulonglong(n));
             return fromInteger(qint64(n));
         }
         case QCborStreamReader::NegativeInteger: {
             // The reader gives the value's magnitude: 1 for -1.
-            const quint64 magnitude = quint64(in_.toNegativeInteger());
-            in_.next();
+            const quint64 magnitude = quint64(m_in.toNegativeInteger());
+            m_in.next();
             constexpr quint64 kLowest = quint64(std::numeric_limits<qint64>::max()) + 1;
             if (magnitude == 0 || magnitude > kLowest)
                 return std::nullopt;
@@ -225,8 +225,8 @@ private:
             return t ? std::optional<QVariant>(QVariant(*t)) : std::nullopt;
         }
         case QCborStreamReader::SimpleType: {
-            const QCborSimpleType s = in_.toSimpleType();
-            in_.next();
+            const QCborSimpleType s = m_in.toSimpleType();
+            m_in.next();
             if (s == QCborSimpleType::False || s == QCborSimpleType::True)
                 return QVariant(s == QCborSimpleType::True);
             if (s == QCborSimpleType::Null)
@@ -234,24 +234,24 @@ private:
             return std::nullopt;
         }
         case QCborStreamReader::Float16: {
-            const float f = float(in_.toFloat16());
-            in_.next();
+            const float f = float(m_in.toFloat16());
+            m_in.next();
             return QVariant(f);
         }
         case QCborStreamReader::Float: {
-            const float f = in_.toFloat();
-            in_.next();
+            const float f = m_in.toFloat();
+            m_in.next();
             return QVariant(f);
         }
         case QCborStreamReader::Double: {
-            const double d = in_.toDouble();
-            in_.next();
+            const double d = m_in.toDouble();
+            m_in.next();
             return QVariant(d);
         }
         case QCborStreamReader::Tag: {
-            if (in_.toTag() != QCborTag(QCborKnownTags::DateTimeString))
+            if (m_in.toTag() != QCborTag(QCborKnownTags::DateTimeString))
                 return std::nullopt;
-            in_.next();
+            m_in.next();
             const auto text = readText();
             if (!text)
                 return std::nullopt;
@@ -270,23 +270,23 @@ private:
     }
 
     std::optional<QVariant> readArray(int depth) {
-        if (depth >= limits_.maxDepth)
+        if (depth >= m_limits.maxDepth)
             return std::nullopt;
         // Every item takes at least one byte of input.
-        if (in_.isLengthKnown() && in_.length() > quint64(remaining()))
+        if (m_in.isLengthKnown() && m_in.length() > quint64(remaining()))
             return std::nullopt;
-        if (!in_.enterContainer())
+        if (!m_in.enterContainer())
             return std::nullopt;
         QVariantList items;
         bool allTexts = true;
-        while (in_.lastError() == QCborError::NoError && in_.hasNext()) {
+        while (m_in.lastError() == QCborError::NoError && m_in.hasNext()) {
             auto item = read(depth + 1);
             if (!item)
                 return std::nullopt;
             allTexts = allTexts && item->metaType().id() == QMetaType::QString;
             items.append(std::move(*item));
         }
-        if (in_.lastError() != QCborError::NoError || !in_.leaveContainer())
+        if (m_in.lastError() != QCborError::NoError || !m_in.leaveContainer())
             return std::nullopt;
         if (allTexts) {
             QStringList texts;
@@ -299,15 +299,15 @@ private:
     }
 
     std::optional<QVariant> readMap(int depth) {
-        if (depth >= limits_.maxDepth)
+        if (depth >= m_limits.maxDepth)
             return std::nullopt;
         // Every entry takes at least two bytes of input.
-        if (in_.isLengthKnown() && in_.length() > quint64(remaining()) / 2)
+        if (m_in.isLengthKnown() && m_in.length() > quint64(remaining()) / 2)
             return std::nullopt;
-        if (!in_.enterContainer())
+        if (!m_in.enterContainer())
             return std::nullopt;
         QVariantMap map;
-        while (in_.lastError() == QCborError::NoError && in_.hasNext()) {
+        while (m_in.lastError() == QCborError::NoError && m_in.hasNext()) {
             if (!count())
                 return std::nullopt;
             const auto key = readText();
@@ -318,15 +318,15 @@ private:
                 return std::nullopt;
             map.insert(*key, std::move(*value));
         }
-        if (in_.lastError() != QCborError::NoError || !in_.leaveContainer())
+        if (m_in.lastError() != QCborError::NoError || !m_in.leaveContainer())
             return std::nullopt;
         return QVariant(map);
     }
 
-    const QByteArray& bytes_;
-    QCborStreamReader in_;
-    const PlainData::Limits limits_;
-    qint64 values_ = 0;
+    const QByteArray& m_bytes;
+    QCborStreamReader m_in;
+    const PlainData::Limits m_limits;
+    qint64 m_values = 0;
 };
 
 // The older stream layout of QVariant: a type id, a null flag, then the value
@@ -334,8 +334,8 @@ private:
 class StreamReader {
 public:
     StreamReader(QDataStream& in, const PlainData::Limits& limits)
-        : in_(in)
-        , limits_(limits) {}
+        : m_in(in)
+        , m_limits(limits) {}
 
     std::optional<QVariant> variant(int depth) {
         quint32 type = 0;
@@ -390,7 +390,7 @@ public:
     }
 
     std::optional<QVariantMap> map(int depth) {
-        if (depth >= limits_.maxDepth)
+        if (depth >= m_limits.maxDepth)
             return std::nullopt;
         quint32 n = 0;
         // A key and a value take at least 4 + 5 bytes.
@@ -413,38 +413,38 @@ public:
 
     void markCorrupt() {
         // setStatus() keeps an earlier failure (such as running out of data).
-        in_.setStatus(QDataStream::ReadCorruptData);
+        m_in.setStatus(QDataStream::ReadCorruptData);
     }
 
 private:
-    bool count() { return ++values_ <= limits_.maxValues; }
+    bool count() { return ++m_values <= m_limits.maxValues; }
 
     bool take(qint64 n) {
-        consumed_ += n;
-        return consumed_ <= limits_.maxBytes;
+        m_consumed += n;
+        return m_consumed <= m_limits.maxBytes;
     }
 
     // Whether n items of at least minBytes each can still follow.
     bool countFits(quint32 n, qint64 minBytes) {
-        if (qint64(n) > limits_.maxValues - values_)
+        if (qint64(n) > m_limits.maxValues - m_values)
             return false;
-        if (qint64(n) * minBytes > limits_.maxBytes - consumed_)
+        if (qint64(n) * minBytes > m_limits.maxBytes - m_consumed)
             return false;
-        const QIODevice* device = in_.device();
+        const QIODevice* device = m_in.device();
         if (device && !device->isSequential() && qint64(n) * minBytes > device->bytesAvailable())
             return false;
         return true;
     }
 
     int floatSize() const {
-        return in_.floatingPointPrecision() == QDataStream::DoublePrecision ? 8 : 4;
+        return m_in.floatingPointPrecision() == QDataStream::DoublePrecision ? 8 : 4;
     }
 
     template <typename T> bool primitive(T& out, int size) {
         if (!take(size))
             return false;
-        in_ >> out;
-        return in_.status() == QDataStream::Ok;
+        m_in >> out;
+        return m_in.status() == QDataStream::Ok;
     }
 
     template <typename T> std::optional<QVariant> number(int size) {
@@ -466,8 +466,8 @@ private:
             const qsizetype slice = std::min(left, kSlice);
             const qsizetype at = out.size();
             out.resize(at + slice);
-            if (in_.readRawData(out.data() + at, int(slice)) != slice) {
-                in_.setStatus(QDataStream::ReadPastEnd);
+            if (m_in.readRawData(out.data() + at, int(slice)) != slice) {
+                m_in.setStatus(QDataStream::ReadPastEnd);
                 return std::nullopt;
             }
             left -= slice;
@@ -490,7 +490,7 @@ private:
             return std::nullopt;
         QString out(bytes->size() / 2, Qt::Uninitialized);
         const auto* src = reinterpret_cast<const uchar*>(bytes->constData());
-        const bool big = in_.byteOrder() == QDataStream::BigEndian;
+        const bool big = m_in.byteOrder() == QDataStream::BigEndian;
         for (qsizetype i = 0; i < out.size(); ++i) {
             const uchar* p = src + 2 * i;
             out[i] = QChar(big ? qFromBigEndian<quint16>(p) : qFromLittleEndian<quint16>(p));
@@ -511,7 +511,7 @@ private:
     }
 
     std::optional<QVariant> stringList(int depth) {
-        if (depth >= limits_.maxDepth)
+        if (depth >= m_limits.maxDepth)
             return std::nullopt;
         quint32 n = 0;
         if (!primitive(n, 4) || !countFits(n, 4))
@@ -529,7 +529,7 @@ private:
     }
 
     std::optional<QVariant> list(int depth) {
-        if (depth >= limits_.maxDepth)
+        if (depth >= m_limits.maxDepth)
             return std::nullopt;
         quint32 n = 0;
         if (!primitive(n, 4) || !countFits(n, 5))
@@ -582,10 +582,10 @@ private:
         }
     }
 
-    QDataStream& in_;
-    const PlainData::Limits limits_;
-    qint64 consumed_ = 0;
-    qint64 values_ = 0;
+    QDataStream& m_in;
+    const PlainData::Limits m_limits;
+    qint64 m_consumed = 0;
+    qint64 m_values = 0;
 };
 
 } // namespace

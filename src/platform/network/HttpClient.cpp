@@ -156,52 +156,52 @@ QNetworkAccessManager* mainManager() {
 
 HttpTask::HttpTask(HttpRequest request, QObject* parent)
     : QObject(parent)
-    , request_(std::move(request)) {}
+    , m_request(std::move(request)) {}
 
 HttpTask::~HttpTask() {
     // First, so that a cancel on another thread is done with this task.
-    cancelHook_.reset();
-    onAnswer_ = nullptr;
-    onFailure_ = nullptr;
-    if (reply_) {
-        reply_->disconnect(this);
-        reply_->abort();
-        reply_->deleteLater();
+    m_cancelHook.reset();
+    m_onAnswer = nullptr;
+    m_onFailure = nullptr;
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
     }
 }
 
 void HttpTask::attach(QNetworkReply* reply) {
-    reply_ = reply;
-    started_.start();
+    m_reply = reply;
+    m_started.start();
     // The transfer pauses while this much waits unread, so a peer that sends
     // faster than the answer is taken in cannot fill memory behind its back.
     reply->setReadBufferSize(kReadBufferBytes);
-    if (request_.timeoutMs > 0) {
-        idleTimer_ = new QTimer(this);
-        idleTimer_->setSingleShot(true);
-        idleTimer_->setInterval(request_.timeoutMs);
-        connect(idleTimer_, &QTimer::timeout, this, &HttpTask::onIdleTimeout);
+    if (m_request.timeoutMs > 0) {
+        m_idleTimer = new QTimer(this);
+        m_idleTimer->setSingleShot(true);
+        m_idleTimer->setInterval(m_request.timeoutMs);
+        connect(m_idleTimer, &QTimer::timeout, this, &HttpTask::onIdleTimeout);
         auto restart = [this] {
-            if (idleTimer_ && !done_)
-                idleTimer_->start();
+            if (m_idleTimer && !m_done)
+                m_idleTimer->start();
         };
         connect(reply, &QNetworkReply::downloadProgress, this, restart);
         connect(reply, &QNetworkReply::uploadProgress, this, restart);
-        idleTimer_->start();
+        m_idleTimer->start();
     }
-    if (request_.deadlineMs > 0) {
-        deadlineTimer_ = new QTimer(this);
-        deadlineTimer_->setSingleShot(true);
-        connect(deadlineTimer_, &QTimer::timeout, this, &HttpTask::onDeadline);
+    if (m_request.deadlineMs > 0) {
+        m_deadlineTimer = new QTimer(this);
+        m_deadlineTimer->setSingleShot(true);
+        connect(m_deadlineTimer, &QTimer::timeout, this, &HttpTask::onDeadline);
         moveDeadline(0);
-        if (request_.floorBytesPerSecond > 0)
+        if (m_request.floorBytesPerSecond > 0)
             connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received) {
-                if (announced_ < 0)
+                if (m_announced < 0)
                     moveDeadline(received);
             });
     }
-    if (request_.cancellation)
-        cancelHook_ = std::make_unique<Cancellation::Hook>(request_.cancellation, [this] {
+    if (m_request.cancellation)
+        m_cancelHook = std::make_unique<Cancellation::Hook>(m_request.cancellation, [this] {
             QMetaObject::invokeMethod(this, &HttpTask::onCancelled, Qt::QueuedConnection);
         });
     connect(reply, &QNetworkReply::metaDataChanged, this, &HttpTask::onHeaders);
@@ -210,137 +210,137 @@ void HttpTask::attach(QNetworkReply* reply) {
 }
 
 void HttpTask::setHandlers(Handler onAnswer, Handler onFailure) {
-    onAnswer_ = std::move(onAnswer);
-    onFailure_ = std::move(onFailure);
+    m_onAnswer = std::move(onAnswer);
+    m_onFailure = std::move(onFailure);
 }
 
 void HttpTask::clearHandlers() {
-    onAnswer_ = nullptr;
-    onFailure_ = nullptr;
+    m_onAnswer = nullptr;
+    m_onFailure = nullptr;
 }
 
 void HttpTask::cancel() {
     clearHandlers();
     // A reply that has ended but not yet been handed out needs no abort.
-    if (reply_ && !done_ && !reply_->isFinished())
-        reply_->abort();
+    if (m_reply && !m_done && !m_reply->isFinished())
+        m_reply->abort();
 }
 
 void HttpTask::onIdleTimeout() {
-    if (done_ || !reply_)
+    if (m_done || !m_reply)
         return;
-    request_.timedOut = true;
-    reply_->abort();
+    m_request.timedOut = true;
+    m_reply->abort();
 }
 
 void HttpTask::onDeadline() {
-    if (done_ || !reply_)
+    if (m_done || !m_reply)
         return;
-    request_.timedOut = true;
-    request_.deadlinePassed = true;
-    reply_->abort();
+    m_request.timedOut = true;
+    m_request.deadlinePassed = true;
+    m_reply->abort();
 }
 
 void HttpTask::moveDeadline(qint64 answerBytes) {
-    if (done_ || !deadlineTimer_)
+    if (m_done || !m_deadlineTimer)
         return;
-    const qint64 left = request_.deadlineAfterMs(answerBytes) - started_.elapsed();
-    deadlineTimer_->start(int(std::clamp<qint64>(left, 0, std::numeric_limits<int>::max())));
+    const qint64 left = m_request.deadlineAfterMs(answerBytes) - m_started.elapsed();
+    m_deadlineTimer->start(int(std::clamp<qint64>(left, 0, std::numeric_limits<int>::max())));
 }
 
 void HttpTask::onCancelled() {
-    if (done_ || !reply_)
+    if (m_done || !m_reply)
         return;
-    request_.cancelled = true;
-    reply_->abort();
+    m_request.cancelled = true;
+    m_reply->abort();
 }
 
 void HttpTask::onHeaders() {
-    if (done_ || !reply_)
+    if (m_done || !m_reply)
         return;
     bool ok = false;
-    const qint64 announced = reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
+    const qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
     if (!ok)
         return;
-    if (request_.maxResponseBytes > 0 && announced > request_.maxResponseBytes) {
+    if (m_request.maxResponseBytes > 0 && announced > m_request.maxResponseBytes) {
         failTooLarge();
         return;
     }
-    announced_ = announced;
-    if (request_.floorBytesPerSecond > 0)
+    m_announced = announced;
+    if (m_request.floorBytesPerSecond > 0)
         moveDeadline(announced);
 }
 
 bool HttpTask::takeArrived() {
-    if (done_ || !reply_)
+    if (m_done || !m_reply)
         return false;
-    const qint64 available = reply_->bytesAvailable();
+    const qint64 available = m_reply->bytesAvailable();
     if (available <= 0)
         return true;
-    if (request_.maxResponseBytes > 0 && body_.size() + available > request_.maxResponseBytes) {
+    if (m_request.maxResponseBytes > 0 && m_body.size() + available > m_request.maxResponseBytes) {
         failTooLarge();
         return false;
     }
-    body_ += reply_->read(available);
+    m_body += m_reply->read(available);
     return true;
 }
 
 void HttpTask::failTooLarge() {
-    if (done_ || !reply_)
+    if (m_done || !m_reply)
         return;
-    request_.tooLarge = true;
-    reply_->abort();
+    m_request.tooLarge = true;
+    m_reply->abort();
 }
 
 void HttpTask::onReplyFinished() {
-    if (done_ || !reply_)
+    if (m_done || !m_reply)
         return;
-    done_ = true;
-    if (idleTimer_)
-        idleTimer_->stop();
-    if (deadlineTimer_)
-        deadlineTimer_->stop();
-    QNetworkReply* reply = reply_;
+    m_done = true;
+    if (m_idleTimer)
+        m_idleTimer->stop();
+    if (m_deadlineTimer)
+        m_deadlineTimer->stop();
+    QNetworkReply* reply = m_reply;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    bool answered = !request_.timedOut && !request_.tooLarge && !request_.cancelled &&
+    bool answered = !m_request.timedOut && !m_request.tooLarge && !m_request.cancelled &&
                     isHttpAnswer(reply, status);
     if (answered) {
-        const qint64 max = request_.maxResponseBytes;
-        if (max > 0 && body_.size() + reply->bytesAvailable() > max) {
-            request_.tooLarge = true;
+        const qint64 max = m_request.maxResponseBytes;
+        if (max > 0 && m_body.size() + reply->bytesAvailable() > max) {
+            m_request.tooLarge = true;
             answered = false;
         } else {
-            body_ += reply->readAll();
+            m_body += reply->readAll();
         }
     }
     if (answered) {
-        request_.statusCode = status;
-        request_.responseData = std::move(body_);
-        request_.responseHeaders = reply->rawHeaderPairs();
+        m_request.statusCode = status;
+        m_request.responseData = std::move(m_body);
+        m_request.responseHeaders = reply->rawHeaderPairs();
     } else {
-        request_.statusCode = 0;
-        if (request_.cancelled)
-            request_.errorString = QStringLiteral("The request was cancelled");
-        else if (request_.tooLarge)
-            request_.errorString =
-                QStringLiteral("The answer is larger than %1 bytes").arg(request_.maxResponseBytes);
-        else if (request_.deadlinePassed)
-            request_.errorString = QStringLiteral("The request passed its deadline");
-        else if (request_.timedOut)
-            request_.errorString = QStringLiteral("The request timed out");
+        m_request.statusCode = 0;
+        if (m_request.cancelled)
+            m_request.errorString = QStringLiteral("The request was cancelled");
+        else if (m_request.tooLarge)
+            m_request.errorString = QStringLiteral("The answer is larger than %1 bytes")
+                                        .arg(m_request.maxResponseBytes);
+        else if (m_request.deadlinePassed)
+            m_request.errorString = QStringLiteral("The request passed its deadline");
+        else if (m_request.timedOut)
+            m_request.errorString = QStringLiteral("The request timed out");
         else
-            request_.errorString = reply->errorString();
+            m_request.errorString = reply->errorString();
     }
-    body_.clear();
-    reply_ = nullptr;
+    m_body.clear();
+    m_reply = nullptr;
     reply->deleteLater();
-    cancelHook_.reset();
+    m_cancelHook.reset();
 
-    Handler handler = answered ? std::move(onAnswer_) : std::move(onFailure_);
+    Handler handler = answered ? std::move(m_onAnswer) : std::move(m_onFailure);
     clearHandlers();
     if (handler)
-        handler(request_);
-    if (selfDeleting_)
+        handler(m_request);
+    if (m_selfDeleting)
         deleteLater();
 }
 
@@ -379,7 +379,7 @@ HttpTask* HttpClient::start(const HttpRequest& request, HttpTask::Handler onAnsw
     started.serial = ++lastSerial;
     QNetworkAccessManager* manager = mainManager();
     auto* task = new HttpTask(std::move(started), manager);
-    task->selfDeleting_ = true;
+    task->m_selfDeleting = true;
     task->setHandlers(std::move(onAnswer), std::move(onFailure));
     task->attach(send(*manager, request, net));
     return task;

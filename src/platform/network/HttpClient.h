@@ -24,9 +24,9 @@ public:
     ~HttpTask() override;
 
     // What was sent; once done, with the answer.
-    const HttpRequest& request() const { return request_; }
-    qint64 tag() const { return request_.tag; }
-    bool isDone() const { return done_; }
+    const HttpRequest& request() const { return m_request; }
+    qint64 tag() const { return m_request.tag; }
+    bool isDone() const { return m_done; }
 
     // Exactly one of the two is called later, on the main thread: onAnswer when an
     // HTTP answer arrived (whatever its status), onFailure when none did.
@@ -52,19 +52,19 @@ private:
     void failTooLarge();
     void onReplyFinished();
 
-    HttpRequest request_;
-    QPointer<QNetworkReply> reply_;
-    QTimer* idleTimer_ = nullptr;
-    QTimer* deadlineTimer_ = nullptr;
-    QElapsedTimer started_;
+    HttpRequest m_request;
+    QPointer<QNetworkReply> m_reply;
+    QTimer* m_idleTimer = nullptr;
+    QTimer* m_deadlineTimer = nullptr;
+    QElapsedTimer m_started;
     // The answer's announced length; -1 while none is known.
-    qint64 announced_ = -1;
-    std::unique_ptr<Cancellation::Hook> cancelHook_;
-    QByteArray body_;
-    Handler onAnswer_;
-    Handler onFailure_;
-    bool done_ = false;
-    bool selfDeleting_ = false;
+    qint64 m_announced = -1;
+    std::unique_ptr<Cancellation::Hook> m_cancelHook;
+    QByteArray m_body;
+    Handler m_onAnswer;
+    Handler m_onFailure;
+    bool m_done = false;
+    bool m_selfDeleting = false;
 };
 
 // The asynchronous and the blocking HTTP(S) client. HTTPS checks the server's
