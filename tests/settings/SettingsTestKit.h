@@ -4,6 +4,7 @@
 // router and cloud: the store, the version file and the unread count scripted
 // per test, toasts and alerts read as the user sees them.
 
+#include "api/VuzAvuruzApi.h"
 #include "core/XolUtils.h"
 #include "home/HomeTestKit.h"
 #include "platform/system/UrlOpener.h"
@@ -18,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTest>
 
 namespace settingstest {
@@ -88,6 +90,10 @@ public:
         // The side panel's own requests of the launch are over.
         if (panel() && !menuAnswered(panel()))
             return nullptr;
+        // Nor are the page's own: on a slow machine its first status was still
+        // on its way and reached the router after the log was cleared.
+        if (!answeredAll(home->api()))
+            return nullptr;
         sim.log().clear();
         // The sign-in's own toast is not the test's.
         for (auto* hud : app->window()->findChildren<platform::ProgressHud*>())
@@ -105,10 +111,14 @@ public:
                    : nullptr;
     }
     bool menuAnswered(KivSettingViewController* menu, int timeoutMs = 5000) {
+        return answeredAll(menu->api(), timeoutMs);
+    }
+    static bool answeredAll(VuzAvuruzApi* api, int timeoutMs = 5000) {
+        QPointer<VuzAvuruzApi> alive = api;
         QDeadlineTimer deadline(timeoutMs);
         while (!deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            if (!menu->api() || menu->api()->requestCount() == 0)
+            if (!alive || alive->requestCount() == 0)
                 return true;
         }
         return false;
