@@ -10,6 +10,7 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
 #include "settings/SettingRouterSysVC.h"
+#include "support/ToastRecorder.h"
 
 #include <QPointer>
 #include <QScopeGuard>
@@ -408,6 +409,7 @@ private slots:
         // What the home page asked before the wait began is not the wait's.
         const int before = h.count("router_status");
         QPointer<SettingRouterSysVC> alive = screen;
+        vuztest::ToastRecorder shown;
         int elapsed = 0;
         int asked = 0;
         while (alive && alive->isPolling() && elapsed < 100000) {
@@ -431,9 +433,15 @@ private slots:
         }
         QCOMPARE(elapsed, endMs);
         QCOMPARE(asked, statusRequests);
-        const QString toast = confirmed ? Rules::successToast(Rules::rowOf(action))
-                                        : platform::localized("response_router_action_unconfirmed");
-        QCOMPARE(h.lastToast(), expectedText(toast));
+        const QString success = expectedText(Rules::successToast(Rules::rowOf(action)));
+        const QString unconfirmed =
+            expectedText(platform::localized("response_router_action_unconfirmed"));
+        // Recorded as they showed: back on top, the home page may already
+        // have said what its own status answer reads over the wait's word.
+        QVERIFY2(shown.texts.contains(confirmed ? success : unconfirmed),
+                 qPrintable(shown.texts.join(" | ")));
+        QVERIFY2(!shown.texts.contains(confirmed ? unconfirmed : success),
+                 qPrintable(shown.texts.join(" | ")));
         QCOMPARE(h.depth(), 1);
         // Back on top, the page asks for itself once; its answer is awaited so
         // that the request cannot reach the router during the next case.
