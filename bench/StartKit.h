@@ -5,6 +5,7 @@
 // library folder, the session bus and the display: the desktop's, or without
 // one a virtual X server), its report line read back, and the medians.
 
+#include "core/BuiltinSettings.h"
 #include "sim/Simulator.h"
 
 #include <QCoreApplication>
@@ -158,6 +159,18 @@ public:
             return path;
         *error = QStringLiteral("no program at ") + path;
         return {};
+    }
+
+    // Starts simulator with the app's built-in cipher, as scripts/run does;
+    // false with the reason in error.
+    static bool startSimulator(sim::Simulator& simulator, QString* error) {
+        sim::SimConfig config;
+        config.cipherKeyString = BuiltinSettings::cipherKeyString();
+        config.cipherIv = BuiltinSettings::cipherIv();
+        if (simulator.start(config))
+            return true;
+        *error = simulator.error();
+        return false;
     }
 
     QProcessEnvironment env;

@@ -17,7 +17,6 @@
 
 #include "BenchSummary.h"
 #include "StartKit.h"
-#include "core/BuiltinSettings.h"
 #include "sim/Simulator.h"
 
 #include <QCoreApplication>
@@ -121,11 +120,8 @@ int main(int argc, char** argv) {
     }
 
     sim::Simulator simulator;
-    sim::SimConfig config;
-    config.cipherKeyString = BuiltinSettings::cipherKeyString();
-    config.cipherIv = BuiltinSettings::cipherIv();
-    if (!simulator.start(config)) {
-        failAll(qPrintable(simulator.error()));
+    if (!startkit::StartEnvironment::startSimulator(simulator, &error)) {
+        failAll(qPrintable(error));
         return 1;
     }
     startkit::StartEnvironment start;

@@ -137,11 +137,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     sim::Simulator simulator;
-    sim::SimConfig config;
-    config.cipherKeyString = BuiltinSettings::cipherKeyString();
-    config.cipherIv = BuiltinSettings::cipherIv();
-    if (!simulator.start(config)) {
-        fail(qPrintable(simulator.error()));
+    if (!startkit::StartEnvironment::startSimulator(simulator, &error)) {
+        fail(qPrintable(error));
         return 1;
     }
     startkit::StartEnvironment start;
