@@ -306,6 +306,9 @@ private slots:
             h.sim.router().hasConfig = false;
         }
         platform::Timing::setManualClock(true);
+        // Counted from here, as they show: a toast still fading from before
+        // the case is not its answer.
+        vuztest::ToastRecorder shown;
         QVERIFY(confirm(screen));
         Env& env = Env::sharedEnv();
         if (toast.isEmpty()) {
@@ -317,7 +320,8 @@ private slots:
             QVERIFY(pollEnded(screen));
             return;
         }
-        QCOMPARE(h.lastToast(), expectedText(toast));
+        QVERIFY2(!shown.texts.isEmpty(), "no toast");
+        QCOMPARE(shown.texts.first(), expectedText(toast));
         QCOMPARE(h.depth(), 1);
         if (!key.isEmpty()) {
             QCOMPARE(env.getValueForKey(key).toString(), value);
