@@ -122,8 +122,11 @@ private:
 // the simulator, with the report asked for (VUZ_FIRST_FRAME_REPORT=report).
 class StartEnvironment {
 public:
-    // False with the reason in error.
-    bool make(const sim::Simulator& simulator, const QString& report, QString* error) {
+    // Starts simulator and makes the environment; false with the reason in
+    // error.
+    bool make(sim::Simulator& simulator, const QString& report, QString* error) {
+        if (!startSimulator(simulator, error))
+            return false;
         env = QProcessEnvironment::systemEnvironment();
         for (const auto& [name, value] : simulator.environment())
             env.insert(name, value);
@@ -161,8 +164,12 @@ public:
         return {};
     }
 
-    // Starts simulator with the app's built-in cipher, as scripts/run does;
-    // false with the reason in error.
+    QProcessEnvironment env;
+
+private:
+    // The simulator with the app's built-in cipher, as scripts/run starts it.
+    // Unlike the tests' start it keeps the real keychain: the app is a
+    // process of its own and reads what the benchmark stored there.
     static bool startSimulator(sim::Simulator& simulator, QString* error) {
         sim::SimConfig config;
         config.cipherKeyString = BuiltinSettings::cipherKeyString();
@@ -173,9 +180,6 @@ public:
         return false;
     }
 
-    QProcessEnvironment env;
-
-private:
     VirtualDisplay m_display;
     QTemporaryDir m_photos;
 };

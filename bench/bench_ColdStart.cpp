@@ -120,10 +120,6 @@ int main(int argc, char** argv) {
     }
 
     sim::Simulator simulator;
-    if (!startkit::StartEnvironment::startSimulator(simulator, &error)) {
-        failAll(qPrintable(error));
-        return 1;
-    }
     startkit::StartEnvironment start;
     if (!start.make(simulator, QStringLiteral("1"), &error)) {
         failAll(qPrintable(error));

@@ -137,10 +137,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     sim::Simulator simulator;
-    if (!startkit::StartEnvironment::startSimulator(simulator, &error)) {
-        fail(qPrintable(error));
-        return 1;
-    }
     startkit::StartEnvironment start;
     if (!start.make(simulator, QStringLiteral("home"), &error)) {
         fail(qPrintable(error));

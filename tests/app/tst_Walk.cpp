@@ -237,6 +237,18 @@ private:
         return true;
     }
 
+    // Taps the home page's portrait, which opens the personal page.
+    bool tapPortrait() {
+        QWidget* head = nullptr;
+        for (auto* b : me.window()->findChildren<KivCircleButton*>())
+            if (me.onScreen(b))
+                head = b;
+        if (!head)
+            return false;
+        me.tap(head);
+        return true;
+    }
+
     // The newest toast, as a person reads it before it fades.
     QString lastToast() const { return toasts.texts.value(toasts.texts.size() - 1); }
 
@@ -639,12 +651,7 @@ private slots:
         letToastsFade();
         shoot("home_cloud");
 
-        QWidget* head = nullptr;
-        for (auto* b : me.window()->findChildren<KivCircleButton*>())
-            if (me.onScreen(b))
-                head = b;
-        QVERIFY(head);
-        me.tap(head);
+        QVERIFY(tapPortrait());
         QVERIFY2(showsScreen(loc("screen_personal")), seen());
         QVERIFY2(Person::waitUntil([&] { return me.sees(Harness::cloudAccount()); }), seen());
         letToastsFade();
@@ -679,12 +686,7 @@ private slots:
         shoot("home_other_router");
         letToastsFade();
 
-        QWidget* head = nullptr;
-        for (auto* b : me.window()->findChildren<KivCircleButton*>())
-            if (me.onScreen(b))
-                head = b;
-        QVERIFY(head);
-        me.tap(head);
+        QVERIFY(tapPortrait());
         QVERIFY2(showsScreen(loc("screen_personal")), seen());
         QVERIFY2(Person::waitUntil([&] { return rowWith(cottage) && rowWith(home); }),
                  qPrintable(me.rows().join('\n')));
